@@ -1,0 +1,49 @@
+# Shared build settings for Lapizor's own targets.
+
+set(LAPIZOR_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+
+function(lapizor_apply_options target)
+  target_compile_options(${target} PRIVATE ${LAPIZOR_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(LAPIZOR_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  if(LAPIZOR_TSAN)
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
+endfunction()
+
+# lapizor_library(<name> [DEPS <targets>...])
+# Builds every .cpp of the calling folder into the static library <name>.
+function(lapizor_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    lapizor_apply_options(${name})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# lapizor_test(<name> [DEPS <targets>...] [ENV <VAR=value>...])
+# Builds every .cpp of the calling folder into one GoogleTest binary.
+function(lapizor_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  lapizor_apply_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} lapizor_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR};LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR};LAPIZOR_BINARY=${PROJECT_BINARY_DIR};${ARG_ENV}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

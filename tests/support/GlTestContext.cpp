@@ -1,0 +1,114 @@
+#include "tests/support/GlTestContext.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <lodepng.h>
+
+namespace testing_support {
+
+GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("SDL video: ") + SDL_GetError();
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_Window* window = SDL_CreateWindow("gl-test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        error_ = std::string("window: ") + SDL_GetError();
+        return;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error_ = std::string("context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        return;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    window_ = window;
+    context_ = context;
+    glViewport(0, 0, width, height);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+GlTestContext::~GlTestContext()
+{
+    if (context_)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_)
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlTestContext::setUp2D() const
+{
+    glViewport(0, 0, width_, height_);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width_, height_, 0, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glColor4f(1, 1, 1, 1);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+Rgba8 GlTestContext::pixel(int x, int y) const
+{
+    Rgba8 p{0, 0, 0, 0};
+    glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
+    return p;
+}
+
+std::vector<Rgba8> GlTestContext::readPixels() const
+{
+    std::vector<Rgba8> bottomUp(size_t(width_) * height_);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<Rgba8> topDown(bottomUp.size());
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            topDown[size_t(y) * width_ + x] = bottomUp[size_t(height_ - 1 - y) * width_ + x];
+    return topDown;
+}
+
+bool GlTestContext::savePng(const std::string& path) const
+{
+    std::vector<Rgba8> pixels = readPixels();
+    for (Rgba8& p : pixels)
+        p.a = 255;
+    return lodepng::encode(path, reinterpret_cast<const unsigned char*>(pixels.data()),
+                           unsigned(width_), unsigned(height_)) == 0;
+}
+
+void GlTest::SetUp()
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    gl = new GlTestContext(contextWidth(), contextHeight());
+    if (!gl->ok())
+        GTEST_SKIP() << "no OpenGL context: " << gl->error();
+    gl->setUp2D();
+}
+
+void GlTest::TearDown()
+{
+    delete gl;
+    gl = nullptr;
+}
+
+} // namespace testing_support

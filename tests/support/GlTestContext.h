@@ -1,0 +1,59 @@
+#pragma once
+// A real OpenGL 1.1 context (Mesa) for tests that draw and read pixels back.
+// It needs a display: the test script starts Xvfb when DISPLAY is unset.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+
+// Owns a hidden window of the given size with a double-buffered RGBA context made current.
+// Drawing goes to the back buffer; readPixels reads it back.
+class GlTestContext {
+public:
+    GlTestContext(int width, int height);
+    ~GlTestContext();
+    GlTestContext(const GlTestContext&) = delete;
+    GlTestContext& operator=(const GlTestContext&) = delete;
+
+    bool ok() const { return window_ != nullptr; }
+    const std::string& error() const { return error_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The shell's fixed 2-D state: no culling, no depth test, alpha blending, textures on,
+    // flat shading, vertex and texture-coordinate arrays on, colour white; an orthographic
+    // projection of 0..width by height..0 (y down, like the UI canvas).
+    void setUp2D() const;
+
+    // Pixel (x, y) counted from the top-left corner, like canvas coordinates.
+    Rgba8 pixel(int x, int y) const;
+    // The whole back buffer, rows top to bottom.
+    std::vector<Rgba8> readPixels() const;
+    // Writes the back buffer as a PNG (for looking at a test's picture).
+    bool savePng(const std::string& path) const;
+
+private:
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_, height_;
+    std::string error_;
+};
+
+// A fixture base: skips the test with a reason when no context can be made.
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual int contextWidth() const { return 256; }
+    virtual int contextHeight() const { return 256; }
+    GlTestContext* gl = nullptr;
+};
+
+} // namespace testing_support
