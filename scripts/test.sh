@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Lapizor and runs every test: the whole suite on a normal
-# build, then the core suites and the file-reader fuzzers under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# build, then the further suites of scripts/test-extra-*.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -19,6 +18,9 @@ echo "== tests"
 bash "$here/scripts/with-display.sh" \
   ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
 
-if [ -f "$here/scripts/test-sanitized.sh" ]; then
-  bash "$here/scripts/test-sanitized.sh"
-fi
+# Further suites (sanitizer builds, fuzzers, window tests), each in a script of its own.
+for extra in "$here"/scripts/test-extra-*.sh; do
+  [ -f "$extra" ] || continue
+  echo "== $(basename "$extra" .sh)"
+  bash "$extra"
+done
