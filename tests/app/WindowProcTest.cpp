@@ -7,6 +7,8 @@
 #include "app/Application.h"
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
+#include "app/settings/ConfigFile.h"
+#include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
@@ -195,6 +197,39 @@ TEST(FramePacing, SleepsTheRestOfTenMillisecondsAndNeverLonger)
     EXPECT_EQ(passSleepMicroseconds(1000, 50000), 0);
     // A counter that went backwards (or wrapped) never makes the loop sleep for long.
     EXPECT_EQ(passSleepMicroseconds(int64_t(1) << 60, 0), 10000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowPlacementSettings, StoredValuesWithTheirLimitsAndBack)
+{
+    testing_support::TempDir dir;
+    appConfig = new ConfigFile();
+    appConfig->load(dir.file("config"));
+    WindowPlacement p = readWindowPlacement();
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 600);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_FALSE(p.maximized);
+    appConfig->setInt("WINDOW_WIDTH", 640);
+    appConfig->setInt("WINDOW_HEIGHT", 400);
+    p = readWindowPlacement();
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 480);
+    saveWindowPlacement({-20, 35, 1280, 720, true});
+    delete appConfig;
+    appConfig = new ConfigFile();
+    ASSERT_TRUE(appConfig->load(dir.file("config")));
+    p = readWindowPlacement();
+    EXPECT_EQ(p.x, -20);
+    EXPECT_EQ(p.y, 35);
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    EXPECT_TRUE(p.maximized);
+    delete appConfig;
+    appConfig = nullptr;
 }
 
 } // namespace
