@@ -1,0 +1,179 @@
+#include "core/model/GeometryPrimitives.h"
+
+#include <cmath>
+
+void normalizeVector(Vec3d& v)
+{
+    double lengthSq = lengthSquared(v);
+    if (lengthSq > 0)
+        v = v / std::sqrt(lengthSq);
+}
+
+bool rayTriangleIntersect(const Vec3f& origin, const Vec3f& direction, const Vec3f& p0, const Vec3f& p1,
+                          const Vec3f& p2, float& t)
+{
+    const Vec3f e1 = p1 - p0;
+    const Vec3f e2 = p2 - p0;
+    const Vec3f p = cross(direction, e2);
+    const float det = dot(p, e1);
+
+    const Vec3f toOrigin = origin - p0;
+    const float u = dot(toOrigin, p);
+    const Vec3f q = cross(toOrigin, e1);
+    const float v = dot(q, direction);
+
+    if (det > 1e-8f) {
+        if (u < 0 || u > det || v < 0 || u + v > det)
+            return false;
+    } else if (det < -1e-8f) {
+        if (u > 0 || u < det || v > 0 || u + v < det)
+            return false;
+    } else {
+        return false;  // parallel to the triangle's plane
+    }
+    t = dot(q, e2) / det;
+    return true;
+}
+
+bool segmentBoxOverlap(const Vec3f& p, const Vec3f& q, const Vec3f& boxMin, const Vec3f& boxMax)
+{
+    const Vec3f h = (q - p) * 0.5f;
+    const Vec3f m = p + h;
+    const Vec3f k = (boxMin + boxMax) * 0.5f;
+    const Vec3f e = (boxMax - boxMin) * 0.5f;
+    const Vec3f d = m - k;
+
+    if (std::fabs(d.x) > std::fabs(h.x) + e.x) return false;
+    if (std::fabs(d.y) > std::fabs(h.y) + e.y) return false;
+    if (std::fabs(d.z) > std::fabs(h.z) + e.z) return false;
+
+    const float eps = 1e-8f;
+    if (std::fabs(d.y * h.z - d.z * h.y) > e.y * std::fabs(h.z) + e.z * std::fabs(h.y) + eps) return false;
+    if (std::fabs(d.x * h.z - d.z * h.x) > e.x * std::fabs(h.z) + e.z * std::fabs(h.x) + eps) return false;
+    if (std::fabs(d.x * h.y - d.y * h.x) > e.x * std::fabs(h.y) + e.y * std::fabs(h.x) + eps) return false;
+    return true;
+}
+
+namespace {
+
+// The angle-sorting order shared by the double and float versions; T is double or float.
+template <typename T>
+void orderAroundNormal(std::vector<Vec3<T>>& points, const Vec3<T>& n)
+{
+    const size_t count = points.size();
+    Vec3<T> mean;
+    for (const Vec3<T>& p : points)
+        mean += p;
+    mean = mean / T(count);
+
+    auto unitFromMean = [&](const Vec3<T>& p) {
+        Vec3<T> v = p - mean;
+        T len = std::sqrt(lengthSquared(v));
+        return len > 0 ? v / len : v;
+    };
+    const Vec3<T> r = unitFromMean(points[0]);
+    const T degrees = T(180.0 / 3.14159265358979323846);
+
+    std::vector<Vec3<T>> input(points.begin() + 1, points.end());
+    std::vector<Vec3<T>> output;
+    output.reserve(count);
+    output.push_back(points[0]);
+    while (!input.empty()) {
+        size_t best = 0;
+        T bestAngle = 0;
+        for (size_t i = 0; i < input.size(); ++i) {
+            const Vec3<T> v = unitFromMean(input[i]);
+            T theta = std::atan2(-dot(n, cross(r, v)), dot(r, v)) * degrees;
+            if (theta < 0)
+                theta += 360;
+            if (i == 0 || theta < bestAngle) {
+                best = i;
+                bestAngle = theta;
+            }
+        }
+        output.push_back(input[best]);
+        input.erase(input.begin() + long(best));
+    }
+    points.swap(output);
+}
+
+} // namespace
+
+void orderPolygonAroundNormal(std::vector<Vec3d>& points, const Vec3d& normal)
+{
+    if (points.size() < 3)
+        return;
+    orderAroundNormal(points, normal);
+}
+
+void orderPolygonAroundNormalF(std::vector<Vec3f>& points, const Vec3f& normal)
+{
+    if (points.size() < 4)
+        return;
+    orderAroundNormal(points, normal);
+}
+
+void removeNearPoints(std::vector<Vec3d>& points, double d)
+{
+    const double limit = d * d;
+    // After each removal the scan starts over, which keeps the first point of every close group.
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (size_t i = 0; i < points.size() && !removed; ++i) {
+            for (size_t j = 0; j < points.size(); ++j) {
+                if (j != i && lengthSquared(points[j] - points[i]) < limit) {
+                    points.erase(points.begin() + long(j));
+                    removed = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool rayCapsuleIntersect(const Vec3f& origin, const Vec3f& direction, const Vec3f& a, const Vec3f& b, float& t,
+                         Vec3f& hit, float radius)
+{
+    const Vec3f e = b - a;
+    const Vec3f x = cross(direction, e);
+    const float xLength = length(x);
+    if (xLength < 1e-8f)
+        return false;  // parallel to the edge
+    const Vec3f n = x / xLength;
+
+    const Vec3f w = origin - a;
+    const float s = dot(n, w);  // distance between the two lines
+    if (std::fabs(s) > radius)
+        return false;
+
+    // Ray parameter of the closest approach to the edge's line: n · ((A − O) × e) / |X|.
+    const float tc = dot(n, cross(a - origin, e)) / xLength;
+    Vec3f k = cross(n, e);
+    const float kLength = length(k);
+    if (kLength > 0)
+        k = k / kLength;
+    const float half = std::fabs(std::sqrt(radius * radius - s * s) / dot(direction, k));
+
+    float tHit;
+    if (tc - half >= -1e-8f)
+        tHit = tc - half;
+    else if (tc + half >= -1e-8f)
+        tHit = tc + half;
+    else
+        return false;
+
+    const Vec3f point = origin + direction * tHit;
+    // Near the segment: inside the ellipsoid with foci A and B.
+    if (length(point - a) + length(point - b) > length(e) + radius)
+        return false;
+    t = tHit;
+    hit = point;
+    return true;
+}
+
+void lerp4(const float a[4], const float b[4], float t, float out[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = (1 - t) * a[i] + t * b[i];
+}
