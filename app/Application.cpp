@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
+#include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
@@ -82,6 +83,8 @@ void destroyApplicationObjects()
     inputManager = nullptr;
     delete focusManager;
     focusManager = nullptr;
+    delete uiFont;
+    uiFont = nullptr;
     deleteMainScreen();
     delete appConfig;
     appConfig = nullptr;
@@ -177,6 +180,14 @@ void runFramePass(GlWindow& window)
     sleepMicroseconds(passSleepMicroseconds(passStart, programMicroseconds()));
 }
 
+void sendFirstResize(GlWindow& window)
+{
+    PlatformEvent firstResize;
+    firstResize.kind = PlatformEventKind::Resized;
+    window.drawableSize(firstResize.width, firstResize.height);
+    wndProc(firstResize);
+}
+
 int runApplication(int argc, char** argv)
 {
     // 1. Where the program lives; the design path is made absolute before the folder changes.
@@ -211,11 +222,7 @@ int runApplication(int argc, char** argv)
     }
     window.show(placement);
     resetTouchContacts();
-    // The window system reports no size for the first show: lay out with the real client area.
-    PlatformEvent firstResize;
-    firstResize.kind = PlatformEventKind::Resized;
-    window.drawableSize(firstResize.width, firstResize.height);
-    wndProc(firstResize);
+    sendFirstResize(window);
 
     // 5. Fixed state, the command line's design, the loop.
     setFixed2DState();

@@ -10,8 +10,8 @@
 //      (which creates currentDesign), focusManager, inputManager with the main screen as root.
 //   4. The window placement, the window and its OpenGL context, shown; the first resize.
 //   5. The fixed 2-D state, the design of the command line, the frame loop.
-// Exit: the window placement is saved, then the objects are deleted in the reverse order of
-// their use: input manager, focus manager, main screen, settings store.
+// Exit: the window placement is saved, then the objects are deleted in this order: input manager,
+// focus manager, UI font, main screen, settings store (the main screen writes settings as it dies).
 #include <cstdint>
 #include <string>
 
@@ -52,6 +52,10 @@ std::string commandLineDesignPath(int argc, char** argv);
 // fog, lighting, normalisation and alpha test off, flat shading, vertex and texture-coordinate
 // arrays on, colour opaque white.
 void setFixed2DState();
+
+// The window system reports no size when the window is first shown: this hands the resize handling
+// the drawable size once, so the first frame lays out with the real client area.
+void sendFirstResize(GlWindow& window);
 
 // One pass of the frame loop: one message, frameDelta, the cleared canvas, the input root, one
 // shell request around the swap, and the pacing sleep.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ui/BitmapFont.h"
 #include "ui/UIFocusManager.h"
 
 KeyTranslator keyTranslator;
@@ -31,8 +32,8 @@ KeyCode namedKeyCode(int v)
 
 bool uiFontHasGlyph(uint32_t c)
 {
-    // The glyph range of the program's UI font: printable ASCII.
-    return c >= 32 && c < 127;
+    // Text is a byte string: only codes 0..255 can have a glyph. Without a font, none has.
+    return uiFont && c < 256 && uiFont->hasGlyph(int(c));
 }
 
 KeyCode characterKeyCode(uint32_t c, bool ctrl)

@@ -25,7 +25,7 @@ KeyCode namedKeyCode(int virtualKey);
 // becomes '?'.
 KeyCode characterKeyCode(uint32_t character, bool ctrl);
 
-// Whether the UI font has a glyph of its own for the character.
+// Whether the UI font (uiFont) has a glyph of its own for the character; false without a font.
 bool uiFontHasGlyph(uint32_t character);
 
 class KeyTranslator {

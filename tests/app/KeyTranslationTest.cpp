@@ -7,10 +7,27 @@
 
 #include "app/KeyTranslation.h"
 #include "app/WindowProc.h"
+#include "ui/BitmapFont.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 
 namespace {
+
+// The UI font as the skin loads it: glyphs for printable ASCII only.
+class AsciiFont {
+public:
+    AsciiFont()
+    {
+        uiFont = new BitmapFont();
+        for (int c = 32; c < 127; ++c)
+            addFontGlyph(*uiFont, c, 0, 0, 8, 16, 0, 0, 8, 0, 15);
+    }
+    ~AsciiFont()
+    {
+        delete uiFont;
+        uiFont = nullptr;
+    }
+};
 
 class KeySink : public UIControl {
 public:
@@ -69,6 +86,7 @@ protected:
         focusManager = nullptr;
     }
     void send(const PlatformEvent& e) { handleWindowMessage(e); }
+    AsciiFont font;
     KeySink sink;
 };
 
@@ -89,6 +107,7 @@ TEST(KeyTables, NamedVirtualKeys)
 
 TEST(KeyTables, TypedCharacters)
 {
+    AsciiFont font;
     const struct {
         uint32_t character;
         bool ctrl;
@@ -113,6 +132,14 @@ TEST(KeyTables, TypedCharacters)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(characterKeyCode(c.character, c.ctrl), c.code);
     }
+}
+
+TEST(KeyTables, WithoutAFontEveryCharacterIsAQuestionMark)
+{
+    ASSERT_EQ(uiFont, nullptr);
+    EXPECT_EQ(characterKeyCode('a', false), '?');
+    EXPECT_EQ(characterKeyCode(13, false), KEY_ENTER);
+    EXPECT_EQ(characterKeyCode(19, true), '?');
 }
 
 TEST_F(KeyTranslationTest, CtrlSDeliversCtrlThenTheLetter)

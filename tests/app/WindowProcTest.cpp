@@ -1,4 +1,7 @@
 // Mouse, wheel, touch, resize and close handling of the window procedure.
+#include <SDL.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -230,6 +233,30 @@ TEST(WindowPlacementSettings, StoredValuesWithTheirLimitsAndBack)
     EXPECT_TRUE(p.maximized);
     delete appConfig;
     appConfig = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstResize, ShowingTheWindowLaysOutWithItsRealClientArea)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    resetUiMetrics();
+    GlWindow window;
+    ASSERT_TRUE(window.initVideo()) << window.error();
+    ASSERT_TRUE(window.createWindow("first-resize", 1000, 700)) << window.error();
+    ASSERT_TRUE(window.createContext()) << window.error();
+    window.show({0, 0, 1000, 700, false});
+    sendFirstResize(window);
+    EXPECT_EQ(clientWidth, 1000);
+    EXPECT_EQ(clientHeight, 700);
+    EXPECT_FLOAT_EQ(virtualHeight, 560);
+    EXPECT_FLOAT_EQ(uiMargin, 4 * 1.024f);
+    window.destroyGlWindow();
+    SDL_Quit();
+    resetUiMetrics();
 }
 
 } // namespace
