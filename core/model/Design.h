@@ -207,6 +207,24 @@ struct Design {
 
     // ---- Cut engine, mesh, metrics, naming, preview, picking (core/geometry) ----
     // Declared here by the geometry library.
+
+    // ---- Design transforms (core/geometry/Transforms.cpp) ----
+    // Girdle and tangent tools: preconditions. Both make the scratch when missing and collect
+    // crownPoints and pavilionPoints, which stay as they are for the whole drag.
+    bool hasContinuousGirdle();
+    bool prepareTangentScale();
+    // The preview protocol under this design's lock: CANCEL (scratch := design) and APPLY
+    // (centre, normalise, measure the scratch, then design := scratch).
+    void beginPreview();
+    void applyPreview();
+    // Live previews, recomputed on the scratch from this design under its lock.
+    void previewGirdleThickness(double ratio);
+    void previewTangentRatios(double pavilionScale, double crownScale);
+    // The rotation step alone, in teeth of this design's gear: no copy, no rebuild.
+    void rotateCrownPavilion(double crownTeeth, double pavilionTeeth);
+    // One-shot edits; the caller holds the lock.
+    void flipUpsideDown();
+    void reverseIndexOrder();
 };
 
 // |normal·p0| of the first facet (in list order) with a point; the stored depth when none has one.
