@@ -1,5 +1,7 @@
 #include "ui/ThemePalette.h"
 
+#include "app/settings/ConfigFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -169,4 +171,10 @@ bool themeNameIsLight(const std::string& themeName)
         if (std::tolower(static_cast<unsigned char>(themeName[i])) != light[i])
             return false;
     return true;
+}
+
+void applyThemeFromSettings(const ConfigFile& settings)
+{
+    const bool light = themeNameIsLight(settings.getString("THEME", "Dark"));
+    applyTheme(light, settings.getFloat("THEME_HL_HUE", THEME_DEFAULT_HUE));
 }

@@ -7,6 +7,8 @@
 
 #include "ui/HsvColor.h"
 
+class ConfigFile;
+
 constexpr int THEME_PALETTE_SIZE = 61;
 // The accent base: its saturation and value stay, its hue is replaced by the user's.
 constexpr int THEME_ACCENT_BASE = 5;
@@ -36,3 +38,7 @@ void applyTheme(bool isLight, float hueDeg);
 
 // Whether a THEME setting names the Light theme: "Light" compared without regard to case.
 bool themeNameIsLight(const std::string& themeName);
+
+// applyTheme from the settings: THEME (text, default "Dark"; Light when it is "Light" in any case)
+// and THEME_HL_HUE (degrees, default 60, clamped to 0..360).
+void applyThemeFromSettings(const ConfigFile& settings);

@@ -225,6 +225,28 @@ struct Design {
     // One-shot edits; the caller holds the lock.
     void flipUpsideDown();
     void reverseIndexOrder();
+
+    // ---- OpenGL drawing (core/draw; UI thread, GL context current) ----
+    // They draw with the caller's matrices, colour, lighting and blending. Outside them the
+    // vertex and texture-coordinate client arrays are enabled and the normal array disabled;
+    // each leaves that state as it found it and points every array it leaves enabled at data
+    // that lives through its own draw call.
+    // Facet outlines of the visible tiers (takes the lock).
+    void drawOutlines();
+    // The solid mesh; nothing until buildMesh has made the mesh arrays (takes the lock).
+    void drawMesh();
+    // One visible tier's facets as flat triangles, the facet marked FACET_MARK_SELECTED in
+    // selectedColour (RGBA 0..1). The caller holds the lock or owns the design.
+    void drawTierFlat(int tierIndex, const float colour[4], const float selectedColour[4]);
+    // Frosted facets of every tier (hidden ones too) with the skin's frost texture; turns
+    // GL_TEXTURE_2D on for itself and off afterwards, then binds the UI atlas again. The caller
+    // holds the lock or owns the design.
+    void drawFrostedFacets();
+    // The preview buffers: new facets at the current index, and the other new facets (take the lock).
+    void drawMarkedPreviewFacets();
+    void drawPreviewFacets();
+    // Outlines of the preview's new facets (takes the lock).
+    void drawPreviewOutlines();
 };
 
 // |normal·p0| of the first facet (in list order) with a point; the stored depth when none has one.

@@ -1,9 +1,13 @@
 #include "ui/ThemePalette.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include <gtest/gtest.h>
+
+#include "app/settings/ConfigFile.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -172,6 +176,49 @@ TEST(ThemeName, LightInAnyCaseSelectsLight)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(themeNameIsLight(c.name), c.light);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ThemeSettingsTest : public testing::Test {
+protected:
+    void TearDown() override { applyTheme(false, THEME_DEFAULT_HUE); }
+    // A settings store read from a file holding the given lines.
+    ConfigFile settingsWith(const std::string& lines)
+    {
+        const std::string path = dir_.file("config");
+        std::ofstream(path) << lines;
+        ConfigFile settings;
+        settings.load(path);
+        return settings;
+    }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(ThemeSettingsTest, ThemeAndHueComeFromTheSettings)
+{
+    struct Case {
+        const char* lines;
+        bool light;
+        float hue;
+    } cases[] = {
+        {"", false, 60},                                   // nothing stored: Dark, hue 60
+        {"S THEME light\n", true, 60},
+        {"S THEME LIGHT\nF THEME_HL_HUE 200\n", true, 200},
+        {"S THEME Dark\nF THEME_HL_HUE 400\n", false, 360}, // clamped
+        {"S THEME Sepia\nF THEME_HL_HUE -5\n", false, 0},   // unknown theme: Dark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ConfigFile settings = settingsWith(c.lines);
+        applyThemeFromSettings(settings);
+        const ThemePalette fromSettings = themePalette;
+        applyTheme(c.light, c.hue);
+        for (int i = 0; i < THEME_PALETTE_SIZE; ++i)
+            EXPECT_TRUE(sameColor(fromSettings[i], themePalette[i])) << i;
     }
 }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Fuzzes the three design file readers (.lpz, .asc, .gem) with libFuzzer under
+# AddressSanitizer + UndefinedBehaviorSanitizer for a short while each, then runs the
+# model, geometry and file test binaries in a sanitizer build. Each part builds only the
+# targets it needs, in build folders of its own.
+#
+# A crash leaves its input in build-fuzz/crashes/; copy it into tests/files/regressions/
+# (named after what it breaks, with the reader's extension) so the normal suite replays it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+seconds=${LAPIZOR_FUZZ_SECONDS:-20}
+
+echo "-- sanitizer build: test_model, test_geometry, test_files"
+asan="$here/build-asan"
+cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLAPIZOR_SANITIZE=ON -DLAPIZOR_BENCH=OFF >/dev/null
+targets=()
+for t in test_model test_geometry test_files; do
+  if ninja -C "$asan" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
+done
+ninja -C "$asan" -j"$jobs" "${targets[@]}"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LAPIZOR_FIXTURES="$here/../shared/fixtures" LAPIZOR_SOURCE="$here" LAPIZOR_BINARY="$asan"
+for t in "${targets[@]}"; do
+  bin=$(find "$asan/tests" -name "$t" -type f -perm -u+x | head -n1)
+  echo "-- $t (ASan+UBSan)"
+  "$bin" --gtest_brief=1
+done
+
+echo "-- fuzz build (clang, libFuzzer)"
+fuzz="$here/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLAPIZOR_FUZZ=ON -DLAPIZOR_BENCH=OFF \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem
+
+mkdir -p "$fuzz/crashes"
+status=0
+for reader in lpz asc gem; do
+  corpus="$fuzz/corpus-$reader"
+  mkdir -p "$corpus"
+  # Seeds: the real designs, the repository's samples and every kept regression case.
+  for seed in "$here/../shared/fixtures/gemcad/"*."$reader" "$here/tests/files/samples/"*."$reader" \
+              "$here/tests/files/regressions/"*."$reader"; do
+    [ -f "$seed" ] && cp -f "$seed" "$corpus/"
+  done
+  echo "-- fuzz_$reader for ${seconds}s"
+  bin=$(find "$fuzz/tests" -name "fuzz_$reader" -type f -perm -u+x | head -n1)
+  if ! "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -max_len=65536 \
+        -artifact_prefix="$fuzz/crashes/$reader-" -print_final_stats=0 "$corpus" >"$fuzz/fuzz_$reader.log" 2>&1; then
+    echo "fuzz_$reader found a failure; input kept in $fuzz/crashes/" >&2
+    tail -n 40 "$fuzz/fuzz_$reader.log" >&2
+    status=1
+  else
+    grep -E '^#[0-9]+.*DONE|^Done' "$fuzz/fuzz_$reader.log" | tail -n1 || true
+  fi
+done
+exit $status

@@ -1,0 +1,36 @@
+#pragma once
+// Texture binding and upload for the toolkit.
+//
+// Every bind of the 2-D target goes through bindTexture, which calls glBindTexture only when the
+// texture changes and records the name in boundTexture. Whoever deletes a texture does so through
+// deleteTexture (or calls forgetBoundTexture), so that a later texture that GL gives the same name
+// is bound again rather than taken as already bound. UI thread only.
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/TgaImage.h"
+
+// The texture last bound to GL_TEXTURE_2D through bindTexture.
+extern unsigned boundTexture;
+
+// Binds `texture` to GL_TEXTURE_2D unless it is the one recorded as bound.
+void bindTexture(unsigned texture);
+
+// The texture bound to GL_TEXTURE_2D: the recorded one, or GL's answer when none is recorded
+// (which is then recorded).
+unsigned currentTexture();
+
+// Forgets the recorded binding: the next bindTexture always binds. The skin calls it on reload,
+// and it must follow any bind or delete made behind bindTexture's back.
+void forgetBoundTexture();
+
+// Deletes a texture (0 is ignored), forgets it when it was the bound one, and sets `texture` to 0.
+void deleteTexture(unsigned& texture);
+
+// Uploads a decoded image as a new texture: luminance, RGB or RGBA by its bytes per pixel; linear
+// filtering, clamped at the edges, modulated by the current colour. Leaves it bound.
+unsigned uploadTexture(const TgaImage& image);
+
+// Decodes a TGA file and uploads it; 0 when the file cannot be decoded (the UI then draws
+// untextured quads).
+unsigned loadTgaTexture(const uint8_t* data, size_t length);

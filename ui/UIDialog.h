@@ -1,0 +1,39 @@
+#pragma once
+// The base of every dialog, menu and full-screen browser: a collection that becomes the input
+// root while it is open and gives the covered root back when it closes. Dialogs nest: each
+// remembers what it covered.
+#include "ui/HsvColor.h"
+#include "ui/UIControlCollection.h"
+
+class UIDialog : public UIControlCollection {
+public:
+    // Starts closed and visible with an empty rect. The close button, when the toolkit provides
+    // one (createCloseButton), is the FIRST child: it reports to this dialog.
+    explicit UIDialog(UIControl* listener);
+    ~UIDialog() override;
+
+    // Remembers the input root as the covered root and becomes the input root. Subclasses fill
+    // their contents before calling it.
+    virtual void show();
+    // When open: gives the input root back to the covered root and reports EVENT_CLOSED to the
+    // listener (once). When not open: nothing.
+    virtual void close();
+
+    // The base part of every dialog's draw: the close button's tint, then every child in order.
+    void draw() override;
+
+    // The close button's tint: themePalette entry 3 when the panel colour (entry 1) is bright
+    // (its largest channel above 0.5), else entry 2; alpha 0.66 times that entry's alpha.
+    static RgbaColor closeButtonTint();
+
+    uint8_t open = 0;
+    UIControl* coveredRoot = nullptr;
+    // Centred at (775, 25), 42 by 42 units; subclasses move it to their window's corner or hide it.
+    UIControl* closeButton = nullptr;
+
+private:
+    // Makes the close button (null while the toolkit has no image button).
+    UIControl* createCloseButton();
+    // Gives the close button its tint before it draws (nothing while it has none).
+    void applyCloseButtonTint(const RgbaColor& tint);
+};
