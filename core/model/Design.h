@@ -148,6 +148,8 @@ constexpr int32_t OUTLINE_SCRATCH_POINTS = 6144;
 constexpr int32_t MARKED_PREVIEW_CAPACITY = 64;
 constexpr int32_t PREVIEW_CAPACITY = 2048;
 
+struct DesignEditContext;
+
 struct Design {
     std::vector<Tier> tiers;             // cutting order (after naming: pavilion side first)
     std::vector<CutPlane> pendingCuts;   // applied by previewCuts
@@ -206,7 +208,55 @@ struct Design {
     void clearFacetMarks();
 
     // ---- Cut engine, mesh, metrics, naming, preview, picking (core/geometry) ----
-    // Declared here by the geometry library.
+    // Implemented in core/geometry; link lapizor_geometry to use them.
+
+    // Plane-cut rebuilds (core/geometry/Rebuild.cpp). Both run on the scratch and copy it back.
+    // Puts a facet into the first visible tier at this angle and depth, or a new one; a facet on
+    // the plane of one the tier already holds replaces it. Returns the receiving tier.
+    Tier& addFacetToTier(const Facet& facet, double tierAngleDeg, double depth);
+    // Cuts a cube blank with every facet plane at its tier's depth. Caller holds the lock.
+    void rebuildFromCuts(bool normalise);
+    void rebuildFromCutsLocked(bool normalise);
+    // Cuts a cube blank with every facet's own plane (or, snapped, the tier angle at the nearest
+    // tooth); always centres, normalises and names the tiers. Caller holds the lock.
+    void rebuildFromFacets(bool snapToGear);
+    // Merges facet vertices within 1e-4 of each other, then drops repeated points of polygons.
+    void weldVertices();
+    // Facet normals, index angles and tier angles recomputed from the polygons.
+    void recomputeNormals();
+    // Whether every facet edge is shared by at least two facets.
+    bool isClosed() const;
+    bool isClosedLocked();
+
+    // Blanks (core/geometry/Blanks.cpp); both take the lock and end with a preview.
+    void resetToCube(double halfSize);
+    // A block scaled so that its largest half extent is 1.
+    void resetToBlock(double halfX, double halfY, double halfZ);
+
+    // Mesh, normalisation, metrics, symmetry, naming (core/geometry/Mesh.cpp, Metrics.cpp,
+    // Symmetry.cpp, TierNaming.cpp). Caller holds the lock.
+    void buildMesh();
+    void normalizeScale();
+    void centreVertically();
+    void computeMetrics();
+    void countSymmetry();
+    void nameAndOrderTiers();
+
+    // Cut preview and commit (core/geometry/Preview.cpp); both take the lock. `edit` carries the
+    // tier being re-cut, when there is one (null: none).
+    // Returns the scratch when requestRender is set and a render callback is installed.
+    Design* previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit = nullptr);
+    void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr);
+
+    // The mesh (and, on a scratch, the preview triangles) turned by b about y and then by a about
+    // x (radians), with octant masks. Takes the lock.
+    void rotatedTriangles(float a, float b, std::vector<MeshTriangle>& out);
+
+    // Picking (core/geometry/Picking.cpp); no lock taken.
+    // The facet of a visible tier first hit in front of the origin.
+    bool pickFacet(const Vec3f& origin, const Vec3f& direction, int& tierIndex, int& facetIndex) const;
+    // Distinct vertices of crown (angle < 89.5) and pavilion (> 90.5) facets, first appearance first.
+    void collectCrownPavilionPoints(std::vector<Vec3d>& crown, std::vector<Vec3d>& pavilion) const;
 
     // ---- Design transforms (core/geometry/Transforms.cpp) ----
     // Girdle and tangent tools: preconditions. Both make the scratch when missing and collect
@@ -247,6 +297,14 @@ struct Design {
     void drawPreviewFacets();
     // Outlines of the preview's new facets (takes the lock).
     void drawPreviewOutlines();
+};
+
+// The screens' side of a tier re-cut, handed to previewCuts and commitPreviewFacets: the index of
+// the tier being re-cut (−1 none) and the copy of the design taken when the edit began (may be
+// null). A re-cut tier keeps its place, its note and its frosted facets.
+struct DesignEditContext {
+    int editedTierIndex = -1;
+    const Design* tierEditBackup = nullptr;
 };
 
 // |normal·p0| of the first facet (in list order) with a point; the stored depth when none has one.

@@ -1,0 +1,280 @@
+// Rebuilding a design from its tiers by successive plane cuts of a cube blank, placing facets in
+// tiers, welding, and normals recomputed from polygons.
+#include <cmath>
+#include <cstring>
+
+#include "core/geometry/PlaneCut.h"
+#include "core/model/AngleConvention.h"
+#include "core/model/Design.h"
+#include "core/model/GeometryPrimitives.h"
+#include "core/model/StringUtil.h"
+
+namespace {
+
+// A facet joins a tier whose angle is this close (a 32-bit constant) ...
+constexpr double TIER_ANGLE_MATCH = double(1e-8f);
+// ... and whose tier depth is this close.
+constexpr double TIER_DEPTH_MATCH = 1e-5;
+// Two facets of one tier whose unit normals differ by less than this (squared) lie on one plane.
+constexpr double SAME_PLANE_NORMAL_SQ = 1e-10;
+// Welding radius 1e-4, squared.
+constexpr double WELD_RADIUS_SQ = 1e-8;
+// Points of a polygon at least this far apart (squared) are distinct when a normal is sought.
+constexpr double DISTINCT_POINT_SQ = 2.5e-5;
+// Three points whose spanned parallelogram is smaller than this fraction of the product of its
+// sides (sine of the angle between them, squared) are taken as collinear.
+constexpr double COLLINEAR_SINE_SQ = 1e-12;
+// Blank half sizes of the rebuild: large enough for any stone before normalising, or just outside
+// a stone already within ±1 (a 32-bit constant).
+constexpr double BLANK_NORMALISING = 3.0;
+constexpr double BLANK_IN_PLACE = double(1.15f);
+
+// One design facet cut into the scratch: the section of the stone so far by the plane n·p = depth
+// becomes a facet of a tier at the design tier's angle.
+void cutFacetIntoScratch(Design& scratch, const Tier& designTier, const Vec3d& normal, double indexAngle,
+                         float frosting, double depth)
+{
+    Facet section;
+    section.normal = normal;
+    section.indexAngle = indexAngle;
+    section.frosting = frosting;
+    section.mark = FACET_MARK_NONE;
+    cutStoneByPlane(scratch, -normal, depth, section, &designTier);
+    removeSectionDuplicates(section.points);
+    orderPolygonAroundNormal(section.points, normal);
+    if (section.points.size() <= 2)
+        return;  // the plane missed the stone
+    Tier& receiver = scratch.addFacetToTier(section, designTier.angle, depth);
+    receiver.id = designTier.id;
+    receiver.guide = designTier.guide;
+    if (receiver.name[0] == 0)
+        copyText(receiver.name, designTier.name);
+    if (receiver.instructions[0] == 0)
+        copyText(receiver.instructions, designTier.instructions);
+}
+
+void copyHiddenTier(Design& scratch, const Tier& tier)
+{
+    Tier copy(tier);
+    copy.updateDepth();
+    scratch.tiers.push_back(std::move(copy));
+}
+
+// The design takes the rebuilt scratch in one step.
+void takeScratch(Design& design, Design& scratch)
+{
+    scratch.info = design.info;
+    copyText(scratch.name, design.name);
+    design.copyFrom(scratch);
+    design.buildMesh();
+}
+
+} // namespace
+
+Tier& Design::addFacetToTier(const Facet& facet, double tierAngleDeg, double depth)
+{
+    for (Tier& tier : tiers) {
+        // A hidden tier never receives facets: they would vanish from the stone.
+        if (!tier.visible || tier.facets.empty())
+            continue;
+        if (std::fabs(tier.angle - tierAngleDeg) >= TIER_ANGLE_MATCH ||
+            std::fabs(tierDepth(tier) - depth) >= TIER_DEPTH_MATCH)
+            continue;
+        // A facet on the plane of one the tier already holds (a blank face that survived, two
+        // design tiers on one plane) replaces it instead of doubling it, so that rebuilding is
+        // idempotent.
+        bool replaced = false;
+        for (Facet& existing : tier.facets) {
+            if (lengthSquared(existing.normal - facet.normal) < SAME_PLANE_NORMAL_SQ) {
+                existing = facet;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            tier.facets.push_back(facet);
+        sortFacetsByIndex(tier.facets);
+        return tier;
+    }
+
+    Tier tier;
+    tier.id = -1;
+    tier.visible = 1;
+    tier.guide = 0;
+    tier.angle = tierAngleDeg;
+    tier.facets.push_back(facet);
+    tier.updateDepth();
+    tiers.push_back(std::move(tier));
+    return tiers.back();
+}
+
+void Design::rebuildFromCuts(bool normalise)
+{
+    Design& s = getScratch();
+    s.gear = gear;
+    s.resetToCube(normalise ? BLANK_NORMALISING : BLANK_IN_PLACE);
+
+    for (const Tier& tier : tiers) {
+        if (!tier.visible) {
+            copyHiddenTier(s, tier);
+            continue;
+        }
+        const double depth = tierDepth(tier);
+        for (const Facet& facet : tier.facets)
+            cutFacetIntoScratch(s, tier, facet.normal, facet.indexAngle, facet.frosting, depth);
+    }
+
+    s.weldVertices();
+    if (normalise) {
+        s.centreVertically();
+        s.normalizeScale();
+    }
+    s.buildMesh();
+    s.computeMetrics();
+    takeScratch(*this, s);
+}
+
+void Design::rebuildFromCutsLocked(bool normalise)
+{
+    MutexGuard guard(lock);
+    rebuildFromCuts(normalise);
+}
+
+void Design::rebuildFromFacets(bool snapToGear)
+{
+    Design& s = getScratch();
+    s.gear = gear;
+    s.resetToCube(BLANK_NORMALISING);
+    copyText(s.name, name);
+
+    const double step = 360.0 / gear;
+    for (const Tier& tier : tiers) {
+        if (!tier.visible) {
+            copyHiddenTier(s, tier);
+            continue;
+        }
+        for (const Facet& facet : tier.facets) {
+            Vec3d normal = facet.normal;
+            double index = facet.indexAngle;
+            double depth = facet.points.empty() ? tier.depth : std::fabs(dot(normal, facet.points[0]));
+            if (snapToGear) {
+                index = std::trunc(index / step + 0.5) * step;
+                anglesToNormal(tier.angle, index, normal);
+                depth = tier.depth;
+            }
+            cutFacetIntoScratch(s, tier, normal, index, facet.frosting, depth);
+        }
+    }
+
+    s.weldVertices();
+    s.centreVertically();
+    s.normalizeScale();
+    s.buildMesh();
+    s.computeMetrics();
+    {
+        MutexGuard guard(s.lock);
+        s.nameAndOrderTiers();
+    }
+    s.info = info;
+    copyFrom(s);
+    buildMesh();
+}
+
+void Design::weldVertices()
+{
+    // Every vertex in tier, facet and point order gathers the vertices within the welding radius
+    // of its current position (itself included) and moves them all to their mean; later vertices
+    // see the positions already moved.
+    std::vector<Vec3d*> all;
+    for (Tier& tier : tiers)
+        for (Facet& facet : tier.facets)
+            for (Vec3d& p : facet.points)
+                all.push_back(&p);
+
+    std::vector<Vec3d*> group;
+    for (Vec3d* qp : all) {
+        const Vec3d q = *qp;
+        group.clear();
+        Vec3d sum;
+        for (Vec3d* p : all) {
+            if (lengthSquared(*p - q) < WELD_RADIUS_SQ) {
+                group.push_back(p);
+                sum += *p;
+            }
+        }
+        if (group.size() < 2)
+            continue;
+        const Vec3d mean = sum / double(group.size());
+        for (Vec3d* p : group)
+            *p = mean;
+    }
+
+    // Repeated points inside one polygon of more than three points go; the first stays.
+    for (Tier& tier : tiers) {
+        for (Facet& facet : tier.facets) {
+            std::vector<Vec3d>& pts = facet.points;
+            if (pts.size() <= 3)
+                continue;
+            size_t kept = 0;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                bool repeated = false;
+                for (size_t j = 0; j < kept && !repeated; ++j)
+                    repeated = pts[j] == pts[i];
+                if (!repeated)
+                    pts[kept++] = pts[i];
+            }
+            pts.resize(kept);
+        }
+    }
+}
+
+namespace {
+
+// The outward unit normal of a polygon from three of its points that are distinct and not on one
+// line; false when the polygon has no such triple (it is left alone then).
+bool normalFromPolygon(const std::vector<Vec3d>& pts, Vec3d& normal)
+{
+    const Vec3d p0 = pts[0];
+    size_t i1 = 0;
+    for (size_t i = 1; i < pts.size() && i1 == 0; ++i)
+        if (lengthSquared(pts[i] - p0) >= DISTINCT_POINT_SQ)
+            i1 = i;
+    if (i1 == 0)
+        return false;
+    const Vec3d e1 = pts[i1] - p0;
+    for (size_t i = i1 + 1; i < pts.size(); ++i) {
+        if (lengthSquared(pts[i] - p0) < DISTINCT_POINT_SQ || lengthSquared(pts[i] - pts[i1]) < DISTINCT_POINT_SQ)
+            continue;
+        const Vec3d e2 = pts[i] - p0;
+        Vec3d n = cross(e2, e1);
+        if (lengthSquared(n) <= COLLINEAR_SINE_SQ * lengthSquared(e1) * lengthSquared(e2))
+            continue;  // on the line through p0 and p1: look further
+        normalizeVector(n);
+        // The origin lies inside the stone, so the outward normal points away from it.
+        if (dot(n, p0) < 0)
+            n = -n;
+        normal = n;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Design::recomputeNormals()
+{
+    for (Tier& tier : tiers) {
+        for (Facet& facet : tier.facets) {
+            if (facet.points.size() <= 2)
+                continue;
+            Vec3d n;
+            if (!normalFromPolygon(facet.points, n))
+                continue;
+            facet.normal = n;
+            double tierAngle = 0, index = 0;
+            normalToAngles(n, tierAngle, index);
+            facet.indexAngle = index;
+            tier.angle = tierAngle;
+        }
+    }
+}
