@@ -34,7 +34,7 @@ void ArbitraryOutlineCutCalculator::update() {
         for (std::size_t k = 0; k < count; ++k)
             appendPlane(*design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
     }
-    design->previewCuts(true, true);
+    design->previewCuts(true, true, cutEditContext);
     findNearestVertex();
 }
 

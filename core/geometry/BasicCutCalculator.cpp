@@ -62,7 +62,7 @@ void BasicCutCalculator::update() {
             appendPlane(*design, angle, indexAngle, depth, pass == 0 && j == 0);
         }
     }
-    design->previewCuts(true, true);
+    design->previewCuts(true, true, cutEditContext);
     findNearestVertex();
 }
 

@@ -13,6 +13,7 @@ ArbitraryOutlineCutCalculator* arbitraryCutCalculator = nullptr;
 CutCalculator* currentCutCalculator = nullptr;
 MastPanelLink* mastPanelLink = nullptr;
 IndexWheelLink* indexWheelLink = nullptr;
+const DesignEditContext* cutEditContext = nullptr;
 
 namespace {
 

@@ -179,6 +179,9 @@ void destroyCutCalculators();
 // The screens' seams; null until the screens exist.
 extern MastPanelLink* mastPanelLink;
 extern IndexWheelLink* indexWheelLink;
+// The main screen's tier re-cut (edited tier index and backup), handed to every preview so that
+// a re-cut tier keeps its frosted facets; null when no screen exists.
+extern const DesignEditContext* cutEditContext;
 
 // Adds a picked meetpoint to `currentCutCalculator`: ignored when three are held or when it
 // lies within 1e-3 of one already held; otherwise stored and the calculator updates.

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "core/geometry/CutCalculator.h"
+#include "core/geometry/PlaneCut.h"
+#include "core/geometry/RenderRequest.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/GeometryPrimitives.h"
 
@@ -22,9 +24,12 @@ constexpr double kCrownSideBelow = 89.99;
 bool inGirdleBand(double tierAngleDeg) { return tierAngleDeg > 89.99 && tierAngleDeg < 90.01; }
 
 void sortFacets(Design& design) {
-    for (Tier& tier : design.tiers)
-        std::sort(tier.facets.begin(), tier.facets.end(),
-                  [](const Facet& a, const Facet& b) { return compareFacetsByIndex(a, b) < 0; });
+    for (Tier& tier : design.tiers) sortFacetsByIndex(tier.facets);
+}
+
+// Asks the render panel, when there is one, to render the changed preview.
+void requestDesignRender() {
+    if (RenderRequestCallback callback = renderRequestCallback()) callback();
 }
 
 // Turns (x, y) by angleRad about the z axis, counterclockwise seen from +z.

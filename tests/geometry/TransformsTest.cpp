@@ -180,7 +180,7 @@ TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone) {
     use(cut_test::eightFoldStone());
     previewRotateCrownPavilion(2, 0);
     const Design& preview = *design->scratch;
-    EXPECT_TRUE(const_cast<Design&>(preview).isClosed());
+    EXPECT_TRUE(preview.isClosed());
     const Tier* crown = tierNamed(preview, "C1");
     ASSERT_NE(crown, nullptr);
     for (const Facet& facet : crown->facets) EXPECT_TRUE(isMultipleOf(facet.indexAngle - 37.5, 45.0)) << facet.indexAngle;
@@ -191,8 +191,9 @@ TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone) {
     previewRotateCrownPavilion(1, 1);
     applyRotateCrownPavilion();
     EXPECT_TRUE(design->isClosed());
-    const Tier* pavilion = tierNamed(*design, "P1");
+    const Tier* pavilion = tierNamed(*design, "P2");  // P1 is the culet
     ASSERT_NE(pavilion, nullptr);
+    ASSERT_EQ(pavilion->facets.size(), 8u);
     for (const Facet& facet : pavilion->facets) EXPECT_TRUE(isMultipleOf(facet.indexAngle - 26.25, 45.0)) << facet.indexAngle;
 }
 
@@ -311,9 +312,10 @@ TEST_F(TransformsTest, FlippingTwiceRestoresTheDesign) {
             ASSERT_EQ(after->facets[k].points.size(), before.facets[k].points.size());
         }
     }
-    EXPECT_NEAR(design->metrics.volumeOverW3, original.metrics.volumeOverW3, 1e-9);
-    EXPECT_NEAR(design->metrics.cOverW, original.metrics.cOverW, 1e-9);
-    EXPECT_NEAR(design->metrics.pOverW, original.metrics.pOverW, 1e-9);
+    // Measured on the 32-bit mesh.
+    EXPECT_NEAR(design->metrics.volumeOverW3, original.metrics.volumeOverW3, 1e-6);
+    EXPECT_NEAR(design->metrics.cOverW, original.metrics.cOverW, 1e-6);
+    EXPECT_NEAR(design->metrics.pOverW, original.metrics.pOverW, 1e-6);
     EXPECT_TRUE(design->isClosed());
 }
 
