@@ -1,8 +1,7 @@
 // Lapizor's program entry.
-#include <cstdio>
+#include "app/Application.h"
 
 int main(int argc, char** argv)
 {
-    std::printf("Lapizor 1.1.0\n");
-    return 0;
+    return runApplication(argc, argv);
 }

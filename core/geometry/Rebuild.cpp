@@ -1,7 +1,10 @@
 // Rebuilding a design from its tiers by successive plane cuts of a cube blank, placing facets in
 // tiers, welding, and normals recomputed from polygons.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
@@ -180,6 +183,74 @@ void Design::rebuildFromFacets(bool snapToGear)
     buildMesh();
 }
 
+namespace {
+
+// Vertices bucketed by cells of the welding radius, following them as they move, so that the
+// neighbours of a vertex are found in the 27 cells around it.
+class WeldGrid {
+public:
+    explicit WeldGrid(const std::vector<Vec3d*>& points) : points_(points), cells_(points.size())
+    {
+        for (size_t i = 0; i < points.size(); ++i) {
+            cells_[i] = cellOf(*points[i]);
+            buckets_[cells_[i]].push_back(i);
+        }
+    }
+
+    // Every vertex within the welding radius of q (squared distance below 1e-8).
+    void near(const Vec3d& q, std::vector<size_t>& out) const
+    {
+        out.clear();
+        const Cell c = cellOf(q);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = buckets_.find(Cell{c.x + dx, c.y + dy, c.z + dz});
+                    if (it == buckets_.end())
+                        continue;
+                    for (size_t i : it->second)
+                        if (lengthSquared(*points_[i] - q) < WELD_RADIUS_SQ)
+                            out.push_back(i);
+                }
+    }
+
+    void move(size_t i, const Vec3d& to)
+    {
+        *points_[i] = to;
+        const Cell c = cellOf(to);
+        if (c == cells_[i])
+            return;
+        std::vector<size_t>& old = buckets_[cells_[i]];
+        old.erase(std::find(old.begin(), old.end(), i));
+        buckets_[c].push_back(i);
+        cells_[i] = c;
+    }
+
+private:
+    struct Cell {
+        int64_t x, y, z;
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const
+        {
+            return size_t(c.x * 73856093) ^ size_t(c.y * 19349663) ^ size_t(c.z * 83492791);
+        }
+    };
+    static constexpr double CELL = 1e-4;  // the welding radius
+
+    static Cell cellOf(const Vec3d& p)
+    {
+        return {int64_t(std::floor(p.x / CELL)), int64_t(std::floor(p.y / CELL)), int64_t(std::floor(p.z / CELL))};
+    }
+
+    const std::vector<Vec3d*>& points_;
+    std::vector<Cell> cells_;
+    std::unordered_map<Cell, std::vector<size_t>, CellHash> buckets_;
+};
+
+} // namespace
+
 void Design::weldVertices()
 {
     // Every vertex in tier, facet and point order gathers the vertices within the welding radius
@@ -191,22 +262,19 @@ void Design::weldVertices()
             for (Vec3d& p : facet.points)
                 all.push_back(&p);
 
-    std::vector<Vec3d*> group;
+    WeldGrid grid(all);
+    std::vector<size_t> group;
     for (Vec3d* qp : all) {
-        const Vec3d q = *qp;
-        group.clear();
-        Vec3d sum;
-        for (Vec3d* p : all) {
-            if (lengthSquared(*p - q) < WELD_RADIUS_SQ) {
-                group.push_back(p);
-                sum += *p;
-            }
-        }
+        grid.near(*qp, group);
         if (group.size() < 2)
             continue;
+        std::sort(group.begin(), group.end());  // the mean sums in vertex order
+        Vec3d sum;
+        for (size_t i : group)
+            sum += *all[i];
         const Vec3d mean = sum / double(group.size());
-        for (Vec3d* p : group)
-            *p = mean;
+        for (size_t i : group)
+            grid.move(i, mean);
     }
 
     // Repeated points inside one polygon of more than three points go; the first stays.

@@ -322,3 +322,20 @@ TEST(Weld, NearVerticesMeetAtTheirMean)
     EXPECT_NEAR(d.tiers[0].facets[0].points[0].x, -1 + 0.3e-4, 1e-15);
     EXPECT_EQ(d.tiers[0].facets[0].points[0], d.tiers[0].facets[1].points[0]);
 }
+
+TEST(Weld, LaterVerticesSeeMovedPositions)
+{
+    // A chain 0.6e-4 apart along x: the first pair meets at 0.3e-4, which then lies within the
+    // radius of the third point, so all three meet at their mean 0.6e-4.
+    Design d;
+    Tier t;
+    Facet f;
+    f.points = {{0, 0, 0}, {0.6e-4, 0, 0}, {1.2e-4, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    t.facets.push_back(f);
+    d.tiers.push_back(t);
+    d.weldVertices();
+    const std::vector<Vec3d>& p = d.tiers[0].facets[0].points;
+    ASSERT_EQ(p.size(), 3u);  // the repeated points of the polygon are dropped
+    EXPECT_NEAR(p[0].x, 0.6e-4, 1e-18);
+    EXPECT_EQ(p[1], Vec3d(1, 0, 0));
+}

@@ -1,0 +1,237 @@
+#include "app/Application.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "app/MainScreen.h"
+#include "app/WindowProc.h"
+#include "app/settings/ConfigFile.h"
+#include "platform/Clock.h"
+#include "platform/DocumentsRoot.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/ShellRequests.h"
+#include "ui/BitmapFont.h"
+#include "ui/DocumentState.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+
+float frameDelta = 0;
+int64_t clockStart = 0;
+int64_t clockFrequency = 1;
+uint8_t lineSmoothingEnabled = 0;
+float lineWidth = 0.7f;
+uint8_t sizerChartEnabled = 0;
+
+namespace {
+
+constexpr const char* WINDOW_TITLE = "Lapizor 1.1.0";
+constexpr int64_t PASS_MICROSECONDS = 10000;
+
+// The counter value of the previous pass (for frameDelta).
+int64_t previousPassCounter = 0;
+
+} // namespace
+
+int64_t programMicroseconds() { return ticksToMicroseconds(readClockCounter() - clockStart, clockFrequency); }
+
+int64_t passSleepMicroseconds(int64_t passStart, int64_t now)
+{
+    return std::clamp<int64_t>(passStart + PASS_MICROSECONDS - now, 0, PASS_MICROSECONDS);
+}
+
+std::string commandLineDesignPath(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            text += ' ';
+        text += argv[i];
+    }
+    if (text.size() <= 1)
+        return "";
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    if (text.size() > 259)
+        text.resize(259);
+    return text;
+}
+
+void createApplicationObjects()
+{
+    appConfig = new ConfigFile();
+    appConfig->load(documentsPath("config"));
+    lineSmoothingEnabled = appConfig->getBool("ENABLE_LINE_SMOOTHING", false);
+    lineWidth = appConfig->getFloat("LINE_WIDTH", 0.7f);
+    sizerChartEnabled = appConfig->getBool("ENABLE_SIZER_CHART", false);
+    clockFrequency = readClockFrequency();
+    clockStart = readClockCounter();
+    previousPassCounter = clockStart;
+    currentDesignPath[0] = 0;
+    createMainScreen();
+    focusManager = new UIFocusManager();
+    inputManager = new UIInputManager();
+    setInputRoot(mainScreen);
+}
+
+void destroyApplicationObjects()
+{
+    delete inputManager;
+    inputManager = nullptr;
+    delete focusManager;
+    focusManager = nullptr;
+    delete uiFont;
+    uiFont = nullptr;
+    deleteMainScreen();
+    delete appConfig;
+    appConfig = nullptr;
+}
+
+bool initApplication()
+{
+    const std::string root = readRegistryString("RootPath");
+    if (!root.empty() && setDocumentsRoot(root)) {
+        createDocumentsFolders();
+    } else {
+        documentsRoot[0] = 0;
+        showMessageBox("Can't find app documents directory,\nplease re-install Lapizor.", "Error", MESSAGE_BOX_ERROR);
+    }
+    createApplicationObjects();
+    while (uint32_t request = pollShellRequest())
+        handleShellRequest(request);
+    return true;
+}
+
+WindowPlacement readWindowPlacement()
+{
+    WindowPlacement p;
+    p.maximized = appConfig->getBool("WINDOW_MAXIMIZED", false);
+    p.width = std::max(appConfig->getInt("WINDOW_WIDTH", 800), 800);
+    p.height = std::max(appConfig->getInt("WINDOW_HEIGHT", 600), 480);
+    p.x = appConfig->getInt("WINDOW_POS_X", 0);
+    p.y = appConfig->getInt("WINDOW_POS_Y", 0);
+    return p;
+}
+
+void saveWindowPlacement(const WindowPlacement& p)
+{
+    appConfig->setBool("WINDOW_MAXIMIZED", p.maximized);
+    appConfig->setInt("WINDOW_POS_X", p.x);
+    appConfig->setInt("WINDOW_POS_Y", p.y);
+    appConfig->setInt("WINDOW_WIDTH", p.width);
+    appConfig->setInt("WINDOW_HEIGHT", p.height);
+}
+
+void setFixed2DState()
+{
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (lineSmoothingEnabled)
+        glEnable(GL_LINE_SMOOTH);
+    else
+        glDisable(GL_LINE_SMOOTH);
+    glLineWidth(lineWidth);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_ALPHA_TEST);
+    glShadeModel(GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glColor4f(1, 1, 1, 1);
+}
+
+void runFramePass(GlWindow& window)
+{
+    const int64_t passStart = programMicroseconds();
+
+    PlatformEvent event;
+    if (window.pollEvent(event))
+        handleWindowMessage(event);
+
+    const int64_t now = readClockCounter();
+    frameDelta = float(double(now - previousPassCounter) / double(clockFrequency));
+    previousPassCounter = now;
+
+    const RgbaColor& clear = themePalette[0];
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glViewport(0, 0, clientWidth, clientHeight);
+    glOrtho(0, 800, virtualHeight, 0, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    if (inputManager && inputManager->inputRoot)
+        inputManager->inputRoot->draw();
+
+    const uint32_t request = pollShellRequest();
+    window.swapBuffers();
+    if (request)
+        handleShellRequest(request);
+
+    sleepMicroseconds(passSleepMicroseconds(passStart, programMicroseconds()));
+}
+
+void sendFirstResize(GlWindow& window)
+{
+    PlatformEvent firstResize;
+    firstResize.kind = PlatformEventKind::Resized;
+    window.drawableSize(firstResize.width, firstResize.height);
+    wndProc(firstResize);
+}
+
+int runApplication(int argc, char** argv)
+{
+    // 1. Where the program lives; the design path is made absolute before the folder changes.
+    const std::string exe = executablePath();
+    if (!exe.empty())
+        writeRegistryString("AppLocation", exe);
+    const std::string designPath = absolutePath(commandLineDesignPath(argc, argv));
+    changeCurrentDirectory(folderOfPath(exe));
+
+    // 2, 3. The documents root, the settings and the global objects.
+    if (!initApplication())
+        return 1;
+
+    // 4. The window and its context.
+    const WindowPlacement placement = readWindowPlacement();
+    GlWindow window;
+    if (!window.initVideo()) {
+        showMessageBox("Failed To Register The Window Class.", "ERROR", MESSAGE_BOX_WARNING);
+        destroyApplicationObjects();
+        return 1;
+    }
+    if (!window.createWindow(WINDOW_TITLE, placement.width, placement.height)) {
+        window.destroyGlWindow();
+        showMessageBox("Window Creation Error.", "ERROR", MESSAGE_BOX_WARNING);
+        destroyApplicationObjects();
+        return 1;
+    }
+    if (!window.createContext()) {
+        window.destroyGlWindow();
+        destroyApplicationObjects();
+        return 1;
+    }
+    window.show(placement);
+    resetTouchContacts();
+    sendFirstResize(window);
+
+    // 5. Fixed state, the command line's design, the loop.
+    setFixed2DState();
+    if (!designPath.empty())
+        openDesignFromCommandLine(designPath);
+    while (!quitRequested)
+        runFramePass(window);
+
+    saveWindowPlacement(window.placement());
+    destroyApplicationObjects();
+    return 0;
+}

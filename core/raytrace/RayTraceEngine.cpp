@@ -1,0 +1,353 @@
+// Sections: engine record and lock helpers; worker and dispatcher threads; start and stop;
+// submitting, queueing, collecting and cancelling jobs.
+#include "core/raytrace/RayTraceEngine.h"
+
+#include "core/raytrace/RayTracer.h"
+
+#include <algorithm>
+#include <chrono>
+
+RayTraceEngine* rayTraceEngine = nullptr;
+
+namespace {
+
+// The largest image side the engine accepts; N x N pixels of 36 bytes each.
+constexpr std::int32_t MAX_RENDER_SIZE = 4096;
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class EngineLock {
+public:
+    explicit EngineLock(RayTraceEngine& engine) : lock_(engine.lock) { lock_.lock(); }
+    ~EngineLock() { lock_.unlock(); }
+    EngineLock(const EngineLock&) = delete;
+    EngineLock& operator=(const EngineLock&) = delete;
+
+private:
+    Mutex& lock_;
+};
+
+// Called with the engine lock held. The dispatcher marks a job without the lock, so the
+// wait ends even though the lock is held throughout.
+void waitWhileRendering(const RenderJob& job)
+{
+    while (job.state.load() == RENDER_JOB_RENDERING)
+        sleepMs(1);
+}
+
+// Called with the engine lock held: stops a rendering job and frees a queued or done one.
+// A slot being collected is left to its collector.
+void cancelSlotLocked(RenderJob& job)
+{
+    if (job.state.load() == RENDER_JOB_RENDERING) {
+        job.cancel.store(1);
+        waitWhileRendering(job);
+    }
+    const std::int32_t state = job.state.load();
+    if (state == RENDER_JOB_QUEUED || state == RENDER_JOB_DONE)
+        job.state.store(RENDER_JOB_FREE);
+}
+
+bool acceptableRequest(const RenderJob& job)
+{
+    return job.size >= 1 && job.size <= MAX_RENDER_SIZE;
+}
+
+// Called with the engine lock held, on a slot that is neither rendering nor collected.
+void acceptLocked(RayTraceEngine& engine, RenderJob& slot, const RenderJob& job, RenderTicket* ticket)
+{
+    if (job.size > slot.pixelCapacity) {
+        slot.pixels.assign(static_cast<size_t>(job.size) * static_cast<size_t>(job.size), RenderPixel{});
+        slot.pixelCapacity = job.size;
+    }
+    slot.copyRequestFrom(job);
+    slot.cancel.store(0);
+    slot.inverseColumns = 1.0f / static_cast<float>(slot.size);
+    slot.inverseRows = 1.0f / static_cast<float>(slot.size);
+    slot.halfViewWidth = RENDER_HALF_VIEW_WIDTH;
+    slot.ticket = engine.nextTicket++;
+    if (ticket)
+        *ticket = slot.ticket;
+    slot.state.store(RENDER_JOB_QUEUED);
+}
+
+template <typename Visit> void forEachSlot(RayTraceEngine& engine, Visit visit)
+{
+    visit(engine.priorityJob);
+    for (RenderJob& slot : engine.slots)
+        visit(slot);
+}
+
+// ---------------------------------------------------------------------------------------
+// Threads
+
+void renderRows(RayTraceEngine& engine, RenderJob& job, int workerIndex)
+{
+    const int n = job.size;
+    for (int row = workerIndex; row < n; row += engine.workerCount) {
+        for (int column = 0; column < n; ++column) {
+            if (engine.quit.load(std::memory_order_relaxed) || job.cancel.load(std::memory_order_relaxed))
+                return;
+            renderJobPixel(engine, job, row, column);
+        }
+    }
+}
+
+void rayTraceWorker(RenderWorker* worker)
+{
+    RayTraceEngine& engine = *worker->engine;
+    while (!engine.quit.load()) {
+        if (worker->hasWork.exchange(false)) {
+            renderRows(engine, *worker->job, worker->index);
+            worker->doneEvent.set();
+        } else {
+            worker->startEvent.wait();
+            worker->startEvent.reset();
+        }
+    }
+    worker->exited.store(true);
+    // A worker that ends before taking its share still reports it, so that a dispatcher
+    // waiting for the share returns (quit set between the pick and the start).
+    worker->doneEvent.set();
+}
+
+RenderJob* pickJobLocked(RayTraceEngine& engine)
+{
+    if (engine.priorityJob.state.load() == RENDER_JOB_QUEUED)
+        return &engine.priorityJob;
+    for (RenderJob& slot : engine.slots)
+        if (slot.state.load() == RENDER_JOB_QUEUED)
+            return &slot;
+    return nullptr;
+}
+
+void rayTraceDispatcher(RayTraceEngine* enginePtr)
+{
+    RayTraceEngine& engine = *enginePtr;
+    while (!engine.quit.load()) {
+        RenderJob* job = nullptr;
+        {
+            EngineLock guard(engine);
+            job = pickJobLocked(engine);
+            if (job) {
+                job->state.store(RENDER_JOB_RENDERING);
+                engine.currentJob = job;
+                engine.renderMap = engine.lightingMap;
+            }
+        }
+        if (!job) {
+            sleepMs(1);
+            continue;
+        }
+        // The job's triangles cannot change while it renders: every writer of a slot first
+        // waits until it has left the rendering state.
+        prepareTraceScene(job->triangles, engine.scene);
+        for (int w = 0; w < engine.workerCount; ++w) {
+            RenderWorker& worker = engine.workers[w];
+            worker.job = job;
+            worker.hasWork.store(true);
+            worker.startEvent.set();
+        }
+        for (int w = 0; w < engine.workerCount; ++w)
+            engine.workers[w].doneEvent.wait();
+        for (int w = 0; w < engine.workerCount; ++w)
+            engine.workers[w].doneEvent.reset();
+        // Without the lock: a canceller may hold it while it waits for this mark.
+        const bool cancelled = job->cancel.load() != 0 || engine.quit.load();
+        engine.currentJob = nullptr;
+        job->state.store(cancelled ? RENDER_JOB_FREE : RENDER_JOB_DONE);
+    }
+    engine.dispatcherRunning.store(false);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Engine record, start and stop
+
+RayTraceEngine::RayTraceEngine()
+{
+    lock.init();
+}
+
+RayTraceEngine::~RayTraceEngine()
+{
+    lock.destroy();
+}
+
+void RayTraceEngine::makeCurrent(RenderJob* job)
+{
+    currentJob = job;
+    renderMap = lightingMap;
+    if (job)
+        prepareTraceScene(job->triangles, scene);
+}
+
+void startRayTraceEngine(int workerCount)
+{
+    if (rayTraceEngine)
+        return;
+    RayTraceEngine* engine = new RayTraceEngine;
+    engine->workerCount = std::clamp(workerCount, 1, MAX_RAYTRACER_WORKERS);
+    // Both flags are set before any thread runs, so that a stop right after the start neither
+    // has its quit flag cleared nor frees the engine under a thread that has not begun.
+    engine->quit.store(false);
+    engine->dispatcherRunning.store(true);
+    for (int w = 0; w < engine->workerCount; ++w) {
+        RenderWorker& worker = engine->workers[w];
+        worker.engine = engine;
+        worker.index = w;
+        worker.job = nullptr;
+        worker.hasWork.store(false);
+        worker.exited.store(false);
+    }
+    engine->dispatcher = std::thread(rayTraceDispatcher, engine);
+    for (int w = 0; w < engine->workerCount; ++w)
+        engine->workers[w].thread = std::thread(rayTraceWorker, &engine->workers[w]);
+    rayTraceEngine = engine;
+}
+
+void stopRayTraceEngine()
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine)
+        return;
+    engine->quit.store(true);
+    for (int w = 0; w < engine->workerCount; ++w)
+        engine->workers[w].startEvent.set();
+    for (;;) {
+        bool ended = !engine->dispatcherRunning.load();
+        for (int w = 0; w < engine->workerCount && ended; ++w)
+            ended = engine->workers[w].exited.load();
+        if (ended)
+            break;
+        sleepMs(3);
+    }
+    engine->dispatcher.join();
+    for (int w = 0; w < engine->workerCount; ++w)
+        engine->workers[w].thread.join();
+    rayTraceEngine = nullptr;
+    delete engine;
+}
+
+// ---------------------------------------------------------------------------------------
+// Jobs
+
+bool submitRenderJob(const RenderJob& job, RenderTicket* ticket)
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine || !acceptableRequest(job))
+        return false;
+    EngineLock guard(*engine);
+    RenderJob& slot = engine->priorityJob;
+    if (slot.state.load() == RENDER_JOB_RENDERING) {
+        if (job.size >= slot.size)
+            return false;
+        slot.cancel.store(1);
+        waitWhileRendering(slot);
+    }
+    if (slot.state.load() == RENDER_JOB_COLLECTING)
+        return false;
+    acceptLocked(*engine, slot, job, ticket);
+    return true;
+}
+
+bool queueRenderJob(const RenderJob& job, RenderTicket* ticket)
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine || !acceptableRequest(job))
+        return false;
+    EngineLock guard(*engine);
+    for (RenderJob& slot : engine->slots) {
+        if (slot.state.load() == RENDER_JOB_FREE) {
+            acceptLocked(*engine, slot, job, ticket);
+            return true;
+        }
+    }
+    return false;
+}
+
+RenderJob* findFinishedRenderJob(std::int32_t owner, std::int32_t item)
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine)
+        return nullptr;
+    EngineLock guard(*engine);
+    RenderJob* found = nullptr;
+    forEachSlot(*engine, [&](RenderJob& slot) {
+        if (!found && slot.state.load() == RENDER_JOB_DONE && slot.owner == owner &&
+            (item == RENDER_ANY_ITEM || slot.item == item))
+            found = &slot;
+    });
+    if (found)
+        found->state.store(RENDER_JOB_COLLECTING);
+    return found;
+}
+
+void releaseRenderJob(RenderJob* job)
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine || !job)
+        return;
+    EngineLock guard(*engine);
+    if (job->state.load() == RENDER_JOB_COLLECTING)
+        job->state.store(RENDER_JOB_FREE);
+}
+
+void cancelAllRenderJobs()
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine)
+        return;
+    EngineLock guard(*engine);
+    forEachSlot(*engine, [](RenderJob& slot) { cancelSlotLocked(slot); });
+}
+
+void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem)
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine)
+        return;
+    EngineLock guard(*engine);
+    forEachSlot(*engine, [&](RenderJob& slot) {
+        if (slot.state.load() != RENDER_JOB_FREE && slot.owner == owner && slot.item >= firstItem &&
+            slot.item <= lastItem)
+            cancelSlotLocked(slot);
+    });
+}
+
+RenderJobStatus renderJobStatus(RenderTicket ticket)
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine || ticket == 0)
+        return RENDER_STATUS_GONE;
+    EngineLock guard(*engine);
+    RenderJobStatus status = RENDER_STATUS_GONE;
+    forEachSlot(*engine, [&](RenderJob& slot) {
+        if (slot.ticket != ticket)
+            return;
+        switch (slot.state.load()) {
+        case RENDER_JOB_QUEUED: status = RENDER_STATUS_QUEUED; break;
+        case RENDER_JOB_RENDERING: status = RENDER_STATUS_RENDERING; break;
+        case RENDER_JOB_DONE:
+        case RENDER_JOB_COLLECTING: status = RENDER_STATUS_DONE; break;
+        default: status = RENDER_STATUS_GONE; break;
+        }
+    });
+    return status;
+}
+
+RenderJobStatus waitForRenderJob(RenderTicket ticket, const std::atomic<bool>* abandon)
+{
+    for (;;) {
+        const RenderJobStatus status = renderJobStatus(ticket);
+        if (status == RENDER_STATUS_DONE || status == RENDER_STATUS_GONE)
+            return status;
+        if (abandon && abandon->load())
+            return status;
+        sleepMs(1);
+    }
+}

@@ -1,0 +1,274 @@
+#include "core/raytrace/RayTracer.h"
+
+#include "core/model/GeometryPrimitives.h"
+#include "core/raytrace/RayTraceEngine.h"
+
+#include <cmath>
+
+namespace {
+
+struct Hit {
+    int index = -1;
+    float t = RAY_FAR_DISTANCE;
+};
+
+// The nearest triangle along the ray, walking the list in order and skipping the triangle the
+// ray starts from, the faces it cannot meet (inside: those facing it; camera: those facing
+// away), those in none of its octant boxes and those whose bounding sphere its line misses.
+// The tests are pure predicates, so their order does not change which triangles survive; the
+// survivors are intersected exactly as rayTriangleIntersect does (Moller-Trumbore, same
+// operation order). Ties keep the earlier triangle.
+Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
+{
+    Hit hit;
+    const std::uint32_t rayMask = rayOctantMask(o, d);
+    for (int i = 0; i < s.padded; ++i) {
+        if ((s.octantMask[i] & rayMask) == 0 || i == lastTriangle)
+            continue;
+        const float facing = d.x * s.nx[i] + d.y * s.ny[i] + d.z * s.nz[i];
+        if ((inside && facing < 0) || (cameraRay && facing > 0))
+            continue;
+        const float tcx = s.cx[i] - o.x, tcy = s.cy[i] - o.y, tcz = s.cz[i] - o.z;
+        const float ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
+        if (ax * ax + ay * ay + az * az > s.radiusSquared[i])
+            continue;
+
+        const float e1x = s.e1x[i], e1y = s.e1y[i], e1z = s.e1z[i];
+        const float e2x = s.e2x[i], e2y = s.e2y[i], e2z = s.e2z[i];
+        const float px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+        const float det = px * e1x + py * e1y + pz * e1z;
+        const float tx = o.x - s.v0x[i], ty = o.y - s.v0y[i], tz = o.z - s.v0z[i];
+        const float u = tx * px + ty * py + tz * pz;
+        const float qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+        const float v = qx * d.x + qy * d.y + qz * d.z;
+        if (det > 1e-8f) {
+            if (u < 0 || u > det || v < 0 || u + v > det)
+                continue;
+        } else if (det < -1e-8f) {
+            if (u > 0 || u < det || v > 0 || u + v < det)
+                continue;
+        } else {
+            continue;
+        }
+        const float t = (qx * e2x + qy * e2y + qz * e2z) / det;
+        if (t >= 0 && t < hit.t) {
+            hit.t = t;
+            hit.index = i;
+        }
+    }
+    return hit;
+}
+
+RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
+                      bool cameraRay)
+{
+    RenderPixel out;
+    out.TABLE = 0;
+    if (cameraRay) {
+        out.R = job.backgroundColor[0];
+        out.G = job.backgroundColor[1];
+        out.B = job.backgroundColor[2];
+        out.A = 0;
+        out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
+        return out;
+    }
+    out.A = 1;
+    const float w = job.headShadowCosine;
+    if (w > 0 && d.z >= w) {
+        out.R = job.headShadowColor[0];
+        out.G = job.headShadowColor[1];
+        out.B = job.headShadowColor[2];
+        out.ISO = out.COS = out.WINDOW = 0;
+        out.HEADSHADOW = 1;
+        return out;
+    }
+    if (d.z < 0 || (lastTriangle >= 0 && job.triangles[static_cast<size_t>(lastTriangle)].normal.z < 0)) {
+        out.R = job.windowColor[0];
+        out.G = job.windowColor[1];
+        out.B = job.windowColor[2];
+        out.WINDOW = 1;
+        out.ISO = out.COS = out.HEADSHADOW = 0;
+        return out;
+    }
+    // Bilinear lookup by the direction's x (column) and y (row). For a unit direction the
+    // cell stays in 0..254; the clamp only guards memory against a direction that is not.
+    const float u = (d.x + 1) * 127;
+    const float v = (d.y + 1) * 127;
+    const int i = u >= 0 ? (u < 254 ? static_cast<int>(u) : 254) : 0;
+    const int j = v >= 0 ? (v < 254 ? static_cast<int>(v) : 254) : 0;
+    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+    const LightingEntry* e = map.entries.data();
+    const LightingEntry& e00 = e[i + LIGHTING_MAP_SIDE * j];
+    const LightingEntry& e10 = e[i + 1 + LIGHTING_MAP_SIDE * j];
+    const LightingEntry& e01 = e[i + LIGHTING_MAP_SIDE * (j + 1)];
+    const LightingEntry& e11 = e[i + 1 + LIGHTING_MAP_SIDE * (j + 1)];
+    const float gu = 1 - fu, gv = 1 - fv;
+    out.R = gv * (gu * e00.r + fu * e10.r) + fv * (gu * e01.r + fu * e11.r);
+    out.G = gv * (gu * e00.g + fu * e10.g) + fv * (gu * e01.g + fu * e11.g);
+    out.B = gv * (gu * e00.b + fu * e10.b) + fv * (gu * e01.b + fu * e11.b);
+    if (out.R > 1 || out.G > 1 || out.B > 1) {
+        out.R *= 1.15f;
+        out.G *= 1.15f;
+        out.B *= 1.15f;
+    }
+    out.ISO = 1;
+    out.COS = d.z;
+    out.WINDOW = out.HEADSHADOW = 0;
+    return out;
+}
+
+float pow5(float x)
+{
+    return x * x * x * x * x;
+}
+
+} // namespace
+
+std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
+{
+    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
+                    origin.z + 1000.0f * direction.z};
+    std::uint8_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3f boxMin{(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
+        const Vec3f boxMax{(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
+        if (segmentBoxOverlap(origin, end, boxMin, boxMax))
+            mask = static_cast<std::uint8_t>(mask | (1u << (7 - k)));
+    }
+    return mask;
+}
+
+RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                     float refractiveIndex, bool inside, bool cameraRay, float weight)
+{
+    const RenderJob& job = *engine.currentJob;
+
+    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
+    Hit hit;
+    if (inside || cameraRay)
+        hit = nearestHit(engine.scene, origin, d, lastTriangle, inside, cameraRay);
+    if (hit.index < 0)
+        return missColor(job, *engine.renderMap, d, lastTriangle, cameraRay);
+    const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
+    const float t = hit.t;
+
+    // 2. Bounce limit: the ray is cut off and shows half the body colour.
+    RenderPixel out;
+    if (depth >= job.bounceLimit) {
+        out.R = job.stoneColor[0] * 0.5f;
+        out.G = job.stoneColor[1] * 0.5f;
+        out.B = job.stoneColor[2] * 0.5f;
+        out.A = 1;
+        out.ISO = 1;
+        out.COS = d.z;
+        out.WINDOW = out.HEADSHADOW = out.TABLE = 0;
+        return out;
+    }
+
+    // 3. Surface at P, normal turned to face the ray.
+    const Vec3f p{origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
+    Vec3f n = tri.normal;
+    float dn = d.x * n.x + d.y * n.y + d.z * n.z;
+    if (dn > 0) {
+        n = Vec3f{-n.x, -n.y, -n.z};
+        dn = -dn;
+    }
+    const float nFrom = inside ? refractiveIndex : 1.0f;
+    const float nTo = inside ? 1.0f : refractiveIndex;
+    const float eta = nFrom / nTo;
+    const float cosI = -dn;
+    const float sin2T = (1 - dn * dn) * (eta * eta);
+    const float r = (nFrom - nTo) / (nFrom + nTo);
+    const float r0 = r * r;
+
+    // 4. Fresnel reflectance (Schlick), total internal reflection beyond the critical angle.
+    float f;
+    if (nFrom <= nTo)
+        f = r0 + (1 - r0) * pow5(1 - cosI);
+    else if (sin2T > 1)
+        f = 1;
+    else
+        f = r0 + (1 - r0) * pow5(1 - std::sqrt(1 - sin2T));
+    const float tr = 1 - f;
+
+    // 5, 6. Branches: each is followed only while its share, seen from the spawning ray's
+    // weight alone, stays above the threshold. Refraction before reflection.
+    const float frost = tri.frosting;
+    RenderPixel cr{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    RenderPixel cl{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const float cosT = std::sqrt(1 - sin2T);
+        const float k = eta * cosI - cosT;
+        const Vec3f dir{eta * d.x + k * n.x, eta * d.y + k * n.y, eta * d.z + k * n.z};
+        cr = traceRay(engine, p, dir, hit.index, depth + 1, refractiveIndex, !inside, false, tr);
+    }
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const float k = 2 * cosI;
+        const Vec3f dir{d.x + k * n.x, d.y + k * n.y, d.z + k * n.z};
+        cl = traceRay(engine, p, dir, hit.index, depth + 1, refractiveIndex, inside, false, f);
+    }
+
+    // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
+    const float clear = job.clarity;
+    const float clearT = clear * tr;
+    const float scatter = (1 - clear) * 0.5f;
+    const float* s = job.stoneColor;
+    out.R = clearT * cr.R + scatter * s[0] + f * cl.R;
+    out.G = clearT * cr.G + scatter * s[1] + f * cl.G;
+    out.B = clearT * cr.B + scatter * s[2] + f * cl.B;
+    out.R = out.R + frost * ((0.5f + 0.5f * s[0]) - out.R);
+    out.G = out.G + frost * ((0.5f + 0.5f * s[1]) - out.G);
+    out.B = out.B + frost * ((0.5f + 0.5f * s[2]) - out.B);
+    const float scatterLight = 0.5f * (1 - clear);
+    out.ISO = clearT * cr.ISO + scatterLight + f * cl.ISO;
+    out.COS = clearT * cr.COS + scatterLight + f * cl.COS;
+    out.WINDOW = clearT * cr.WINDOW + f * cl.WINDOW;
+    out.HEADSHADOW = clearT * cr.HEADSHADOW + f * cl.HEADSHADOW;
+    out.A = 1;
+
+    // 8. Linear body-colour absorption over the distance travelled inside.
+    if (inside) {
+        float* channel[3] = {&out.R, &out.G, &out.B};
+        for (int c = 0; c < 3; ++c) {
+            *channel[c] -= (1 - s[c]) * job.colorDensity * 0.5f * t;
+            if (!(*channel[c] >= 0))
+                *channel[c] = 0;
+        }
+    }
+
+    // 9. Table flag of the first surface.
+    out.TABLE = (cameraRay && tri.tableFlag) ? 1.0f : 0.0f;
+    return out;
+}
+
+void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
+{
+    RenderPixel& px = job.pixels[static_cast<size_t>(row) * static_cast<size_t>(job.size) + static_cast<size_t>(column)];
+    const float h = job.halfViewWidth;
+    const float x = ((static_cast<float>(column) + 0.5f) * job.inverseColumns * 2 - 1) * h;
+    const float y = (1 - (static_cast<float>(row) + 0.5f) * job.inverseRows * 2) * h;
+    const float len = std::sqrt(x * x + y * y + 1);
+    const Vec3f d{x / len, y / len, -1 / len};
+    const Vec3f o = job.eye;
+
+    // Squared distance of the model origin from the ray's line: |(-eye) x d|^2.
+    const float ex = -o.x, ey = -o.y, ez = -o.z;
+    const float ax = ey * d.z - ez * d.y, ay = ez * d.x - ex * d.z, az = ex * d.y - ey * d.x;
+    if (ax * ax + ay * ay + az * az > job.squaredRadius) {
+        px.R = job.backgroundColor[0];
+        px.G = job.backgroundColor[1];
+        px.B = job.backgroundColor[2];
+        px.A = 0;
+        px.ISO = px.COS = px.WINDOW = px.HEADSHADOW = -1;
+        return; // TABLE keeps its previous value
+    }
+    if (!(job.dispersion > 0)) {
+        px = traceRay(engine, o, d, -1, 0, job.refractiveIndex, false, true, 1);
+        return;
+    }
+    const RenderPixel red = traceRay(engine, o, d, -1, 0, job.redIndex, false, true, 1);
+    const RenderPixel blue = traceRay(engine, o, d, -1, 0, job.blueIndex, false, true, 1);
+    px = traceRay(engine, o, d, -1, 0, job.greenIndex, false, true, 1);
+    px.R = red.R;
+    px.B = blue.B;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The optical tracer: one ray through the stone, and one pixel of a job.
+//
+// Frames: model space, the stone inside the unit cube, +x right, +y up, +z toward the eye
+// at (0, 0, 65). Directions are unit Vec3f. Every computation is in 32-bit floats, in a fixed
+// order, so that an image does not depend on the machine, the worker count or the compiler
+// (the library is built with -ffp-contract=off). The tracer takes no lock and allocates
+// nothing; it reads the engine's current job, its prepared scene and the job's lighting map.
+#include "core/model/Vec3.h"
+#include "core/raytrace/RenderJob.h"
+
+#include <cstdint>
+
+struct RayTraceEngine;
+
+// Nearest distance a hit may have; a hit at this distance or beyond is a miss.
+constexpr float RAY_FAR_DISTANCE = 1e8f;
+// A branch is followed only while its share of the light stays above this.
+constexpr float RAY_BRANCH_THRESHOLD = 0.04f;
+
+// The octant boxes of [-2, 2]^3 that the segment origin .. origin + 1000 * direction touches:
+// bit (7 - k) for box k, whose x half is [-2, 0] when bit 2 of k is clear, y by bit 1, z by bit 0.
+std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction);
+
+// Follows one ray. lastTriangle is the index (in the current job's list) of the triangle the
+// ray starts from, or -1; depth counts the surfaces met before this ray; weight is the branch
+// factor of the ray that spawned this one (1 for a camera ray). The engine's current job must
+// be prepared (prepareTraceScene) before the first call.
+RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& direction, int lastTriangle,
+                     int depth, float refractiveIndex, bool inside, bool cameraRay, float weight);
+
+// Fills the pixel of row i, column j of the engine's current job: the camera ray, the
+// bounding-sphere test and one or (with dispersion) three traces.
+void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column);

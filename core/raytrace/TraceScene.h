@@ -1,0 +1,24 @@
+#pragma once
+// A job's triangles laid out for the tracer's hit search: one array per field, padded to a
+// whole number of blocks of TRACE_BLOCK triangles. Padding triangles have an octant mask of 0,
+// so the octant test skips them like any triangle the ray's boxes do not touch.
+//
+// Edges are stored as e1 = vertex1 - vertex0 and e2 = vertex2 - vertex0, computed exactly as
+// the ray/triangle test computes them, so a hit found here has the same distance to the bit.
+#include "core/model/Design.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int TRACE_BLOCK = 8;
+
+struct TraceScene {
+    int count = 0;  // real triangles
+    int padded = 0; // count rounded up to TRACE_BLOCK
+    std::vector<float> v0x, v0y, v0z, e1x, e1y, e1z, e2x, e2y, e2z;
+    std::vector<float> nx, ny, nz, cx, cy, cz, radiusSquared;
+    std::vector<std::uint32_t> octantMask;
+};
+
+void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);

@@ -1,0 +1,131 @@
+#include "platform/GlWindow.h"
+
+#include <SDL.h>
+
+namespace {
+
+constexpr int MIN_WINDOW_WIDTH = 800;
+constexpr int MIN_WINDOW_HEIGHT = 600;
+
+} // namespace
+
+bool GlWindow::initVideo()
+{
+    // Closing the window is one path through the shell: the window's close event, not a second
+    // quit event behind it. SIGTERM and SIGINT still arrive as the quit event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool GlWindow::createWindow(const char* title, int width, int height)
+{
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    window_ = SDL_CreateWindow(title, 0, 0, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    normal_.width = width;
+    normal_.height = height;
+    return true;
+}
+
+bool GlWindow::createContext()
+{
+    if (!window_)
+        return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    // The loop paces itself; a blocking swap would stretch every pass.
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void GlWindow::show(const WindowPlacement& placement)
+{
+    if (!window_)
+        return;
+    SDL_SetWindowPosition(window_, placement.x, placement.y);
+    SDL_SetWindowSize(window_, placement.width, placement.height);
+    normal_ = placement;
+    normal_.maximized = false;
+    SDL_ShowWindow(window_);
+    if (placement.maximized)
+        SDL_MaximizeWindow(window_);
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+    SDL_StartTextInput();
+}
+
+void GlWindow::noteNormalRect()
+{
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+        return;
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+}
+
+bool GlWindow::pollEvent(PlatformEvent& event)
+{
+    SDL_Event ev;
+    if (!SDL_PollEvent(&ev))
+        return false;
+    if (window_ && ev.type == SDL_WINDOWEVENT &&
+        (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        noteNormalRect();
+    event = translateSdlEvent(ev);
+    return true;
+}
+
+void GlWindow::swapBuffers()
+{
+    if (window_)
+        SDL_GL_SwapWindow(window_);
+}
+
+void GlWindow::drawableSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (window_)
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+WindowPlacement GlWindow::placement()
+{
+    WindowPlacement p = normal_;
+    if (window_) {
+        noteNormalRect();
+        p = normal_;
+        p.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    }
+    return p;
+}
+
+void GlWindow::destroyGlWindow()
+{
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}

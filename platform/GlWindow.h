@@ -1,0 +1,52 @@
+#pragma once
+// The program's one window with its OpenGL 1.x context (SDL2): double-buffered RGBA, 8 bits per
+// colour channel, 16 depth bits, no alpha or stencil. At least 800 by 600 pixels.
+#include <string>
+
+#include "platform/PlatformEvent.h"
+
+struct SDL_Window;
+
+struct WindowPlacement {
+    int x = 0, y = 0, width = 800, height = 600;
+    bool maximized = false;
+};
+
+class GlWindow {
+public:
+    GlWindow() = default;
+    ~GlWindow() { destroyGlWindow(); }
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // Starts SDL's video and events. False (with error()) when there is no display.
+    bool initVideo();
+    // Creates the hidden, resizable window with the title and size. False when that fails.
+    bool createWindow(const char* title, int width, int height);
+    // Creates the OpenGL context and makes it current. False when that fails.
+    bool createContext();
+    // Places the window at its normal rectangle, shows it (maximised when asked), raises it and
+    // gives it the keyboard focus.
+    void show(const WindowPlacement& placement);
+
+    // Takes at most one pending event; false when there is none.
+    bool pollEvent(PlatformEvent& event);
+    void swapBuffers();
+    // The GL drawable size in pixels (the client area).
+    void drawableSize(int& width, int& height) const;
+    // The normal (not maximised) rectangle and the maximised state, for saving at exit.
+    WindowPlacement placement();
+    // Releases the context (not current, then deleted) and the window, each when it exists.
+    void destroyGlWindow();
+
+    bool exists() const { return window_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+private:
+    void noteNormalRect();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    WindowPlacement normal_;
+    std::string error_;
+};

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The ray-trace engine's stress test under ThreadSanitizer and under AddressSanitizer (with
+# UndefinedBehaviorSanitizer): only the tracer's test binary is built, each in its own folder.
+# LAPIZOR_RAYTRACE_STRESS_SECONDS sets the length of each run (default 30).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+seconds=${LAPIZOR_RAYTRACE_STRESS_SECONDS:-30}
+
+run_suite() {
+  local name=$1 option=$2
+  local build="$here/build-raytrace-$name"
+  echo "-- raytrace under $name: build"
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPIZOR_BENCH=OFF "$option=ON" >/dev/null
+  cmake --build "$build" -j"$jobs" --target test_raytrace >/dev/null
+  echo "-- raytrace under $name: stress ${seconds} s and the engine's tests"
+  LAPIZOR_RAYTRACE_STRESS_SECONDS=$seconds \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "$build/tests/raytrace/test_raytrace" \
+    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
+    --gtest_brief=1
+}
+
+run_suite tsan -DLAPIZOR_TSAN
+run_suite asan -DLAPIZOR_SANITIZE

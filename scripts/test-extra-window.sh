@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Window tests of the real program under a private Xvfb: start-up on a fresh home folder, the
+# documents folders, the window title and clear colour, resize, the close paths (window close and
+# SIGTERM) with the window placement saved, the stored size limits, a missing RootPath, and the
+# CPU time of idle frame passes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+
+if [ "${1:-}" != "--under-display" ]; then
+  cmake -S "$here" -B "$build" >/dev/null
+  cmake --build "$build" --target lapizor -j"$(nproc)" >/dev/null
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cc -O2 -o "$work/send-close" "$here/tests/window/send-close.c" -lX11
+  # Always a private display: the tests move and close windows.
+  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work"
+  exit $?
+fi
+
+work=$2
+program="$build/bin/lapizor"
+failures=0
+pid=
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+new_home() {
+  local home
+  home=$(mktemp -d -p "$work")
+  mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents"
+  echo "$home"
+}
+
+# start_app HOME: runs the program with that home folder; sets pid.
+start_app() {
+  local home=$1
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 \
+    "$program" >"$home/stdout" 2>"$home/stderr" &
+  pid=$!
+}
+
+# wait_window: prints the program's window id once it is mapped (10 s at most).
+wait_window() {
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_exit SECONDS: true when the program has ended within that time with status 0.
+wait_exit() {
+  local tenths=$(($1 * 10))
+  for _ in $(seq 1 "$tenths"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      return $?
+    fi
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 1
+}
+
+# pixel WINDOW X Y: "r,g,b" of a client pixel.
+pixel() {
+  import -window "$1" "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "1x1+$2+$3" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+
+config_value() { sed -n "s/^[A-Z] $2 //p" "$1/Documents/Lapizor/config" | head -n1; }
+
+# 1. A fresh home folder with RootPath set, as the installer leaves it.
+home=$(new_home)
+printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+start_app "$home"
+if wid=$(wait_window); then
+  pass "window appears"
+  [ "$(xdotool getwindowname "$wid")" = "Lapizor 1.1.0" ] && pass "title" || fail "title is '$(xdotool getwindowname "$wid")'"
+  for f in Lapizor Lapizor/Designs Lapizor/LightingModels Lapizor/Animations; do
+    [ -d "$home/Documents/$f" ] && pass "folder $f/" || fail "folder $f/ missing"
+  done
+  sleep 0.5
+  for xy in "2 2" "400 300" "797 597"; do
+    set -- $xy
+    [ "$(pixel "$wid" "$1" "$2")" = "14,14,14" ] && pass "Dark clear colour at $1,$2" || fail "pixel $1,$2 is $(pixel "$wid" "$1" "$2")"
+  done
+  grep -q "^S AppLocation $program\$" "$home/.config/Morvantic/Lapizor/registry" && pass "AppLocation" || fail "AppLocation not written"
+
+  # Idle passes: 100 per second, each far below its 10 ms (a busy loop would use a whole core).
+  ticks_per_s=$(getconf CLK_TCK)
+  before=$(cpu_ticks); sleep 2; after=$(cpu_ticks)
+  cpu_ms=$(( (after - before) * 1000 / ticks_per_s ))
+  echo "idle: ${cpu_ms} ms of CPU in 2 s (about $((cpu_ms * 10 / 200))/10 ms per pass)"
+  [ "$cpu_ms" -lt 1000 ] && pass "idle passes sleep" || fail "idle loop used ${cpu_ms} ms of CPU in 2 s"
+
+  xdotool windowsize "$wid" 1000 700
+  sleep 0.7
+  [ "$(geometry "$wid")" = "1000x700" ] && pass "resized" || fail "geometry after resize $(geometry "$wid")"
+  [ "$(pixel "$wid" 995 695)" = "14,14,14" ] && pass "the canvas follows the resize" || fail "corner after resize is $(pixel "$wid" 995 695)"
+
+  "$work/send-close" "$wid"
+  if wait_exit 5; then pass "window close ends the program"; else fail "no clean end after window close"; fi
+  for key in WINDOW_WIDTH WINDOW_HEIGHT WINDOW_POS_X WINDOW_POS_Y WINDOW_MAXIMIZED; do
+    [ -n "$(config_value "$home" $key)" ] && pass "$key saved" || fail "$key not in the config"
+  done
+  [ "$(config_value "$home" WINDOW_WIDTH)" = 1000 ] && [ "$(config_value "$home" WINDOW_HEIGHT)" = 700 ] \
+    && pass "size saved" || fail "saved size $(config_value "$home" WINDOW_WIDTH)x$(config_value "$home" WINDOW_HEIGHT)"
+  [ "$(config_value "$home" WINDOW_MAXIMIZED)" = FALSE ] && pass "not maximised" || fail "maximised flag"
+else
+  fail "no window (stderr: $(cat "$home/stderr"))"
+  kill "$pid" 2>/dev/null || true
+fi
+
+# 2. The same home again: the saved size comes back; SIGTERM takes the same close path.
+start_app "$home"
+if wid=$(wait_window); then
+  [ "$(geometry "$wid")" = "1000x700" ] && pass "saved size restored" || fail "restored geometry $(geometry "$wid")"
+  kill -TERM "$pid"
+  if wait_exit 5; then pass "SIGTERM ends the program"; else fail "no clean end after SIGTERM"; fi
+  [ "$(config_value "$home" WINDOW_WIDTH)" = 1000 ] && pass "placement saved after SIGTERM" || fail "placement lost after SIGTERM"
+else
+  fail "no window on the second start"
+fi
+
+# 3. A stored size below the limits never opens the window below its 800 by 600 minimum.
+printf 'I WINDOW_WIDTH 640\nI WINDOW_HEIGHT 400\n' >"$home/Documents/Lapizor/config"
+start_app "$home"
+if wid=$(wait_window); then
+  [ "$(geometry "$wid")" = "800x600" ] && pass "size limits" || fail "geometry $(geometry "$wid") for 640x400"
+  kill -TERM "$pid"; wait_exit 5 || fail "no clean end"
+else
+  fail "no window with a small stored size"
+fi
+
+# 4. Without RootPath: the message on stderr, and the program goes on.
+home=$(new_home)
+start_app "$home"
+if wid=$(wait_window); then
+  pass "goes on without RootPath"
+  "$work/send-close" "$wid"
+  wait_exit 5 || fail "no clean end without RootPath"
+else
+  fail "no window without RootPath"
+  kill "$pid" 2>/dev/null || true
+fi
+expected=$(printf "Error: Can't find app documents directory,\nplease re-install Lapizor.")
+grep -qF "$(printf '%s' "$expected" | head -n1)" "$home/stderr" && grep -qxF "please re-install Lapizor." "$home/stderr" \
+  && pass "missing RootPath reported" || fail "stderr was: $(cat "$home/stderr")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "window tests: $failures failed"
+  exit 1
+fi
+echo "window tests: all passed"

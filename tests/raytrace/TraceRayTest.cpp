@@ -1,0 +1,330 @@
+// The tracer's worked values on the face-up cube, its branch rules and its surroundings.
+#include "core/raytrace/RayTraceEngine.h"
+#include "core/raytrace/RayTracer.h"
+#include "tests/raytrace/ReferenceTracer.h"
+#include "tests/raytrace/SampleStones.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using sample_stones::plainJob;
+
+constexpr float TOLERANCE = 2e-4f;
+
+std::vector<MeshTriangle> faceUpCube()
+{
+    return sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(sample_stones::cubeFaces()), 0, 0);
+}
+
+RenderJob cubeJob(int n = 200)
+{
+    const std::vector<MeshTriangle> cube = faceUpCube();
+    return plainJob(cube, sample_stones::maxSquaredRadius(cube), n);
+}
+
+// Renders a job on the calling thread, as the workers would, with the given map.
+RenderJob renderAlone(RenderJob job, const LightingMap& map = LightingMap())
+{
+    reference_tracer::acceptLikeEngine(job);
+    RayTraceEngine engine;
+    engine.lightingMap = std::make_shared<LightingMap>(map);
+    engine.makeCurrent(&job);
+    for (int i = 0; i < job.size; ++i)
+        for (int j = 0; j < job.size; ++j)
+            renderJobPixel(engine, job, i, j);
+    return job;
+}
+
+// Traces one ray through a job on the calling thread.
+struct SingleRay {
+    RenderJob job;
+    RayTraceEngine engine;
+    explicit SingleRay(RenderJob j, const LightingMap& map = LightingMap()) : job(std::move(j))
+    {
+        reference_tracer::acceptLikeEngine(job);
+        engine.lightingMap = std::make_shared<LightingMap>(map);
+        engine.makeCurrent(&job);
+    }
+    RenderPixel trace(Vec3f o, Vec3f d, int last, int depth, bool inside, bool camera, float weight)
+    {
+        return traceRay(engine, o, d, last, depth, job.refractiveIndex, inside, camera, weight);
+    }
+};
+
+TEST(TraceRay, CubeCentrePixelMatchesWorkedValues)
+{
+    const RenderJob job = renderAlone(cubeJob());
+    const RenderPixel& p = job.pixel(99, 99);
+    EXPECT_NEAR(p.R, 0.086403f, TOLERANCE);
+    EXPECT_NEAR(p.G, 0.086403f, TOLERANCE);
+    EXPECT_NEAR(p.B, 0.086403f, TOLERANCE);
+    EXPECT_NEAR(p.ISO, 0.086403f, TOLERANCE);
+    EXPECT_NEAR(p.WINDOW, 0.911647f, TOLERANCE);
+    EXPECT_EQ(p.HEADSHADOW, 0.0f);
+    EXPECT_EQ(p.TABLE, 1.0f);
+    EXPECT_EQ(p.A, 1.0f);
+}
+
+TEST(TraceRay, CubeCoversExactlyTheTopFace)
+{
+    const RenderJob job = renderAlone(cubeJob());
+    int covered = 0;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 200; ++j) {
+            const bool inside = i >= 20 && i <= 179 && j >= 20 && j <= 179;
+            const RenderPixel& p = job.pixel(i, j);
+            if (p.A == 1.0f)
+                ++covered;
+            ASSERT_EQ(p.A, inside ? 1.0f : 0.0f) << "row " << i << " column " << j;
+        }
+    EXPECT_EQ(covered, 25600);
+    const RenderPixel& corner = job.pixel(0, 0);
+    EXPECT_EQ(corner.R, 0.0f);
+    EXPECT_EQ(corner.A, 0.0f);
+    EXPECT_EQ(corner.ISO, -1.0f);
+    EXPECT_EQ(corner.COS, -1.0f);
+    EXPECT_EQ(corner.WINDOW, -1.0f);
+    EXPECT_EQ(corner.HEADSHADOW, -1.0f);
+}
+
+TEST(TraceRay, StoneColourIsAbsorbedAlongThePath)
+{
+    RenderJob job = cubeJob();
+    job.stoneColor[1] = job.stoneColor[2] = 0.5f;
+    const RenderPixel p = renderAlone(job).pixel(99, 99);
+    EXPECT_NEAR(p.R, 0.086403f, TOLERANCE);
+    EXPECT_NEAR(p.G, 0.0451981f, TOLERANCE);
+    EXPECT_NEAR(p.B, 0.0451981f, TOLERANCE);
+}
+
+TEST(TraceRay, BranchRuleUsesTheSpawningRaysWeight)
+{
+    SingleRay ray(cubeJob());
+    // Straight up from the centre: reflected share F = 0.0452; followed only while F x weight > 0.04.
+    EXPECT_NEAR(ray.trace({0, 0, 0}, {0, 0, 1}, -1, 1, true, false, 0.9f).WINDOW, 0.043155f, TOLERANCE);
+    EXPECT_EQ(ray.trace({0, 0, 0}, {0, 0, 1}, -1, 1, true, false, 0.88f).WINDOW, 0.0f);
+}
+
+TEST(TraceRay, LightingMapLookupIsBilinearAndBrightened)
+{
+    LightingMap map;
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c)
+            map.entries[static_cast<size_t>(c + 256 * r)] = LightingEntry{c / 128.0f, r / 128.0f, 0, 1};
+    SingleRay ray(cubeJob(), map);
+    const RenderPixel p = ray.trace({0, 0, 0}, {0.5f, -0.25f, 0.829156f}, -1, 1, false, false, 1);
+    EXPECT_NEAR(p.R, 1.711523f, TOLERANCE);
+    EXPECT_NEAR(p.G, 0.855762f, TOLERANCE);
+    EXPECT_EQ(p.B, 0.0f);
+    EXPECT_EQ(p.ISO, 1.0f);
+    EXPECT_EQ(p.COS, 0.829156f);
+
+    // The far edge uses entries 254 and 255 with fraction 0.
+    const RenderPixel edge = ray.trace({0, 0, 0}, {1, 0, 0}, -1, 1, false, false, 1);
+    EXPECT_EQ(edge.R, 254 / 128.0f * 1.15f);
+}
+
+TEST(TraceRay, OneChannelAboveOneBrightensAllThree)
+{
+    LightingMap map;
+    for (LightingEntry& e : map.entries)
+        e = LightingEntry{1.01f, 0.5f, 0.25f, 1};
+    SingleRay ray(cubeJob(), map);
+    const RenderPixel p = ray.trace({0, 0, 0}, {0, 0, 1}, -1, 1, false, false, 1);
+    EXPECT_FLOAT_EQ(p.R, 1.01f * 1.15f);
+    EXPECT_FLOAT_EQ(p.G, 0.5f * 1.15f);
+    EXPECT_FLOAT_EQ(p.B, 0.25f * 1.15f);
+}
+
+TEST(TraceRay, LeavingRaysTakeTheirSurroundings)
+{
+    RenderJob job = cubeJob();
+    job.headShadowCosine = 0.9f;
+    for (int c = 0; c < 3; ++c) {
+        job.headShadowColor[c] = 0.25f;
+        job.windowColor[c] = 0.75f;
+    }
+    SingleRay ray(job);
+    struct Case {
+        const char* what;
+        Vec3f direction;
+        int lastTriangle;
+        float cosine;
+        float R, WINDOW, HEADSHADOW, ISO;
+    };
+    const int bottom = 0; // the cube's first triangle faces down
+    const Case cases[] = {
+        {"up into the head-shadow cone", {0, 0, 1}, -1, 0.9f, 0.25f, 0, 1, 0},
+        {"head shadow wins over a downward facet", {0, 0, 1}, bottom, 0.9f, 0.25f, 0, 1, 0},
+        {"downward ray is window", {0, 0, -1}, -1, 0.9f, 0.75f, 1, 0, 0},
+        {"left through a downward facet", {0.6f, 0, 0.8f}, bottom, 0.9f, 0.75f, 1, 0, 0},
+        {"sideways into the lighting map", {0.6f, 0, 0.8f}, -1, 0.9f, 1, 0, 0, 1},
+        {"half-angle 0 still makes z < 0 window", {0, 0.6f, -0.8f}, -1, 1, 0.75f, 1, 0, 0},
+        {"half-angle 0 catches only z >= 1", {0.6f, 0, 0.8f}, -1, 1, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ray.job.headShadowCosine = c.cosine;
+        const RenderPixel p = ray.trace({0, 0, 0}, c.direction, c.lastTriangle, 1, false, false, 1);
+        EXPECT_EQ(p.R, c.R);
+        EXPECT_EQ(p.WINDOW, c.WINDOW);
+        EXPECT_EQ(p.HEADSHADOW, c.HEADSHADOW);
+        EXPECT_EQ(p.ISO, c.ISO);
+        EXPECT_EQ(p.A, 1.0f);
+    }
+}
+
+TEST(TraceRay, FrostedFacetShowsFrostColour)
+{
+    std::vector<sample_stones::Face> faces = sample_stones::cubeFaces();
+    faces.back().frosting = 1;
+    const std::vector<MeshTriangle> cube = sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(faces), 0, 0);
+    RenderJob job = plainJob(cube, 3, 200);
+    job.clarity = 0.8f;
+    job.stoneColor[0] = 0.5f;
+    const RenderPixel p = renderAlone(job).pixel(99, 99);
+    EXPECT_FLOAT_EQ(p.R, 0.75f);
+    EXPECT_FLOAT_EQ(p.G, 1.0f);
+    EXPECT_FLOAT_EQ(p.ISO, 0.5f * (1 - 0.8f));
+    EXPECT_FLOAT_EQ(p.COS, 0.5f * (1 - 0.8f));
+    EXPECT_EQ(p.A, 1.0f);
+}
+
+TEST(TraceRay, TotalInternalReflectionFollowsOnlyTheReflection)
+{
+    // Inside, 60 degrees from the top face's normal: beyond the critical angle of 1.54 (40.5
+    // degrees), so F = 1 and only the reflection is followed, at full weight, toward the side
+    // face x = 1, where the bounce limit cuts it off at half the white stone.
+    RenderJob job = cubeJob();
+    job.bounceLimit = 2;
+    SingleRay ray(job);
+    const RenderPixel p = ray.trace({-0.5f, 0, 0.5f}, {0.8660254f, 0, 0.5f}, -1, 1, true, false, 1);
+    EXPECT_EQ(p.R, 0.5f);
+    EXPECT_EQ(p.ISO, 1.0f);
+    EXPECT_FLOAT_EQ(p.COS, -0.5f);
+}
+
+TEST(TraceRay, BounceLimitGivesHalfTheStoneColour)
+{
+    RenderJob job = cubeJob();
+    job.stoneColor[0] = 0.5f;
+    SingleRay ray(job);
+    const Vec3f d{0, 0.6f, 0.8f};
+    const RenderPixel p = ray.trace({0, 0, 0}, d, -1, 8, true, false, 1);
+    EXPECT_EQ(p.R, 0.25f);
+    EXPECT_EQ(p.G, 0.5f);
+    EXPECT_EQ(p.ISO, 1.0f);
+    EXPECT_EQ(p.COS, 0.8f);
+    EXPECT_EQ(p.WINDOW, 0.0f);
+    EXPECT_EQ(p.TABLE, 0.0f);
+}
+
+TEST(TraceRay, ClarityAddsGreyOfTheStone)
+{
+    RenderJob clear = cubeJob();
+    RenderJob cloudy = cubeJob();
+    cloudy.clarity = 0.5f;
+    const RenderPixel a = renderAlone(clear).pixel(99, 99);
+    const RenderPixel b = renderAlone(cloudy).pixel(99, 99);
+    // Clarity 1: T x refracted + F x reflected, no grey term; the camera ray's reflection alone is F.
+    EXPECT_NEAR(a.R, 0.086403f, TOLERANCE);
+    EXPECT_GT(b.ISO, 0.25f);
+    EXPECT_GT(b.R, a.R);
+}
+
+TEST(TraceRay, DispersionTakesRedAndBlueFromTheirTraces)
+{
+    const std::vector<MeshTriangle> stone =
+        sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(sample_stones::roundStoneFaces()), 0.3f, 0.2f);
+    RenderJob base = plainJob(stone, sample_stones::maxSquaredRadius(stone), 64);
+    base.dispersion = 0.013f;
+    setChannelIndices(base);
+    RenderJob otherBlue = base;
+    otherBlue.blueIndex = base.blueIndex + 0.05f;
+    const RenderJob a = renderAlone(base), b = renderAlone(otherBlue);
+    bool blueDiffers = false;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const RenderPixel &p = a.pixels[i], &q = b.pixels[i];
+        RenderPixel pNoBlue = p, qNoBlue = q;
+        pNoBlue.B = qNoBlue.B = 0;
+        ASSERT_EQ(std::memcmp(&pNoBlue, &qNoBlue, sizeof(RenderPixel)), 0) << "pixel " << i;
+        blueDiffers = blueDiffers || p.B != q.B;
+    }
+    EXPECT_TRUE(blueDiffers);
+
+    // Dispersion exactly 0 takes the one-trace path: the channel indices are not read.
+    RenderJob none = base;
+    none.dispersion = 0;
+    RenderJob noneGarbage = none;
+    noneGarbage.redIndex = noneGarbage.greenIndex = noneGarbage.blueIndex = 3;
+    EXPECT_EQ(std::memcmp(renderAlone(none).pixels.data(), renderAlone(noneGarbage).pixels.data(),
+                          none.pixels.size() * sizeof(RenderPixel)),
+              0);
+}
+
+TEST(TraceRay, ChannelIndicesFollowTheDispersion)
+{
+    RenderJob job;
+    job.refractiveIndex = 1.54f;
+    job.dispersion = 0.013f;
+    setChannelIndices(job);
+    EXPECT_NEAR(job.redIndex, 1.54f - 0.2373541f * 0.013f, 1e-6f);
+    EXPECT_NEAR(job.greenIndex, 1.54f + 0.2217901f * 0.013f, 1e-6f);
+    EXPECT_NEAR(job.blueIndex, 1.54f + 0.4513619f * 0.013f, 1e-6f);
+}
+
+TEST(TraceRay, OctantMaskPacksBoxZeroInTheTopBit)
+{
+    // From the eye straight down the axis: the segment runs along the shared edge of all boxes.
+    EXPECT_EQ(rayOctantMask({0, 0, 65}, {0, 0, -1}), 0xFF);
+    // Inside box 7 ([0, 2]^3) heading further out touches only it.
+    EXPECT_EQ(rayOctantMask({1, 1, 1}, {0.57735f, 0.57735f, 0.57735f}), 0x01);
+    EXPECT_EQ(rayOctantMask({-1, -1, -1}, {-0.57735f, -0.57735f, -0.57735f}), 0x80);
+}
+
+// The engine's tracer gives the very bits of the plain loop over the triangle list, for
+// stones turned at seeded random angles, with and without dispersion, frost and colour.
+TEST(TraceRay, MatchesThePlainLoopBitForBit)
+{
+    std::vector<sample_stones::Face> faces = sample_stones::roundStoneFaces(12);
+    faces[3].frosting = 0.4f;
+    const std::vector<MeshTriangle> mesh = sample_stones::meshFromFaces(faces);
+    LightingMap map;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (LightingEntry& e : map.entries)
+        e = LightingEntry{next() * 2, next() * 2, next() * 2, 1};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<MeshTriangle> stone = sample_stones::rotatedWithMasks(mesh, next() * 6.28f, next() * 6.28f);
+        RenderJob job = plainJob(stone, sample_stones::maxSquaredRadius(mesh), 48 + round * 7);
+        job.refractiveIndex = 1.4f + next();
+        job.dispersion = (round % 2) ? 0.02f * next() : 0;
+        setChannelIndices(job);
+        job.clarity = 0.5f + 0.5f * next();
+        job.colorDensity = 2 * next();
+        job.bounceLimit = 6 + round;
+        job.headShadowCosine = round == 2 ? 0 : next();
+        for (int c = 0; c < 3; ++c) {
+            job.stoneColor[c] = next();
+            job.windowColor[c] = next();
+            job.headShadowColor[c] = next();
+            job.backgroundColor[c] = next();
+        }
+        const RenderJob fast = renderAlone(job, map);
+        RenderJob plain = job;
+        reference_tracer::acceptLikeEngine(plain);
+        reference_tracer::renderJob(plain, map);
+        for (size_t i = 0; i < plain.pixels.size(); ++i)
+            ASSERT_EQ(std::memcmp(&fast.pixels[i], &plain.pixels[i], sizeof(RenderPixel)), 0) << "pixel " << i;
+    }
+}
+
+} // namespace
