@@ -4,12 +4,9 @@
 // A solid rectangle is a textured quad over the white patch of the "controls" atlas, so every UI
 // rectangle is one quad and no texture switch is needed: the atlas must be bound (the UI keeps it
 // bound between its draws).
+#include "ui/AtlasLayout.h"
 #include "ui/HsvColor.h"
 
-// A rectangle of texture coordinates (0..1, v from the top of the picture).
-struct AtlasUV {
-    float u1, v1, u2, v2;
-};
 
 // Plain white in the 512 x 512 "controls" atlas: pixels x 12..18, y 24..36.
 constexpr AtlasUV atlasWhitePatch = {12 / 512.0f, 24 / 512.0f, 18 / 512.0f, 36 / 512.0f};

@@ -46,8 +46,16 @@ std::string fixturePath(const std::string& relative)
     return dir.empty() ? "" : dir + "/" + relative;
 }
 
-std::string sourceDir() { return envOr("LAPIZOR_SOURCE", "."); }
-std::string binaryDir() { return envOr("LAPIZOR_BINARY", "."); }
+// The build also compiles the two trees in, for tests run without the variables (the discovered
+// tests get only the first variable of their environment list).
+#ifndef LAPIZOR_SOURCE_DIR
+#define LAPIZOR_SOURCE_DIR "."
+#endif
+#ifndef LAPIZOR_BINARY_DIR
+#define LAPIZOR_BINARY_DIR "."
+#endif
+std::string sourceDir() { return envOr("LAPIZOR_SOURCE", LAPIZOR_SOURCE_DIR); }
+std::string binaryDir() { return envOr("LAPIZOR_BINARY", LAPIZOR_BINARY_DIR); }
 
 TempHome::TempHome()
     : path_(makeTempDir()),
