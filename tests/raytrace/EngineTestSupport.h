@@ -1,7 +1,7 @@
 #pragma once
 // Jobs and waits shared by the engine's tests.
 #include "core/raytrace/RayTraceEngine.h"
-#include "tests/raytrace/SampleStones.h"
+#include "tests/raytrace/DesignStones.h"
 
 #include <chrono>
 #include <thread>
@@ -10,21 +10,18 @@ namespace engine_test {
 
 inline RenderJob cubeJob(int n, std::int32_t owner = RENDER_OWNER_RENDER_PANEL, std::int32_t item = 0)
 {
-    const std::vector<MeshTriangle> cube =
-        sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(sample_stones::cubeFaces()), 0, 0);
-    RenderJob job = sample_stones::plainJob(cube, sample_stones::maxSquaredRadius(cube), n);
+    RenderJob job = design_stones::plainJob(design_stones::sharedFaceUpCube(), n);
     job.owner = owner;
     job.item = item;
     return job;
 }
 
-// A job that keeps one worker busy for seconds: a round stone at 720 x 720 with dispersion
+// A job that keeps one worker busy for seconds: a round brilliant at 720 x 720 with dispersion
 // and 16 bounces. Tests cancel it.
 inline RenderJob slowJob(int n = 720, std::int32_t owner = RENDER_OWNER_RENDER_PANEL, std::int32_t item = 0)
 {
-    const std::vector<MeshTriangle> mesh = sample_stones::meshFromFaces(sample_stones::roundStoneFaces(24));
-    RenderJob job = sample_stones::plainJob(sample_stones::rotatedWithMasks(mesh, 0.2f, 0.1f),
-                                            sample_stones::maxSquaredRadius(mesh), n);
+    static const design_stones::ViewedStone stone = design_stones::roundBrilliant(0.2f, 0.1f);
+    RenderJob job = design_stones::plainJob(stone, n);
     job.dispersion = 0.013f;
     setChannelIndices(job);
     job.bounceLimit = 16;

@@ -43,9 +43,7 @@ TEST(RayTraceEngine, WorkerCountIsClampedToOneToSixteen)
 
 TEST(RayTraceEngine, PixelsDoNotDependOnTheWorkerCount)
 {
-    const std::vector<MeshTriangle> mesh = sample_stones::meshFromFaces(sample_stones::roundStoneFaces(16));
-    RenderJob job = sample_stones::plainJob(sample_stones::rotatedWithMasks(mesh, 0.4f, -0.3f),
-                                            sample_stones::maxSquaredRadius(mesh), 101);
+    RenderJob job = design_stones::plainJob(design_stones::roundBrilliant(0.4f, -0.3f), 101);
     job.dispersion = 0.013f;
     setChannelIndices(job);
     RenderJob reference = job;

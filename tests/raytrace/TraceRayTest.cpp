@@ -2,7 +2,7 @@
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/ReferenceTracer.h"
-#include "tests/raytrace/SampleStones.h"
+#include "tests/raytrace/DesignStones.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,13 @@
 
 namespace {
 
-using sample_stones::plainJob;
+using design_stones::plainJob;
 
 constexpr float TOLERANCE = 2e-4f;
 
-std::vector<MeshTriangle> faceUpCube()
-{
-    return sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(sample_stones::cubeFaces()), 0, 0);
-}
-
 RenderJob cubeJob(int n = 200)
 {
-    const std::vector<MeshTriangle> cube = faceUpCube();
-    return plainJob(cube, sample_stones::maxSquaredRadius(cube), n);
+    return plainJob(design_stones::sharedFaceUpCube(), n);
 }
 
 // Renders a job on the calling thread, as the workers would, with the given map.
@@ -156,7 +150,9 @@ TEST(TraceRay, LeavingRaysTakeTheirSurroundings)
         float cosine;
         float R, WINDOW, HEADSHADOW, ISO;
     };
-    const int bottom = 0; // the cube's first triangle faces down
+    int bottom = 0; // a triangle of the downward-facing facet
+    while (ray.job.triangles[static_cast<size_t>(bottom)].normal.z > -0.5f)
+        ++bottom;
     const Case cases[] = {
         {"up into the head-shadow cone", {0, 0, 1}, -1, 0.9f, 0.25f, 0, 1, 0},
         {"head shadow wins over a downward facet", {0, 0, 1}, bottom, 0.9f, 0.25f, 0, 1, 0},
@@ -180,10 +176,7 @@ TEST(TraceRay, LeavingRaysTakeTheirSurroundings)
 
 TEST(TraceRay, FrostedFacetShowsFrostColour)
 {
-    std::vector<sample_stones::Face> faces = sample_stones::cubeFaces();
-    faces.back().frosting = 1;
-    const std::vector<MeshTriangle> cube = sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(faces), 0, 0);
-    RenderJob job = plainJob(cube, 3, 200);
+    RenderJob job = plainJob(design_stones::faceUpCubeWithFrostedTable(1), 200);
     job.clarity = 0.8f;
     job.stoneColor[0] = 0.5f;
     const RenderPixel p = renderAlone(job).pixel(99, 99);
@@ -238,9 +231,7 @@ TEST(TraceRay, ClarityAddsGreyOfTheStone)
 
 TEST(TraceRay, DispersionTakesRedAndBlueFromTheirTraces)
 {
-    const std::vector<MeshTriangle> stone =
-        sample_stones::rotatedWithMasks(sample_stones::meshFromFaces(sample_stones::roundStoneFaces()), 0.3f, 0.2f);
-    RenderJob base = plainJob(stone, sample_stones::maxSquaredRadius(stone), 64);
+    RenderJob base = plainJob(design_stones::roundBrilliant(0.3f, 0.2f), 64);
     base.dispersion = 0.013f;
     setChannelIndices(base);
     RenderJob otherBlue = base;
@@ -290,9 +281,12 @@ TEST(TraceRay, OctantMaskPacksBoxZeroInTheTopBit)
 // stones turned at seeded random angles, with and without dispersion, frost and colour.
 TEST(TraceRay, MatchesThePlainLoopBitForBit)
 {
-    std::vector<sample_stones::Face> faces = sample_stones::roundStoneFaces(12);
-    faces[3].frosting = 0.4f;
-    const std::vector<MeshTriangle> mesh = sample_stones::meshFromFaces(faces);
+    Design brilliant;
+    design_stones::makeRoundBrilliant(brilliant);
+    brilliant.lock.lock();
+    brilliant.tiers[3].facets[2].frosting = 0.4f; // one crown main half frosted
+    brilliant.buildMesh();
+    brilliant.lock.unlock();
     LightingMap map;
     unsigned seed = 12345;
     auto next = [&seed] {
@@ -303,8 +297,7 @@ TEST(TraceRay, MatchesThePlainLoopBitForBit)
         e = LightingEntry{next() * 2, next() * 2, next() * 2, 1};
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        const std::vector<MeshTriangle> stone = sample_stones::rotatedWithMasks(mesh, next() * 6.28f, next() * 6.28f);
-        RenderJob job = plainJob(stone, sample_stones::maxSquaredRadius(mesh), 48 + round * 7);
+        RenderJob job = plainJob(design_stones::view(brilliant, next() * 6.28f, next() * 6.28f), 48 + round * 7);
         job.refractiveIndex = 1.4f + next();
         job.dispersion = (round % 2) ? 0.02f * next() : 0;
         setChannelIndices(job);
