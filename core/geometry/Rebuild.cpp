@@ -160,7 +160,7 @@ void Design::rebuildFromFacets(bool snapToGear)
             Vec3d normal = facet.normal;
             double index = facet.indexAngle;
             double depth = facet.points.empty() ? tier.depth : std::fabs(dot(normal, facet.points[0]));
-            if (snapToGear) {
+            if (snapToGear && gear > 0) {  // a design always has a gear; guard a damaged one
                 index = std::trunc(index / step + 0.5) * step;
                 anglesToNormal(tier.angle, index, normal);
                 depth = tier.depth;

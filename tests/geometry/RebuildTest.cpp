@@ -152,6 +152,26 @@ TEST(Rebuild, HiddenTierIsCarriedAlongUncut)
     EXPECT_NEAR(d.metrics.hOverW, 0.75, 1e-6);  // it did not cut
 }
 
+TEST(Rebuild, HiddenTierNeverReceivesFacets)
+{
+    // A hidden tier on the table's plane: the visible table must still be cut into a visible
+    // tier of its own, not merged into the hidden one (where it would vanish from the stone).
+    Design d;
+    d.resetToCube(1.0);
+    Tier hidden = planeTier(0, {0}, 0.5);
+    hidden.visible = 0;
+    hidden.facets[0] = squareFacet(0.5);
+    d.tiers.push_back(hidden);
+    d.tiers.push_back(planeTier(0, {0}, 0.5));
+    d.rebuildFromCuts(false);
+    ASSERT_EQ(d.tiers.size(), 4u);
+    EXPECT_EQ(d.tiers[2].visible, 0);
+    EXPECT_EQ(d.tiers[3].visible, 1);
+    EXPECT_EQ(d.tiers[3].facets.size(), 1u);
+    EXPECT_NEAR(d.metrics.hOverW, 0.75, 1e-6);
+    EXPECT_TRUE(d.isClosed());
+}
+
 TEST(Rebuild, GuideTierKeepsFacetsWithoutPoints)
 {
     Design d;
