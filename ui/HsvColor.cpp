@@ -29,3 +29,31 @@ void hsvToRgb(RgbaColor& out, float hueDeg, float saturation, float value)
     else
         out = {v, p, q, 1.0f};
 }
+
+void rgbToHsv(const RgbaColor& colour, float* hueDeg, float* saturation, float* value)
+{
+    const float r = colour.r, g = colour.g, b = colour.b;
+    const float maximum = std::fmax(r, std::fmax(g, b));
+    const float minimum = std::fmin(r, std::fmin(g, b));
+    const float delta = maximum - minimum;
+    float hue = 0.0f, sat = 0.0f;
+    if (maximum > 0.0f) {
+        sat = delta / maximum;
+        if (delta > 0.0f) {
+            if (r == maximum)
+                hue = 60.0f * ((g - b) / delta);
+            else if (g == maximum)
+                hue = 60.0f * ((b - r) / delta + 2.0f);
+            else
+                hue = 60.0f * ((r - g) / delta + 4.0f);
+            if (hue < 0.0f)
+                hue += 360.0f;
+        }
+    }
+    if (hueDeg)
+        *hueDeg = hue;
+    if (saturation)
+        *saturation = sat;
+    if (value)
+        *value = maximum;
+}

@@ -10,3 +10,8 @@ struct RgbaColor {
 // A hue within 0.01 of 360 counts as 0; hues outside 0..360 fall into the last sector
 // rather than being wrapped; a hue that is not a number is taken as 0.
 void hsvToRgb(RgbaColor& out, float hueDeg, float saturation, float value);
+
+// The hue (degrees 0..360), saturation and value (0..1) of the colour's RGB; alpha is ignored.
+// Any out pointer may be null. Black has hue and saturation 0; a grey has hue 0. The maximum is
+// looked for red first, then green.
+void rgbToHsv(const RgbaColor& colour, float* hueDeg, float* saturation, float* value);

@@ -10,6 +10,11 @@ void drawTintedQuad(float x1, float y1, float x2, float y2, float u1, float v1, 
     drawTexturedQuad(x1, y1, x2, y2, u1, v1, u2, v2, colour.r, colour.g, colour.b, colour.a);
 }
 
+void drawTintedQuad(const UIRect& rect, float u1, float v1, float u2, float v2, const RgbaColor& colour)
+{
+    drawTexturedQuad(rect.x1, rect.y1, rect.x2, rect.y2, u1, v1, u2, v2, colour.r, colour.g, colour.b, colour.a);
+}
+
 void drawSolidRect(float x0, float x1, float yCentre, float halfHeight, float r, float g, float b, float a)
 {
     const AtlasUV& w = atlasWhitePatch;

@@ -6,6 +6,7 @@
 // bound between its draws).
 #include "ui/AtlasLayout.h"
 #include "ui/HsvColor.h"
+#include "ui/UIRect.h"
 
 
 // Plain white in the 512 x 512 "controls" atlas: pixels x 12..18, y 24..36.
@@ -14,6 +15,9 @@ constexpr AtlasUV atlasWhitePatch = {12 / 512.0f, 24 / 512.0f, 18 / 512.0f, 36 /
 // drawTexturedQuad with the colour record as tint.
 void drawTintedQuad(float x1, float y1, float x2, float y2, float u1, float v1, float u2, float v2,
                     const RgbaColor& colour);
+
+// The same over a rectangle's corners.
+void drawTintedQuad(const UIRect& rect, float u1, float v1, float u2, float v2, const RgbaColor& colour);
 
 // The quad from (x0, yCentre - halfHeight) to (x1, yCentre + halfHeight) in the given colour.
 void drawSolidRect(float x0, float x1, float yCentre, float halfHeight, float r, float g, float b, float a);
