@@ -153,9 +153,9 @@ TEST_F(GeneratedFontTest, MeasureTextMatchesTheDrawnWidth)
             auto [left, right] = litColumns(0, 300);
             const float width = font.measureText(text, size);
             // The pen starts at 100 and ends at 100 + width; the ink lies within a side bearing
-            // (at most a tenth of the size) of both.
-            EXPECT_NEAR(left, 100, 0.1 * size + 1);
-            EXPECT_NEAR(right + 1, 100 + width, 0.1 * size + 1);
+            // (a pixel or two) of both.
+            EXPECT_NEAR(left, 100, 2.0);
+            EXPECT_NEAR(right + 1, 100 + width, 2.5);
         }
     }
 }
