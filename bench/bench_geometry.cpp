@@ -81,6 +81,20 @@ void BM_RebuildFromCuts(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildFromCuts)->Unit(benchmark::kMillisecond);
 
+// Run when the mast panel switches mode and when a sheet is printed.
+void BM_CountSymmetry(benchmark::State& state)
+{
+    Design d;
+    makeBrilliant(d);
+    for (auto _ : state) {
+        d.countSymmetry();
+        benchmark::DoNotOptimize(d.rotationSymmetryCount);
+    }
+    state.counters["rotation"] = d.rotationSymmetryCount;
+    state.counters["mirror"] = d.mirrorSymmetryCount;
+}
+BENCHMARK(BM_CountSymmetry)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

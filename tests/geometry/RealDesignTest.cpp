@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/files/AscText.h"
+#include "core/files/FileSupport.h"
+#include "core/model/Design.h"
+#include "tests/geometry/GeometryTestSupport.h"
+#include "tests/support/TestPaths.h"
+
+// Real designs written by others, their tier lines cut into a stone by the engine alone.
+TEST(RealDesigns, CutIntoClosedSolids)
+{
+    struct Case {
+        const char* file;
+        int facets;
+    };
+    const Case cases[] = {{"gemcad/smallest-square.asc", 16}, {"gemcad/trichecker12.asc", 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::uint8_t> bytes;
+        const std::string path = testing_support::fixturePath(c.file);
+        if (!lapizor_files::readWholeFile(path, bytes))
+            GTEST_SKIP() << "fixture not found: " << path;
+        lapizor_files::AscFileData data;
+        ASSERT_TRUE(lapizor_files::parseAscText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), 96, data));
+
+        Design d;
+        d.gear = data.gear;
+        for (const lapizor_files::AscTierLine& line : data.tiers) {
+            std::vector<double> indexAngles;
+            for (double tooth : line.teeth)
+                indexAngles.push_back(std::fmod(tooth * 360.0 / line.gear, 360.0));
+            d.tiers.push_back(geometry_test::planeTier(line.tierAngle(), indexAngles, line.depth));
+        }
+        d.rebuildFromCuts(true);
+        d.nameAndOrderTiers();
+
+        int facets = 0;
+        for (const Tier& t : d.tiers)
+            facets += int(t.facets.size());
+        EXPECT_EQ(facets, c.facets);
+        EXPECT_TRUE(d.isClosed());
+        EXPECT_TRUE(geometry_test::metricsAreFresh(d));
+        // Normalised: the largest coordinate is 1.
+        double largest = 0;
+        for (const Tier& t : d.tiers)
+            for (const Facet& f : t.facets)
+                for (const Vec3d& p : f.points)
+                    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        EXPECT_NEAR(largest, 1, 1e-12);
+
+        // A second rebuild changes nothing beyond rounding (six crown planes meet in one point).
+        Design once(d);
+        d.rebuildFromCuts(true);
+        EXPECT_TRUE(geometry_test::sameGeometry(d, once, 1e-7));
+    }
+}
