@@ -124,6 +124,11 @@ Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignE
         fillPreviewTriangles(s);
         // Measured after the new facets are triangulated, so the preview's figures include them.
         s.computeMetrics();
+    } else {
+        // No triangles of an earlier preview may be traced or drawn with these new facets.
+        s.previewTriangles.clear();
+        s.markedPreviewBuffer.count = 0;
+        s.previewBuffer.count = 0;
     }
     const bool hasNewFacets = !s.newFacets.empty();
     s.lock.unlock();

@@ -353,3 +353,22 @@ TEST(Preview, VertexTouchGivesNoFacet)
     d.previewCuts(true, true);
     EXPECT_TRUE(d.scratch->newFacets.empty());
 }
+
+TEST(Preview, WithoutBuffersLeavesNoStaleTriangles)
+{
+    Design d;
+    d.resetToCube(1.0);
+    setPendingTier(d, 45, {96, 24, 48, 72}, CROWN_45_DEPTH);
+    d.previewCuts(true, true);
+    ASSERT_FALSE(d.scratch->previewTriangles.empty());
+    d.pendingCuts.clear();
+    d.previewCuts(false, false);
+    const Design& s = *d.scratch;
+    EXPECT_TRUE(s.newFacets.empty());
+    EXPECT_TRUE(s.previewTriangles.empty());
+    EXPECT_EQ(s.markedPreviewBuffer.count, 0);
+    EXPECT_EQ(s.previewBuffer.count, 0);
+    std::vector<MeshTriangle> out;
+    d.scratch->rotatedTriangles(0, 0, out);
+    EXPECT_EQ(out.size(), d.mesh.size());
+}
