@@ -1,9 +1,9 @@
 #include "core/raytrace/RayTracer.h"
 
-#include "core/model/GeometryPrimitives.h"
 #include "core/raytrace/RayTraceEngine.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -12,48 +12,100 @@ struct Hit {
     float t = RAY_FAR_DISTANCE;
 };
 
-// The nearest triangle along the ray, walking the list in order and skipping the triangle the
-// ray starts from, the faces it cannot meet (inside: those facing it; camera: those facing
-// away), those in none of its octant boxes and those whose bounding sphere its line misses.
-// The tests are pure predicates, so their order does not change which triangles survive; the
-// survivors are intersected exactly as rayTriangleIntersect does (Moller-Trumbore, same
-// operation order). Ties keep the earlier triangle.
-Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
+// Eight lanes of 32-bit floats. Every lane operation is the IEEE operation the scalar code
+// would do (no fused multiply-add: the library is built with -ffp-contract=off), so the
+// vector search computes, for each triangle, exactly the bits of the one-by-one walk.
+typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
+typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
+
+// Lane values never cross a call boundary (the helpers are always inlined), so the note that
+// 256-bit vectors change the calling convention without AVX does not apply here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+__attribute__((always_inline)) inline Lanes loadLanes(const float* p)
 {
-    Hit hit;
-    const std::uint32_t rayMask = rayOctantMask(o, d);
-    for (int i = 0; i < s.padded; ++i) {
-        if ((s.octantMask[i] & rayMask) == 0 || i == lastTriangle)
-            continue;
-        const float facing = d.x * s.nx[i] + d.y * s.ny[i] + d.z * s.nz[i];
-        if ((inside && facing < 0) || (cameraRay && facing > 0))
-            continue;
-        const float tcx = s.cx[i] - o.x, tcy = s.cy[i] - o.y, tcz = s.cz[i] - o.z;
-        const float ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-        if (ax * ax + ay * ay + az * az > s.radiusSquared[i])
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
+{
+    LaneMask v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline bool noneKept(const LaneMask& keep)
+{
+    std::int32_t any = 0;
+    for (int k = 0; k < TRACE_BLOCK; ++k)
+        any |= keep[k];
+    return any == 0;
+}
+
+// The nearest triangle along the ray, as the walk over the list in order finds it: skipping
+// the triangle the ray starts from, the faces it cannot meet (inside: those facing it; camera:
+// those facing away), those in none of its octant boxes and those whose bounding sphere its
+// line misses, then Moller-Trumbore with the operations of rayTriangleIntersect in their
+// order; a hit counts when 0 <= t < nearest so far. The tests are pure predicates, so doing
+// them side by side, and in the scene's grouped order, changes nothing; each lane keeps its
+// nearest by distance and then by list position, and so do the lanes when they are merged:
+// the walk's tie-break (of equal distances the earlier triangle in the list wins). Built for AVX2 where the
+// processor has it, for plain SSE2 otherwise; both give the same bits.
+__attribute__((target_clones("avx2", "default"))) Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                                 int lastTriangle, bool inside, bool cameraRay)
+{
+    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(rayOctantMask(o, d));
+    const LaneMask zero = LaneMask{};
+    const Lanes farAway = Lanes{} + RAY_FAR_DISTANCE;
+    Lanes bestT = farAway;
+    LaneMask bestIndex = zero - 1;
+    for (int base = 0; base < s.padded; base += TRACE_BLOCK) {
+        const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(&s.listIndex[base]));
+        LaneMask keep = ((loadMask(&s.octantMask[base]) & rayMask) != zero) & (index != lastTriangle);
+
+        const Lanes facing = d.x * loadLanes(&s.nx[base]) + d.y * loadLanes(&s.ny[base]) + d.z * loadLanes(&s.nz[base]);
+        if (inside)
+            keep &= ~(facing < 0.0f);
+        if (cameraRay)
+            keep &= ~(facing > 0.0f);
+        if (noneKept(keep))
             continue;
 
-        const float e1x = s.e1x[i], e1y = s.e1y[i], e1z = s.e1z[i];
-        const float e2x = s.e2x[i], e2y = s.e2y[i], e2z = s.e2z[i];
-        const float px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-        const float det = px * e1x + py * e1y + pz * e1z;
-        const float tx = o.x - s.v0x[i], ty = o.y - s.v0y[i], tz = o.z - s.v0z[i];
-        const float u = tx * px + ty * py + tz * pz;
-        const float qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-        const float v = qx * d.x + qy * d.y + qz * d.z;
-        if (det > 1e-8f) {
-            if (u < 0 || u > det || v < 0 || u + v > det)
-                continue;
-        } else if (det < -1e-8f) {
-            if (u > 0 || u < det || v > 0 || u + v < det)
-                continue;
-        } else {
+        const Lanes tcx = loadLanes(&s.cx[base]) - o.x, tcy = loadLanes(&s.cy[base]) - o.y,
+                    tcz = loadLanes(&s.cz[base]) - o.z;
+        const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
+        keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&s.radiusSquared[base]));
+        if (noneKept(keep))
             continue;
-        }
-        const float t = (qx * e2x + qy * e2y + qz * e2z) / det;
-        if (t >= 0 && t < hit.t) {
-            hit.t = t;
-            hit.index = i;
+
+        const Lanes e1x = loadLanes(&s.e1x[base]), e1y = loadLanes(&s.e1y[base]), e1z = loadLanes(&s.e1z[base]);
+        const Lanes e2x = loadLanes(&s.e2x[base]), e2y = loadLanes(&s.e2y[base]), e2z = loadLanes(&s.e2z[base]);
+        const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+        const Lanes det = px * e1x + py * e1y + pz * e1z;
+        const Lanes tx = o.x - loadLanes(&s.v0x[base]), ty = o.y - loadLanes(&s.v0y[base]),
+                    tz = o.z - loadLanes(&s.v0z[base]);
+        const Lanes u = tx * px + ty * py + tz * pz;
+        const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+        const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+        const Lanes uv = u + v;
+        const LaneMask front = det > 1e-8f;
+        const LaneMask back = det < -1e-8f;
+        const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+        const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+        keep &= (front & ~frontMiss) | (back & ~backMiss);
+
+        const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
+        const LaneMask better = keep & (t >= 0.0f) & ((t < bestT) | ((t == bestT) & (index < bestIndex)));
+        bestT = better ? t : bestT;
+        bestIndex = better ? index : bestIndex;
+    }
+    Hit hit;
+    for (int k = 0; k < TRACE_BLOCK; ++k) {
+        if (bestT[k] < hit.t || (bestT[k] == hit.t && bestIndex[k] < hit.index)) {
+            hit.t = bestT[k];
+            hit.index = bestIndex[k];
         }
     }
     return hit;
@@ -124,16 +176,31 @@ float pow5(float x)
 
 } // namespace
 
+// segmentBoxOverlap for the eight boxes at once: the segment's half vector and centre are the
+// same for every box, and each box has centre (+-1, +-1, +-1) and half extents 1, which the
+// general test computes as (boxMin + boxMax) * 0.5 and (boxMax - boxMin) * 0.5 exactly. Every
+// remaining operation is the general test's, in its order, so the mask has the same bits.
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
     const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
                     origin.z + 1000.0f * direction.z};
+    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
+    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
+    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    const float eps = 1e-8f;
     std::uint8_t mask = 0;
     for (int k = 0; k < 8; ++k) {
-        const Vec3f boxMin{(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
-        const Vec3f boxMax{(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
-        if (segmentBoxOverlap(origin, end, boxMin, boxMax))
-            mask = static_cast<std::uint8_t>(mask | (1u << (7 - k)));
+        const float kx = (k & 4) ? 1.0f : -1.0f, ky = (k & 2) ? 1.0f : -1.0f, kz = (k & 1) ? 1.0f : -1.0f;
+        const Vec3f dd{m.x - kx, m.y - ky, m.z - kz};
+        if (std::fabs(dd.x) > ah.x + 1.0f || std::fabs(dd.y) > ah.y + 1.0f || std::fabs(dd.z) > ah.z + 1.0f)
+            continue;
+        if (std::fabs(dd.y * h.z - dd.z * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps)
+            continue;
+        if (std::fabs(dd.x * h.z - dd.z * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps)
+            continue;
+        if (std::fabs(dd.x * h.y - dd.y * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps)
+            continue;
+        mask = static_cast<std::uint8_t>(mask | (1u << (7 - k)));
     }
     return mask;
 }

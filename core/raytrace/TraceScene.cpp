@@ -1,5 +1,9 @@
 #include "core/raytrace/TraceScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
 {
     scene.count = static_cast<int>(triangles.size());
@@ -10,8 +14,22 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
                                       &scene.cx, &scene.cy, &scene.cz, &scene.radiusSquared})
         field->assign(n, 0.0f);
     scene.octantMask.assign(n, 0u);
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        const MeshTriangle& t = triangles[i];
+    scene.listIndex.assign(n, -1);
+
+    // Downward, sideways and upward normals apart, each by azimuth; the fan triangles of one
+    // facet share a normal and stay together.
+    std::vector<std::int32_t> order(triangles.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto key = [&](std::int32_t i) {
+        const Vec3f& nrm = triangles[static_cast<size_t>(i)].normal;
+        const int band = nrm.z < -0.5f ? 0 : (nrm.z > 0.5f ? 2 : 1);
+        return std::make_pair(band, std::atan2(nrm.y, nrm.x));
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+
+    for (size_t i = 0; i < order.size(); ++i) {
+        const MeshTriangle& t = triangles[static_cast<size_t>(order[i])];
+        scene.listIndex[i] = order[i];
         scene.v0x[i] = t.vertex0.x;
         scene.v0y[i] = t.vertex0.y;
         scene.v0z[i] = t.vertex0.z;

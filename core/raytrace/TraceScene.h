@@ -3,6 +3,10 @@
 // whole number of blocks of TRACE_BLOCK triangles. Padding triangles have an octant mask of 0,
 // so the octant test skips them like any triangle the ray's boxes do not touch.
 //
+// The triangles are grouped by the direction of their normal, so that the facing test and the
+// bounding-sphere test often reject a whole block at once; each keeps its place in the job's
+// list (listIndex), which is what the search reports and what its tie-break compares.
+//
 // Edges are stored as e1 = vertex1 - vertex0 and e2 = vertex2 - vertex0, computed exactly as
 // the ray/triangle test computes them, so a hit found here has the same distance to the bit.
 #include "core/model/Design.h"
@@ -19,6 +23,7 @@ struct TraceScene {
     std::vector<float> v0x, v0y, v0z, e1x, e1y, e1z, e2x, e2y, e2z;
     std::vector<float> nx, ny, nz, cx, cy, cz, radiusSquared;
     std::vector<std::uint32_t> octantMask;
+    std::vector<std::int32_t> listIndex; // -1 for padding
 };
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);

@@ -3,6 +3,7 @@
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/ReferenceTracer.h"
 #include "tests/raytrace/DesignStones.h"
+#include "core/model/GeometryPrimitives.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,42 @@ TEST(TraceRay, MatchesThePlainLoopBitForBit)
         reference_tracer::renderJob(plain, map);
         for (size_t i = 0; i < plain.pixels.size(); ++i)
             ASSERT_EQ(std::memcmp(&fast.pixels[i], &plain.pixels[i], sizeof(RenderPixel)), 0) << "pixel " << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The packed mask is the eight general segment/box tests, bit for bit, also for rays that
+// start on a box boundary or run along one.
+TEST(TraceRay, OctantMaskEqualsTheGeneralBoxTests)
+{
+    unsigned seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 2 - 1;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        Vec3f o{next() * 1.5f, next() * 1.5f, next() * 1.5f};
+        if (i % 4 == 0)
+            o.x = 0;
+        if (i % 8 == 1)
+            o = Vec3f{0, 0, 65};
+        Vec3f d{next(), next(), next()};
+        if (i % 5 == 0)
+            d.y = 0;
+        const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        d = Vec3f{d.x / len, d.y / len, d.z / len};
+        const Vec3f q{o.x + 1000.0f * d.x, o.y + 1000.0f * d.y, o.z + 1000.0f * d.z};
+        unsigned expected = 0;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3f lo{(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
+            const Vec3f hi{(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
+            if (segmentBoxOverlap(o, q, lo, hi))
+                expected |= 1u << (7 - k);
+        }
+        ASSERT_EQ(rayOctantMask(o, d), expected) << i;
     }
 }
 
