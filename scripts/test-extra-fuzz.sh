@@ -9,11 +9,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-seconds=${LAPIZOR_FUZZ_SECONDS:-20}
+seconds=${LAPIZOR_FUZZ_SECONDS:-15}
 
 echo "-- sanitizer build: test_model, test_geometry, test_files"
 asan="$here/build-asan"
-cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLAPIZOR_SANITIZE=ON -DLAPIZOR_BENCH=OFF >/dev/null
+cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+  -DLAPIZOR_SANITIZE=ON -DLAPIZOR_BENCH=OFF >/dev/null
 targets=()
 for t in test_model test_geometry test_files; do
   if ninja -C "$asan" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi

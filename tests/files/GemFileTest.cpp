@@ -280,3 +280,28 @@ TEST(GemFile, LaterNoteReplacesTheWholeNoteAndSymmetryIsClamped)
     EXPECT_STREQ(design.tiers[0].instructions, "x");
     EXPECT_EQ(design.symmetry, 48);
 }
+
+TEST(GemFile, BadTrailerValuesAndZeroNormalsFail)
+{
+    struct Case { const char* why; std::size_t offsetFromEnd; double f64; std::int32_t i32; bool isF64; };
+    // Offsets from the end of the hand-made cube: gear at 32, refractive index at 28.
+    for (const Case& c : {Case{"gear 0", 32, 0, 0, false}, Case{"gear INT_MIN", 32, 0, INT32_MIN, false},
+                          Case{"absurd gear", 32, 0, 5000, false}, Case{"index beyond a float", 28, 1e300, 0, true}}) {
+        SCOPED_TRACE(c.why);
+        std::string bytes = handMadeCube();
+        GemByteWriter field;
+        if (c.isF64) field.putF64(c.f64);
+        else field.putI32(c.i32);
+        bytes.replace(bytes.size() - c.offsetFromEnd, field.bytes().size(), field.bytes());
+        Design design;
+        EXPECT_FALSE(readBytesInto(design, bytes, true));
+    }
+    std::string zero = handMadeCube();
+    GemByteWriter nothing;
+    nothing.putF64(0);
+    nothing.putF64(0);
+    nothing.putF64(0);
+    zero.replace(0, 24, nothing.bytes());
+    Design design;
+    EXPECT_FALSE(readBytesInto(design, zero, false)) << "a zero normal gives no plane";
+}
