@@ -15,6 +15,7 @@
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
+#include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -71,6 +72,9 @@ void createApplicationObjects()
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
     currentDesignPath[0] = 0;
+    // An empty skin holder whose reload flag is set: the first frame loads textures and font.
+    delete uiSkin;
+    uiSkin = new UISkin();
     createMainScreen();
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
@@ -79,6 +83,9 @@ void createApplicationObjects()
 
 void destroyApplicationObjects()
 {
+    // First, while the OpenGL context is still current: it deletes its textures.
+    delete uiSkin;
+    uiSkin = nullptr;
     delete inputManager;
     inputManager = nullptr;
     delete focusManager;
@@ -169,6 +176,9 @@ void runFramePass(GlWindow& window)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
+    if (uiSkin)
+        uiSkin->reloadWhenFlagged();
+
     if (inputManager && inputManager->inputRoot)
         inputManager->inputRoot->draw();
 
@@ -226,6 +236,8 @@ int runApplication(int argc, char** argv)
 
     // 5. Fixed state, the command line's design, the loop.
     setFixed2DState();
+    if (uiSkin)
+        uiSkin->reloadFlag = 1;
     if (!designPath.empty())
         openDesignFromCommandLine(designPath);
     while (!quitRequested)

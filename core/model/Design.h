@@ -258,6 +258,24 @@ struct Design {
     // Distinct vertices of crown (angle < 89.5) and pavilion (> 90.5) facets, first appearance first.
     void collectCrownPavilionPoints(std::vector<Vec3d>& crown, std::vector<Vec3d>& pavilion) const;
 
+    // ---- Design transforms (core/geometry/Transforms.cpp) ----
+    // Girdle and tangent tools: preconditions. Both make the scratch when missing and collect
+    // crownPoints and pavilionPoints, which stay as they are for the whole drag.
+    bool hasContinuousGirdle();
+    bool prepareTangentScale();
+    // The preview protocol under this design's lock: CANCEL (scratch := design) and APPLY
+    // (centre, normalise, measure the scratch, then design := scratch).
+    void beginPreview();
+    void applyPreview();
+    // Live previews, recomputed on the scratch from this design under its lock.
+    void previewGirdleThickness(double ratio);
+    void previewTangentRatios(double pavilionScale, double crownScale);
+    // The rotation step alone, in teeth of this design's gear: no copy, no rebuild.
+    void rotateCrownPavilion(double crownTeeth, double pavilionTeeth);
+    // One-shot edits; the caller holds the lock.
+    void flipUpsideDown();
+    void reverseIndexOrder();
+
     // ---- OpenGL drawing (core/draw; UI thread, GL context current) ----
     // They draw with the caller's matrices, colour, lighting and blending. Outside them the
     // vertex and texture-coordinate client arrays are enabled and the normal array disabled;

@@ -1,0 +1,120 @@
+// Speed of the live tools on a stone of about 200 facets: a cut calculator's update (fill the
+// pending cuts, preview, nearest vertex) on every slider move, and the transform previews that
+// recut the whole stone (rotation, stretch, split and stretch) or only move vertices (girdle,
+// tangent ratios).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/geometry/CutCalculator.h"
+#include "core/geometry/Transforms.h"
+#include "core/model/AngleConvention.h"
+
+namespace {
+
+void addTier(Design& design, double angle, int count, double firstIndex, double depth) {
+    Tier tier;
+    tier.angle = angle;
+    tier.depth = depth;
+    for (int k = 0; k < count; ++k) {
+        Facet facet;
+        facet.indexAngle = firstIndex + k * 360.0 / count;
+        anglesToNormal(angle, facet.indexAngle, facet.normal);
+        tier.facets.push_back(facet);
+    }
+    design.tiers.push_back(tier);
+}
+
+int facetCount(const Design& design) {
+    int count = 0;
+    for (const Tier& tier : design.tiers) count += static_cast<int>(tier.facets.size());
+    return count;
+}
+
+// A round stone with a girdle band: a 64-facet girdle, three pavilion and four crown tiers.
+std::unique_ptr<Design> roundStone() {
+    auto design = std::make_unique<Design>();
+    design->resetToCube(1.0);
+    addTier(*design, 90.0, 64, 0.0, 0.98);
+    addTier(*design, 180.0 - 42.0, 16, 0.0, 0.80);
+    addTier(*design, 180.0 - 44.0, 16, 11.25, 0.80);
+    addTier(*design, 180.0 - 47.0, 32, 5.625, 0.82);
+    addTier(*design, 43.0, 32, 5.625, 0.93);
+    addTier(*design, 38.0, 16, 0.0, 0.86);
+    addTier(*design, 33.0, 16, 11.25, 0.84);
+    addTier(*design, 25.0, 8, 22.5, 0.80);
+    {
+        MutexGuard guard(design->lock);
+        design->rebuildFromCuts(true);
+        design->nameAndOrderTiers();
+        design->buildMesh();
+        design->computeMetrics();
+    }
+    return design;
+}
+
+class StoneFixture : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State&) override {
+        design = roundStone();
+        currentDesign = design.get();
+        createCutCalculators();
+    }
+    void TearDown(const benchmark::State&) override {
+        destroyCutCalculators();
+        currentDesign = nullptr;
+        design.reset();
+    }
+    std::unique_ptr<Design> design;
+};
+
+BENCHMARK_F(StoneFixture, CalculatorUpdate)(benchmark::State& state) {
+    basicCutCalculator->side = CUT_SIDE_CROWN;
+    basicCutCalculator->symmetry = 16;
+    basicCutCalculator->angle = 30;
+    double depth = 0.8;
+    for (auto _ : state) {
+        depth = depth > 0.85 ? 0.8 : depth + 0.001;
+        basicCutCalculator->setDepth(depth);
+    }
+    state.counters["facets"] = facetCount(*design);
+}
+
+BENCHMARK_F(StoneFixture, RotatePreview)(benchmark::State& state) {
+    int teeth = 0;
+    for (auto _ : state) previewRotateCrownPavilion((teeth++ % 5) + 1, 0);
+    state.counters["facets"] = facetCount(*design);
+}
+
+BENCHMARK_F(StoneFixture, StretchPreview)(benchmark::State& state) {
+    for (auto _ : state) previewStretch(1.25, false);
+}
+
+BENCHMARK_F(StoneFixture, StretchPreviewSnapped)(benchmark::State& state) {
+    for (auto _ : state) previewStretch(1.25, true);
+}
+
+BENCHMARK_F(StoneFixture, SplitPreview)(benchmark::State& state) {
+    for (auto _ : state) previewElongate(0.3);
+}
+
+BENCHMARK_F(StoneFixture, TangentPreview)(benchmark::State& state) {
+    if (!design->prepareTangentScale()) {
+        state.SkipWithError("girdle not level");
+        return;
+    }
+    for (auto _ : state) design->previewTangentRatios(1.3, 0.8);
+}
+
+BENCHMARK_F(StoneFixture, GirdlePreview)(benchmark::State& state) {
+    if (!design->hasContinuousGirdle()) {
+        state.SkipWithError("girdle not continuous");
+        return;
+    }
+    for (auto _ : state) design->previewGirdleThickness(0.05);
+}
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+#include "core/files/DesignReading.h"
+
+#include <algorithm>
+
+#include "core/model/Design.h"
+#include "core/model/StringUtil.h"
+#include "core/geometry/PlaneCut.h"
+
+namespace lapizor_files {
+
+bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
+{
+    Design work(false);
+    {
+        MutexGuard guard(target.lock);
+        work.gear = target.gear;
+        copyText(work.name, target.name);
+        copyText(work.renderInfo.material, target.renderInfo.material);
+    }
+    if (!fill(work)) return false;
+
+    MutexGuard guard(target.lock);
+    target.copyFrom(work);
+    target.base = work.base;
+    target.symmetry = work.symmetry;
+    target.mirror = work.mirror;
+    target.renderInfo = work.renderInfo;
+    target.pendingCuts.clear();
+    target.buildMesh();
+    // The scratch is what previews start from and what the render panel draws.
+    Design& scratch = target.getScratch();
+    {
+        MutexGuard scratchGuard(scratch.lock);
+        scratch.copyFrom(target);
+        scratch.newFacets.clear();
+        scratch.previewTriangles.clear();
+        scratch.buildMesh();
+    }
+    target.loaded = 1;
+    return true;
+}
+
+void resetReaderDefaults(Design& design)
+{
+    design.loaded = 0;
+    design.base = 0;
+    design.symmetry = 8;
+    design.mirror = 0;
+    design.renderInfo.resetKeepingMaterial();
+    design.info.clear();
+}
+
+void clampIndexSettings(Design& design)
+{
+    const int gear = design.gear;
+    design.symmetry = std::clamp(design.symmetry, 1, std::max(1, gear / 2));
+    design.mirror = std::clamp(design.mirror, 0, gear);
+    design.base = std::clamp(design.base, 0, gear);
+}
+
+void sortFacetsByIndex(Design& design)
+{
+    for (Tier& tier : design.tiers)
+        std::sort(tier.facets.begin(), tier.facets.end(),
+                  [](const Facet& a, const Facet& b) { return compareFacetsByIndex(a, b) < 0; });
+}
+
+std::string fileTitleOf(const std::string& path)
+{
+    char title[256];
+    fileTitle(path.c_str(), title, sizeof title);
+    return title;
+}
+
+} // namespace lapizor_files

@@ -1,0 +1,63 @@
+// The arbitrary-outline calculator: one plane at each listed index position (whole teeth,
+// not snapped), cut at the calculator's own depth.
+#include "core/geometry/CutCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ArbitraryOutlineCutCalculator::setAngle(double angleDeg) {
+    angle = angleDeg;
+    update();
+}
+
+void ArbitraryOutlineCutCalculator::setDepth(double value) {
+    depth = value;
+    update();
+}
+
+void ArbitraryOutlineCutCalculator::setIndexList(const std::vector<int>& teeth) {
+    indexList = teeth;
+    update();
+}
+
+void ArbitraryOutlineCutCalculator::update() {
+    if (!cutToolActive()) return;
+    if (pickedCount == 1) solveThroughOnePoint();
+    else if (pickedCount == 2) solveThroughTwoPoints();
+
+    Design* design = currentDesign;
+    if (design == nullptr) return;
+    design->pendingCuts.clear();
+    const int gear = safeGearTeeth(design->gear);
+    if (!indexList.empty()) {
+        const std::size_t count = angle == 0.0 ? 1 : indexList.size();
+        for (std::size_t k = 0; k < count; ++k)
+            appendPlane(*design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
+    }
+    design->previewCuts(true, true, cutEditContext);
+    findNearestVertex();
+}
+
+void ArbitraryOutlineCutCalculator::solveThroughOnePoint() {
+    if (indexList.empty() || currentDesign == nullptr) return;
+    double indexAngle = indexList.front() * 360.0 / safeGearTeeth(currentDesign->gear);
+    depth = depthThroughPoint(angle, indexAngle, side, pickedPoints[0]);
+    showSolvedDepth(depth);
+}
+
+void ArbitraryOutlineCutCalculator::solveThroughTwoPoints() {
+    if (indexList.empty() || currentDesign == nullptr) return;
+    double indexAngle = indexList.front() * 360.0 / safeGearTeeth(currentDesign->gear);
+    if (!angleAndDepthThroughPoints(indexAngle, side, pickedPoints[0], pickedPoints[1], angle, depth)) {
+        if (std::fabs(angle) <= 1e-8) angle = 10.0;
+        solveThroughOnePoint();
+        return;
+    }
+    showSolvedAngle(angle);
+    showSolvedDepth(depth);
+}
+
+void ArbitraryOutlineCutCalculator::draw(double fade) {
+    LapPlaneDrawHook hook = lapPlaneDrawHook();
+    if (hook != nullptr) hook(*this, std::min(fade, 1.0));
+}

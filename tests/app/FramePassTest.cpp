@@ -1,0 +1,83 @@
+// One pass of the frame loop in a real window: the skin loads on the first pass, one shell request
+// is taken per pass, and the objects of start-up are made and deleted in their order.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "app/MainScreen.h"
+#include "app/settings/ConfigFile.h"
+#include "core/model/Design.h"
+#include "platform/DocumentsRoot.h"
+#include "platform/ShellRequests.h"
+#include "tests/support/TestPaths.h"
+#include "ui/BitmapFont.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+#include "ui/UISkin.h"
+
+namespace {
+
+TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    testing_support::TempHome home;
+    char savedCwd[PATH_MAX];
+    ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
+    // The program's folder: the UI resources are "../res/drawable/" from there.
+    ASSERT_TRUE(changeCurrentDirectory(testing_support::binaryDir() + "/bin"));
+    ASSERT_TRUE(setDocumentsRoot(home.path() + "/Documents"));
+    ASSERT_TRUE(createDocumentsFolders());
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", home.path().c_str(), 1); // no xdg-open: the requests open nothing
+
+    createApplicationObjects();
+    ASSERT_NE(appConfig, nullptr);
+    ASSERT_NE(uiSkin, nullptr);
+    ASSERT_NE(currentDesign, nullptr);
+    EXPECT_EQ(inputManager->inputRoot, mainScreen);
+    EXPECT_EQ(focusManager->focused, mainScreen);
+
+    GlWindow window;
+    ASSERT_TRUE(window.initVideo()) << window.error();
+    ASSERT_TRUE(window.createWindow("frame-pass", 900, 600));
+    ASSERT_TRUE(window.createContext());
+    window.show({0, 0, 900, 600, false});
+    sendFirstResize(window);
+    setFixed2DState();
+    shellRequests = SHELL_OPEN_MANUAL | SHELL_OPEN_TUTORIALS;
+
+    runFramePass(window);
+    EXPECT_EQ(uiSkin->reloadFlag, 0);
+    EXPECT_NE(uiFont, nullptr);
+    EXPECT_NE(uiSkin->controlsTexture, 0u);
+    EXPECT_EQ(shellRequests, uint32_t(SHELL_OPEN_MANUAL)) << "one request per pass";
+    runFramePass(window);
+    EXPECT_EQ(shellRequests, 0u);
+    EXPECT_GE(frameDelta, 0.0f);
+    EXPECT_LT(frameDelta, 1.0f);
+
+    destroyApplicationObjects();
+    EXPECT_EQ(uiSkin, nullptr);
+    EXPECT_EQ(inputManager, nullptr);
+    EXPECT_EQ(focusManager, nullptr);
+    EXPECT_EQ(uiFont, nullptr);
+    EXPECT_EQ(mainScreen, nullptr);
+    EXPECT_EQ(currentDesign, nullptr);
+    EXPECT_EQ(appConfig, nullptr);
+    window.destroyGlWindow();
+    SDL_Quit();
+    setenv("PATH", savedPath.c_str(), 1);
+    documentsRoot[0] = 0;
+    resetUiMetrics();
+    ASSERT_EQ(chdir(savedCwd), 0);
+}
+
+} // namespace
