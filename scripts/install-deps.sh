@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build pkg-config git
   libtinyxml2-dev liblodepng-dev libhpdf-dev libsdl2-dev
   libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
