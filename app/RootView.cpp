@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "app/settings/ConfigFile.h"
+#include "core/files/LpzFile.h"
 #include "core/model/Design.h"
+#include "platform/MessageBox.h"
 #include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIMetrics.h"
@@ -34,7 +36,12 @@ void RootView::layout() { rect.set(0, 0, 800, virtualHeight); }
 
 bool RootView::openDesign(const char* path)
 {
-    // Design files are read by the design-file library of the main screen.
-    (void)path;
-    return false;
+    if (!currentDesign || !path || !loadDesignFile(*currentDesign, path, true)) {
+        showMessageBox("Could not load file", "Error", MESSAGE_BOX_ERROR);
+        return false;
+    }
+    std::strncpy(currentDesignPath, path, sizeof currentDesignPath - 1);
+    currentDesignPath[sizeof currentDesignPath - 1] = 0;
+    designModified = false;
+    return true;
 }

@@ -32,7 +32,8 @@ int facetCount(const Design& design) {
     return count;
 }
 
-// A round stone with a girdle band: a 64-facet girdle, three pavilion and four crown tiers.
+// A round stone of about 200 facets with a girdle band: a 64-facet girdle, four pavilion and
+// four crown tiers.
 std::unique_ptr<Design> roundStone() {
     auto design = std::make_unique<Design>();
     design->resetToCube(1.0);
@@ -44,6 +45,7 @@ std::unique_ptr<Design> roundStone() {
     addTier(*design, 38.0, 16, 0.0, 0.86);
     addTier(*design, 33.0, 16, 11.25, 0.84);
     addTier(*design, 25.0, 8, 22.5, 0.80);
+    addTier(*design, 180.0 - 60.0, 32, 0.0, 0.92);
     {
         MutexGuard guard(design->lock);
         design->rebuildFromCuts(true);
@@ -79,6 +81,7 @@ BENCHMARK_F(StoneFixture, CalculatorUpdate)(benchmark::State& state) {
         basicCutCalculator->setDepth(depth);
     }
     state.counters["facets"] = facetCount(*design);
+    state.counters["newFacets"] = static_cast<double>(design->getScratch().newFacets.size());
 }
 
 BENCHMARK_F(StoneFixture, RotatePreview)(benchmark::State& state) {

@@ -33,12 +33,13 @@ new_home() {
   echo "$home"
 }
 
-# start_app HOME: runs the program with that home folder; sets pid.
+# start_app HOME [ARG...]: runs the program with that home folder; sets pid.
 start_app() {
   local home=$1
+  shift
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 \
-    "$program" >"$home/stdout" 2>"$home/stderr" &
+    "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
 }
 
@@ -158,6 +159,33 @@ fi
 expected=$(printf "Error: Can't find app documents directory,\nplease re-install Lapizor.")
 grep -qF "$(printf '%s' "$expected" | head -n1)" "$home/stderr" && grep -qxF "please re-install Lapizor." "$home/stderr" \
   && pass "missing RootPath reported" || fail "stderr was: $(cat "$home/stderr")"
+
+# 5. A design on the command line: a relative path in quotes opens (it is taken before the program
+#    changes to its own folder); a missing one is reported and the program goes on.
+fixtures=${LAPIZOR_FIXTURES:-$here/../shared/fixtures}
+if [ -f "$fixtures/gemcad/smallest-square.asc" ]; then
+  home=$(new_home)
+  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+  for arg in '"smallest-square.asc"' 'no-such-design.lpz'; do
+    (cd "$fixtures/gemcad" && start_app "$home" "$arg" && echo "$pid" >"$work/pid")
+    pid=$(cat "$work/pid")
+    if wid=$(wait_window); then
+      kill -TERM "$pid"
+      # Not a child of this shell: wait for it by polling.
+      for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -0 "$pid" 2>/dev/null && { fail "no end after SIGTERM with $arg"; kill -KILL "$pid"; }
+      if [ "$arg" = 'no-such-design.lpz' ]; then
+        grep -q "Error: Could not load file" "$home/stderr" && pass "missing design reported" || fail "no report for $arg"
+      else
+        grep -q "Could not load file" "$home/stderr" && fail "$arg did not open: $(cat "$home/stderr")" || pass "design of the command line opened"
+      fi
+    else
+      fail "no window with design argument $arg"
+    fi
+  done
+else
+  echo "skip: no fixtures at $fixtures"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "window tests: $failures failed"

@@ -20,6 +20,12 @@ void ArbitraryOutlineCutCalculator::setIndexList(const std::vector<int>& teeth) 
     update();
 }
 
+void ArbitraryOutlineCutCalculator::takeIndexWheel() {
+    if (indexWheelLink == nullptr) return;
+    indexList = indexWheelLink->indexList();
+    update();
+}
+
 void ArbitraryOutlineCutCalculator::update() {
     if (!cutToolActive()) return;
     if (pickedCount == 1) solveThroughOnePoint();

@@ -35,6 +35,15 @@ void BasicCutCalculator::setMirror(int teeth) {
     update();
 }
 
+void BasicCutCalculator::takeIndexWheel() {
+    if (indexWheelLink == nullptr) return;
+    int gear = safeGearTeeth(currentDesign != nullptr ? currentDesign->gear : 0);
+    rotation = indexWheelLink->startIndex() * 360.0 / gear;
+    symmetry = std::max(1, indexWheelLink->symmetry());
+    mirror = indexWheelLink->mirror();
+    update();
+}
+
 double BasicCutCalculator::firstIndexAngle() const {
     int gear = safeGearTeeth(currentDesign != nullptr ? currentDesign->gear : 0);
     return std::fmod(rotation - mirror * 360.0 / gear + 360.0, 360.0);

@@ -130,6 +130,9 @@ public:
     void setRotation(double rotationDeg);
     void setSymmetry(int value);
     void setMirror(int teeth);
+    // Takes start index (as rotation = start × 360 / gear), symmetry and mirror from the index
+    // wheel through `indexWheelLink`, then updates once; nothing without a wheel.
+    void takeIndexWheel();
 
     void solveThroughOnePoint();
     void solveThroughTwoPoints();
@@ -156,6 +159,9 @@ public:
 
     // The index wheel's list (whole teeth); stores a copy, then updates once.
     void setIndexList(const std::vector<int>& teeth);
+    // Takes the index wheel's list through `indexWheelLink`, then updates once; nothing without
+    // a wheel.
+    void takeIndexWheel();
 
     void solveThroughOnePoint();
     void solveThroughTwoPoints();

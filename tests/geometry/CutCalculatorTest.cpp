@@ -35,11 +35,13 @@ public:
 class FakeIndexWheel : public IndexWheelLink {
 public:
     int startIndex() const override { return start; }
-    int symmetry() const override { return 8; }
+    int symmetry() const override { return facets; }
     int mirror() const override { return mirrorTeeth; }
-    std::vector<int> indexList() const override { return {}; }
+    std::vector<int> indexList() const override { return list; }
     int start = 0;
+    int facets = 8;
     int mirrorTeeth = 0;
+    std::vector<int> list;
 };
 
 // A basic calculator that counts how often it updates.
@@ -154,6 +156,25 @@ TEST_F(CutCalculatorTest, GearZeroFromAFileDoesNotDivideByZero) {
     arbitraryCutCalculator->update();
     ASSERT_EQ(design->pendingCuts.size(), 2u);
     EXPECT_TRUE(std::isfinite(design->pendingCuts[1].a));
+}
+
+TEST_F(CutCalculatorTest, CalculatorsTakeTheIndexWheelsSettings) {
+    wheel.start = 90;
+    wheel.facets = 0;  // as a damaged file may give it
+    wheel.mirrorTeeth = 3;
+    wheel.list = {7, 31};
+    basicCutCalculator->takeIndexWheel();
+    EXPECT_EQ(basicCutCalculator->rotation, 337.5);
+    EXPECT_EQ(basicCutCalculator->symmetry, 1);
+    EXPECT_EQ(basicCutCalculator->mirror, 3);
+    EXPECT_EQ(pendingTeeth(), (std::vector<int>{87, 93}));
+    arbitraryCutCalculator->takeIndexWheel();
+    EXPECT_EQ(arbitraryCutCalculator->indexList, wheel.list);
+    EXPECT_EQ(pendingTeeth(), (std::vector<int>{7, 31}));
+
+    indexWheelLink = nullptr;
+    basicCutCalculator->takeIndexWheel();  // no wheel: nothing changes
+    EXPECT_EQ(basicCutCalculator->mirror, 3);
 }
 
 TEST_F(CutCalculatorTest, ArbitraryListCutsAtListedTeeth) {
@@ -333,6 +354,7 @@ TEST_F(CutCalculatorTest, EverySetterUpdatesOnceWithoutCallingBack) {
         {"setRotation", [](CountingBasicCalculator& c) { c.setRotation(7.5); }},
         {"setSymmetry", [](CountingBasicCalculator& c) { c.setSymmetry(6); }},
         {"setMirror", [](CountingBasicCalculator& c) { c.setMirror(1); }},
+        {"takeIndexWheel", [](CountingBasicCalculator& c) { c.takeIndexWheel(); }},
         {"first meetpoint", [](CountingBasicCalculator&) { addCutPoint({0, -1, -0.2}); }},
         {"second meetpoint (writes both sliders)", [](CountingBasicCalculator&) { addCutPoint({0, -0.4, -0.6}); }},
         {"clearPickedPoints", [](CountingBasicCalculator& c) { c.clearPickedPoints(); }},
