@@ -44,7 +44,7 @@ bool parseTierLine(const std::vector<std::string>& tokens, int gear, AscTierLine
         tier.pavilion = tokens[1][0] == '-' || tier.angle < 0;
     }
     if (tokens.size() > 2) tier.depth = std::fabs(numberOf(tokens[2]));
-    if (!std::isfinite(tier.angle) || !std::isfinite(tier.depth)) return false;
+    if (!std::isfinite(tier.angle) || !std::isfinite(tier.depth) || tier.depth > kMaxCoordinate) return false;
     for (std::size_t i = 3; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
         if (token[0] == 'n') {

@@ -51,8 +51,8 @@ std::vector<std::string> splitAscTokens(const std::string& line);
 
 // Parses .asc bytes. `startGear` converts the teeth of tier lines met before any "g"
 // line. Fails (false, `out` untouched) on a "GemCad" version below 4.2, a gear of 0 or
-// outside kMinGear..kMaxGear, a tier line while the gear is not valid, or a non-finite
-// number; every other malformed line is ignored or read as 0.
+// outside kMinGear..kMaxGear, a tier line while the gear is not valid, a non-finite number
+// or a depth beyond kMaxCoordinate; every other malformed line is ignored or read as 0.
 bool parseAscText(const char* text, std::size_t length, int startGear, AscFileData& out);
 
 // The text a tier line shows for one index position `tooth` on `gear` teeth: rounded to

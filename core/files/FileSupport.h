@@ -20,6 +20,10 @@ constexpr std::size_t kMaxDesignFileBytes = 64u * 1024u * 1024u;
 constexpr int kMinGear = 1;
 constexpr int kMaxGear = 1000;
 
+// Largest absolute coordinate or plane distance a design file may give (model units). Real
+// designs are within a few units; larger values fail the read before any geometry sees them.
+constexpr double kMaxCoordinate = 1e6;
+
 // Switches the calling thread to the C locale for its lifetime, so that printf/scanf-style
 // number conversions use '.' whatever the user's locale is. Thread-local (uselocale), so
 // a browser thread reading a design does not disturb the UI thread.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/files/FileSupport.h"
+
 namespace lapizor_files {
 
 namespace {
@@ -70,6 +72,8 @@ bool readPoints(GemByteReader& in, std::vector<GemPoint>& points)
         if (marker != 1) return false;
         GemPoint p;
         if (!in.getF64(p.x) || !in.getF64(p.y) || !in.getF64(p.z)) return false;
+        if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate || std::fabs(p.z) > kMaxCoordinate)
+            return false;
         points.push_back(p);
     }
 }

@@ -47,8 +47,9 @@ struct GemFileData {
 
 // Parses .gem bytes. Fails (false, `out` untouched) when the data ends anywhere before the
 // trailer's last text (a list, a record or the trailer cut short), when a record's |nx|
-// exceeds 10, when any number is not finite, or on a vertex marker other than 0 or 1. The
-// preform block is read only when `readPreform` is set; a block cut short fails too.
+// exceeds 10, when any number is not finite, when a coordinate exceeds kMaxCoordinate, or on
+// a vertex marker other than 0 or 1. The preform block is read only when `readPreform` is
+// set; a block cut short fails too.
 bool parseGemBytes(const std::uint8_t* data, std::size_t length, bool readPreform, GemFileData& out);
 
 // Little-endian field writer.

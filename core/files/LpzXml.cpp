@@ -71,6 +71,8 @@ bool parseFacet(const XMLElement* element, LpzFacet& facet)
         AttributeReader vin(v);
         if (!vin.readDouble("x", p.x) || !vin.readDouble("y", p.y) || !vin.readDouble("z", p.z)) return false;
         if (p.x == missing || p.y == missing || p.z == missing) continue;
+        if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate || std::fabs(p.z) > kMaxCoordinate)
+            return false;
         facet.points.push_back(p);
     }
     return true;
@@ -82,7 +84,7 @@ bool parseTier(const XMLElement* element, LpzTier& tier)
     if (!in.readDouble("angle", tier.angle) || !in.readDouble("depth", tier.depth) ||
         !in.readFloat("frosting", tier.frosting))
         return false;
-    if (tier.angle == -1) return false;
+    if (tier.angle == -1 || std::fabs(tier.depth) > kMaxCoordinate) return false;
     in.readText("name", tier.name, 31);
     in.readText("instructions", tier.instructions, 255);
     in.readBool("visible", tier.visible);

@@ -67,7 +67,8 @@ struct LpzFileData {
 
 // Parses the text of a .lpz file. Fails (false, `out` untouched) when the text is not
 // well-formed XML, has no top-level "Lapizor" element, no "index" element, a gear that is
-// absent or outside kMinGear..kMaxGear, a "tier" without an angle, or a non-finite number.
+// absent or outside kMinGear..kMaxGear, a "tier" without an angle, a non-finite number, or a
+// vertex or depth beyond kMaxCoordinate.
 bool parseLpzText(const char* text, std::size_t length, LpzFileData& out);
 
 // Prints the records as a .lpz document (no XML declaration; children in the order index,

@@ -181,3 +181,14 @@ TEST(AscFile, ABadFileLeavesTheDesignAsItWas)
     EXPECT_FALSE(readAscFile(design, "/nonexistent/x.asc", true));
     expectSameDesign(design, *before);
 }
+
+TEST(AscFile, SymmetryIsClampedToTheWheel)
+{
+    struct Case { const char* line; int symmetry; };
+    for (const Case& c : {Case{"y 0 n", 1}, Case{"y -5 n", 1}, Case{"y 100000 n", 48}, Case{"y 6 y", 6}}) {
+        SCOPED_TRACE(c.line);
+        Design design;
+        ASSERT_TRUE(readText(design, std::string("GemCad 5.0\ng 96 0.0\n") + c.line + "\n" + "a -43 1.2 96 24 48 72\n"));
+        EXPECT_EQ(design.symmetry, c.symmetry);
+    }
+}

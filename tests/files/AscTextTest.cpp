@@ -130,6 +130,7 @@ TEST(AscText, BadValuesFailCleanly)
                           Case{"a 41 1 10\n", 0, "tier line with no gear"},
                           Case{"a nan 1 10\n", 96, "nan angle"}, Case{"a 41 inf 10\n", 96, "inf depth"},
                           Case{"a 41 1 10 1e999\n", 96, "infinite tooth"}, Case{"I nan\n", 96, "nan index"},
+                          Case{"a 41 1e300 10\n", 96, "absurd depth"},
                           Case{"I 1e300\n", 96, "index beyond a float"}}) {
         SCOPED_TRACE(c.why);
         AscFileData data;

@@ -121,7 +121,18 @@ TEST(GemBinary, EveryPrefixIsRefused)
 TEST(GemBinary, BadRecordsAreRefused)
 {
     struct Case { const char* why; std::string bytes; };
-    GemByteWriter bigNormal, badMarker, nanValue, infPoint;
+    GemByteWriter bigNormal, badMarker, nanValue, infPoint, hugePoint;
+    hugePoint.putF64(0.1);
+    hugePoint.putF64(0);
+    hugePoint.putF64(0);
+    hugePoint.putI32(1);
+    hugePoint.putU8(0);
+    hugePoint.putI32(1);
+    hugePoint.putF64(1e300);
+    hugePoint.putF64(0);
+    hugePoint.putF64(0);
+    hugePoint.putI32(0);
+    putTrailer(hugePoint);
     putFacet(bigNormal, 10.5, 1, "", 3);
     putTrailer(bigNormal);
     badMarker.putF64(0.1);
@@ -145,7 +156,8 @@ TEST(GemBinary, BadRecordsAreRefused)
     infPoint.putI32(0);
     putTrailer(infPoint);
     for (const Case& c : {Case{"|nx| above 10", bigNormal.bytes()}, Case{"vertex marker 2", badMarker.bytes()},
-                          Case{"nan normal", nanValue.bytes()}, Case{"infinite point", infPoint.bytes()}}) {
+                          Case{"nan normal", nanValue.bytes()}, Case{"infinite point", infPoint.bytes()},
+                          Case{"absurd coordinate", hugePoint.bytes()}}) {
         SCOPED_TRACE(c.why);
         GemFileData data;
         data.gear = 7;

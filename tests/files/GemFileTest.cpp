@@ -240,3 +240,43 @@ TEST(GemFile, PreformBlockBecomesLeadingGuideTiersWhenInteractive)
     // A block cut short is an error, never a partial success.
     EXPECT_FALSE(readBytesInto(design, bytes.substr(0, bytes.size() - 3), true));
 }
+
+TEST(GemFile, LaterNoteReplacesTheWholeNoteAndSymmetryIsClamped)
+{
+    // The hand-made cube with texts on the girdle's records and an absurd symmetry.
+    std::string bytes = handMadeCube();
+    GemByteWriter out;
+    const double s = 1.0;
+    struct Face { double nx, ny; const char* text; double corners[4][3]; };
+    const Face girdle[2] = {
+        {0, 0.9, "G\ta long first note", {{s, s, s}, {-s, s, s}, {-s, s, -s}, {s, s, -s}}},
+        {-0.9, 0, "\tx", {{-s, s, s}, {-s, -s, s}, {-s, -s, -s}, {-s, s, -s}}},
+    };
+    for (const Face& f : girdle) {
+        out.putF64(f.nx);
+        out.putF64(f.ny);
+        out.putF64(0);
+        out.putI32(7);
+        out.putU8(static_cast<std::uint8_t>(std::strlen(f.text)));
+        out.putBytes(f.text);
+        for (const auto& c : f.corners) {
+            out.putI32(1);
+            out.putF64(c[0]);
+            out.putF64(c[1]);
+            out.putF64(c[2]);
+        }
+        out.putI32(0);
+    }
+    // Put the two records in front of the cube's own and make the symmetry absurd.
+    bytes = out.bytes() + bytes;
+    const std::size_t trailer = bytes.size() - 8 - 12 - 8 - 12;
+    GemByteWriter symmetry;
+    symmetry.putI32(100000);
+    bytes.replace(trailer, 4, symmetry.bytes());
+    Design design;
+    ASSERT_TRUE(readBytesInto(design, bytes, false));
+    ASSERT_FALSE(design.tiers.empty());
+    EXPECT_STREQ(design.tiers[0].name, "G");
+    EXPECT_STREQ(design.tiers[0].instructions, "x");
+    EXPECT_EQ(design.symmetry, 48);
+}

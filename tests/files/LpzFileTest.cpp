@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -299,20 +301,30 @@ TEST(LpzFile, AFailingWriteKeepsThePreviousFile)
 
 TEST(LpzFile, NumbersIgnoreTheUserLocale)
 {
-    const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR", "ru_RU.UTF-8"};
-    const char* chosen = nullptr;
-    for (const char* name : locales)
-        if (std::setlocale(LC_NUMERIC, name)) {
-            chosen = name;
-            break;
-        }
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // A locale whose decimal point is a comma, compiled into a private folder.
+    testing_support::TempDir locales;
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + locales.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build a German locale here";
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(formatText("%.1f", 1.5), "1.5");
+
     testing_support::TempDir dir;
     auto design = sampleDesign();
-    EXPECT_EQ(writeLpzFile(*design, dir.file("l.lpz").c_str(), designWriteSettingsFromDesign(*design)), 0);
-    Design back;
-    EXPECT_TRUE(readLpzFile(back, dir.file("l.lpz").c_str(), false));
+    const int written = writeLpzFile(*design, dir.file("l.lpz").c_str(), designWriteSettingsFromDesign(*design));
+    const int ascWritten = writeAscFile(*design, dir.file("l.asc").c_str(), designWriteSettingsFromDesign(*design));
+    Design back, backAsc;
+    const bool read = readLpzFile(back, dir.file("l.lpz").c_str(), false);
+    const bool readAsc = readAscFile(backAsc, dir.file("l.asc").c_str(), false);
     std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(ascWritten, 0);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(readAsc);
     EXPECT_EQ(readBytes(dir.file("l.lpz")).find(','), std::string::npos);
-    EXPECT_EQ(back.renderInfo.refractiveIndex, 1.76f);
+    EXPECT_EQ(readBytes(dir.file("l.asc")).find(','), std::string::npos);
+    expectSameDesign(back, *design);
+    EXPECT_EQ(facetCount(backAsc), facetCount(*design));
+    EXPECT_EQ(backAsc.renderInfo.refractiveIndex, 1.76f);
 }

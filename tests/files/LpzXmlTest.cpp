@@ -80,6 +80,8 @@ TEST(LpzXml, RefusedDocuments)
              Case{"nan angle", wrap("<tier angle=\"nan\"/>")},
              Case{"inf normal", wrap("<tier angle=\"41\"><facet nx=\"inf\"/></tier>")},
              Case{"nan vertex", wrap("<tier angle=\"41\"><facet><vertex x=\"1\" y=\"nan\" z=\"0\"/></facet></tier>")},
+             Case{"absurd vertex", wrap("<tier angle=\"41\"><facet><vertex x=\"1e300\" y=\"0\" z=\"0\"/></facet></tier>")},
+             Case{"absurd depth", wrap("<tier angle=\"41\" depth=\"-1e300\"/>")},
              Case{"inf index", "<Lapizor><index gear=\"96\"/><render refractive_index=\"inf\"/></Lapizor>"},
          }) {
         SCOPED_TRACE(c.why);

@@ -1,14 +1,15 @@
-// Replays every kept crash input of tests/files/regressions/ through its reader.
+// Replays every kept crash input of tests/files/regressions/ through its reader, both as a
+// browser and as the edited design reads it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/files/AscText.h"
 #include "core/files/FileSupport.h"
-#include "core/files/GemBinary.h"
-#include "core/files/LpzXml.h"
+#include "core/files/GemcadFiles.h"
+#include "core/files/LpzFile.h"
+#include "core/model/Design.h"
 
 using namespace lapizor_files;
 
@@ -25,15 +26,15 @@ TEST(RegressionReplay, EveryKeptInputIsReadOrRefusedCleanly)
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(readWholeFile(path, bytes));
         const char* text = reinterpret_cast<const char*>(bytes.data());
-        if (ext == ".lpz") {
-            LpzFileData data;
-            parseLpzText(text, bytes.size(), data);
-        } else if (ext == ".asc") {
-            AscFileData data;
-            parseAscText(text, bytes.size(), 96, data);
-        } else {
-            GemFileData data;
-            parseGemBytes(bytes.data(), bytes.size(), true, data);
+        for (bool interactive : {false, true}) {
+            Design design;
+            design.resetToCube(1.0);
+            bool ok = ext == ".lpz"   ? readLpzBuffer(design, text, bytes.size(), interactive)
+                      : ext == ".asc" ? readAscBuffer(design, text, bytes.size(), interactive)
+                                      : readGemBuffer(design, bytes.data(), bytes.size(), interactive);
+            if (!ok) {
+                EXPECT_EQ(design.tiers.size(), 3u) << "a refused file leaves the design";
+            }
         }
         ++replayed;
     }

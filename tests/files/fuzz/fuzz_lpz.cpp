@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/files/LpzXml.h"
+#include "core/files/LpzFile.h"
+#include "core/model/Design.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    lapizor_files::LpzFileData parsed;
-    lapizor_files::parseLpzText(reinterpret_cast<const char*>(data), size, parsed);
+    Design design;
+    readLpzBuffer(design, reinterpret_cast<const char*>(data), size, (size & 1) != 0);
     return 0;
 }
