@@ -25,3 +25,11 @@ void drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_
 
 // A tier at listed positions: one white rectangle at the first position, alpha t / 3.
 void drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t);
+
+// The cut calculators' lap planes (CutCalculator::draw forwards here once installed). The
+// symmetric calculator draws at the index wheel's start index and mirror (its own rotation and
+// mirror while there is no wheel), in the colour the source gives (the theme's lap-plane entry;
+// opaque white without a source); the listed calculator at its first position. The gear is
+// currentDesign's. The skin holder installs it at start-up.
+using LapPlaneColourSource = void (*)(float rgba[4]);
+void installLapPlaneDrawing(LapPlaneColourSource colour);

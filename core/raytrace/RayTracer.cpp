@@ -2,8 +2,13 @@
 
 #include "core/raytrace/RayTraceEngine.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+// The processor is asked once, through a plain flag rather than an ifunc (which would run
+// before the sanitizers' runtimes are ready).
+std::atomic<bool> traceWithAvx2{__builtin_cpu_supports("avx2") != 0};
 
 namespace {
 
@@ -51,64 +56,25 @@ __attribute__((always_inline)) inline bool noneKept(const LaneMask& keep)
 // order; a hit counts when 0 <= t < nearest so far. The tests are pure predicates, so doing
 // them side by side, and in the scene's grouped order, changes nothing; each lane keeps its
 // nearest by distance and then by list position, and so do the lanes when they are merged:
-// the walk's tie-break (of equal distances the earlier triangle in the list wins). Built for AVX2 where the
-// processor has it, for plain SSE2 otherwise; both give the same bits.
-__attribute__((target_clones("avx2", "default"))) Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
-                                                                 int lastTriangle, bool inside, bool cameraRay)
+// the walk's tie-break (of equal distances the earlier triangle in the list wins). Blocks whose
+// bounding sphere (TraceScene) the ray's line misses are passed over: every triangle in them
+// would fail its own sphere test. Built for AVX2 where the
+// processor has it, for plain SSE2 otherwise (HitSearch.inl); both give the same bits.
+#define HIT_SEARCH_NAME nearestHitBaseline
+#define HIT_SEARCH_TARGET
+#include "core/raytrace/HitSearch.inl"
+#undef HIT_SEARCH_NAME
+#undef HIT_SEARCH_TARGET
+#define HIT_SEARCH_NAME nearestHitAvx2
+#define HIT_SEARCH_TARGET __attribute__((target("avx2")))
+#include "core/raytrace/HitSearch.inl"
+#undef HIT_SEARCH_NAME
+#undef HIT_SEARCH_TARGET
+
+Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(rayOctantMask(o, d));
-    const LaneMask zero = LaneMask{};
-    const Lanes farAway = Lanes{} + RAY_FAR_DISTANCE;
-    Lanes bestT = farAway;
-    LaneMask bestIndex = zero - 1;
-    for (int base = 0; base < s.padded; base += TRACE_BLOCK) {
-        const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(&s.listIndex[base]));
-        LaneMask keep = ((loadMask(&s.octantMask[base]) & rayMask) != zero) & (index != lastTriangle);
-
-        const Lanes facing = d.x * loadLanes(&s.nx[base]) + d.y * loadLanes(&s.ny[base]) + d.z * loadLanes(&s.nz[base]);
-        if (inside)
-            keep &= ~(facing < 0.0f);
-        if (cameraRay)
-            keep &= ~(facing > 0.0f);
-        if (noneKept(keep))
-            continue;
-
-        const Lanes tcx = loadLanes(&s.cx[base]) - o.x, tcy = loadLanes(&s.cy[base]) - o.y,
-                    tcz = loadLanes(&s.cz[base]) - o.z;
-        const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-        keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&s.radiusSquared[base]));
-        if (noneKept(keep))
-            continue;
-
-        const Lanes e1x = loadLanes(&s.e1x[base]), e1y = loadLanes(&s.e1y[base]), e1z = loadLanes(&s.e1z[base]);
-        const Lanes e2x = loadLanes(&s.e2x[base]), e2y = loadLanes(&s.e2y[base]), e2z = loadLanes(&s.e2z[base]);
-        const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-        const Lanes det = px * e1x + py * e1y + pz * e1z;
-        const Lanes tx = o.x - loadLanes(&s.v0x[base]), ty = o.y - loadLanes(&s.v0y[base]),
-                    tz = o.z - loadLanes(&s.v0z[base]);
-        const Lanes u = tx * px + ty * py + tz * pz;
-        const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-        const Lanes v = qx * d.x + qy * d.y + qz * d.z;
-        const Lanes uv = u + v;
-        const LaneMask front = det > 1e-8f;
-        const LaneMask back = det < -1e-8f;
-        const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-        const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-        keep &= (front & ~frontMiss) | (back & ~backMiss);
-
-        const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
-        const LaneMask better = keep & (t >= 0.0f) & ((t < bestT) | ((t == bestT) & (index < bestIndex)));
-        bestT = better ? t : bestT;
-        bestIndex = better ? index : bestIndex;
-    }
-    Hit hit;
-    for (int k = 0; k < TRACE_BLOCK; ++k) {
-        if (bestT[k] < hit.t || (bestT[k] == hit.t && bestIndex[k] < hit.index)) {
-            hit.t = bestT[k];
-            hit.index = bestIndex[k];
-        }
-    }
-    return hit;
+    return traceWithAvx2.load(std::memory_order_relaxed) ? nearestHitAvx2(s, o, d, lastTriangle, inside, cameraRay)
+                                                          : nearestHitBaseline(s, o, d, lastTriangle, inside, cameraRay);
 }
 
 RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
@@ -205,15 +171,30 @@ std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
     return mask;
 }
 
+namespace {
+
+RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                     float refractiveIndex, bool inside, bool cameraRay, float weight, const Hit& hit);
+
+} // namespace
+
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
-    const RenderJob& job = *engine.currentJob;
-
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
     Hit hit;
     if (inside || cameraRay)
         hit = nearestHit(engine.scene, origin, d, lastTriangle, inside, cameraRay);
+    return shadeHit(engine, origin, d, lastTriangle, depth, refractiveIndex, inside, cameraRay, weight, hit);
+}
+
+namespace {
+
+// Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
+RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                     float refractiveIndex, bool inside, bool cameraRay, float weight, const Hit& hit)
+{
+    const RenderJob& job = *engine.currentJob;
     if (hit.index < 0)
         return missColor(job, *engine.renderMap, d, lastTriangle, cameraRay);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
@@ -308,6 +289,8 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     return out;
 }
 
+} // namespace
+
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
 {
     RenderPixel& px = job.pixels[static_cast<size_t>(row) * static_cast<size_t>(job.size) + static_cast<size_t>(column)];
@@ -333,9 +316,11 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         px = traceRay(engine, o, d, -1, 0, job.refractiveIndex, false, true, 1);
         return;
     }
-    const RenderPixel red = traceRay(engine, o, d, -1, 0, job.redIndex, false, true, 1);
-    const RenderPixel blue = traceRay(engine, o, d, -1, 0, job.blueIndex, false, true, 1);
-    px = traceRay(engine, o, d, -1, 0, job.greenIndex, false, true, 1);
+    // The camera ray's nearest hit does not depend on the index: one search serves all three.
+    const Hit first = nearestHit(engine.scene, o, d, -1, false, true);
+    const RenderPixel red = shadeHit(engine, o, d, -1, 0, job.redIndex, false, true, 1, first);
+    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, job.blueIndex, false, true, 1, first);
+    px = shadeHit(engine, o, d, -1, 0, job.greenIndex, false, true, 1, first);
     px.R = red.R;
     px.B = blue.B;
 }

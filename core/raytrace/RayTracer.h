@@ -9,9 +9,14 @@
 #include "core/model/Vec3.h"
 #include "core/raytrace/RenderJob.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct RayTraceEngine;
+
+// Whether the hit search uses AVX2 instructions: set at start when the processor has them.
+// Both searches give the same bits; tests switch it to compare them.
+extern std::atomic<bool> traceWithAvx2;
 
 // Nearest distance a hit may have; a hit at this distance or beyond is a miss.
 constexpr float RAY_FAR_DISTANCE = 1e8f;

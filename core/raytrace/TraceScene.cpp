@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
@@ -16,14 +17,14 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
     scene.octantMask.assign(n, 0u);
     scene.listIndex.assign(n, -1);
 
-    // Downward, sideways and upward normals apart, each by azimuth; the fan triangles of one
-    // facet share a normal and stay together.
+    // Lower, middle and upper parts of the stone apart, each by azimuth, so that a block holds
+    // neighbouring triangles (with, on a convex stone, similar normals).
     std::vector<std::int32_t> order(triangles.size());
     std::iota(order.begin(), order.end(), 0);
     auto key = [&](std::int32_t i) {
-        const Vec3f& nrm = triangles[static_cast<size_t>(i)].normal;
-        const int band = nrm.z < -0.5f ? 0 : (nrm.z > 0.5f ? 2 : 1);
-        return std::make_pair(band, std::atan2(nrm.y, nrm.x));
+        const Vec3f& c = triangles[static_cast<size_t>(i)].normal;
+        const int band = c.z < -0.5f ? 0 : (c.z > 0.5f ? 2 : 1);
+        return std::make_pair(band, std::atan2(c.y, c.x));
     };
     std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
 
@@ -47,5 +48,38 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
         scene.cz[i] = t.centroid.z;
         scene.radiusSquared[i] = t.radiusSquared;
         scene.octantMask[i] = t.octantMask & 0xFFu;
+    }
+
+    // Block spheres: centre the mean of the centroids, radius the farthest triangle sphere.
+    const int blocks = scene.padded / TRACE_BLOCK;
+    const size_t paddedBlocks = static_cast<size_t>((blocks + TRACE_BLOCK - 1) / TRACE_BLOCK * TRACE_BLOCK);
+    scene.blockX.assign(paddedBlocks, 0.0f);
+    scene.blockY.assign(paddedBlocks, 0.0f);
+    scene.blockZ.assign(paddedBlocks, 0.0f);
+    scene.blockRadiusSquared.assign(paddedBlocks, -1.0f);
+    for (int b = 0; b < blocks; ++b) {
+        double sx = 0, sy = 0, sz = 0;
+        int members = 0;
+        for (int i = b * TRACE_BLOCK; i < (b + 1) * TRACE_BLOCK && i < scene.count; ++i, ++members) {
+            sx += scene.cx[static_cast<size_t>(i)];
+            sy += scene.cy[static_cast<size_t>(i)];
+            sz += scene.cz[static_cast<size_t>(i)];
+        }
+        sx /= members, sy /= members, sz /= members;
+        double radius = 0;
+        for (int i = b * TRACE_BLOCK; i < (b + 1) * TRACE_BLOCK && i < scene.count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            const double dx = scene.cx[k] - sx, dy = scene.cy[k] - sy, dz = scene.cz[k] - sz;
+            const double r = std::sqrt(std::max(0.0f, scene.radiusSquared[k]));
+            radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz) + r);
+        }
+        const bool finite = std::isfinite(radius) && std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sz);
+        radius = radius * (1 + 1e-6) + BLOCK_SPHERE_MARGIN;
+        scene.blockX[static_cast<size_t>(b)] = static_cast<float>(sx);
+        scene.blockY[static_cast<size_t>(b)] = static_cast<float>(sy);
+        scene.blockZ[static_cast<size_t>(b)] = static_cast<float>(sz);
+        // A block with a non-finite value is always searched.
+        scene.blockRadiusSquared[static_cast<size_t>(b)] =
+            finite ? static_cast<float>(radius * radius * (1 + 1e-6)) : std::numeric_limits<float>::infinity();
     }
 }

@@ -17,6 +17,11 @@
 
 constexpr int TRACE_BLOCK = 8;
 
+// Distance added to a block's bounding sphere. For origins within 100 of the model origin and
+// near-unit directions the rounding of the squared line distances stays below 1e-4 in
+// distance, a tenth of this.
+constexpr double BLOCK_SPHERE_MARGIN = 1e-3;
+
 struct TraceScene {
     int count = 0;  // real triangles
     int padded = 0; // count rounded up to TRACE_BLOCK
@@ -24,6 +29,12 @@ struct TraceScene {
     std::vector<float> nx, ny, nz, cx, cy, cz, radiusSquared;
     std::vector<std::uint32_t> octantMask;
     std::vector<std::int32_t> listIndex; // -1 for padding
+
+    // One sphere per block holding every triangle's bounding sphere, widened by
+    // BLOCK_SPHERE_MARGIN, so that a line that misses it fails each triangle's own sphere test
+    // even after rounding; padded to a whole number of groups of TRACE_BLOCK blocks (padding
+    // blocks have radius -1 and are never candidates).
+    std::vector<float> blockX, blockY, blockZ, blockRadiusSquared;
 };
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);

@@ -73,14 +73,15 @@ TEST(RayTraceEngine, SmallerPriorityJobCancelsALargerOne)
 
 TEST(RayTraceEngine, LargerPriorityJobIsRefusedWhileASmallerRenders)
 {
-    RunningEngine engine(1);
+    // The running job takes seconds, so the refusals surely meet it rendering.
+    RunningEngine engine(2);
     RenderTicket running = 0;
-    ASSERT_TRUE(submitRenderJob(slowJob(200), &running));
+    ASSERT_TRUE(submitRenderJob(slowJob(600), &running));
     ASSERT_TRUE(eventually([&] { return renderJobStatus(running) == RENDER_STATUS_RENDERING; }));
-    EXPECT_FALSE(submitRenderJob(cubeJob(400)));
-    EXPECT_FALSE(submitRenderJob(cubeJob(200))); // equal size is refused too
+    EXPECT_FALSE(submitRenderJob(cubeJob(700)));
+    EXPECT_FALSE(submitRenderJob(cubeJob(600))); // equal size is refused too
     EXPECT_EQ(waitForRenderJob(running), RENDER_STATUS_DONE);
-    EXPECT_EQ(collect(RENDER_OWNER_RENDER_PANEL).size, 200);
+    EXPECT_EQ(collect(RENDER_OWNER_RENDER_PANEL).size, 600);
 }
 
 TEST(RayTraceEngine, QueueHoldsTwoHundredFiftySixJobs)
@@ -218,7 +219,7 @@ TEST(RayTraceEngine, ImageNeverMixesTwoLightingModels)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     RunningEngine engine(1);
-    RenderJob job = slowJob(160);
+    RenderJob job = slowJob(400);
     RenderTicket ticket = 0;
     ASSERT_TRUE(submitRenderJob(job, &ticket));
     ASSERT_TRUE(eventually([&] { return renderJobStatus(ticket) == RENDER_STATUS_RENDERING; }));

@@ -312,12 +312,18 @@ TEST(TraceRay, MatchesThePlainLoopBitForBit)
             job.headShadowColor[c] = next();
             job.backgroundColor[c] = next();
         }
-        const RenderJob fast = renderAlone(job, map);
         RenderJob plain = job;
         reference_tracer::acceptLikeEngine(plain);
         reference_tracer::renderJob(plain, map);
-        for (size_t i = 0; i < plain.pixels.size(); ++i)
-            ASSERT_EQ(std::memcmp(&fast.pixels[i], &plain.pixels[i], sizeof(RenderPixel)), 0) << "pixel " << i;
+        const bool avx2 = traceWithAvx2.load();
+        for (bool wide : {false, avx2}) {
+            SCOPED_TRACE(wide ? "AVX2 search" : "baseline search");
+            traceWithAvx2.store(wide);
+            const RenderJob fast = renderAlone(job, map);
+            for (size_t i = 0; i < plain.pixels.size(); ++i)
+                ASSERT_EQ(std::memcmp(&fast.pixels[i], &plain.pixels[i], sizeof(RenderPixel)), 0) << "pixel " << i;
+        }
+        traceWithAvx2.store(avx2);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/draw/DesignTextures.h"
 #include "core/draw/Draw2D.h"
+#include "core/geometry/CutCalculator.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BitmapFont.h"
@@ -134,6 +135,7 @@ protected:
 TEST_F(UISkinTest, FirstFrameLoadsTexturesAndFont)
 {
     UISkin skin;
+    EXPECT_NE(lapPlaneDrawHook(), nullptr); // the calculators' lap planes can draw
     EXPECT_TRUE(skin.reloadWhenFlagged());
     EXPECT_FALSE(skin.reloadWhenFlagged()); // the flag is cleared
     ASSERT_NE(skin.controlsTexture, 0u);

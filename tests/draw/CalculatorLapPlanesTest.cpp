@@ -1,0 +1,167 @@
+// The calculators' lap planes through the installed hook, compared with the lap-plane drawing
+// called directly with what each calculator should pass.
+#include <GL/gl.h>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/draw/LapPlaneDraw.h"
+#include "core/geometry/CutCalculator.h"
+#include "tests/support/GlTestContext.h"
+
+namespace {
+
+using testing_support::Rgba8;
+
+class FakeWheel : public IndexWheelLink {
+public:
+    int startIndex() const override { return start; }
+    int symmetry() const override { return 8; }
+    int mirror() const override { return mirrorTeeth; }
+    std::vector<int> indexList() const override { return {}; }
+    int start = 0;
+    int mirrorTeeth = 0;
+};
+
+void accentColour(float rgba[4])
+{
+    rgba[0] = 1.0f;
+    rgba[1] = 0.5f;
+    rgba[2] = 0.25f;
+    rgba[3] = 0.9f;
+}
+
+class CalculatorLapPlanesTest : public testing_support::GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped())
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1.5, 1.5, -1.5, 1.5, -20, 20);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(-60, 1, 0, 0);
+        glDisable(GL_TEXTURE_2D);
+        createCutCalculators();
+        design_ = std::make_unique<Design>();
+        design_->gear = 80;
+        currentDesign = design_.get();
+        installLapPlaneDrawing(accentColour);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            setLapPlaneDrawHook(nullptr);
+            indexWheelLink = nullptr;
+            destroyCutCalculators();
+            currentDesign = nullptr;
+        }
+        GlTest::TearDown();
+    }
+    std::vector<Rgba8> picture(const std::function<void()>& draw)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw();
+        return gl->readPixels();
+    }
+    static bool same(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b)
+                return false;
+        return true;
+    }
+    static int lit(const std::vector<Rgba8>& pixels)
+    {
+        int n = 0;
+        for (const Rgba8& p : pixels)
+            n += p.r > 0;
+        return n;
+    }
+    std::unique_ptr<Design> design_;
+    FakeWheel wheel_;
+};
+
+TEST_F(CalculatorLapPlanesTest, SymmetricTierDrawsAtTheWheelsStartAndMirror)
+{
+    BasicCutCalculator& basic = *basicCutCalculator;
+    basic.side = CUT_SIDE_CROWN;
+    basic.angle = 40;
+    basic.depth = 0.8;
+    indexWheelLink = &wheel_;
+    const float colour[4] = {1.0f, 0.5f, 0.25f, 0.9f};
+    LapPlaneTier tier;
+    tier.side = CUT_SIDE_CROWN;
+    tier.gear = 80;
+    tier.mastAngleDeg = 40;
+    tier.depth = 0.8;
+    struct Case {
+        int start, mirror;
+        double fade;
+    } cases[] = {{0, 0, 1.0}, {10, 0, 0.5}, {20, 3, 1.0}, {0, 5, 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.mirror << " " << c.fade);
+        wheel_.start = c.start;
+        wheel_.mirrorTeeth = c.mirror;
+        const auto viaHook = picture([&] { basic.draw(c.fade); });
+        const auto direct = picture([&] { drawSymmetricLapPlanes(tier, c.start, c.mirror, float(c.fade), colour); });
+        EXPECT_GT(lit(viaHook), 1000);
+        EXPECT_TRUE(same(viaHook, direct));
+    }
+}
+
+TEST_F(CalculatorLapPlanesTest, WithoutTheWheelTheCalculatorsOwnStartIsUsed)
+{
+    BasicCutCalculator& basic = *basicCutCalculator;
+    basic.side = CUT_SIDE_PAVILION;
+    basic.angle = 42;
+    basic.depth = 0.7;
+    basic.rotation = 90; // tooth 20 of 80
+    basic.mirror = 2;
+    const float colour[4] = {1.0f, 0.5f, 0.25f, 0.9f};
+    LapPlaneTier tier;
+    tier.side = CUT_SIDE_PAVILION;
+    tier.gear = 80;
+    tier.mastAngleDeg = 42;
+    tier.depth = 0.7;
+    const auto viaHook = picture([&] { basic.draw(1.0); });
+    const auto direct = picture([&] { drawSymmetricLapPlanes(tier, 20, 2, 1.0f, colour); });
+    EXPECT_GT(lit(viaHook), 1000);
+    EXPECT_TRUE(same(viaHook, direct));
+}
+
+TEST_F(CalculatorLapPlanesTest, ListedTierDrawsAtItsFirstPosition)
+{
+    ArbitraryOutlineCutCalculator& listed = *arbitraryCutCalculator;
+    listed.side = CUT_SIDE_CROWN;
+    listed.angle = 30;
+    listed.depth = 0.9;
+    listed.indexList = {12, 40};
+    LapPlaneTier tier;
+    tier.side = CUT_SIDE_CROWN;
+    tier.gear = 80;
+    tier.mastAngleDeg = 30;
+    tier.depth = 0.9;
+    const auto viaHook = picture([&] { listed.draw(1.0); });
+    const auto direct = picture([&] { drawListedLapPlane(tier, 12, 1.0f); });
+    EXPECT_GT(lit(viaHook), 1000);
+    EXPECT_TRUE(same(viaHook, direct));
+
+    listed.indexList.clear();
+    EXPECT_EQ(lit(picture([&] { listed.draw(1.0); })), 0);
+}
+
+TEST_F(CalculatorLapPlanesTest, NothingWithoutTheHook)
+{
+    setLapPlaneDrawHook(nullptr);
+    EXPECT_EQ(lit(picture([&] { basicCutCalculator->draw(1.0); })), 0);
+}
+
+} // namespace
