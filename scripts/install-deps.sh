@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick poppler-utils zenity
+  xvfb xauth xdotool imagemagick poppler-utils zenity xdg-utils
 )
 
 missing=()
