@@ -63,7 +63,3 @@ void ArbitraryOutlineCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
-void ArbitraryOutlineCutCalculator::draw(double fade) {
-    LapPlaneDrawHook hook = lapPlaneDrawHook();
-    if (hook != nullptr) hook(*this, std::min(fade, 1.0));
-}

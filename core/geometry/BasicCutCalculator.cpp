@@ -93,7 +93,3 @@ void BasicCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
-void BasicCutCalculator::draw(double fade) {
-    LapPlaneDrawHook hook = lapPlaneDrawHook();
-    if (hook != nullptr) hook(*this, std::min(fade, 1.0));
-}

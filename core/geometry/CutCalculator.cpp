@@ -184,3 +184,8 @@ void destroyCutCalculators() {
 void setLapPlaneDrawHook(LapPlaneDrawHook hook) { installedLapPlaneHook = hook; }
 
 LapPlaneDrawHook lapPlaneDrawHook() { return installedLapPlaneHook; }
+
+void CutCalculator::draw(double fade) {
+    LapPlaneDrawHook hook = lapPlaneDrawHook();
+    if (hook != nullptr) hook(*this, std::min(fade, 1.0));
+}

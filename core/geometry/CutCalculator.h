@@ -88,7 +88,8 @@ public:
     virtual void findNearestVertex() {}
     // Lap planes: a translucent rectangle in the plane of the current facet. fade is the
     // design view's fade value (clamped to at most 1). Forwards to the installed hook.
-    virtual void draw(double fade) {}
+    // Both calculators draw their lap planes through the installed hook.
+    virtual void draw(double fade);
 
     // Side setter for the instructions view and the Pavilion / Crown buttons; one update.
     void setSide(int value);
@@ -123,7 +124,6 @@ public:
     void setAngle(double angleDeg) override;
     void update() override;
     void findNearestVertex() override { searchNearestVertex(); }
-    void draw(double fade) override;
 
     // Setters of the index wheel; each stores, then updates once. A symmetry below 1 is
     // clamped to 1 (a file may hold 0).
@@ -155,7 +155,6 @@ public:
     void setDepth(double value) override;
     void update() override;
     void findNearestVertex() override { searchNearestVertex(); }
-    void draw(double fade) override;
 
     // The index wheel's list (whole teeth); stores a copy, then updates once.
     void setIndexList(const std::vector<int>& teeth);
