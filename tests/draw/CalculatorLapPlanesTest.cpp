@@ -40,13 +40,8 @@ protected:
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-1.5, 1.5, -1.5, 1.5, -20, 20);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl->setUpCentredOrtho(1.5);
         glRotatef(-60, 1, 0, 0);
-        glDisable(GL_TEXTURE_2D);
         createCutCalculators();
         design_ = std::make_unique<Design>();
         design_->gear = 80;

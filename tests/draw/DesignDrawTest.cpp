@@ -77,15 +77,8 @@ protected:
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalfView, kHalfView, -kHalfView, kHalfView, -20, 20);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_TEXTURE_2D);
+        gl->setUpCentredOrtho(kHalfView);
         glDisable(GL_BLEND);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void TearDown() override
     {

@@ -24,13 +24,7 @@ protected:
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalfView, kHalfView, -kHalfView, kHalfView, -20, 20);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_TEXTURE_2D); // the white patch of an atlas looks like no texture
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl->setUpCentredOrtho(kHalfView);
     }
 
     Rgba8 at(double x, double y) const

@@ -68,6 +68,18 @@ void GlTestContext::setUp2D() const
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GlTestContext::setUpCentredOrtho(double halfView) const
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-halfView, halfView, -halfView, halfView, -20, 20);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 Rgba8 GlTestContext::pixel(int x, int y) const
 {
     Rgba8 p{0, 0, 0, 0};

@@ -32,6 +32,11 @@ public:
     // projection of 0..width by height..0 (y down, like the UI canvas).
     void setUp2D() const;
 
+    // A model-space view for drawing a stone: orthographic, centred, ±halfView on both axes,
+    // depth −20..20, identity modelview, textures off (the atlas white patch looks like none),
+    // cleared to opaque black.
+    void setUpCentredOrtho(double halfView) const;
+
     // Pixel (x, y) counted from the top-left corner, like canvas coordinates.
     Rgba8 pixel(int x, int y) const;
     // The whole back buffer, rows top to bottom.
