@@ -107,11 +107,7 @@ bool readAscBuffer(Design& design, const char* text, std::size_t length, bool in
 
 bool readAscFile(Design& design, const char* path, bool interactive)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!path || !readWholeFile(path, bytes)) return false;
-    const std::string title = fileTitleOf(path);
-    return readIntoDesign(design, [&](Design& work) {
-        work.setName(title.c_str());
+    return readFileIntoDesign(design, path, [&](Design& work, const std::vector<std::uint8_t>& bytes) {
         return fillFromAsc(work, reinterpret_cast<const char*>(bytes.data()), bytes.size(), interactive);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/files/FileSupport.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
 #include "core/geometry/PlaneCut.h"
@@ -63,6 +64,18 @@ void sortFacetsByIndex(Design& design)
     for (Tier& tier : design.tiers)
         std::sort(tier.facets.begin(), tier.facets.end(),
                   [](const Facet& a, const Facet& b) { return compareFacetsByIndex(a, b) < 0; });
+}
+
+bool readFileIntoDesign(Design& target, const char* path,
+                        const std::function<bool(Design&, const std::vector<std::uint8_t>&)>& fill)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!path || !readWholeFile(path, bytes)) return false;
+    const std::string title = fileTitleOf(path);
+    return readIntoDesign(target, [&](Design& work) {
+        work.setName(title.c_str());
+        return fill(work, bytes);
+    });
 }
 
 std::string fileTitleOf(const std::string& path)

@@ -2,8 +2,10 @@
 // The steps every design reader shares: filling a private design, so that a damaged file
 // never touches the design the user has, and copying the result in under the target's lock
 // only when the whole read has succeeded.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct Design;
 struct Tier;
@@ -15,6 +17,11 @@ namespace lapizor_files {
 // render values into `target` under its lock, rebuilds its mesh arrays and its scratch, and
 // sets its loaded flag. On failure `target` is left exactly as it was.
 bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill);
+
+// readIntoDesign over the whole content of a file: the private design is named after the
+// file's title before `fill` parses the bytes. False when the file cannot be read.
+bool readFileIntoDesign(Design& target, const char* path,
+                        const std::function<bool(Design&, const std::vector<std::uint8_t>&)>& fill);
 
 // The start every reader shares: loaded flag cleared, index settings 0, 8, 0, render values
 // at their defaults (the material name kept), texts and ranges cleared.

@@ -257,11 +257,7 @@ bool readGemBuffer(Design& design, const unsigned char* bytes, std::size_t lengt
 
 bool readGemFile(Design& design, const char* path, bool interactive)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!path || !readWholeFile(path, bytes)) return false;
-    const std::string title = fileTitleOf(path);
-    return readIntoDesign(design, [&](Design& work) {
-        work.setName(title.c_str());
+    return readFileIntoDesign(design, path, [&](Design& work, const std::vector<std::uint8_t>& bytes) {
         return fillFromGem(work, bytes.data(), bytes.size(), interactive);
     });
 }
