@@ -86,14 +86,7 @@ bool fillFromAsc(Design& design, const char* text, std::size_t length, bool inte
         design.pendingCuts.clear();
     }
     applyNamesAndNotes(design, data.tiers);
-    if (interactive) {
-        design.weldVertices();
-        sortFacetsByIndex(design);
-    }
-    design.centreVertically();
-    design.normalizeScale();
-    design.buildMesh();
-    design.computeMetrics();
+    finishReadDesign(design, interactive);
     return true;
 }
 

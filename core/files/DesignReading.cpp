@@ -78,6 +78,18 @@ bool readFileIntoDesign(Design& target, const char* path,
     });
 }
 
+void finishReadDesign(Design& design, bool interactive)
+{
+    if (interactive) {
+        design.weldVertices();
+        sortFacetsByIndex(design);
+    }
+    design.centreVertically();
+    design.normalizeScale();
+    design.buildMesh();
+    design.computeMetrics();
+}
+
 std::string fileTitleOf(const std::string& path)
 {
     char title[256];

@@ -34,6 +34,10 @@ void clampIndexSettings(Design& design);
 // Sorts every tier's facets into index order.
 void sortFacetsByIndex(Design& design);
 
+// The last step of the GemCad readers: for the design the user edits, weld vertices and sort
+// facets; then centre in z, scale to a largest coordinate of 1, build the mesh and measure it.
+void finishReadDesign(Design& design, bool interactive);
+
 // The file title of a path (name without folder and extension), at most 255 characters.
 std::string fileTitleOf(const std::string& path);
 

@@ -177,14 +177,7 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     design.renderInfo.refractiveIndex = refractiveIndex;
     applyTexts(design, data);
     if (interactive && data.hasPreform && !addPreformTiers(design, data.preform)) return false;
-    if (interactive) {
-        design.weldVertices();
-        sortFacetsByIndex(design);
-    }
-    design.centreVertically();
-    design.normalizeScale();
-    design.buildMesh();
-    design.computeMetrics();
+    finishReadDesign(design, interactive);
     return true;
 }
 
