@@ -3,7 +3,7 @@
 HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside,
                                       bool cameraRay)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(rayOctantMask(o, d));
+    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(octantMaskLanes(o, d));
     const LaneMask zero = LaneMask{};
     const Lanes farAway = Lanes{} + RAY_FAR_DISTANCE;
     Lanes bestT = farAway;
@@ -20,7 +20,15 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
             const Lanes bcx = loadLanes(&s.blockX[group]) - o.x, bcy = loadLanes(&s.blockY[group]) - o.y,
                         bcz = loadLanes(&s.blockZ[group]) - o.z;
             const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
-            const LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&s.blockRadiusSquared[group]);
+            LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&s.blockRadiusSquared[group]);
+            missed |= (loadMask(&s.blockOctants[group]) & rayMask) == zero;
+            const Lanes along = d.x * loadLanes(&s.blockAxisX[group]) + d.y * loadLanes(&s.blockAxisY[group]) +
+                                d.z * loadLanes(&s.blockAxisZ[group]);
+            const Lanes bound = loadLanes(&s.blockConeBound[group]);
+            if (inside)
+                missed |= along < -bound;
+            if (cameraRay)
+                missed |= along > bound;
             candidates = 0;
             for (int k = 0; k < TRACE_BLOCK; ++k)
                 candidates |= missed[k] ? 0u : (1u << k);

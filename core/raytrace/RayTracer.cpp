@@ -60,6 +60,43 @@ __attribute__((always_inline)) inline bool noneKept(const LaneMask& keep)
 // bounding sphere (TraceScene) the ray's line misses are passed over: every triangle in them
 // would fail its own sphere test. Built for AVX2 where the
 // processor has it, for plain SSE2 otherwise (HitSearch.inl); both give the same bits.
+__attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
+{
+    LaneMask bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+// segmentBoxOverlap for the eight octant boxes at once, one box per lane: the segment's half
+// vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
+// half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
+// (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
+// order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
+__attribute__((always_inline)) inline std::uint32_t octantMaskLanes(const Vec3f& origin, const Vec3f& direction)
+{
+    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
+                    origin.z + 1000.0f * direction.z};
+    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
+    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
+    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    const float eps = 1e-8f;
+    const Lanes kx = {-1, -1, -1, -1, 1, 1, 1, 1}, ky = {-1, -1, 1, 1, -1, -1, 1, 1},
+                kz = {-1, 1, -1, 1, -1, 1, -1, 1};
+    const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
+    LaneMask out = (absLanes(ddx) > ah.x + 1.0f) | (absLanes(ddy) > ah.y + 1.0f) | (absLanes(ddz) > ah.z + 1.0f);
+    out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
+    out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
+    out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
+    const LaneMask bits = LaneMask{128, 64, 32, 16, 8, 4, 2, 1} & ~out;
+    std::uint32_t mask = 0;
+    for (int k = 0; k < TRACE_BLOCK; ++k)
+        mask |= static_cast<std::uint32_t>(bits[k]);
+    return mask;
+}
+
 #define HIT_SEARCH_NAME nearestHitBaseline
 #define HIT_SEARCH_TARGET
 #include "core/raytrace/HitSearch.inl"
@@ -142,33 +179,9 @@ float pow5(float x)
 
 } // namespace
 
-// segmentBoxOverlap for the eight boxes at once: the segment's half vector and centre are the
-// same for every box, and each box has centre (+-1, +-1, +-1) and half extents 1, which the
-// general test computes as (boxMin + boxMax) * 0.5 and (boxMax - boxMin) * 0.5 exactly. Every
-// remaining operation is the general test's, in its order, so the mask has the same bits.
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
-    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
-                    origin.z + 1000.0f * direction.z};
-    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
-    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
-    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
-    const float eps = 1e-8f;
-    std::uint8_t mask = 0;
-    for (int k = 0; k < 8; ++k) {
-        const float kx = (k & 4) ? 1.0f : -1.0f, ky = (k & 2) ? 1.0f : -1.0f, kz = (k & 1) ? 1.0f : -1.0f;
-        const Vec3f dd{m.x - kx, m.y - ky, m.z - kz};
-        if (std::fabs(dd.x) > ah.x + 1.0f || std::fabs(dd.y) > ah.y + 1.0f || std::fabs(dd.z) > ah.z + 1.0f)
-            continue;
-        if (std::fabs(dd.y * h.z - dd.z * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps)
-            continue;
-        if (std::fabs(dd.x * h.z - dd.z * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps)
-            continue;
-        if (std::fabs(dd.x * h.y - dd.y * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps)
-            continue;
-        mask = static_cast<std::uint8_t>(mask | (1u << (7 - k)));
-    }
-    return mask;
+    return static_cast<std::uint8_t>(octantMaskLanes(origin, direction));
 }
 
 namespace {

@@ -5,6 +5,54 @@
 #include <limits>
 #include <numeric>
 
+namespace {
+
+// The cone of a block's normals (see TraceScene). With theta the widest angle between the axis
+// and a normal and a margin m, a direction more than 90 deg + theta + m from the axis is more
+// than 90 deg + m from every normal, so each exact facing product is below -sin(m) |d| |n|,
+// far beyond the rounding of a three-term float dot product (under 7e-7 |d| |n|). The bound
+// on the float product direction . axis covers its own rounding, an axis off unit length by
+// float rounding and directions of length 0.9995 to 1.0005.
+void setNormalCone(TraceScene& scene, int block)
+{
+    const double margin = 1e-4;
+    double ax = 0, ay = 0, az = 0;
+    const int first = block * TRACE_BLOCK, end = std::min((block + 1) * TRACE_BLOCK, scene.count);
+    for (int i = first; i < end; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const double len = std::sqrt(double(scene.nx[k]) * scene.nx[k] + double(scene.ny[k]) * scene.ny[k] +
+                                     double(scene.nz[k]) * scene.nz[k]);
+        if (!(len > 0.5 && len < 2.0))
+            return; // a degenerate normal: the block is always searched
+        ax += scene.nx[k] / len, ay += scene.ny[k] / len, az += scene.nz[k] / len;
+    }
+    const double alen = std::sqrt(ax * ax + ay * ay + az * az);
+    if (!(alen > 1e-3))
+        return;
+    const float fx = static_cast<float>(ax / alen), fy = static_cast<float>(ay / alen),
+                fz = static_cast<float>(az / alen);
+    const double flen = std::sqrt(double(fx) * fx + double(fy) * fy + double(fz) * fz);
+    double widest = 0;
+    for (int i = first; i < end; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const double nx = scene.nx[k], ny = scene.ny[k], nz = scene.nz[k];
+        const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        const double c = (nx * fx + ny * fy + nz * fz) / (len * flen);
+        widest = std::max(widest, std::acos(std::max(-1.0, std::min(1.0, c))));
+    }
+    // acos and the products above are good to far better than the margin.
+    const double reach = widest + margin;
+    if (!(reach < 1.5707))
+        return;
+    const double bound = (std::sin(reach) + 1e-6) * 1.001;
+    scene.blockAxisX[static_cast<size_t>(block)] = fx;
+    scene.blockAxisY[static_cast<size_t>(block)] = fy;
+    scene.blockAxisZ[static_cast<size_t>(block)] = fz;
+    scene.blockConeBound[static_cast<size_t>(block)] = std::nextafter(static_cast<float>(bound), 2.0f);
+}
+
+} // namespace
+
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
 {
     scene.count = static_cast<int>(triangles.size());
@@ -57,6 +105,11 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
     scene.blockY.assign(paddedBlocks, 0.0f);
     scene.blockZ.assign(paddedBlocks, 0.0f);
     scene.blockRadiusSquared.assign(paddedBlocks, -1.0f);
+    scene.blockOctants.assign(paddedBlocks, 0u);
+    scene.blockAxisX.assign(paddedBlocks, 0.0f);
+    scene.blockAxisY.assign(paddedBlocks, 0.0f);
+    scene.blockAxisZ.assign(paddedBlocks, 1.0f);
+    scene.blockConeBound.assign(paddedBlocks, 2.0f);
     for (int b = 0; b < blocks; ++b) {
         double sx = 0, sy = 0, sz = 0;
         int members = 0;
@@ -81,5 +134,10 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
         // A block with a non-finite value is always searched.
         scene.blockRadiusSquared[static_cast<size_t>(b)] =
             finite ? static_cast<float>(radius * radius * (1 + 1e-6)) : std::numeric_limits<float>::infinity();
+        std::uint32_t octants = 0;
+        for (int i = b * TRACE_BLOCK; i < (b + 1) * TRACE_BLOCK && i < scene.count; ++i)
+            octants |= scene.octantMask[static_cast<size_t>(i)];
+        scene.blockOctants[static_cast<size_t>(b)] = octants;
+        setNormalCone(scene, b);
     }
 }

@@ -35,6 +35,14 @@ struct TraceScene {
     // even after rounding; padded to a whole number of groups of TRACE_BLOCK blocks (padding
     // blocks have radius -1 and are never candidates).
     std::vector<float> blockX, blockY, blockZ, blockRadiusSquared;
+
+    // Per block: the union of its triangles' octant masks (a ray sharing no bit with it meets
+    // none of them), and a cone holding every normal: unit axis and a bound S such that a
+    // near-unit direction with direction . axis < -S faces away from every normal (each
+    // facing product computes negative) and one with direction . axis > S faces every normal
+    // (each computes positive). S carries the rounding of both products; 2 means "never".
+    std::vector<std::uint32_t> blockOctants;
+    std::vector<float> blockAxisX, blockAxisY, blockAxisZ, blockConeBound;
 };
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);
