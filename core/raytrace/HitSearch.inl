@@ -14,6 +14,16 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     const bool cullBlocks = o2 <= 10000.0f && d2 > 0.999f && d2 < 1.001f;
     const int blockCount = s.padded / TRACE_BLOCK;
+    // The vectors do not change during a search: read through plain pointers, so that the
+    // stores of the loop cannot make the compiler fetch them again.
+    const float *const v0x = s.v0x.data(), *const v0y = s.v0y.data(), *const v0z = s.v0z.data();
+    const float *const e1xs = s.e1x.data(), *const e1ys = s.e1y.data(), *const e1zs = s.e1z.data();
+    const float *const e2xs = s.e2x.data(), *const e2ys = s.e2y.data(), *const e2zs = s.e2z.data();
+    const float *const nxs = s.nx.data(), *const nys = s.ny.data(), *const nzs = s.nz.data();
+    const float *const cxs = s.cx.data(), *const cys = s.cy.data(), *const czs = s.cz.data();
+    const float* const radii = s.radiusSquared.data();
+    const std::uint32_t* const octants = s.octantMask.data();
+    const std::uint32_t* const listIndex = reinterpret_cast<const std::uint32_t*>(s.listIndex.data());
     for (int group = 0; group < blockCount; group += TRACE_BLOCK) {
         std::uint32_t candidates = 0xFFu;
         if (cullBlocks) {
@@ -29,39 +39,37 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
                 missed |= along < -bound;
             if (cameraRay)
                 missed |= along > bound;
-            candidates = 0;
-            for (int k = 0; k < TRACE_BLOCK; ++k)
-                candidates |= missed[k] ? 0u : (1u << k);
+            candidates = ~HIT_SEARCH_BITS(missed) & 0xFFu;
         }
     for (; candidates; candidates &= candidates - 1) {
         const int block = group + __builtin_ctz(candidates);
         if (block >= blockCount)
             break;
         const int base = block * TRACE_BLOCK;
-        const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(&s.listIndex[base]));
-        LaneMask keep = ((loadMask(&s.octantMask[base]) & rayMask) != zero) & (index != lastTriangle);
+        const LaneMask index = loadMask(&listIndex[base]);
+        LaneMask keep = ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
 
-        const Lanes facing = d.x * loadLanes(&s.nx[base]) + d.y * loadLanes(&s.ny[base]) + d.z * loadLanes(&s.nz[base]);
+        const Lanes facing = d.x * loadLanes(&nxs[base]) + d.y * loadLanes(&nys[base]) + d.z * loadLanes(&nzs[base]);
         if (inside)
             keep &= ~(facing < 0.0f);
         if (cameraRay)
             keep &= ~(facing > 0.0f);
-        if (noneKept(keep))
+        if (HIT_SEARCH_BITS(keep) == 0)
             continue;
 
-        const Lanes tcx = loadLanes(&s.cx[base]) - o.x, tcy = loadLanes(&s.cy[base]) - o.y,
-                    tcz = loadLanes(&s.cz[base]) - o.z;
+        const Lanes tcx = loadLanes(&cxs[base]) - o.x, tcy = loadLanes(&cys[base]) - o.y,
+                    tcz = loadLanes(&czs[base]) - o.z;
         const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-        keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&s.radiusSquared[base]));
-        if (noneKept(keep))
+        keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&radii[base]));
+        if (HIT_SEARCH_BITS(keep) == 0)
             continue;
 
-        const Lanes e1x = loadLanes(&s.e1x[base]), e1y = loadLanes(&s.e1y[base]), e1z = loadLanes(&s.e1z[base]);
-        const Lanes e2x = loadLanes(&s.e2x[base]), e2y = loadLanes(&s.e2y[base]), e2z = loadLanes(&s.e2z[base]);
+        const Lanes e1x = loadLanes(&e1xs[base]), e1y = loadLanes(&e1ys[base]), e1z = loadLanes(&e1zs[base]);
+        const Lanes e2x = loadLanes(&e2xs[base]), e2y = loadLanes(&e2ys[base]), e2z = loadLanes(&e2zs[base]);
         const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
         const Lanes det = px * e1x + py * e1y + pz * e1z;
-        const Lanes tx = o.x - loadLanes(&s.v0x[base]), ty = o.y - loadLanes(&s.v0y[base]),
-                    tz = o.z - loadLanes(&s.v0z[base]);
+        const Lanes tx = o.x - loadLanes(&v0x[base]), ty = o.y - loadLanes(&v0y[base]),
+                    tz = o.z - loadLanes(&v0z[base]);
         const Lanes u = tx * px + ty * py + tz * pz;
         const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
         const Lanes v = qx * d.x + qy * d.y + qz * d.z;
@@ -71,6 +79,9 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
         const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
         const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
         keep &= (front & ~frontMiss) | (back & ~backMiss);
+        // Most blocks hold no hit; the division is left to those that do.
+        if (HIT_SEARCH_BITS(keep) == 0)
+            continue;
 
         const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
         const LaneMask better = keep & (t >= 0.0f) & ((t < bestT) | ((t == bestT) & (index < bestIndex)));

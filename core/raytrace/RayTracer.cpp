@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 // The processor is asked once, through a plain flag rather than an ifunc (which would run
 // before the sanitizers' runtimes are ready).
@@ -41,12 +42,20 @@ __attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
     return v;
 }
 
-__attribute__((always_inline)) inline bool noneKept(const LaneMask& keep)
+// One bit per lane (bit k: lane k is set), from the lanes' sign bits; masks are 0 or -1.
+__attribute__((always_inline)) inline std::uint32_t laneBitsBaseline(const LaneMask& lanes)
 {
-    std::int32_t any = 0;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        any |= keep[k];
-    return any == 0;
+    __m128 low, high;
+    std::memcpy(&low, &lanes, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
+    return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
+}
+
+__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBitsAvx2(const LaneMask& lanes)
+{
+    __m256 all;
+    std::memcpy(&all, &lanes, sizeof all);
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
 }
 
 // The nearest triangle along the ray, as the walk over the list in order finds it: skipping
@@ -99,14 +108,18 @@ __attribute__((always_inline)) inline std::uint32_t octantMaskLanes(const Vec3f&
 
 #define HIT_SEARCH_NAME nearestHitBaseline
 #define HIT_SEARCH_TARGET
+#define HIT_SEARCH_BITS laneBitsBaseline
 #include "core/raytrace/HitSearch.inl"
 #undef HIT_SEARCH_NAME
 #undef HIT_SEARCH_TARGET
+#undef HIT_SEARCH_BITS
 #define HIT_SEARCH_NAME nearestHitAvx2
 #define HIT_SEARCH_TARGET __attribute__((target("avx2")))
+#define HIT_SEARCH_BITS laneBitsAvx2
 #include "core/raytrace/HitSearch.inl"
 #undef HIT_SEARCH_NAME
 #undef HIT_SEARCH_TARGET
+#undef HIT_SEARCH_BITS
 
 Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
 {
