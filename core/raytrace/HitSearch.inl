@@ -24,9 +24,15 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     const float* const radii = s.radiusSquared.data();
     const std::uint32_t* const octants = s.octantMask.data();
     const std::uint32_t* const listIndex = reinterpret_cast<const std::uint32_t*>(s.listIndex.data());
-    for (int group = 0; group < blockCount; group += TRACE_BLOCK) {
-        std::uint32_t candidates = 0xFFu;
-        if (cullBlocks) {
+    // Blocks are taken 64 at a time: first every block sphere, octant union and normal cone of
+    // the span, then the surviving blocks one by one.
+    for (int span = 0; span < blockCount; span += 64) {
+    std::uint64_t candidates = ~std::uint64_t{0};
+    if (blockCount - span < 64)
+        candidates = (std::uint64_t{1} << (blockCount - span)) - 1;
+    if (cullBlocks) {
+        std::uint64_t passed = 0;
+        for (int group = span; group < blockCount && group < span + 64; group += TRACE_BLOCK) {
             const Lanes bcx = loadLanes(&s.blockX[group]) - o.x, bcy = loadLanes(&s.blockY[group]) - o.y,
                         bcz = loadLanes(&s.blockZ[group]) - o.z;
             const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
@@ -39,12 +45,12 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
                 missed |= along < -bound;
             if (cameraRay)
                 missed |= along > bound;
-            candidates = ~HIT_SEARCH_BITS(missed) & 0xFFu;
+            passed |= std::uint64_t{~HIT_SEARCH_BITS(missed) & 0xFFu} << (group - span);
         }
+        candidates &= passed;
+    }
     for (; candidates; candidates &= candidates - 1) {
-        const int block = group + __builtin_ctz(candidates);
-        if (block >= blockCount)
-            break;
+        const int block = span + __builtin_ctzll(candidates);
         const int base = block * TRACE_BLOCK;
         const LaneMask index = loadMask(&listIndex[base]);
         LaneMask keep = ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
@@ -89,12 +95,17 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
         bestIndex = better ? index : bestIndex;
     }
     }
+    // Lanes merged without branches: the nearest distance, then the first list position at it.
+    float nearest = bestT[0];
+    for (int k = 1; k < TRACE_BLOCK; ++k)
+        nearest = bestT[k] < nearest ? bestT[k] : nearest;
+    std::int32_t first = INT32_MAX;
+    for (int k = 0; k < TRACE_BLOCK; ++k)
+        first = (bestT[k] == nearest && bestIndex[k] < first) ? bestIndex[k] : first;
     Hit hit;
-    for (int k = 0; k < TRACE_BLOCK; ++k) {
-        if (bestT[k] < hit.t || (bestT[k] == hit.t && bestIndex[k] < hit.index)) {
-            hit.t = bestT[k];
-            hit.index = bestIndex[k];
-        }
+    if (nearest < RAY_FAR_DISTANCE) {
+        hit.t = nearest;
+        hit.index = first;
     }
     return hit;
 }
