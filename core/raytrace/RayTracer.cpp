@@ -199,26 +199,56 @@ std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 
 namespace {
 
+// The index-dependent values of a surface, worked out once per trace with the very operations
+// a surface would do (so the same bits): [0] for a ray arriving from outside, [1] from inside.
+struct Optics {
+    float index;
+    float eta[2];      // nFrom / nTo
+    float r0[2];       // ((nFrom - nTo) / (nFrom + nTo))^2
+    bool toDenser[2];  // nFrom <= nTo: no total internal reflection
+};
+
+Optics opticsFor(float refractiveIndex)
+{
+    Optics optics;
+    optics.index = refractiveIndex;
+    for (int inside = 0; inside < 2; ++inside) {
+        const float nFrom = inside ? refractiveIndex : 1.0f;
+        const float nTo = inside ? 1.0f : refractiveIndex;
+        optics.eta[inside] = nFrom / nTo;
+        const float r = (nFrom - nTo) / (nFrom + nTo);
+        optics.r0[inside] = r * r;
+        optics.toDenser[inside] = nFrom <= nTo;
+    }
+    return optics;
+}
+
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     float refractiveIndex, bool inside, bool cameraRay, float weight, const Hit& hit);
+                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit);
+
+RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                      const Optics& optics, bool inside, bool cameraRay, float weight)
+{
+    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
+    Hit hit;
+    if (inside || cameraRay)
+        hit = nearestHit(engine.scene, origin, d, lastTriangle, inside, cameraRay);
+    return shadeHit(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit);
+}
 
 } // namespace
 
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
-    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
-    Hit hit;
-    if (inside || cameraRay)
-        hit = nearestHit(engine.scene, origin, d, lastTriangle, inside, cameraRay);
-    return shadeHit(engine, origin, d, lastTriangle, depth, refractiveIndex, inside, cameraRay, weight, hit);
+    return traceWith(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight);
 }
 
 namespace {
 
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     float refractiveIndex, bool inside, bool cameraRay, float weight, const Hit& hit)
+                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit)
 {
     const RenderJob& job = *engine.currentJob;
     if (hit.index < 0)
@@ -247,17 +277,14 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
         n = Vec3f{-n.x, -n.y, -n.z};
         dn = -dn;
     }
-    const float nFrom = inside ? refractiveIndex : 1.0f;
-    const float nTo = inside ? 1.0f : refractiveIndex;
-    const float eta = nFrom / nTo;
+    const float eta = optics.eta[inside];
     const float cosI = -dn;
     const float sin2T = (1 - dn * dn) * (eta * eta);
-    const float r = (nFrom - nTo) / (nFrom + nTo);
-    const float r0 = r * r;
+    const float r0 = optics.r0[inside];
 
     // 4. Fresnel reflectance (Schlick), total internal reflection beyond the critical angle.
     float f;
-    if (nFrom <= nTo)
+    if (optics.toDenser[inside])
         f = r0 + (1 - r0) * pow5(1 - cosI);
     else if (sin2T > 1)
         f = 1;
@@ -274,12 +301,12 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
         const float cosT = std::sqrt(1 - sin2T);
         const float k = eta * cosI - cosT;
         const Vec3f dir{eta * d.x + k * n.x, eta * d.y + k * n.y, eta * d.z + k * n.z};
-        cr = traceRay(engine, p, dir, hit.index, depth + 1, refractiveIndex, !inside, false, tr);
+        cr = traceWith(engine, p, dir, hit.index, depth + 1, optics, !inside, false, tr);
     }
     if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
         const float k = 2 * cosI;
         const Vec3f dir{d.x + k * n.x, d.y + k * n.y, d.z + k * n.z};
-        cl = traceRay(engine, p, dir, hit.index, depth + 1, refractiveIndex, inside, false, f);
+        cl = traceWith(engine, p, dir, hit.index, depth + 1, optics, inside, false, f);
     }
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
@@ -344,9 +371,9 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     }
     // The camera ray's nearest hit does not depend on the index: one search serves all three.
     const Hit first = nearestHit(engine.scene, o, d, -1, false, true);
-    const RenderPixel red = shadeHit(engine, o, d, -1, 0, job.redIndex, false, true, 1, first);
-    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, job.blueIndex, false, true, 1, first);
-    px = shadeHit(engine, o, d, -1, 0, job.greenIndex, false, true, 1, first);
+    const RenderPixel red = shadeHit(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first);
+    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first);
+    px = shadeHit(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first);
     px.R = red.R;
     px.B = blue.B;
 }
