@@ -1,17 +1,21 @@
-// The tracer's speed on a standard round brilliant (73 facets: crown 34 deg, pavilion 41 deg,
-// table 55 %), face up, index 1.54 with dispersion 0.013, 8 bounces, the uniform lighting map.
+// The tracer's speed on a standard round brilliant cut with the cut calculators (73 facets:
+// crown 34 deg, pavilion 41 deg, table 55 %), face up, index 1.54 with dispersion 0.013,
+// 8 bounces, the uniform lighting map.
 //
-//   Render/W:  a 720 x 720 image through the engine with W workers (wall time per image).
+//   Render/W:  a 720 x 720 image through the engine's priority slot with W workers (wall time
+//              per image, from the submit to the finished job).
 //   Counters:  camera_rays_per_s_per_core = traces started from the eye (three per traced pixel
 //              with dispersion) per second per worker; stone_pixels = pixels with A = 1.
 //   TraceAlone: the same image on the calling thread, without the engine.
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
+#include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -20,7 +24,10 @@ constexpr int IMAGE_SIZE = 720;
 
 RenderJob brilliantJob(float dispersion)
 {
-    static const design_stones::ViewedStone stone = design_stones::roundBrilliant(0, 0);
+    static const design_stones::ViewedStone stone = [] {
+        const std::unique_ptr<Design> design = design_stones::calculatedRoundBrilliant();
+        return design_stones::view(*design, 0, 0);
+    }();
     RenderJob job = design_stones::plainJob(stone, IMAGE_SIZE);
     job.dispersion = dispersion;
     setChannelIndices(job);
@@ -67,7 +74,7 @@ void Render(benchmark::State& state)
     RenderJob done;
     for (auto _ : state) {
         RenderTicket ticket = 0;
-        if (!queueRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE) {
+        if (!submitRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE) {
             state.SkipWithError("the engine did not finish the job");
             break;
         }

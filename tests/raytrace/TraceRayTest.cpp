@@ -2,6 +2,7 @@
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/ReferenceTracer.h"
+#include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
 #include "core/model/GeometryPrimitives.h"
 
@@ -360,6 +361,55 @@ TEST(TraceRay, OctantMaskEqualsTheGeneralBoxTests)
                 expected |= 1u << (7 - k);
         }
         ASSERT_EQ(rayOctantMask(o, d), expected) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The stone of the speed measurements, cut with the calculators, is a standard round brilliant.
+TEST(TraceRay, CalculatedBrilliantIsAStandardRound)
+{
+    const std::unique_ptr<Design> brilliant = design_stones::calculatedRoundBrilliant();
+    int facets = 0;
+    for (const Tier& tier : brilliant->tiers)
+        facets += static_cast<int>(tier.facets.size());
+    EXPECT_EQ(facets, 73);
+    EXPECT_EQ(brilliant->tiers.size(), 7u);
+    EXPECT_NEAR(brilliant->metrics.tOverW, 0.55, 0.01);
+    EXPECT_NEAR(brilliant->metrics.pOverW, 0.43, 0.01);
+    EXPECT_NEAR(brilliant->metrics.cOverW, 0.15, 0.01);
+}
+
+// On that stone, face up and tilted, with dispersion and a lighting map of byte values, the
+// tracer gives the plain loop's bits: the block culling must never pass over a triangle the
+// plain walk would meet.
+TEST(TraceRay, MatchesThePlainLoopOnTheCalculatedBrilliant)
+{
+    const std::unique_ptr<Design> brilliant = design_stones::calculatedRoundBrilliant();
+    LightingMap map;
+    for (size_t i = 0; i < map.entries.size(); ++i) {
+        const float c = static_cast<float>((i * 37) % 256) / 128, r = static_cast<float>(i / 256) / 128;
+        map.entries[i] = LightingEntry{c, r, static_cast<float>((i * 11) % 256) / 128, 1};
+    }
+    const struct {
+        float a, b;
+        int size;
+    } views[] = {{0, 0, 240}, {0.2f, 0.1f, 128}, {0.5f, -0.3f, 128}, {1.3f, 2.0f, 128}, {3.0f, 0.7f, 128}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.a);
+        RenderJob job = plainJob(design_stones::view(*brilliant, view.a, view.b), view.size);
+        job.dispersion = 0.013f;
+        setChannelIndices(job);
+        job.headShadowCosine = 0.95f;
+        job.clarity = 0.9f;
+        RenderJob plain = job;
+        reference_tracer::acceptLikeEngine(plain);
+        reference_tracer::renderJob(plain, map);
+        const RenderJob fast = renderAlone(job, map);
+        for (size_t i = 0; i < plain.pixels.size(); ++i)
+            ASSERT_EQ(std::memcmp(&fast.pixels[i], &plain.pixels[i], sizeof(RenderPixel)), 0) << "pixel " << i;
     }
 }
 
