@@ -95,17 +95,25 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
         bestIndex = better ? index : bestIndex;
     }
     }
-    // Lanes merged without branches: the nearest distance, then the first list position at it.
-    float nearest = bestT[0];
-    for (int k = 1; k < TRACE_BLOCK; ++k)
-        nearest = bestT[k] < nearest ? bestT[k] : nearest;
-    std::int32_t first = INT32_MAX;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        first = (bestT[k] == nearest && bestIndex[k] < first) ? bestIndex[k] : first;
+    // Lanes merged without branches: the nearest distance, then the first list position at it
+    // (a lane without a hit holds the far distance, which never wins).
+    const LaneMask swapHalves = {4, 5, 6, 7, 0, 1, 2, 3}, swapPairs = {2, 3, 0, 1, 6, 7, 4, 5},
+                   swapNeighbours = {1, 0, 3, 2, 5, 4, 7, 6};
+    Lanes m = bestT;
+    for (const LaneMask& order : {swapHalves, swapPairs, swapNeighbours}) {
+        const Lanes other = __builtin_shuffle(m, order);
+        m = other < m ? other : m;
+    }
+    LaneMask first = (bestT == m) ? bestIndex : LaneMask{} + INT32_MAX;
+    for (const LaneMask& order : {swapHalves, swapPairs, swapNeighbours}) {
+        const LaneMask other = __builtin_shuffle(first, order);
+        first = other < first ? other : first;
+    }
+    const float nearest = m[0];
     Hit hit;
     if (nearest < RAY_FAR_DISTANCE) {
         hit.t = nearest;
-        hit.index = first;
+        hit.index = first[0];
     }
     return hit;
 }
