@@ -116,7 +116,18 @@ void sortFacetsByIndex(std::vector<Facet>& facets)
 
 bool isSliverFacet(const Facet& facet)
 {
-    return facet.points.size() < 3 || polygonArea(facet) < SLIVER_AREA;
+    // The fan's area summed as polygonArea sums it, stopping once it reaches the sliver limit:
+    // adding the remaining (never negative) triangles cannot bring the sum back below it.
+    const std::vector<Vec3d>& p = facet.points;
+    if (p.size() < 3)
+        return true;
+    double area = 0;
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+        area += 0.5 * length(cross(p[k] - p[0], p[k + 1] - p[0]));
+        if (area >= SLIVER_AREA)
+            return false;
+    }
+    return area < SLIVER_AREA;
 }
 
 void cutStoneByPlane(Design& stone, const Vec3d& planeNormal, double d, Facet& sectionFacet,

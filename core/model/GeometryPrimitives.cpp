@@ -1,5 +1,6 @@
 #include "core/model/GeometryPrimitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 void normalizeVector(Vec3d& v)
@@ -74,27 +75,35 @@ void orderAroundNormal(std::vector<Vec3<T>>& points, const Vec3<T>& n)
     const Vec3<T> r = unitFromMean(points[0]);
     const T degrees = T(180.0 / 3.14159265358979323846);
 
-    std::vector<Vec3<T>> input(points.begin() + 1, points.end());
-    std::vector<Vec3<T>> output;
+    // Each point's angle from the first one is computed once; then the remaining point of the
+    // smallest angle comes next, the earliest one on a tie. A selection rather than a sort, so
+    // that the order stays defined even for angles that are not numbers.
+    struct Angled {
+        T theta;
+        size_t at;
+    };
+    thread_local std::vector<Angled> remaining;
+    remaining.clear();
+    for (size_t i = 1; i < count; ++i) {
+        const Vec3<T> v = unitFromMean(points[i]);
+        T theta = std::atan2(-dot(n, cross(r, v)), dot(r, v)) * degrees;
+        if (theta < 0)
+            theta += 360;
+        remaining.push_back({theta, i});
+    }
+    thread_local std::vector<Vec3<T>> output;
+    output.clear();
     output.reserve(count);
     output.push_back(points[0]);
-    while (!input.empty()) {
+    while (!remaining.empty()) {
         size_t best = 0;
-        T bestAngle = 0;
-        for (size_t i = 0; i < input.size(); ++i) {
-            const Vec3<T> v = unitFromMean(input[i]);
-            T theta = std::atan2(-dot(n, cross(r, v)), dot(r, v)) * degrees;
-            if (theta < 0)
-                theta += 360;
-            if (i == 0 || theta < bestAngle) {
+        for (size_t i = 1; i < remaining.size(); ++i)
+            if (remaining[i].theta < remaining[best].theta)
                 best = i;
-                bestAngle = theta;
-            }
-        }
-        output.push_back(input[best]);
-        input.erase(input.begin() + long(best));
+        output.push_back(points[remaining[best].at]);
+        remaining.erase(remaining.begin() + long(best));
     }
-    points.swap(output);
+    std::copy(output.begin(), output.end(), points.begin());
 }
 
 } // namespace
