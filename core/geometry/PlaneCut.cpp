@@ -57,33 +57,34 @@ void clipPolygonByPlane(Facet& facet, const Vec3d& n, double d, Facet& sectionFa
         return;
     }
 
-    // Steps 1-3: section points, edge by edge, the last edge closing back to p0.
-    std::vector<Vec3d> section;
+    // Steps 1-3: section points, edge by edge, the last edge closing back to p0. They start the
+    // clipped polygon too (a buffer kept per thread, so that clipping allocates nothing).
+    thread_local std::vector<Vec3d> clipped;
+    clipped.clear();
     for (size_t i = 0; i < m; ++i) {
-        const size_t j = (i + 1) % m;
+        const size_t j = i + 1 < m ? i + 1 : 0;
         const double si = dist[i], sj = dist[j];
         const bool onI = std::fabs(si) <= ON_PLANE;
         const bool onJ = std::fabs(sj) <= ON_PLANE;
         if (onI)
-            section.push_back(poly[i]);
+            clipped.push_back(poly[i]);
         if (onJ)
-            section.push_back(poly[j]);
+            clipped.push_back(poly[j]);
         const bool crosses = !(onI && onJ) && !(si * sj > SAME_SIDE_PRODUCT) && si != sj;
         if (crosses) {
             const double t = si / (si - sj);
-            section.push_back(poly[i] + (poly[j] - poly[i]) * t);
+            clipped.push_back(poly[i] + (poly[j] - poly[i]) * t);
         }
     }
-    sectionFacet.points.insert(sectionFacet.points.end(), section.begin(), section.end());
+    sectionFacet.points.insert(sectionFacet.points.end(), clipped.begin(), clipped.end());
 
     // Steps 5-7: section points, then the kept points in order; merge near points; reorder.
-    std::vector<Vec3d> clipped = section;
     for (size_t i = 0; i < m; ++i)
         if (dist[i] >= KEEP_DISTANCE)
             clipped.push_back(poly[i]);
     removeSectionDuplicates(clipped);
     orderPolygonAroundNormal(clipped, facet.normal);
-    poly.swap(clipped);
+    poly.assign(clipped.begin(), clipped.end());
 }
 
 double polygonArea(const Facet& facet)

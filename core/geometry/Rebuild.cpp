@@ -36,7 +36,9 @@ constexpr double BLANK_IN_PLACE = double(1.15f);
 void cutFacetIntoScratch(Design& scratch, const Tier& designTier, const Vec3d& normal, double indexAngle,
                          float frosting, double depth)
 {
-    Facet section;
+    // The section is collected in a facet kept per thread; the tier receives a copy of it.
+    thread_local Facet section;
+    section.points.clear();
     section.normal = normal;
     section.indexAngle = indexAngle;
     section.frosting = frosting;
