@@ -186,9 +186,8 @@ void Design::rebuildFromFacets(bool snapToGear)
 
 namespace {
 
-// Vertices bucketed by cells twice the welding radius wide, following them as they move, so that
-// the neighbours of a vertex are found in the (at most) 2 × 2 × 2 cells that its welding ball
-// touches. The cells live in an open-addressed table; each holds a list of its vertices.
+// Vertices bucketed by cells four welding radii wide, following them as they move, so that the
+// neighbours of a vertex are found in the one to eight cells that its welding ball touches. The cells live in an open-addressed table; each holds a list of its vertices.
 class WeldGrid {
 public:
     explicit WeldGrid(const std::vector<Vec3d*>& points)
