@@ -10,21 +10,9 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Transforms.h"
 #include "core/model/AngleConvention.h"
+#include "tests/support/RoundStone.h"
 
 namespace {
-
-void addTier(Design& design, double angle, int count, double firstIndex, double depth) {
-    Tier tier;
-    tier.angle = angle;
-    tier.depth = depth;
-    for (int k = 0; k < count; ++k) {
-        Facet facet;
-        facet.indexAngle = firstIndex + k * 360.0 / count;
-        anglesToNormal(angle, facet.indexAngle, facet.normal);
-        tier.facets.push_back(facet);
-    }
-    design.tiers.push_back(tier);
-}
 
 int facetCount(const Design& design) {
     int count = 0;
@@ -32,34 +20,10 @@ int facetCount(const Design& design) {
     return count;
 }
 
-// A round stone of about 200 facets with a girdle band: a 64-facet girdle, four pavilion and
-// four crown tiers.
-std::unique_ptr<Design> roundStone() {
-    auto design = std::make_unique<Design>();
-    design->resetToCube(1.0);
-    addTier(*design, 90.0, 64, 0.0, 0.98);
-    addTier(*design, 180.0 - 42.0, 16, 0.0, 0.80);
-    addTier(*design, 180.0 - 44.0, 16, 11.25, 0.80);
-    addTier(*design, 180.0 - 47.0, 32, 5.625, 0.82);
-    addTier(*design, 43.0, 32, 5.625, 0.93);
-    addTier(*design, 38.0, 16, 0.0, 0.86);
-    addTier(*design, 33.0, 16, 11.25, 0.84);
-    addTier(*design, 25.0, 8, 22.5, 0.80);
-    addTier(*design, 180.0 - 60.0, 32, 0.0, 0.92);
-    {
-        MutexGuard guard(design->lock);
-        design->rebuildFromCuts(true);
-        design->nameAndOrderTiers();
-        design->buildMesh();
-        design->computeMetrics();
-    }
-    return design;
-}
-
 class StoneFixture : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        design = roundStone();
+        design = testing_support::roundStone();
         currentDesign = design.get();
         createCutCalculators();
     }

@@ -22,13 +22,18 @@ constexpr double SLIVER_AREA = double(1e-7f);
 
 void removeSectionDuplicates(std::vector<Vec3d>& points)
 {
+    // The squared distance sums x², y² and z² in that order and never falls below x² on the way,
+    // so a pair whose x² alone reaches the limit is not near: most pairs end after one product.
     size_t kept = 0;
     for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3d p = points[i];
         bool near = false;
-        for (size_t j = 0; j < kept && !near; ++j)
-            near = lengthSquared(points[i] - points[j]) < SECTION_MERGE_SQ;
+        for (size_t j = 0; j < kept && !near; ++j) {
+            const double dx = p.x - points[j].x;
+            near = dx * dx < SECTION_MERGE_SQ && lengthSquared(p - points[j]) < SECTION_MERGE_SQ;
+        }
         if (!near)
-            points[kept++] = points[i];
+            points[kept++] = p;
     }
     points.resize(kept);
 }
@@ -40,15 +45,14 @@ void clipPolygonByPlane(Facet& facet, const Vec3d& n, double d, Facet& sectionFa
     if (m == 0)
         return;
 
-    // Signed distances once; a polygon clear of the plane on one side needs no work: every point
-    // is kept (and none can be a section point) or every point goes.
+    // A polygon clear of the plane on one side needs no work: every point is kept (and none can
+    // be a section point) or every point goes. Most polygons are, so this first look keeps only
+    // the extremes of the signed distances and stores them only for a polygon that is cut.
     double minS = 1e300, maxS = -1e300;
-    thread_local std::vector<double> dist;
-    dist.resize(m);
-    for (size_t i = 0; i < m; ++i) {
-        dist[i] = dot(n, poly[i]) + d;
-        minS = std::min(minS, dist[i]);
-        maxS = std::max(maxS, dist[i]);
+    for (const Vec3d& p : poly) {
+        const double s = dot(n, p) + d;
+        minS = std::min(minS, s);
+        maxS = std::max(maxS, s);
     }
     if (minS > ON_PLANE)
         return;
@@ -56,34 +60,39 @@ void clipPolygonByPlane(Facet& facet, const Vec3d& n, double d, Facet& sectionFa
         poly.clear();
         return;
     }
+    thread_local std::vector<double> dist;
+    dist.resize(m);
+    for (size_t i = 0; i < m; ++i)
+        dist[i] = dot(n, poly[i]) + d;
 
-    // Steps 1-3: section points, edge by edge, the last edge closing back to p0.
-    std::vector<Vec3d> section;
+    // Steps 1-3: section points, edge by edge, the last edge closing back to p0. They start the
+    // clipped polygon too (a buffer kept per thread, so that clipping allocates nothing).
+    thread_local std::vector<Vec3d> clipped;
+    clipped.clear();
     for (size_t i = 0; i < m; ++i) {
-        const size_t j = (i + 1) % m;
+        const size_t j = i + 1 < m ? i + 1 : 0;
         const double si = dist[i], sj = dist[j];
         const bool onI = std::fabs(si) <= ON_PLANE;
         const bool onJ = std::fabs(sj) <= ON_PLANE;
         if (onI)
-            section.push_back(poly[i]);
+            clipped.push_back(poly[i]);
         if (onJ)
-            section.push_back(poly[j]);
+            clipped.push_back(poly[j]);
         const bool crosses = !(onI && onJ) && !(si * sj > SAME_SIDE_PRODUCT) && si != sj;
         if (crosses) {
             const double t = si / (si - sj);
-            section.push_back(poly[i] + (poly[j] - poly[i]) * t);
+            clipped.push_back(poly[i] + (poly[j] - poly[i]) * t);
         }
     }
-    sectionFacet.points.insert(sectionFacet.points.end(), section.begin(), section.end());
+    sectionFacet.points.insert(sectionFacet.points.end(), clipped.begin(), clipped.end());
 
     // Steps 5-7: section points, then the kept points in order; merge near points; reorder.
-    std::vector<Vec3d> clipped = section;
     for (size_t i = 0; i < m; ++i)
         if (dist[i] >= KEEP_DISTANCE)
             clipped.push_back(poly[i]);
     removeSectionDuplicates(clipped);
     orderPolygonAroundNormal(clipped, facet.normal);
-    poly.swap(clipped);
+    poly.assign(clipped.begin(), clipped.end());
 }
 
 double polygonArea(const Facet& facet)
@@ -116,7 +125,18 @@ void sortFacetsByIndex(std::vector<Facet>& facets)
 
 bool isSliverFacet(const Facet& facet)
 {
-    return facet.points.size() < 3 || polygonArea(facet) < SLIVER_AREA;
+    // The fan's area summed as polygonArea sums it, stopping once it reaches the sliver limit:
+    // adding the remaining (never negative) triangles cannot bring the sum back below it.
+    const std::vector<Vec3d>& p = facet.points;
+    if (p.size() < 3)
+        return true;
+    double area = 0;
+    for (size_t k = 1; k + 1 < p.size(); ++k) {
+        area += 0.5 * length(cross(p[k] - p[0], p[k + 1] - p[0]));
+        if (area >= SLIVER_AREA)
+            return false;
+    }
+    return area < SLIVER_AREA;
 }
 
 void cutStoneByPlane(Design& stone, const Vec3d& planeNormal, double d, Facet& sectionFacet,

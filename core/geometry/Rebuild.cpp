@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
@@ -37,7 +36,9 @@ constexpr double BLANK_IN_PLACE = double(1.15f);
 void cutFacetIntoScratch(Design& scratch, const Tier& designTier, const Vec3d& normal, double indexAngle,
                          float frosting, double depth)
 {
-    Facet section;
+    // The section is collected in a facet kept per thread; the tier receives a copy of it.
+    thread_local Facet section;
+    section.points.clear();
     section.normal = normal;
     section.indexAngle = indexAngle;
     section.frosting = frosting;
@@ -185,30 +186,39 @@ void Design::rebuildFromFacets(bool snapToGear)
 
 namespace {
 
-// Vertices bucketed by cells of the welding radius, following them as they move, so that the
-// neighbours of a vertex are found in the 27 cells around it.
+// Vertices bucketed by cells four welding radii wide, following them as they move, so that the
+// neighbours of a vertex are found in the one to eight cells that its welding ball touches. The cells live in an open-addressed table; each holds a list of its vertices.
 class WeldGrid {
 public:
-    explicit WeldGrid(const std::vector<Vec3d*>& points) : points_(points), cells_(points.size())
+    explicit WeldGrid(const std::vector<Vec3d*>& points)
+        : points_(points), cells_(points.size()), next_(points.size(), NONE)
     {
+        size_t capacity = 16;
+        while (capacity < points.size() * 4)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
         for (size_t i = 0; i < points.size(); ++i) {
             cells_[i] = cellOf(*points[i]);
-            buckets_[cells_[i]].push_back(i);
+            link(i, slotFor(cells_[i]));
         }
     }
 
-    // Every vertex within the welding radius of q (squared distance below 1e-8).
+    // Every vertex within the welding radius of q (squared distance below 1e-8). The cell range
+    // is widened by a hundredth of the radius so that rounding in the cell arithmetic never
+    // misses a vertex; the distance test alone decides.
     void near(const Vec3d& q, std::vector<size_t>& out) const
     {
         out.clear();
-        const Cell c = cellOf(q);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = buckets_.find(Cell{c.x + dx, c.y + dy, c.z + dz});
-                    if (it == buckets_.end())
+        const double reach = WELD_RADIUS * 1.01;
+        const Cell lo = cellOf(q - Vec3d{reach, reach, reach});
+        const Cell hi = cellOf(q + Vec3d{reach, reach, reach});
+        for (int64_t x = lo.x; x <= hi.x; ++x)
+            for (int64_t y = lo.y; y <= hi.y; ++y)
+                for (int64_t z = lo.z; z <= hi.z; ++z) {
+                    const size_t slot = findSlot(Cell{x, y, z});
+                    if (slot == NONE)
                         continue;
-                    for (size_t i : it->second)
+                    for (size_t i = slots_[slot].head; i != NONE; i = next_[i])
                         if (lengthSquared(*points_[i] - q) < WELD_RADIUS_SQ)
                             out.push_back(i);
                 }
@@ -220,33 +230,91 @@ public:
         const Cell c = cellOf(to);
         if (c == cells_[i])
             return;
-        std::vector<size_t>& old = buckets_[cells_[i]];
-        old.erase(std::find(old.begin(), old.end(), i));
-        buckets_[c].push_back(i);
+        unlink(i, findSlot(cells_[i]));
         cells_[i] = c;
+        link(i, slotFor(c));
     }
 
 private:
+    static constexpr size_t NONE = size_t(-1);
+    static constexpr double WELD_RADIUS = 1e-4;
+    static constexpr double CELL = 2 * WELD_RADIUS;
+
     struct Cell {
-        int64_t x, y, z;
+        int64_t x = 0, y = 0, z = 0;
         bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
     };
-    struct CellHash {
-        size_t operator()(const Cell& c) const
-        {
-            return size_t(c.x * 73856093) ^ size_t(c.y * 19349663) ^ size_t(c.z * 83492791);
-        }
+    struct Slot {
+        Cell cell;
+        size_t head = NONE;  // first vertex of the cell's list
+        bool used = false;
     };
-    static constexpr double CELL = 1e-4;  // the welding radius
 
     static Cell cellOf(const Vec3d& p)
     {
         return {int64_t(std::floor(p.x / CELL)), int64_t(std::floor(p.y / CELL)), int64_t(std::floor(p.z / CELL))};
     }
+    size_t home(const Cell& c) const
+    {
+        const uint64_t h = uint64_t(c.x) * 73856093u ^ uint64_t(c.y) * 19349663u ^ uint64_t(c.z) * 83492791u;
+        return size_t((h ^ (h >> 29)) & (slots_.size() - 1));
+    }
+    // The cell's slot, or NONE when no vertex was ever in it.
+    size_t findSlot(const Cell& c) const
+    {
+        for (size_t s = home(c);; s = (s + 1) & (slots_.size() - 1)) {
+            if (!slots_[s].used)
+                return NONE;
+            if (slots_[s].cell == c)
+                return s;
+        }
+    }
+    // The cell's slot, claimed when the cell is new; the table doubles before it gets half full.
+    size_t slotFor(const Cell& c)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        size_t s = home(c);
+        for (; slots_[s].used; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].cell == c)
+                return s;
+        slots_[s].used = true;
+        slots_[s].cell = c;
+        ++used_;
+        return s;
+    }
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        for (const Slot& o : old) {
+            if (!o.used)
+                continue;
+            size_t s = home(o.cell);
+            while (slots_[s].used)
+                s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = o;
+        }
+    }
+    void link(size_t i, size_t slot)
+    {
+        next_[i] = slots_[slot].head;
+        slots_[slot].head = i;
+    }
+    void unlink(size_t i, size_t slot)
+    {
+        size_t* at = &slots_[slot].head;
+        while (*at != i)
+            at = &next_[*at];
+        *at = next_[i];
+    }
 
     const std::vector<Vec3d*>& points_;
     std::vector<Cell> cells_;
-    std::unordered_map<Cell, std::vector<size_t>, CellHash> buckets_;
+    std::vector<size_t> next_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/model/GeometryPrimitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 void normalizeVector(Vec3d& v)
@@ -56,6 +57,76 @@ bool segmentBoxOverlap(const Vec3f& p, const Vec3f& q, const Vec3f& boxMin, cons
 
 namespace {
 
+// One point to order: the direction from the mean in the first point's frame (x along the first
+// point's direction, y a quarter turn on, clockwise seen from the normal's side), the key it is
+// ordered by and its place in the input.
+template <typename T>
+struct Angled {
+    T y, x;
+    T key;
+    size_t at;
+};
+
+// The order the angles atan2(y, x) give, counted in degrees from 0 to 360: the remaining point of
+// the smallest angle comes next, the earliest one on a tie. A selection rather than a sort, so
+// that the order stays defined even for angles that are not numbers.
+template <typename T>
+void orderByAngle(std::vector<Angled<T>>& list)
+{
+    const T degrees = T(180.0 / 3.14159265358979323846);
+    thread_local std::vector<Angled<T>> remaining;
+    remaining = list;
+    for (Angled<T>& a : remaining) {
+        a.key = std::atan2(a.y, a.x) * degrees;
+        if (a.key < 0)
+            a.key += 360;
+    }
+    list.clear();
+    while (!remaining.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < remaining.size(); ++i)
+            if (remaining[i].key < remaining[best].key)
+                best = i;
+        list.push_back(remaining[best]);
+        remaining.erase(remaining.begin() + long(best));
+    }
+}
+
+// Keys this far apart (and this far from a whole turn) decide the order without atan2.
+constexpr double KEY_GAP = 1e-9;
+
+// The same order from a key that costs one division: 1 − x/(|x| + |y|) for y ≥ 0 and
+// 3 + x/(|x| + |y|) below, which grows with the angle from 0 to 4 over a whole turn at a slope
+// of at most 1 per radian. Keys more than KEY_GAP apart thus belong to angles more than 1e-9 rad
+// apart, far beyond the rounding of the key and of atan2 (about 1e-16), so both put them in the
+// same order; and with every key more than KEY_GAP from 0 and 4, no angle lies near the point
+// where the degrees wrap from 360 to 0. False, with the list left in input order, when some keys
+// are closer than that or are not numbers: the angles must decide then. Only for doubles (the
+// float version's atan2 rounds far more coarsely).
+bool orderByKey(std::vector<Angled<double>>& list)
+{
+    for (Angled<double>& a : list) {
+        const double sum = std::fabs(a.x) + std::fabs(a.y);
+        if (!(sum > 0))
+            return false;
+        a.key = a.y >= 0 ? 1 - a.x / sum : 3 + a.x / sum;
+        if (!(a.key > KEY_GAP && a.key < 4 - KEY_GAP))
+            return false;
+    }
+    std::sort(list.begin(), list.end(),
+              [](const Angled<double>& a, const Angled<double>& b) { return a.key < b.key; });
+    for (size_t i = 1; i < list.size(); ++i) {
+        if (!(list[i].key - list[i - 1].key > KEY_GAP)) {
+            std::sort(list.begin(), list.end(),
+                      [](const Angled<double>& a, const Angled<double>& b) { return a.at < b.at; });
+            return false;
+        }
+    }
+    return true;
+}
+
+bool orderByKey(std::vector<Angled<float>>&) { return false; }
+
 // The angle-sorting order shared by the double and float versions; T is double or float.
 template <typename T>
 void orderAroundNormal(std::vector<Vec3<T>>& points, const Vec3<T>& n)
@@ -72,29 +143,22 @@ void orderAroundNormal(std::vector<Vec3<T>>& points, const Vec3<T>& n)
         return len > 0 ? v / len : v;
     };
     const Vec3<T> r = unitFromMean(points[0]);
-    const T degrees = T(180.0 / 3.14159265358979323846);
 
-    std::vector<Vec3<T>> input(points.begin() + 1, points.end());
-    std::vector<Vec3<T>> output;
-    output.reserve(count);
-    output.push_back(points[0]);
-    while (!input.empty()) {
-        size_t best = 0;
-        T bestAngle = 0;
-        for (size_t i = 0; i < input.size(); ++i) {
-            const Vec3<T> v = unitFromMean(input[i]);
-            T theta = std::atan2(-dot(n, cross(r, v)), dot(r, v)) * degrees;
-            if (theta < 0)
-                theta += 360;
-            if (i == 0 || theta < bestAngle) {
-                best = i;
-                bestAngle = theta;
-            }
-        }
-        output.push_back(input[best]);
-        input.erase(input.begin() + long(best));
+    thread_local std::vector<Angled<T>> list;
+    list.clear();
+    for (size_t i = 1; i < count; ++i) {
+        const Vec3<T> v = unitFromMean(points[i]);
+        list.push_back({-dot(n, cross(r, v)), dot(r, v), 0, i});
     }
-    points.swap(output);
+    if (!orderByKey(list))
+        orderByAngle(list);
+
+    thread_local std::vector<Vec3<T>> output;
+    output.clear();
+    output.push_back(points[0]);
+    for (const Angled<T>& a : list)
+        output.push_back(points[a.at]);
+    std::copy(output.begin(), output.end(), points.begin());
 }
 
 } // namespace

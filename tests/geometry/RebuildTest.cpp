@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 
 #include "core/geometry/PlaneCut.h"
@@ -341,6 +343,60 @@ TEST(Weld, NearVerticesMeetAtTheirMean)
     d.weldVertices();
     EXPECT_NEAR(d.tiers[0].facets[0].points[0].x, -1 + 0.3e-4, 1e-15);
     EXPECT_EQ(d.tiers[0].facets[0].points[0], d.tiers[0].facets[1].points[0]);
+}
+
+// Welding as defined, vertex by vertex over every other vertex: the grid must give the same
+// groups, so the same means, bit for bit.
+void weldByDefinition(Design& d)
+{
+    std::vector<Vec3d*> all;
+    for (Tier& t : d.tiers)
+        for (Facet& f : t.facets)
+            for (Vec3d& p : f.points)
+                all.push_back(&p);
+    for (Vec3d* q : all) {
+        const Vec3d at = *q;
+        std::vector<Vec3d*> group;
+        for (Vec3d* p : all)
+            if (lengthSquared(*p - at) < 1e-8)
+                group.push_back(p);
+        if (group.size() < 2)
+            continue;
+        Vec3d sum;
+        for (Vec3d* p : group)
+            sum += *p;
+        const Vec3d mean = sum / double(group.size());
+        for (Vec3d* p : group)
+            *p = mean;
+    }
+}
+
+TEST(Weld, GroupsAsTheDefinitionAcrossCellBorders)
+{
+    // Clusters of vertices scattered over a few welding radii around points on and off the cell
+    // borders, on both sides of zero.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> centre(-2, 2), jitter(-1.6e-4, 1.6e-4);
+    for (int k = 0; k < 50; ++k) {
+        SCOPED_TRACE(k);
+        Design d;
+        Tier t;
+        for (int c = 0; c < 20; ++c) {
+            Vec3d at{centre(random), centre(random), centre(random)};
+            if (c % 4 == 0)
+                at = {std::round(at.x * 2500) / 2500, std::round(at.y * 2500) / 2500, 0};
+            Facet f;
+            for (int i = 0; i < 3; ++i)
+                f.points.push_back(at + Vec3d{jitter(random), jitter(random), jitter(random)});
+            t.facets.push_back(f);
+        }
+        d.tiers.push_back(t);
+        Design expected(d);
+        weldByDefinition(expected);
+        d.weldVertices();
+        for (size_t f = 0; f < d.tiers[0].facets.size(); ++f)
+            ASSERT_EQ(d.tiers[0].facets[f].points, expected.tiers[0].facets[f].points) << "facet " << f;
+    }
 }
 
 TEST(Weld, LaterVerticesSeeMovedPositions)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "core/model/GeometryPrimitives.h"
 
 namespace {
@@ -68,6 +73,98 @@ TEST(OrderPolygonAroundNormal, SortsClockwiseSeenFromTheNormal)
     std::vector<Vec3f> squareF{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     orderPolygonAroundNormalF(squareF, {0, 0, 1});
     EXPECT_EQ(squareF[1], (Vec3f{0, -1, 0}));
+}
+
+// The plain definition of the order: repeatedly the remaining point of the smallest angle in
+// degrees (atan2 about the mean, from the first point, 0 to 360), the earliest on a tie. The fast
+// version must give exactly this, bit for bit, whatever the points.
+std::vector<Vec3d> orderedByDefinition(std::vector<Vec3d> points, const Vec3d& n)
+{
+    if (points.size() < 3)
+        return points;
+    Vec3d mean;
+    for (const Vec3d& p : points)
+        mean += p;
+    mean = mean / double(points.size());
+    auto unitFromMean = [&](const Vec3d& p) {
+        Vec3d v = p - mean;
+        double len = std::sqrt(lengthSquared(v));
+        return len > 0 ? v / len : v;
+    };
+    const Vec3d r = unitFromMean(points[0]);
+    std::vector<Vec3d> input(points.begin() + 1, points.end());
+    std::vector<Vec3d> output{points[0]};
+    while (!input.empty()) {
+        size_t best = 0;
+        double bestAngle = 0;
+        for (size_t i = 0; i < input.size(); ++i) {
+            const Vec3d v = unitFromMean(input[i]);
+            double theta = std::atan2(-dot(n, cross(r, v)), dot(r, v)) * (180.0 / 3.14159265358979323846);
+            if (theta < 0)
+                theta += 360;
+            if (i == 0 || theta < bestAngle) {
+                best = i;
+                bestAngle = theta;
+            }
+        }
+        output.push_back(input[best]);
+        input.erase(input.begin() + long(best));
+    }
+    return output;
+}
+
+bool sameBits(const std::vector<Vec3d>& a, const std::vector<Vec3d>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3d)) == 0);
+}
+
+TEST(OrderPolygonAroundNormal, GivesTheOrderOfTheAnglesExactly)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<Vec3d> points;
+        Vec3d normal;
+    } cases[] = {
+        {"a shuffled hexagon", {{1, 0, 0}, {-0.5, -0.8, 0}, {0.5, 0.8, 0}, {-1, 0, 0}, {0.5, -0.8, 0}, {-0.5, 0.8, 0}},
+         {0, 0, 1}},
+        {"two points a hair apart in angle", {{1, 0, 0}, {0, 1, 0}, {-1, 1e-12, 0}, {-1, -1e-12, 0}, {0, -1, 0}},
+         {0, 0, 1}},
+        {"equal angles keep their order", {{1, 0, 0}, {-1, 1, 0}, {-2, 2, 0}, {0, -1, 0}}, {0, 0, 1}},
+        {"a point in the first point's direction", {{1, 0, 0}, {2, 0, 0}, {-1, 1, 0}, {-1, -1, 0}}, {0, 0, 1}},
+        {"just short of a whole turn", {{1, 0, 0}, {1, 1e-13, 0}, {-1, 1, 0}, {-1, -1, 0}}, {0, 0, 1}},
+        {"a point on the mean", {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}, {0, 0, 1}},
+        {"a point that is not a number", {{1, 0, 0}, {0, nan, 0}, {-1, 0, 0}, {0, 1, 0}}, {0, 0, 1}},
+        {"a tilted normal", {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {0.3, -0.4, 0.866}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Vec3d> points = c.points;
+        orderPolygonAroundNormal(points, c.normal);
+        EXPECT_TRUE(sameBits(points, orderedByDefinition(c.points, c.normal)));
+    }
+
+    // Seeded random polygons: convex ones in any plane, and clouds with near-repeated points.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int k = 0; k < 2000; ++k) {
+        SCOPED_TRACE(k);
+        Vec3d n{unit(random), unit(random), unit(random)};
+        normalizeVector(n);
+        const size_t count = 3 + size_t(k % 20);
+        std::vector<Vec3d> points;
+        for (size_t i = 0; i < count; ++i) {
+            Vec3d p{unit(random), unit(random), unit(random)};
+            if (k % 3 == 0)
+                p = p - n * dot(n, p);  // in the plane through the origin
+            if (k % 5 == 0 && i > 0)
+                p = points[random() % i] + Vec3d{1e-13, -1e-13, 0} * double(i % 3);
+            points.push_back(p);
+        }
+        std::vector<Vec3d> ordered = points;
+        orderPolygonAroundNormal(ordered, n);
+        ASSERT_TRUE(sameBits(ordered, orderedByDefinition(points, n)));
+    }
 }
 
 TEST(RemoveNearPoints, KeepsTheFirstOfEachCloseGroup)
