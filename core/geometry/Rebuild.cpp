@@ -187,7 +187,8 @@ void Design::rebuildFromFacets(bool snapToGear)
 namespace {
 
 // Vertices bucketed by cells four welding radii wide, following them as they move, so that the
-// neighbours of a vertex are found in the one to eight cells that its welding ball touches. The cells live in an open-addressed table; each holds a list of its vertices.
+// neighbours of a vertex are found in the one to eight cells that its welding ball touches. The
+// cells live in an open-addressed table; each holds a list of its vertices.
 class WeldGrid {
 public:
     explicit WeldGrid(const std::vector<Vec3d*>& points)
@@ -238,7 +239,7 @@ public:
 private:
     static constexpr size_t NONE = size_t(-1);
     static constexpr double WELD_RADIUS = 1e-4;
-    static constexpr double CELL = 2 * WELD_RADIUS;
+    static constexpr double CELL = 4 * WELD_RADIUS;
 
     struct Cell {
         int64_t x = 0, y = 0, z = 0;
