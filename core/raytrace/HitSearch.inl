@@ -99,16 +99,18 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     // (a lane without a hit holds the far distance, which never wins).
     const LaneMask swapHalves = {4, 5, 6, 7, 0, 1, 2, 3}, swapPairs = {2, 3, 0, 1, 6, 7, 4, 5},
                    swapNeighbours = {1, 0, 3, 2, 5, 4, 7, 6};
-    Lanes m = bestT;
-    for (const LaneMask& order : {swapHalves, swapPairs, swapNeighbours}) {
-        const Lanes other = __builtin_shuffle(m, order);
-        m = other < m ? other : m;
-    }
-    LaneMask first = (bestT == m) ? bestIndex : LaneMask{} + INT32_MAX;
-    for (const LaneMask& order : {swapHalves, swapPairs, swapNeighbours}) {
-        const LaneMask other = __builtin_shuffle(first, order);
-        first = other < first ? other : first;
-    }
+    Lanes m = bestT, other = __builtin_shuffle(m, swapHalves);
+    m = other < m ? other : m;
+    other = __builtin_shuffle(m, swapPairs);
+    m = other < m ? other : m;
+    other = __builtin_shuffle(m, swapNeighbours);
+    m = other < m ? other : m;
+    LaneMask first = (bestT == m) ? bestIndex : LaneMask{} + INT32_MAX, otherIndex = __builtin_shuffle(first, swapHalves);
+    first = otherIndex < first ? otherIndex : first;
+    otherIndex = __builtin_shuffle(first, swapPairs);
+    first = otherIndex < first ? otherIndex : first;
+    otherIndex = __builtin_shuffle(first, swapNeighbours);
+    first = otherIndex < first ? otherIndex : first;
     const float nearest = m[0];
     Hit hit;
     if (nearest < RAY_FAR_DISTANCE) {

@@ -226,8 +226,9 @@ Optics opticsFor(float refractiveIndex)
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit);
 
-RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                      const Optics& optics, bool inside, bool cameraRay, float weight)
+// Inlined into the surface shading, so that each bounce costs one call frame, not two.
+__attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                                                            const Optics& optics, bool inside, bool cameraRay, float weight)
 {
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
     Hit hit;
@@ -329,12 +330,13 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 
     // 8. Linear body-colour absorption over the distance travelled inside.
     if (inside) {
-        float* channel[3] = {&out.R, &out.G, &out.B};
-        for (int c = 0; c < 3; ++c) {
-            *channel[c] -= (1 - s[c]) * job.colorDensity * 0.5f * t;
-            if (!(*channel[c] >= 0))
-                *channel[c] = 0;
-        }
+        const auto absorb = [&](float value, float stone) {
+            value -= (1 - stone) * job.colorDensity * 0.5f * t;
+            return value >= 0 ? value : 0.0f; // a NaN becomes 0 as well
+        };
+        out.R = absorb(out.R, s[0]);
+        out.G = absorb(out.G, s[1]);
+        out.B = absorb(out.B, s[2]);
     }
 
     // 9. Table flag of the first surface.
