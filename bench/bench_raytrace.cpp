@@ -3,7 +3,8 @@
 // 8 bounces, the uniform lighting map.
 //
 //   Render/W:  a 720 x 720 image through the engine's priority slot with W workers (wall time
-//              per image, from the submit to the finished job).
+//              per image, from the submit to the finished job; best_ms: the fastest image, the
+//              one no other process on the machine held up).
 //   Counters:  camera_rays_per_s_per_core = traces started from the eye (three per traced pixel
 //              with dispersion) per second per worker; stone_pixels = pixels with A = 1.
 //   TraceAlone: the same image on the calling thread, without the engine.
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -72,12 +74,15 @@ void Render(benchmark::State& state)
     const RenderJob job = brilliantJob(dispersion);
     startRayTraceEngine(workers);
     RenderJob done;
+    double best = 1e30;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         RenderTicket ticket = 0;
         if (!submitRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE) {
             state.SkipWithError("the engine did not finish the job");
             break;
         }
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         RenderJob* found = findFinishedRenderJob(job.owner);
         if (found) {
             if (done.size == 0)
@@ -88,6 +93,7 @@ void Render(benchmark::State& state)
     stopRayTraceEngine();
     if (done.size)
         reportRays(state, done, workers, dispersion);
+    state.counters["best_ms"] = best;
 }
 BENCHMARK(Render)
     ->ArgsProduct({{1, 2, 4, 6, 8}, {1}})
