@@ -82,7 +82,8 @@ void Render(benchmark::State& state)
             state.SkipWithError("the engine did not finish the job");
             break;
         }
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
         RenderJob* found = findFinishedRenderJob(job.owner);
         if (found) {
             if (done.size == 0)

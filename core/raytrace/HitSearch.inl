@@ -1,9 +1,10 @@
 // The body of the hit search, compiled twice by RayTracer.cpp: once for the baseline
 // processor and once for AVX2 (HIT_SEARCH_NAME, HIT_SEARCH_TARGET). Both give the same bits.
-HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside,
-                                      bool cameraRay)
+// The two kinds of ray are template arguments, so that their tests leave the loops.
+template <bool inside, bool cameraRay>
+HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(octantMaskLanes(o, d));
+    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(HIT_SEARCH_BITS(octantLanes(o, d)));
     const LaneMask zero = LaneMask{};
     const Lanes farAway = Lanes{} + RAY_FAR_DISTANCE;
     Lanes bestT = farAway;
@@ -105,7 +106,8 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     m = other < m ? other : m;
     other = __builtin_shuffle(m, swapNeighbours);
     m = other < m ? other : m;
-    LaneMask first = (bestT == m) ? bestIndex : LaneMask{} + INT32_MAX, otherIndex = __builtin_shuffle(first, swapHalves);
+    LaneMask first = (bestT == m) ? bestIndex : LaneMask{} + INT32_MAX;
+    LaneMask otherIndex = __builtin_shuffle(first, swapHalves);
     first = otherIndex < first ? otherIndex : first;
     otherIndex = __builtin_shuffle(first, swapPairs);
     first = otherIndex < first ? otherIndex : first;

@@ -79,12 +79,14 @@ __attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
     return out;
 }
 
-// segmentBoxOverlap for the eight octant boxes at once, one box per lane: the segment's half
+// segmentBoxOverlap for the eight octant boxes at once, lane L for box 7 - L (so that the
+// lanes' sign bits, read lane 0 first, are the mask with box 0 in bit 7): the segment's half
 // vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
 // half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
 // (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
 // order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
-__attribute__((always_inline)) inline std::uint32_t octantMaskLanes(const Vec3f& origin, const Vec3f& direction)
+// Returns all ones in the lanes of the boxes touched.
+__attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, const Vec3f& direction)
 {
     const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
                     origin.z + 1000.0f * direction.z};
@@ -92,18 +94,14 @@ __attribute__((always_inline)) inline std::uint32_t octantMaskLanes(const Vec3f&
     const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
     const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
     const float eps = 1e-8f;
-    const Lanes kx = {-1, -1, -1, -1, 1, 1, 1, 1}, ky = {-1, -1, 1, 1, -1, -1, 1, 1},
-                kz = {-1, 1, -1, 1, -1, 1, -1, 1};
+    const Lanes kx = {1, 1, 1, 1, -1, -1, -1, -1}, ky = {1, 1, -1, -1, 1, 1, -1, -1},
+                kz = {1, -1, 1, -1, 1, -1, 1, -1};
     const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
     LaneMask out = (absLanes(ddx) > ah.x + 1.0f) | (absLanes(ddy) > ah.y + 1.0f) | (absLanes(ddz) > ah.z + 1.0f);
     out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
     out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
     out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
-    const LaneMask bits = LaneMask{128, 64, 32, 16, 8, 4, 2, 1} & ~out;
-    std::uint32_t mask = 0;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        mask |= static_cast<std::uint32_t>(bits[k]);
-    return mask;
+    return ~out;
 }
 
 #define HIT_SEARCH_NAME nearestHitBaseline
@@ -123,8 +121,18 @@ __attribute__((always_inline)) inline std::uint32_t octantMaskLanes(const Vec3f&
 
 Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
 {
-    return traceWithAvx2.load(std::memory_order_relaxed) ? nearestHitAvx2(s, o, d, lastTriangle, inside, cameraRay)
-                                                          : nearestHitBaseline(s, o, d, lastTriangle, inside, cameraRay);
+    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
+    if (inside && !cameraRay)
+        return wide ? nearestHitAvx2<true, false>(s, o, d, lastTriangle)
+                    : nearestHitBaseline<true, false>(s, o, d, lastTriangle);
+    if (cameraRay && !inside)
+        return wide ? nearestHitAvx2<false, true>(s, o, d, lastTriangle)
+                    : nearestHitBaseline<false, true>(s, o, d, lastTriangle);
+    if (inside)
+        return wide ? nearestHitAvx2<true, true>(s, o, d, lastTriangle)
+                    : nearestHitBaseline<true, true>(s, o, d, lastTriangle);
+    return wide ? nearestHitAvx2<false, false>(s, o, d, lastTriangle)
+                : nearestHitBaseline<false, false>(s, o, d, lastTriangle);
 }
 
 RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
@@ -194,7 +202,7 @@ float pow5(float x)
 
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
-    return static_cast<std::uint8_t>(octantMaskLanes(origin, direction));
+    return static_cast<std::uint8_t>(laneBitsBaseline(octantLanes(origin, direction)));
 }
 
 namespace {
@@ -227,8 +235,10 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit);
 
 // Inlined into the surface shading, so that each bounce costs one call frame, not two.
-__attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                                                            const Optics& optics, bool inside, bool cameraRay, float weight)
+__attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin,
+                                                            const Vec3f& d, int lastTriangle, int depth,
+                                                            const Optics& optics, bool inside, bool cameraRay,
+                                                            float weight)
 {
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
     Hit hit;
