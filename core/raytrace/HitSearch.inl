@@ -25,6 +25,11 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     const float* const radii = s.radiusSquared.data();
     const std::uint32_t* const octants = s.octantMask.data();
     const std::uint32_t* const listIndex = reinterpret_cast<const std::uint32_t*>(s.listIndex.data());
+    const float *const blockX = s.blockX.data(), *const blockY = s.blockY.data(), *const blockZ = s.blockZ.data();
+    const float* const blockRadii = s.blockRadiusSquared.data();
+    const std::uint32_t* const blockOctants = s.blockOctants.data();
+    const float *const axisX = s.blockAxisX.data(), *const axisY = s.blockAxisY.data(),
+                *const axisZ = s.blockAxisZ.data(), *const coneBounds = s.blockConeBound.data();
     // Blocks are taken 64 at a time: first every block sphere, octant union and normal cone of
     // the span, then the surviving blocks one by one.
     for (int span = 0; span < blockCount; span += 64) {
@@ -34,14 +39,14 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     if (cullBlocks) {
         std::uint64_t passed = 0;
         for (int group = span; group < blockCount && group < span + 64; group += TRACE_BLOCK) {
-            const Lanes bcx = loadLanes(&s.blockX[group]) - o.x, bcy = loadLanes(&s.blockY[group]) - o.y,
-                        bcz = loadLanes(&s.blockZ[group]) - o.z;
+            const Lanes bcx = loadLanes(&blockX[group]) - o.x, bcy = loadLanes(&blockY[group]) - o.y,
+                        bcz = loadLanes(&blockZ[group]) - o.z;
             const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
-            LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&s.blockRadiusSquared[group]);
-            missed |= (loadMask(&s.blockOctants[group]) & rayMask) == zero;
-            const Lanes along = d.x * loadLanes(&s.blockAxisX[group]) + d.y * loadLanes(&s.blockAxisY[group]) +
-                                d.z * loadLanes(&s.blockAxisZ[group]);
-            const Lanes bound = loadLanes(&s.blockConeBound[group]);
+            LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&blockRadii[group]);
+            missed |= (loadMask(&blockOctants[group]) & rayMask) == zero;
+            const Lanes along = d.x * loadLanes(&axisX[group]) + d.y * loadLanes(&axisY[group]) +
+                                d.z * loadLanes(&axisZ[group]);
+            const Lanes bound = loadLanes(&coneBounds[group]);
             if (inside)
                 missed |= along < -bound;
             if (cameraRay)
