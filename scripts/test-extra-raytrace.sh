@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The ray-trace engine's stress test under ThreadSanitizer and under AddressSanitizer (with
-# UndefinedBehaviorSanitizer): only the tracer's test binary is built, each in its own folder.
+# The ray-trace engine's stress test and the tracer's own tests under ThreadSanitizer and under
+# AddressSanitizer (with UndefinedBehaviorSanitizer): only the tracer's test binary is built, each
+# in its own folder.
 # LAPIZOR_RAYTRACE_STRESS_SECONDS sets the length of each run (default 30).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,7 @@ run_suite() {
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$build/tests/raytrace/test_raytrace" \
-    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
+    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
     --gtest_brief=1
 }
 
