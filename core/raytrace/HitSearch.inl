@@ -1,5 +1,6 @@
 // The body of the hit search, compiled twice by RayTracer.cpp: once for the baseline
-// processor and once for AVX2 (HIT_SEARCH_NAME, HIT_SEARCH_TARGET). Both give the same bits.
+// processor and once for AVX2 (HIT_SEARCH_NAME, HIT_SEARCH_TARGET, and HIT_SEARCH_BITS, which
+// reads one bit per lane). Both give the same bits.
 // The two kinds of ray are template arguments, so that their tests leave the loops.
 template <bool inside, bool cameraRay>
 HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
@@ -33,73 +34,74 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     // Blocks are taken 64 at a time: first every block sphere, octant union and normal cone of
     // the span, then the surviving blocks one by one.
     for (int span = 0; span < blockCount; span += 64) {
-    std::uint64_t candidates = ~std::uint64_t{0};
-    if (blockCount - span < 64)
-        candidates = (std::uint64_t{1} << (blockCount - span)) - 1;
-    if (cullBlocks) {
-        std::uint64_t passed = 0;
-        for (int group = span; group < blockCount && group < span + 64; group += TRACE_BLOCK) {
-            const Lanes bcx = loadLanes(&blockX[group]) - o.x, bcy = loadLanes(&blockY[group]) - o.y,
-                        bcz = loadLanes(&blockZ[group]) - o.z;
-            const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
-            LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&blockRadii[group]);
-            missed |= (loadMask(&blockOctants[group]) & rayMask) == zero;
-            const Lanes along = d.x * loadLanes(&axisX[group]) + d.y * loadLanes(&axisY[group]) +
-                                d.z * loadLanes(&axisZ[group]);
-            const Lanes bound = loadLanes(&coneBounds[group]);
-            if (inside)
-                missed |= along < -bound;
-            if (cameraRay)
-                missed |= along > bound;
-            passed |= std::uint64_t{~HIT_SEARCH_BITS(missed) & 0xFFu} << (group - span);
+        std::uint64_t candidates = ~std::uint64_t{0};
+        if (blockCount - span < 64)
+            candidates = (std::uint64_t{1} << (blockCount - span)) - 1;
+        if (cullBlocks) {
+            std::uint64_t passed = 0;
+            for (int group = span; group < blockCount && group < span + 64; group += TRACE_BLOCK) {
+                const Lanes bcx = loadLanes(&blockX[group]) - o.x, bcy = loadLanes(&blockY[group]) - o.y,
+                            bcz = loadLanes(&blockZ[group]) - o.z;
+                const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
+                LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&blockRadii[group]);
+                missed |= (loadMask(&blockOctants[group]) & rayMask) == zero;
+                const Lanes along = d.x * loadLanes(&axisX[group]) + d.y * loadLanes(&axisY[group]) +
+                                    d.z * loadLanes(&axisZ[group]);
+                const Lanes bound = loadLanes(&coneBounds[group]);
+                if (inside)
+                    missed |= along < -bound;
+                if (cameraRay)
+                    missed |= along > bound;
+                passed |= std::uint64_t{~HIT_SEARCH_BITS(missed) & 0xFFu} << (group - span);
+            }
+            candidates &= passed;
         }
-        candidates &= passed;
-    }
-    for (; candidates; candidates &= candidates - 1) {
-        const int block = span + __builtin_ctzll(candidates);
-        const int base = block * TRACE_BLOCK;
-        const LaneMask index = loadMask(&listIndex[base]);
-        LaneMask keep = ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
+        for (; candidates; candidates &= candidates - 1) {
+            const int block = span + __builtin_ctzll(candidates);
+            const int base = block * TRACE_BLOCK;
+            const LaneMask index = loadMask(&listIndex[base]);
+            LaneMask keep = ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
 
-        const Lanes facing = d.x * loadLanes(&nxs[base]) + d.y * loadLanes(&nys[base]) + d.z * loadLanes(&nzs[base]);
-        if (inside)
-            keep &= ~(facing < 0.0f);
-        if (cameraRay)
-            keep &= ~(facing > 0.0f);
-        if (HIT_SEARCH_BITS(keep) == 0)
-            continue;
+            const Lanes facing =
+                d.x * loadLanes(&nxs[base]) + d.y * loadLanes(&nys[base]) + d.z * loadLanes(&nzs[base]);
+            if (inside)
+                keep &= ~(facing < 0.0f);
+            if (cameraRay)
+                keep &= ~(facing > 0.0f);
+            if (HIT_SEARCH_BITS(keep) == 0)
+                continue;
 
-        const Lanes tcx = loadLanes(&cxs[base]) - o.x, tcy = loadLanes(&cys[base]) - o.y,
-                    tcz = loadLanes(&czs[base]) - o.z;
-        const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-        keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&radii[base]));
-        if (HIT_SEARCH_BITS(keep) == 0)
-            continue;
+            const Lanes tcx = loadLanes(&cxs[base]) - o.x, tcy = loadLanes(&cys[base]) - o.y,
+                        tcz = loadLanes(&czs[base]) - o.z;
+            const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
+            keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&radii[base]));
+            if (HIT_SEARCH_BITS(keep) == 0)
+                continue;
 
-        const Lanes e1x = loadLanes(&e1xs[base]), e1y = loadLanes(&e1ys[base]), e1z = loadLanes(&e1zs[base]);
-        const Lanes e2x = loadLanes(&e2xs[base]), e2y = loadLanes(&e2ys[base]), e2z = loadLanes(&e2zs[base]);
-        const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-        const Lanes det = px * e1x + py * e1y + pz * e1z;
-        const Lanes tx = o.x - loadLanes(&v0x[base]), ty = o.y - loadLanes(&v0y[base]),
-                    tz = o.z - loadLanes(&v0z[base]);
-        const Lanes u = tx * px + ty * py + tz * pz;
-        const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-        const Lanes v = qx * d.x + qy * d.y + qz * d.z;
-        const Lanes uv = u + v;
-        const LaneMask front = det > 1e-8f;
-        const LaneMask back = det < -1e-8f;
-        const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-        const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-        keep &= (front & ~frontMiss) | (back & ~backMiss);
-        // Most blocks hold no hit; the division is left to those that do.
-        if (HIT_SEARCH_BITS(keep) == 0)
-            continue;
+            const Lanes e1x = loadLanes(&e1xs[base]), e1y = loadLanes(&e1ys[base]), e1z = loadLanes(&e1zs[base]);
+            const Lanes e2x = loadLanes(&e2xs[base]), e2y = loadLanes(&e2ys[base]), e2z = loadLanes(&e2zs[base]);
+            const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+            const Lanes det = px * e1x + py * e1y + pz * e1z;
+            const Lanes tx = o.x - loadLanes(&v0x[base]), ty = o.y - loadLanes(&v0y[base]),
+                        tz = o.z - loadLanes(&v0z[base]);
+            const Lanes u = tx * px + ty * py + tz * pz;
+            const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+            const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+            const Lanes uv = u + v;
+            const LaneMask front = det > 1e-8f;
+            const LaneMask back = det < -1e-8f;
+            const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+            const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+            keep &= (front & ~frontMiss) | (back & ~backMiss);
+            // Most blocks hold no hit; the division is left to those that do.
+            if (HIT_SEARCH_BITS(keep) == 0)
+                continue;
 
-        const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
-        const LaneMask better = keep & (t >= 0.0f) & ((t < bestT) | ((t == bestT) & (index < bestIndex)));
-        bestT = better ? t : bestT;
-        bestIndex = better ? index : bestIndex;
-    }
+            const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
+            const LaneMask better = keep & (t >= 0.0f) & ((t < bestT) | ((t == bestT) & (index < bestIndex)));
+            bestT = better ? t : bestT;
+            bestIndex = better ? index : bestIndex;
+        }
     }
     // Lanes merged without branches: the nearest distance, then the first list position at it
     // (a lane without a hit holds the far distance, which never wins).

@@ -58,17 +58,6 @@ __attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBitsAvx2
     return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
 }
 
-// The nearest triangle along the ray, as the walk over the list in order finds it: skipping
-// the triangle the ray starts from, the faces it cannot meet (inside: those facing it; camera:
-// those facing away), those in none of its octant boxes and those whose bounding sphere its
-// line misses, then Moller-Trumbore with the operations of rayTriangleIntersect in their
-// order; a hit counts when 0 <= t < nearest so far. The tests are pure predicates, so doing
-// them side by side, and in the scene's grouped order, changes nothing; each lane keeps its
-// nearest by distance and then by list position, and so do the lanes when they are merged:
-// the walk's tie-break (of equal distances the earlier triangle in the list wins). Blocks whose
-// bounding sphere (TraceScene) the ray's line misses are passed over: every triangle in them
-// would fail its own sphere test. Built for AVX2 where the
-// processor has it, for plain SSE2 otherwise (HitSearch.inl); both give the same bits.
 __attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
 {
     LaneMask bits;
@@ -104,6 +93,18 @@ __attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, 
     return ~out;
 }
 
+// The nearest triangle along the ray, as the walk over the list in order finds it: skipping
+// the triangle the ray starts from, the faces it cannot meet (inside: those facing it; camera:
+// those facing away), those in none of its octant boxes and those whose bounding sphere its
+// line misses, then Moller-Trumbore with the operations of rayTriangleIntersect in their
+// order; a hit counts when 0 <= t < nearest so far. The tests are pure predicates, so doing
+// them side by side, and in the scene's grouped order, changes nothing; each lane keeps its
+// nearest by distance and then by list position, and so do the lanes when they are merged:
+// the walk's tie-break (of equal distances the earlier triangle in the list wins). A block
+// (TraceScene) is passed over when the ray shares no octant with any of its triangles, faces
+// the wrong way for every one of its normals (its normal cone) or its line misses the block's
+// sphere: every triangle in it would fail the same test on its own. Built for AVX2 where the
+// processor has it, for plain SSE2 otherwise (HitSearch.inl); both give the same bits.
 #define HIT_SEARCH_NAME nearestHitBaseline
 #define HIT_SEARCH_TARGET
 #define HIT_SEARCH_BITS laneBitsBaseline
