@@ -120,11 +120,13 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
     first = otherIndex < first ? otherIndex : first;
     otherIndex = __builtin_shuffle(first, swapNeighbours);
     first = otherIndex < first ? otherIndex : first;
+    // The distance reported is the winning triangle's own, from the one lane that holds it
+    // (the lanes' minimum may be the other zero).
     const float nearest = m[0];
     Hit hit;
     if (nearest < RAY_FAR_DISTANCE) {
-        hit.t = nearest;
         hit.index = first[0];
+        hit.t = bestT[__builtin_ctz(HIT_SEARCH_BITS(bestIndex == first))];
     }
     return hit;
 }

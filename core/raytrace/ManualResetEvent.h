@@ -24,6 +24,12 @@ public:
         std::unique_lock<std::mutex> guard(mutex_);
         changed_.wait(guard, [this] { return signalled_; });
     }
+    // Returns whether the event is signalled, after at most the given time.
+    bool waitFor(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        return changed_.wait_for(guard, timeout, [this] { return signalled_; });
+    }
     bool isSet()
     {
         std::lock_guard<std::mutex> guard(mutex_);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 RayTraceEngine* rayTraceEngine = nullptr;
 
@@ -72,6 +74,7 @@ void acceptLocked(RayTraceEngine& engine, RenderJob& slot, const RenderJob& job,
     if (ticket)
         *ticket = slot.ticket;
     slot.state.store(RENDER_JOB_QUEUED);
+    engine.jobEvent.set();
 }
 
 template <typename Visit> void forEachSlot(RayTraceEngine& engine, Visit visit)
@@ -81,13 +84,30 @@ template <typename Visit> void forEachSlot(RayTraceEngine& engine, Visit visit)
         visit(slot);
 }
 
+// Wakes clients waiting for a job as soon as the dispatcher ends one. A static record, so
+// that a waiter never holds on to an engine that a stop frees.
+struct FinishSignal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t generation = 0;
+} finishSignal;
+
+void signalJobEnded()
+{
+    {
+        std::lock_guard<std::mutex> guard(finishSignal.mutex);
+        ++finishSignal.generation;
+    }
+    finishSignal.changed.notify_all();
+}
+
 // ---------------------------------------------------------------------------------------
 // Threads
 
-void renderRows(RayTraceEngine& engine, RenderJob& job, int workerIndex)
+void renderRows(RayTraceEngine& engine, RenderJob& job)
 {
     const int n = job.size;
-    for (int row = workerIndex; row < n; row += engine.workerCount) {
+    for (int row; (row = engine.nextRow.fetch_add(1, std::memory_order_relaxed)) < n;) {
         for (int column = 0; column < n; ++column) {
             if (engine.quit.load(std::memory_order_relaxed) || job.cancel.load(std::memory_order_relaxed))
                 return;
@@ -101,7 +121,7 @@ void rayTraceWorker(RenderWorker* worker)
     RayTraceEngine& engine = *worker->engine;
     while (!engine.quit.load()) {
         if (worker->hasWork.exchange(false)) {
-            renderRows(engine, *worker->job, worker->index);
+            renderRows(engine, *worker->job);
             worker->doneEvent.set();
         } else {
             worker->startEvent.wait();
@@ -109,7 +129,7 @@ void rayTraceWorker(RenderWorker* worker)
         }
     }
     worker->exited.store(true);
-    // A worker that ends before taking its share still reports it, so that a dispatcher
+    // A worker that ends before taking its rows still reports them, so that a dispatcher
     // waiting for the share returns (quit set between the pick and the start).
     worker->doneEvent.set();
 }
@@ -139,12 +159,15 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
             }
         }
         if (!job) {
-            sleepMs(1);
+            // Woken by the next accepted job; the timeout keeps the quit flag polled.
+            engine.jobEvent.waitFor(std::chrono::milliseconds(1));
+            engine.jobEvent.reset();
             continue;
         }
         // The job's triangles cannot change while it renders: every writer of a slot first
         // waits until it has left the rendering state.
         prepareTraceScene(job->triangles, engine.scene);
+        engine.nextRow.store(0);
         for (int w = 0; w < engine.workerCount; ++w) {
             RenderWorker& worker = engine.workers[w];
             worker.job = job;
@@ -159,6 +182,7 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
         const bool cancelled = job->cancel.load() != 0 || engine.quit.load();
         engine.currentJob = nullptr;
         job->state.store(cancelled ? RENDER_JOB_FREE : RENDER_JOB_DONE);
+        signalJobEnded();
     }
     engine.dispatcherRunning.store(false);
 }
@@ -343,11 +367,18 @@ RenderJobStatus renderJobStatus(RenderTicket ticket)
 RenderJobStatus waitForRenderJob(RenderTicket ticket, const std::atomic<bool>* abandon)
 {
     for (;;) {
+        std::uint64_t seen;
+        {
+            std::lock_guard<std::mutex> guard(finishSignal.mutex);
+            seen = finishSignal.generation;
+        }
         const RenderJobStatus status = renderJobStatus(ticket);
         if (status == RENDER_STATUS_DONE || status == RENDER_STATUS_GONE)
             return status;
         if (abandon && abandon->load())
             return status;
-        sleepMs(1);
+        std::unique_lock<std::mutex> guard(finishSignal.mutex);
+        finishSignal.changed.wait_for(guard, std::chrono::milliseconds(1),
+                                      [&] { return finishSignal.generation != seen; });
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The ray-trace engine: one priority slot, 256 queue slots, a dispatcher thread and a pool
-// of 1..16 workers that render the current job in interleaved rows.
+// of 1..16 workers that render the current job row by row.
 //
 // Threads: clients (the UI thread and tool threads) call the free functions below; the
-// dispatcher picks one job at a time; worker w of W renders rows w, w + W, ... The engine
+// dispatcher picks one job at a time; each worker takes the next row nobody has taken, until
+// none is left (the rows end interleaved among the workers, each pixel computed alone, so the
+// image does not depend on who took which). The engine
 // lock guards the job table and the lighting map pointer; the dispatcher takes it only to
 // pick a job, and marks the job done or free without it (a canceller waits for that mark
 // while holding the lock). Workers never take it. Flags read across threads are atomics.
@@ -53,6 +55,12 @@ struct RayTraceEngine {
     RenderJob* currentJob = nullptr;
     std::shared_ptr<const LightingMap> renderMap;
     TraceScene scene;
+    // The next row of the current job that no worker has taken: the workers take the rows in
+    // turn, top to bottom, each as it finishes its last, so that a worker slowed by another
+    // program does not hold up the image.
+    std::atomic<int> nextRow{0};
+    // Set when a job is accepted, so that an idle dispatcher starts it at once.
+    ManualResetEvent jobEvent;
     // Under the lock: the map that the next job picked will use, and its model's name.
     std::shared_ptr<const LightingMap> lightingMap = std::make_shared<LightingMap>();
     std::string lightingModelName;
@@ -119,7 +127,7 @@ enum RenderJobStatus {
 };
 RenderJobStatus renderJobStatus(RenderTicket ticket);
 
-// Waits in 1 ms steps until the job is done or gone, or until abandon is set (then returns
-// the status at that moment). Lets a waiting client notice that its job was replaced or
+// Waits until the job is done or gone, or until abandon is set (then returns the status at
+// that moment): woken when the engine ends a job, and looking again at least every 1 ms. Lets a waiting client notice that its job was replaced or
 // cancelled, and its own cancellation, instead of waiting for ever.
 RenderJobStatus waitForRenderJob(RenderTicket ticket, const std::atomic<bool>* abandon = nullptr);
