@@ -59,8 +59,16 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
         for (; candidates; candidates &= candidates - 1) {
             const int block = span + __builtin_ctzll(candidates);
             const int base = block * TRACE_BLOCK;
+            // The sphere test first: of the blocks that come this far, it rejects the most.
+            const Lanes tcx = loadLanes(&cxs[base]) - o.x, tcy = loadLanes(&cys[base]) - o.y,
+                        tcz = loadLanes(&czs[base]) - o.z;
+            const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
+            LaneMask keep = ~(ax * ax + ay * ay + az * az > loadLanes(&radii[base]));
+            if (HIT_SEARCH_BITS(keep) == 0)
+                continue;
+
             const LaneMask index = loadMask(&listIndex[base]);
-            LaneMask keep = ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
+            keep &= ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
 
             const Lanes facing =
                 d.x * loadLanes(&nxs[base]) + d.y * loadLanes(&nys[base]) + d.z * loadLanes(&nzs[base]);
@@ -68,13 +76,6 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
                 keep &= ~(facing < 0.0f);
             if (cameraRay)
                 keep &= ~(facing > 0.0f);
-            if (HIT_SEARCH_BITS(keep) == 0)
-                continue;
-
-            const Lanes tcx = loadLanes(&cxs[base]) - o.x, tcy = loadLanes(&cys[base]) - o.y,
-                        tcz = loadLanes(&czs[base]) - o.z;
-            const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-            keep &= ~(ax * ax + ay * ay + az * az > loadLanes(&radii[base]));
             if (HIT_SEARCH_BITS(keep) == 0)
                 continue;
 
