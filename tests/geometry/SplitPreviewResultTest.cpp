@@ -76,6 +76,15 @@ uint64_t designDigest(const Design& d) {
     return h.hash();
 }
 
+// The design's preview is closed and has the pinned digest (printed in source form when not).
+void expectPinnedPreview(const Design& design, uint64_t digest) {
+    const Design& preview = *design.scratch;
+    EXPECT_TRUE(preview.isClosed());
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016" PRIx64 "ull", designDigest(preview));
+    EXPECT_EQ(designDigest(preview), digest) << "digest " << text;
+}
+
 // A GemCad design's tier lines cut into a measured stone; null when the fixture is missing.
 std::unique_ptr<Design> gemCadStone(const char* file) {
     std::vector<std::uint8_t> bytes;
@@ -134,11 +143,7 @@ TEST(SplitPreviewResult, StaysAsPinnedAndClosed) {
         currentDesign = design.get();
         previewElongate(c.distance);
         currentDesign = nullptr;
-        const Design& preview = *design->scratch;
-        EXPECT_TRUE(preview.isClosed());
-        char text[32];
-        std::snprintf(text, sizeof text, "0x%016" PRIx64 "ull", designDigest(preview));
-        EXPECT_EQ(designDigest(preview), c.digest) << "digest " << text;
+        expectPinnedPreview(*design, c.digest);
     }
     if (!missing.empty()) GTEST_SKIP() << "fixture not found: " << missing;
 }
@@ -163,11 +168,7 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned) {
         currentDesign = design.get();
         c.run();
         currentDesign = nullptr;
-        const Design& preview = *design->scratch;
-        EXPECT_TRUE(preview.isClosed());
-        char text[32];
-        std::snprintf(text, sizeof text, "0x%016" PRIx64 "ull", designDigest(preview));
-        EXPECT_EQ(designDigest(preview), c.digest) << "digest " << text;
+        expectPinnedPreview(*design, c.digest);
     }
 }
 
