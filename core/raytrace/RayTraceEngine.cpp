@@ -84,21 +84,29 @@ template <typename Visit> void forEachSlot(RayTraceEngine& engine, Visit visit)
         visit(slot);
 }
 
-// Wakes clients waiting for a job as soon as the dispatcher ends one. A static record, so
-// that a waiter never holds on to an engine that a stop frees.
+// Wakes clients waiting for a job as soon as the dispatcher ends one. Kept apart from the
+// engine, so that a waiter never holds on to an engine that a stop frees, and never destroyed,
+// so that a thread still running at exit finds it.
 struct FinishSignal {
     std::mutex mutex;
     std::condition_variable changed;
     std::uint64_t generation = 0;
-} finishSignal;
+};
+
+FinishSignal& finishSignal()
+{
+    static FinishSignal* const signal = new FinishSignal;
+    return *signal;
+}
 
 void signalJobEnded()
 {
+    FinishSignal& signal = finishSignal();
     {
-        std::lock_guard<std::mutex> guard(finishSignal.mutex);
-        ++finishSignal.generation;
+        std::lock_guard<std::mutex> guard(signal.mutex);
+        ++signal.generation;
     }
-    finishSignal.changed.notify_all();
+    signal.changed.notify_all();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -129,8 +137,8 @@ void rayTraceWorker(RenderWorker* worker)
         }
     }
     worker->exited.store(true);
-    // A worker that ends before taking its rows still reports them, so that a dispatcher
-    // waiting for the share returns (quit set between the pick and the start).
+    // A worker that ends before taking any rows still reports them done, so that a dispatcher
+    // waiting for it returns (quit set between the pick and the start).
     worker->doneEvent.set();
 }
 
@@ -366,19 +374,19 @@ RenderJobStatus renderJobStatus(RenderTicket ticket)
 
 RenderJobStatus waitForRenderJob(RenderTicket ticket, const std::atomic<bool>* abandon)
 {
+    FinishSignal& signal = finishSignal();
     for (;;) {
         std::uint64_t seen;
         {
-            std::lock_guard<std::mutex> guard(finishSignal.mutex);
-            seen = finishSignal.generation;
+            std::lock_guard<std::mutex> guard(signal.mutex);
+            seen = signal.generation;
         }
         const RenderJobStatus status = renderJobStatus(ticket);
         if (status == RENDER_STATUS_DONE || status == RENDER_STATUS_GONE)
             return status;
         if (abandon && abandon->load())
             return status;
-        std::unique_lock<std::mutex> guard(finishSignal.mutex);
-        finishSignal.changed.wait_for(guard, std::chrono::milliseconds(1),
-                                      [&] { return finishSignal.generation != seen; });
+        std::unique_lock<std::mutex> guard(signal.mutex);
+        signal.changed.wait_for(guard, std::chrono::milliseconds(1), [&] { return signal.generation != seen; });
     }
 }
