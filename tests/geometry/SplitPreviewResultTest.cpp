@@ -99,11 +99,7 @@ std::unique_ptr<Design> gemCadStone(const char* file) {
         for (double tooth : line.teeth) indexAngles.push_back(std::fmod(tooth * 360.0 / line.gear, 360.0));
         d->tiers.push_back(geometry_test::planeTier(line.tierAngle(), indexAngles, line.depth));
     }
-    MutexGuard guard(d->lock);
-    d->rebuildFromCuts(true);
-    d->nameAndOrderTiers();
-    d->buildMesh();
-    d->computeMetrics();
+    testing_support::rebuildNamedAndMeasured(*d);
     return d;
 }
 

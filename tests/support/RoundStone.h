@@ -23,6 +23,16 @@ inline void addRoundStoneTier(Design& design, double angle, int count, double fi
     design.tiers.push_back(tier);
 }
 
+// Rebuilds the design from its cuts, names and orders its tiers, builds its mesh and
+// measures it, under its lock.
+inline void rebuildNamedAndMeasured(Design& design) {
+    MutexGuard guard(design.lock);
+    design.rebuildFromCuts(true);
+    design.nameAndOrderTiers();
+    design.buildMesh();
+    design.computeMetrics();
+}
+
 inline std::unique_ptr<Design> roundStone() {
     auto design = std::make_unique<Design>();
     design->resetToCube(1.0);
@@ -35,13 +45,7 @@ inline std::unique_ptr<Design> roundStone() {
     addRoundStoneTier(*design, 33.0, 16, 11.25, 0.84);
     addRoundStoneTier(*design, 25.0, 8, 22.5, 0.80);
     addRoundStoneTier(*design, 180.0 - 60.0, 32, 0.0, 0.92);
-    {
-        MutexGuard guard(design->lock);
-        design->rebuildFromCuts(true);
-        design->nameAndOrderTiers();
-        design->buildMesh();
-        design->computeMetrics();
-    }
+    rebuildNamedAndMeasured(*design);
     return design;
 }
 
