@@ -36,12 +36,12 @@ new_home() {
 }
 
 # start_app HOME [ARG...]: runs the program with that home folder; sets pid. The version check
-# runs only when update_url is set to a server on 127.0.0.1; otherwise it is turned off.
+# runs only when update_url is set to a server on 127.0.0.1 and update_check_off is not set.
 update_url=
 start_app() {
   local home=$1 no_check=1
   shift
-  case "$update_url" in http://127.0.0.1:*) no_check=0 ;; esac
+  case "$update_url" in http://127.0.0.1:*) no_check=${update_check_off:-0} ;; esac
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 \
     LAPIZOR_NO_UPDATE_CHECK=$no_check LAPIZOR_UPDATE_URL="$update_url" \
@@ -210,6 +210,12 @@ stop_server() {
   wait "$server_pid" 2>/dev/null || true
   update_url=
 }
+rooted_home() {
+  local home
+  home=$(new_home)
+  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+  echo "$home"
+}
 # wait_log HOME LINE SECONDS: true when stderr shows the line within that time.
 wait_log() {
   for _ in $(seq 1 $(($3 * 10))); do
@@ -218,48 +224,46 @@ wait_log() {
   done
   return 1
 }
-# check_run BODY|closed LINE: one start against the server; the line must come within 5 s of the window.
-check_run() {
-  if [ "$1" = closed ]; then start_server closed; else start_server answer "$1"; fi
-  home=$(new_home)
-  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+check_lines() { grep 'Update check' "$home/stderr" || true; }
+# end_app WHAT: SIGTERM, then a clean end within 5 s.
+end_app() { kill -TERM "$pid"; if wait_exit 5; then pass "SIGTERM ends the program $1"; else fail "no clean end $1"; fi; }
+# no_window WHAT
+no_window() { fail "no window $1"; kill "$pid" 2>/dev/null || true; }
+
+# One start per answer; the line must come within 5 s of the window.
+for run in "answer 1200|Update check: 200 1200 1" "answer 1100|Update check: 200 1100 0" "closed|Update check: -3 0 0"; do
+  server=${run%%|*} line=${run#*|}
+  start_server $server
+  home=$(rooted_home)
   start_app "$home"
   if wid=$(wait_window); then
-    wait_log "$home" "$2" 5 && pass "'$2' for $1" || fail "no '$2' for $1: $(grep 'Update check' "$home/stderr" || true)"
-    [ "$(grep -c '^Update check:' "$home/stderr")" = 1 ] && pass "one log line for $1" || fail "log lines for $1"
-    kill -TERM "$pid"
-    wait_exit 5 || fail "no clean end after the check of $1"
+    wait_log "$home" "$line" 5 && pass "'$line' ($server)" || fail "no '$line' ($server): $(check_lines)"
+    [ "$(check_lines | wc -l)" = 1 ] && pass "one log line ($server)" || fail "log lines ($server): $(check_lines)"
+    end_app "after the check ($server)"
   else
-    fail "no window with the check against $1"
-    kill "$pid" 2>/dev/null || true
+    no_window "with the check ($server)"
   fi
   stop_server
-}
-check_run 1200 "Update check: 200 1200 1"
-[ "$(grep -c '^GET /current_version HTTP/1.1' "$work/requests")" = 1 ] && pass "one GET" || fail "requests: $(cat "$work/requests")"
-grep -qx $'Host: 127.0.0.1\r' "$work/requests" && pass "Host without port" || fail "no Host line"
-grep -qxF $'User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36\r' \
-  "$work/requests" && pass "user agent" || fail "no user agent line"
-check_run 1100 "Update check: 200 1100 0"
-check_run closed "Update check: -3 0 0"
+  if [ "$server" = "answer 1200" ]; then
+    [ "$(grep -c '^GET /current_version HTTP/1.1' "$work/requests")" = 1 ] && pass "one GET" || fail "requests: $(cat "$work/requests")"
+    grep -qx $'Host: 127.0.0.1\r' "$work/requests" && pass "Host without port" || fail "no Host line"
+    grep -qxF $'User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36\r' \
+      "$work/requests" && pass "user agent" || fail "no user agent line"
+  fi
+done
 
-# A server that never answers: SIGTERM still ends the program at once ...
+# A server that never answers: the window opens and SIGTERM still ends the program at once ...
 start_server silent
-home=$(new_home)
-printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+home=$(rooted_home)
 start_app "$home"
 if wid=$(wait_window); then
-  pass "window opens while the check hangs"
   sleep 1
-  kill -TERM "$pid"
-  if wait_exit 5; then pass "SIGTERM ends the program while the check hangs"; else fail "no end after SIGTERM while the check hangs"; fi
+  end_app "while the check hangs"
 else
-  fail "no window while the check hangs"
-  kill "$pid" 2>/dev/null || true
+  no_window "while the check hangs"
 fi
 # ... and a run left alone gives up after the 10 s time-out.
-home=$(new_home)
-printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+home=$(rooted_home)
 started=$(date +%s)
 start_app "$home"
 if wid=$(wait_window); then
@@ -267,33 +271,25 @@ if wid=$(wait_window); then
     took=$(($(date +%s) - started))
     [ "$took" -ge 9 ] && [ "$took" -le 13 ] && pass "silent server given up after ${took} s" || fail "gave up after ${took} s"
   else
-    fail "no time-out line: $(grep 'Update check' "$home/stderr" || true)"
+    fail "no time-out line: $(check_lines)"
   fi
-  kill -TERM "$pid"
-  wait_exit 5 || fail "no clean end after the time-out"
+  end_app "after the time-out"
 else
-  fail "no window with a silent server"
-  kill "$pid" 2>/dev/null || true
+  no_window "with a silent server"
 fi
 stop_server
 
 # Turned off: no request and no line, even with a server named.
 start_server answer 1200
-home=$(new_home)
-printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-  LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 LAPIZOR_UPDATE_URL="$update_url" \
-  "$program" >"$home/stdout" 2>"$home/stderr" &
-pid=$!
+home=$(rooted_home)
+update_check_off=1 start_app "$home"
 if wid=$(wait_window); then
   sleep 2
   [ ! -s "$work/requests" ] && pass "no request when turned off" || fail "a request when turned off"
-  grep -q 'Update check' "$home/stderr" && fail "a log line when turned off" || pass "no line when turned off"
-  kill -TERM "$pid"
-  wait_exit 5 || fail "no clean end with the check off"
+  [ -z "$(check_lines)" ] && pass "no line when turned off" || fail "a log line when turned off"
+  end_app "with the check off"
 else
-  fail "no window with the check off"
-  kill "$pid" 2>/dev/null || true
+  no_window "with the check off"
 fi
 stop_server
 
