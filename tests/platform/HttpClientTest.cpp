@@ -207,6 +207,22 @@ TEST(HttpClient, RepliesGiveTheirResults)
     }
 }
 
+TEST(HttpClient, EveryCutReplyIsAnError)
+{
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n1200";
+    const size_t bodyStart = reply.size() - 4;
+    for (size_t size = 0; size < reply.size(); ++size) {
+        SCOPED_TRACE(size);
+        ReplyServer server(reply.substr(0, size));
+        HttpRequest request;
+        std::vector<char> body;
+        int length = -1;
+        const int result = pointAt(request, server).downloadToBuffer("current_version", &body, &length);
+        EXPECT_EQ(result, size < bodyStart ? HTTP_ERROR_RECEIVE : HTTP_ERROR_SHORT_BODY);
+        EXPECT_EQ(length, int(body.size()));
+    }
+}
+
 TEST(HttpClient, StatusLineAndContentLengthParsing)
 {
     const struct {
