@@ -18,17 +18,16 @@ constexpr int PALETTE_TRACK_BAR = 59;
 constexpr RgbaColor KNOB_FACE = {0.85f, 0.85f, 0.85f, 1};
 constexpr RgbaColor KNOB_OUTLINE = {0.1f, 0.1f, 0.1f, 1};
 
-// The field shows as many decimals as the precision keeps: "%.0f" in integer mode, one decimal
-// for tenths, two for hundredths; otherwise the field's own format stays.
+// The field shows as many decimals as the shown value keeps: none in integer mode, one for
+// tenths, two for hundredths; two when the value is not cut.
 void chooseFieldFormat(UINumericEdit& field, int32_t integerMode, float precision)
 {
-    int decimals = -1;
+    int decimals = 2;
     if (integerMode == 1)
         decimals = 0;
     else if (precision > 0 && std::isfinite(precision))
         decimals = std::clamp(int(std::ceil(std::log10(precision) - 1e-4f)), 0, 6);
-    if (decimals >= 0)
-        std::snprintf(field.format, sizeof field.format, "%%.%df", decimals);
+    std::snprintf(field.format, sizeof field.format, "%%.%df", decimals);
 }
 
 } // namespace
