@@ -1,4 +1,5 @@
 #include "core/draw/Fixed2DState.h"
+#include "core/model/UiThread.h"
 
 #include <GL/gl.h>
 
@@ -11,6 +12,7 @@ float lastLineWidth = DEFAULT_LINE_WIDTH;
 
 void setFixed2DState(bool lineSmoothing, float lineWidth)
 {
+    ASSERT_UI_THREAD();
     lastLineSmoothing = lineSmoothing;
     lastLineWidth = lineWidth;
     glDisable(GL_CULL_FACE);

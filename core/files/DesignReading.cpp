@@ -20,7 +20,7 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     }
     if (!fill(work)) return false;
 
-    MutexGuard guard(target.lock);
+    DesignAndScratchGuard guard(target);
     target.copyFrom(work);
     target.base = work.base;
     target.symmetry = work.symmetry;
@@ -29,14 +29,11 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     target.pendingCuts.clear();
     target.buildMesh();
     // The scratch is what previews start from and what the render panel draws.
-    Design& scratch = target.getScratch();
-    {
-        MutexGuard scratchGuard(scratch.lock);
-        scratch.copyFrom(target);
-        scratch.newFacets.clear();
-        scratch.previewTriangles.clear();
-        scratch.buildMesh();
-    }
+    Design& scratch = guard.scratch();
+    scratch.copyFrom(target);
+    scratch.newFacets.clear();
+    scratch.previewTriangles.clear();
+    scratch.buildMesh();
     target.loaded = 1;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "core/model/AngleConvention.h"
 #include "core/model/GeometryPrimitives.h"
+#include "core/model/UiThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,7 @@ void CutCalculator::searchNearestVertex() {
 }
 
 void addCutPoint(const Vec3d& point) {
+    ASSERT_UI_THREAD();
     CutCalculator* calculator = currentCutCalculator;
     if (calculator == nullptr || calculator->pickedCount >= 3) return;
     for (int i = 0; i < calculator->pickedCount; ++i) {
@@ -179,6 +181,7 @@ void addCutPoint(const Vec3d& point) {
 }
 
 void createCutCalculators() {
+    ASSERT_UI_THREAD();
     destroyCutCalculators();
     basicCutCalculator = new BasicCutCalculator();
     arbitraryCutCalculator = new ArbitraryOutlineCutCalculator();

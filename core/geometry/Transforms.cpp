@@ -13,6 +13,7 @@
 #include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/GeometryPrimitives.h"
+#include "core/model/UiThread.h"
 
 namespace {
 
@@ -46,26 +47,6 @@ void refreshScratch(Design& design) {
     scratch.copyFrom(design);
     scratch.buildMesh();
 }
-
-// Holds a design's lock and then its scratch's (owner first), for the live previews.
-class DesignAndScratchGuard {
-public:
-    explicit DesignAndScratchGuard(Design& design) : design_(design) {
-        design_.lock.lock();
-        scratch_ = &design.getScratch();
-        scratch_->lock.lock();
-    }
-    ~DesignAndScratchGuard() {
-        scratch_->lock.unlock();
-        design_.lock.unlock();
-    }
-    DesignAndScratchGuard(const DesignAndScratchGuard&) = delete;
-    DesignAndScratchGuard& operator=(const DesignAndScratchGuard&) = delete;
-
-private:
-    Design& design_;
-    Design* scratch_ = nullptr;
-};
 
 }  // namespace
 
@@ -120,9 +101,8 @@ void Design::beginPreview() {
 }
 
 void Design::applyPreview() {
-    MutexGuard guard(lock);
-    Design& preview = getScratch();
-    MutexGuard scratchGuard(preview.lock);
+    DesignAndScratchGuard guard(*this);
+    Design& preview = guard.scratch();
     preview.centreVertically();
     preview.normalizeScale();
     // The metrics are measured on the mesh, so it follows the moved points first.
@@ -238,6 +218,7 @@ void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
 }
 
 void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     DesignAndScratchGuard guard(*design);
@@ -254,6 +235,7 @@ void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
 }
 
 void applyRotateCrownPavilion() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -267,6 +249,7 @@ void applyRotateCrownPavilion() {
 // ---- Stretch --------------------------------------------------------------------------------
 
 void previewStretch(double factor, bool snapToGear) {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     DesignAndScratchGuard guard(*design);
@@ -293,6 +276,7 @@ void previewStretch(double factor, bool snapToGear) {
 }
 
 void applyStretch() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -301,6 +285,7 @@ void applyStretch() {
 }
 
 void cancelStretch() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -339,6 +324,7 @@ CutPlane trimPlane(double a, double b, double d) {
 }  // namespace
 
 void previewElongate(double distance) {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     DesignAndScratchGuard guard(*design);
@@ -388,6 +374,7 @@ void previewElongate(double distance) {
 }
 
 void applyElongate() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -397,6 +384,7 @@ void applyElongate() {
 }
 
 void cancelElongate() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);

@@ -313,6 +313,26 @@ double tierDepth(const Tier& tier);
 // Tier::updateDepth, then append a copy.
 void appendTier(std::vector<Tier>& tiers, const Tier& tier);
 
+// Holds a design's lock and then its scratch's (the design's first, as every thread takes them;
+// the scratch is made when there is none yet), released in reverse when the scope ends, by an
+// exception as much as by a return.
+class DesignAndScratchGuard {
+public:
+    explicit DesignAndScratchGuard(Design& design) : design_(design), designGuard_(design.lock),
+        scratch_(design.getScratch()), scratchGuard_(scratch_.lock) {}
+    DesignAndScratchGuard(const DesignAndScratchGuard&) = delete;
+    DesignAndScratchGuard& operator=(const DesignAndScratchGuard&) = delete;
+
+    Design& design() const { return design_; }
+    Design& scratch() const { return scratch_; }
+
+private:
+    Design& design_;
+    MutexGuard designGuard_;
+    Design& scratch_;
+    MutexGuard scratchGuard_;
+};
+
 // The user's design; created by the main screen before any other view. Never replaced, only
 // refilled, so other threads may keep the pointer (they read it under its lock).
 extern Design* currentDesign;
