@@ -31,8 +31,7 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     // The scratch is what previews start from and what the render panel draws.
     Design& scratch = guard.scratch();
     scratch.copyFrom(target);
-    scratch.newFacets.clear();
-    scratch.previewTriangles.clear();
+    scratch.clearPreview();
     scratch.buildMesh();
     target.loaded = 1;
     return true;
@@ -81,10 +80,7 @@ void finishReadDesign(Design& design, bool interactive)
         design.weldVertices();
         sortFacetsByIndex(design);
     }
-    design.centreVertically();
-    design.normalizeScale();
-    design.buildMesh();
-    design.computeMetrics();
+    design.normaliseAndMeasure();
 }
 
 std::string fileTitleOf(const std::string& path)

@@ -49,15 +49,6 @@ Facet xFace(double sign, double indexAngle, double ex, double ey, double ez)
     return rectangleFacet({sign, 0, 0}, indexAngle, {{x, -ey, -ez}, {x, ey, -ez}, {x, ey, ez}, {x, -ey, ez}});
 }
 
-// A blank replaces the whole stone, so no preview of the stone it replaces may survive on it.
-void clearPreview(Design& design)
-{
-    design.newFacets.clear();
-    design.previewTriangles.clear();
-    design.markedPreviewBuffer.count = 0;
-    design.previewBuffer.count = 0;
-}
-
 } // namespace
 
 void Design::resetToCube(double s)
@@ -67,7 +58,8 @@ void Design::resetToCube(double s)
         tiers.clear();
         info.clear();
         pendingCuts.clear();
-        clearPreview(*this);
+        // A blank replaces the whole stone: no preview of the stone it replaces may survive.
+        clearPreview();
 
         // Index angles follow anglesToNormal: index 0 faces −y on both sides, the girdle's 90 faces −x.
         tiers.push_back(blankTier(1, 0, {topFace(s, s, s)}));
@@ -89,7 +81,8 @@ void Design::resetToBlock(double ex, double ey, double ez)
         MutexGuard guard(lock);
         tiers.clear();
         info.clear();
-        clearPreview(*this);
+        // A blank replaces the whole stone: no preview of the stone it replaces may survive.
+        clearPreview();
 
         // The girdle pairs carry index angles 180° from anglesToNormal's; each tier holds both faces of
         // its pair, so the solid is the same.

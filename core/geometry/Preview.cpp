@@ -269,20 +269,9 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
             moveRecutTier(s, *edit->tierEditBackup, edit->editedTierIndex);
     }
 
-    // The preview is spent: no new facets, no preview triangles left to trace or draw.
-    s.newFacets.clear();
-    s.previewTriangles.clear();
-    s.markedPreviewBuffer.count = 0;
-    s.previewBuffer.count = 0;
-
-    s.weldVertices();
-    if (normalise) {
-        s.centreVertically();
-        s.normalizeScale();
-    }
-    // The metrics measure the committed stone, so its mesh is built first.
-    s.buildMesh();
-    s.computeMetrics();
+    // The preview is spent.
+    s.clearPreview();
+    s.finishRebuild(normalise);
     s.nameAndOrderTiers();
 
     copyFrom(s);

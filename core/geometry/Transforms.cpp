@@ -103,11 +103,7 @@ void Design::beginPreview() {
 void Design::applyPreview() {
     DesignAndScratchGuard guard(*this);
     Design& preview = guard.scratch();
-    preview.centreVertically();
-    preview.normalizeScale();
-    // The metrics are measured on the mesh, so it follows the moved points first.
-    preview.buildMesh();
-    preview.computeMetrics();
+    preview.normaliseAndMeasure();
     copyFrom(preview);
     buildMesh();
 }
@@ -240,10 +236,7 @@ void applyRotateCrownPavilion() {
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
     design->copyFrom(design->getScratch());
-    design->centreVertically();
-    design->normalizeScale();
-    design->buildMesh();
-    design->computeMetrics();
+    design->normaliseAndMeasure();
 }
 
 // ---- Stretch --------------------------------------------------------------------------------

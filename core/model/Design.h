@@ -241,10 +241,21 @@ struct Design {
     void computeMetrics();
     void countSymmetry();
     void nameAndOrderTiers();
+    // The finishing sequence of a stone the planes have just cut (core/geometry/Rebuild.cpp):
+    // welds the vertices; with normalise, centres vertically and scales to unit size; builds
+    // the mesh and measures it. Caller holds the lock.
+    void finishRebuild(bool normalise);
+    // The same without welding, always normalised: for a moved or stretched stone and a design
+    // that was read. Caller holds the lock.
+    void normaliseAndMeasure();
+    // Empties the preview: no new facets, no preview triangles left to trace or draw
+    // (core/model/Design.cpp). Caller holds the lock.
+    void clearPreview();
 
     // Cut preview and commit (core/geometry/Preview.cpp); both take the lock. `edit` carries the
     // tier being re-cut, when there is one (null: none).
-    // Returns the scratch when requestRender is set and a render callback is installed.
+    // Returns the scratch when requestRender is set and a render panel is installed
+    // (`RenderRequestSeam`).
     Design* previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit = nullptr);
     void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr);
 
