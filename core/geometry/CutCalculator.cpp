@@ -77,6 +77,20 @@ bool angleAndDepthThroughPoints(double indexAngleDeg, int side, const Vec3d& p1,
     return true;
 }
 
+void CutCalculator::update() {
+    ASSERT_UI_THREAD();
+    if (!cutToolActive()) return;
+    if (pickedCount == 1) solveThroughOnePoint();
+    else if (pickedCount == 2) solveThroughTwoPoints();
+
+    Design* design = currentDesign;
+    if (design == nullptr) return;
+    design->pendingCuts.clear();
+    appendPendingPlanes(*design);
+    previewPendingCuts(*design);
+    findNearestVertex();
+}
+
 void CutCalculator::setDepth(double value) {
     depth = value;
     update();
