@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
+#include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
@@ -21,7 +22,6 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 
-float frameDelta = 0;
 int64_t clockStart = 0;
 int64_t clockFrequency = 1;
 uint8_t lineSmoothingEnabled = 0;
@@ -101,6 +101,8 @@ void destroyApplicationObjects()
 
 bool initApplication()
 {
+    // In the background: start-up never waits for the server, and exit never waits for the check.
+    startUpdateCheck();
     const std::string root = readRegistryString("RootPath");
     if (!root.empty() && setDocumentsRoot(root)) {
         createDocumentsFolders();
@@ -158,6 +160,9 @@ void runFramePass(GlWindow& window)
 
     if (uiSkin)
         uiSkin->reloadWhenFlagged();
+    // The instructions view makes room for the update banner.
+    if (updateAvailableBecameSet())
+        layoutMainScreen();
 
     if (inputManager && inputManager->inputRoot)
         inputManager->inputRoot->draw();
