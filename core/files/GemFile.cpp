@@ -173,6 +173,8 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     if (!addMainTiers(design, data.facets)) return false;
     design.gear = gear;
     design.symmetry = data.symmetry;
+    // Kept so that writing the design again stores the same trailer.
+    design.mirrorSymmetric = data.mirror != 0 ? 1 : 0;
     clampIndexSettings(design);
     design.renderInfo.refractiveIndex = refractiveIndex;
     applyTexts(design, data);
@@ -181,14 +183,21 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     return true;
 }
 
-// The scale u that the writer applies to a tier's normals: 0.9 over the tier's plane
-// distance (from the first facet's first point, or the tier's depth when it has none).
+// The scale u that the writer applies to a tier's normals so that n·u·(p / 0.9) = 1 on the
+// tier's plane: 0.9 over the plane's distance. That is the tier's own depth when its first point
+// agrees with it (the point may be an older vertex accepted within the section tolerance), else
+// the first point's distance (a tier whose depth was not kept), or the depth when it has no point.
 double tierNormalScale(const Tier& tier, const Vec3d& tierNormal)
 {
     const Facet& first = tier.facets.front();
-    double distance = first.points.empty() ? tierDepth(tier) : dot(tierNormal, first.points.front());
+    double distance = tierDepth(tier);
+    if (!first.points.empty()) {
+        const double pointDistance = dot(tierNormal, first.points.front());
+        if (!(std::fabs(std::fabs(pointDistance) - std::fabs(tier.depth)) <= 1e-4)) distance = pointDistance;
+        else distance = tier.depth;
+    }
     if (!(std::fabs(distance) > 1e-12) || !std::isfinite(distance)) return 1.0;
-    return std::fabs(0.9 / distance);
+    return std::fabs(kGemScale / distance);
 }
 
 int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
@@ -216,11 +225,12 @@ int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
         }
         out.putU8(static_cast<std::uint8_t>(text.size()));
         out.putBytes(text);
+        // The reader's inverse: the file's coordinates are ours over 0.9, y reversed.
         for (const Vec3d& p : facet.points) {
             out.putI32(1);
-            out.putF64(0.9 * p.x);
-            out.putF64(-0.9 * p.y);
-            out.putF64(0.9 * p.z);
+            out.putF64(p.x / kGemScale);
+            out.putF64(-p.y / kGemScale);
+            out.putF64(p.z / kGemScale);
         }
         out.putI32(0);
     }
@@ -267,7 +277,7 @@ int writeGemFile(Design& design, const char* path, const DesignWriteSettings& se
     }
     out.putF64(kGemEndOfList);
     out.putI32(settings.symmetry);
-    out.putI32(settings.mirror > 0 ? 1 : 0);
+    out.putI32(settings.mirror > 0 || design.mirrorSymmetric ? 1 : 0);
     out.putI32(design.gear);
     out.putF64(settings.refractiveIndex);
     out.putI32(0x7fff);

@@ -26,7 +26,7 @@ constexpr int GEM_HEADER_TEXT_CUT = 4;       // .gem: a title or header was cut 
 constexpr int GEM_FOOTER_TEXT_CUT = 8;       // .gem: a footer was cut to 255 bytes
 constexpr int FILE_WRITE_NOTHING = 16;       // the design has no mesh triangles; no file is made
 
-// 0, 1 or 16. Every tier's depth is refreshed from its first facet first (in the design).
+// 0, 1 or 16. A tier line gives the tier's own plane depth.
 int writeAscFile(Design& design, const char* path, const DesignWriteSettings& settings);
 int writeAscFile(const char* path);  // currentDesign, installed settings
 
