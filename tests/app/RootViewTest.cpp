@@ -34,9 +34,7 @@ TEST(RootView, CoversTheCanvasAndOwnsTheCurrentDesign)
 
 TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
 {
-    const std::string good = testing_support::fixturePath("gemcad/smallest-square.asc");
-    if (good.empty())
-        GTEST_SKIP() << "fixtures not beside the checkout";
+    const std::string good = testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc";
     testing_support::TempDir dir;
     std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
     std::ofstream(dir.file("short.gem")) << "GEM";
