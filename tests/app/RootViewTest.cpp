@@ -38,6 +38,8 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
     testing_support::TempDir dir;
     std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
     std::ofstream(dir.file("short.gem")) << "GEM";
+    std::ofstream(dir.file("empty.asc")) << "";
+    std::ofstream(dir.file("picture.asc")) << "\x89PNG\r\n";
     setenv(UNATTENDED_ENV, "1", 1);
     RootView root;
     designModified = true;
@@ -52,6 +54,8 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
         const char* why;
     } bad[] = {{dir.file("broken.lpz"), "damaged file"},
                {dir.file("short.gem"), "truncated binary file"},
+               {dir.file("empty.asc"), "zero-byte text design"},
+               {dir.file("picture.asc"), "no design line at all"},
                {dir.file("missing.lpz"), "missing file"},
                {dir.file("notes.txt"), "unknown extension"}};
     for (const auto& b : bad) {
@@ -61,6 +65,7 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Could not load file"), std::string::npos);
         EXPECT_STREQ(currentDesignPath, good.c_str());
         EXPECT_EQ(currentDesign->tiers.size(), tiers);
+        EXPECT_FALSE(designModified);
     }
     unsetenv(UNATTENDED_ENV);
     currentDesignPath[0] = 0;

@@ -183,6 +183,29 @@ TEST(GemcadDesigns, SmallDesignsReadAsGemcadMeansThem)
     }
 }
 
+// What the readers made of a small design, written as .asc, reads back as the same stone (to the
+// text's eight decimals), with the gear as the model holds it; the two spellings of a flat culet
+// give one stone.
+TEST(GemcadDesigns, SmallDesignsWriteBackAsTheSameStone)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.file("back.asc");
+    for (const SmallDesign& d : smallDesigns()) {
+        SCOPED_TRACE(d.what);
+        Design design;
+        ASSERT_TRUE(readText(design, d.text));
+        ASSERT_EQ(writeAscFile(design, path.c_str(), designWriteSettingsFromDesign(design)), 0);
+        EXPECT_EQ(readBytes(path).find("\ng 96 0.0\n"), 10u);
+        Design back;
+        ASSERT_TRUE(readAscFile(back, path.c_str(), true));
+        EXPECT_LE(largestVertexShift(design, back), 5e-7);
+    }
+    Design older, newer;
+    ASSERT_TRUE(readText(older, smallDesigns()[3].text));
+    ASSERT_TRUE(readText(newer, smallDesigns()[4].text));
+    EXPECT_LE(largestVertexShift(older, newer), 1e-12);
+}
+
 // A tier's depth is the plane its line cut, not the distance of a polygon point that an older
 // vertex near the plane gave, so writing the design gives back the lines it was read from.
 TEST(GemcadDesigns, TiersKeepThePlaneTheyWereCutAt)
