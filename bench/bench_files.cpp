@@ -15,27 +15,19 @@ std::string samplePath(const char* name)
     return here.substr(0, here.rfind('/')) + "/../tests/files/samples/" + name;
 }
 
-void BM_ReadAscFile(benchmark::State& state)
-{
-    const std::string path = samplePath("trichecker12.asc");
-    for (auto _ : state) {
-        Design d;
-        if (!readAscFile(d, path.c_str(), true)) state.SkipWithError("cannot read the sample");
-        benchmark::DoNotOptimize(d.tiers.data());
-    }
-}
-BENCHMARK(BM_ReadAscFile)->Unit(benchmark::kMicrosecond);
+using Reader = bool (*)(Design&, const char*, bool);
 
-void BM_ReadGemFile(benchmark::State& state)
+void BM_ReadDesign(benchmark::State& state, const char* sample, Reader read)
 {
-    const std::string path = samplePath("cube-by-hand.gem");
+    const std::string path = samplePath(sample);
     for (auto _ : state) {
         Design d;
-        if (!readGemFile(d, path.c_str(), true)) state.SkipWithError("cannot read the sample");
+        if (!read(d, path.c_str(), true)) state.SkipWithError("cannot read the sample");
         benchmark::DoNotOptimize(d.tiers.data());
     }
 }
-BENCHMARK(BM_ReadGemFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadDesign, asc, "trichecker12.asc", readAscFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadDesign, gem, "cube-by-hand.gem", readGemFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

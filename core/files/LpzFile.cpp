@@ -78,7 +78,7 @@ void cutInFacet(Design& design, const Vec3d& normal, double depth)
     design.pendingCuts.clear();
     queueCut(design, normal, depth);
     design.previewCuts(false, true);
-    design.commitPreviewFacets(false, true);
+    design.commitPreviewFacets(false, true, nullptr, CommitMatch::SAME_PLANE);
     design.pendingCuts.clear();
 }
 
