@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/files/LpzFile.h"
 #include "core/model/Design.h"
 #include "tests/files/DesignFileTestSupport.h"
+#include "tests/support/RoundStone.h"
 #include "tests/support/TestPaths.h"
 
 using namespace files_test;
@@ -315,17 +317,26 @@ TEST(GemcadDesigns, MirrorFlagReachesTheGemTrailer)
 // written vertex lies on its written plane (n·p = 1).
 TEST(GemcadDesigns, GemFilesKeepThePlanesAndPointsAgree)
 {
-    std::vector<std::pair<std::string, std::string>> texts;  // what, .asc text
-    for (const std::string& path : realDesigns()) texts.push_back({path, readBytes(path)});
-    for (const SmallDesign& d : smallDesigns()) texts.push_back({d.what, d.text});
-    ASSERT_GE(texts.size(), 12u);
+    std::vector<std::pair<std::string, std::unique_ptr<Design>>> designs;
+    for (const std::string& path : realDesigns()) {
+        designs.emplace_back(path, std::make_unique<Design>());
+        ASSERT_TRUE(readAscFile(*designs.back().second, path.c_str(), true));
+    }
+    for (const SmallDesign& d : smallDesigns()) {
+        designs.emplace_back(d.what, std::make_unique<Design>());
+        ASSERT_TRUE(readText(*designs.back().second, d.text));
+    }
+    // Stones the engine builds itself: the blank, and a round rebuilt from its cuts.
+    designs.emplace_back("cube", std::make_unique<Design>());
+    designs.back().second->resetToCube(1.0);
+    designs.emplace_back("round", testing_support::roundStone());
+    ASSERT_GE(designs.size(), 14u);
     testing_support::TempDir dir;
     const std::string path = dir.file("round.gem");
-    for (const auto& [what, text] : texts) {
+    for (const auto& [what, design] : designs) {
         SCOPED_TRACE(what);
-        Design asc;
-        ASSERT_TRUE(readText(asc, text));
-        ASSERT_EQ(writeGemFile(asc, path.c_str(), designWriteSettingsFromDesign(asc)), 0);
+        const Design& asc = *design;
+        ASSERT_EQ(writeGemFile(*design, path.c_str(), designWriteSettingsFromDesign(asc)), 0);
 
         const std::string bytes = readBytes(path);
         lapizor_files::GemFileData data;
