@@ -177,7 +177,8 @@ int writeAscFile(Design& design, const char* path, const DesignWriteSettings& se
 
     std::string out = "GemCad 5.0\n";
     out += formatText("g %d 0.0\n", design.gear);
-    out += formatText("y %d n\n", settings.symmetry);
+    // The mirror flag a GemCad file gave stays with the design, so it is written back.
+    out += formatText("y %d %c\n", settings.symmetry, design.mirrorSymmetric ? 'y' : 'n');
     out += formatText("I %0.02f\n", static_cast<double>(settings.refractiveIndex));
     const DesignInfo& info = design.info;
     const char* headers[4] = {info.title, info.header1, info.header2, info.header3};

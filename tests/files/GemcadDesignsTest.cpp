@@ -288,7 +288,8 @@ TEST(GemcadDesigns, BytesThatAreNoDesignAreRefused)
     EXPECT_EQ(bare.tiers.size(), 3u) << "the blank";
 }
 
-// The "y" line's mirror flag reaches the .gem trailer, and a .gem file's flag its next write.
+// The "y" line's mirror flag reaches the .gem trailer and the .asc it is written to, and a .gem
+// file's flag its next write.
 TEST(GemcadDesigns, MirrorFlagReachesTheGemTrailer)
 {
     testing_support::TempDir dir;
@@ -299,6 +300,8 @@ TEST(GemcadDesigns, MirrorFlagReachesTheGemTrailer)
         ASSERT_TRUE(readText(design, std::string("GemCad 5.0\ng 96 0.0\n") + symmetry + "\na 45 1.0 96 24 48 72\n"));
         const std::string first = dir.file("first.gem"), second = dir.file("second.gem");
         ASSERT_EQ(writeGemFile(design, first.c_str(), designWriteSettingsFromDesign(design)), 0);
+        ASSERT_EQ(writeAscFile(design, dir.file("back.asc").c_str(), designWriteSettingsFromDesign(design)), 0);
+        EXPECT_NE(readBytes(dir.file("back.asc")).find(mirrored ? "\ny 4 y\n" : "\ny 4 n\n"), std::string::npos);
         Design gem;
         ASSERT_TRUE(readGemFile(gem, first.c_str(), true));
         ASSERT_EQ(writeGemFile(gem, second.c_str(), designWriteSettingsFromDesign(gem)), 0);
