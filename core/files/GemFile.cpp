@@ -183,6 +183,10 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     return true;
 }
 
+// A vertex this close to its facet's plane was taken as on it when the stone was cut (the section
+// and welding tolerances); farther ones are the design's own and are written as they are.
+constexpr double kOnPlane = 1e-4;
+
 // The distance of a tier's plane from the origin, which the writer scales its normals by so that
 // n·u·(p / 0.9) = 1 on the plane. That is the tier's own depth when its first point agrees with it
 // (the point may be an older vertex accepted within the section tolerance), else the first
@@ -194,19 +198,15 @@ double tierPlaneDistance(const Tier& tier, const Vec3d& tierNormal)
     double distance = tierDepth(tier);
     if (!first.points.empty()) {
         const double pointDistance = dot(tierNormal, first.points.front());
-        if (!(std::fabs(std::fabs(pointDistance) - std::fabs(tier.depth)) <= 1e-4)) distance = pointDistance;
-        else distance = tier.depth;
+        const bool depthKept = std::fabs(std::fabs(pointDistance) - std::fabs(tier.depth)) <= kOnPlane;
+        distance = depthKept ? tier.depth : pointDistance;
     }
     if (!(std::fabs(distance) > 1e-12) || !std::isfinite(distance)) return 0;
     return std::fabs(distance);
 }
 
-// A vertex this close to its facet's plane was taken as on it when the stone was cut (the section
-// and welding tolerances); farther ones are the design's own and are written as they are.
-constexpr double kOnPlane = 1e-4;
-
-// The plane a facet is written on: its tier's, unless the facet lies at a distance of its own (a
-// stone rebuilt from its facets), which its first point gives.
+// The plane a facet is written on: its tier's, unless the facet lies at a distance of its own,
+// farther than the section tolerance (a stone rebuilt from its facets), which its first point gives.
 double facetPlaneDistance(const Facet& facet, const Vec3d& n, double tierDistance)
 {
     if (facet.points.empty()) return tierDistance;
