@@ -69,7 +69,7 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Could not load file"), std::string::npos);
         EXPECT_STREQ(document.designPath(), good.c_str());
         EXPECT_EQ(currentDesign->tiers.size(), tiers);
-        EXPECT_FALSE(designModified);
+        EXPECT_FALSE(document.designModified());
     }
     unsetenv(UNATTENDED_ENV);
 }
