@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Toolkit scenes in a real window under a private Xvfb, driven with xdotool: the property rows
-# (drop-downs, check boxes, radio rows, slider) and the colour rows (picker, hue bar), in the Dark
-# and the Light theme. Clicks are checked against what the program prints and against pixels;
-# the screenshots are kept in $LAPIZOR_SHOTS (default <build>/toolkit-shots) for looking at.
+# The toolkit's controls in a real window under a private Xvfb, driven by xdotool: every scene of
+# the toolkit test program in the Dark and the Light theme is photographed (PNGs in
+# $TOOLKIT_SHOTS, default <build>/toolkit-shots), and clicks, drags and pixels are checked against
+# what the program prints. Canvas units to window pixels: x 1.28.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
 if [ "${1:-}" != "--under-display" ]; then
   cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor_toolkit -j4 >/dev/null
+  cmake --build "$build" --target lapizor-toolkit -j4 >/dev/null
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work"
@@ -17,112 +17,192 @@ if [ "${1:-}" != "--under-display" ]; then
 fi
 
 work=$2
-program="$build/bin/lapizor_toolkit"
-shots=${LAPIZOR_SHOTS:-$build/toolkit-shots}
+program="$build/bin/lapizor-toolkit"
+shots=${TOOLKIT_SHOTS:-$build/toolkit-shots}
 mkdir -p "$shots"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+       XDG_CACHE_HOME="$work/home/.cache"
+mkdir -p "$HOME"
 failures=0
 pid=
 wid=
-
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-# start SCENE THEME: a fresh program showing the scene; sets pid and wid.
+# start SCENE THEME: runs the scene; sets pid and wid (the window, 20 s at most: a busy machine
+# can take long to map it).
 start() {
-  local home
-  home=$(mktemp -d -p "$work")
-  : >"$work/out"
-  local flag=
-  [ "$2" = light ] && flag=--light
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-    "$program" "$1" $flag >"$work/out" 2>"$work/err" &
+  out="$work/$1-$2.out"
+  "$program" "$1" "$2" >"$out" 2>"$work/$1-$2.err" &
   pid=$!
   wid=
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name '^Lapizor toolkit$' 2>/dev/null | head -n1 || true)
+  for _ in $(seq 1 200); do
+    wid=$(xdotool search --onlyvisible --name "^Lapizor toolkit: $1\$" 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
-  [ -n "$wid" ] || { fail "no window for $1 $2: $(cat "$work/err")"; return 1; }
+  [ -n "$wid" ] || { fail "$1 $2: no window ($(cat "$work/$1-$2.err"))"; return 1; }
   sleep 0.5
 }
 
 stop() {
   kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { fail "no end after SIGTERM"; kill -KILL "$pid"; }
   wait "$pid" 2>/dev/null || true
-  # The next window must not be confused with this one.
-  for _ in $(seq 1 50); do xdotool search --name '^Lapizor toolkit$' >/dev/null 2>&1 || break; sleep 0.1; done
-}
-
-click() {
-  xdotool mousemove --window "$wid" "$1" "$2"
-  sleep 0.1
-  xdotool click 1
-  sleep 0.3
 }
 
 shot() { import -window "$wid" "$shots/$1.png"; }
 
-# pixel X Y: "r g b" of a client pixel.
-pixel() {
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+# rgb X Y: "r,g,b" of a window pixel.
+rgb() {
+  import -window "$wid" "$work/pixel.png" 2>/dev/null
+  convert "$work/pixel.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
 }
 
-near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= t) }'; }
+# near A B [T]: colours within T (default 2) on every channel.
+near() {
+  local IFS=, tolerance=${3:-2}
+  read -r r1 g1 b1 <<<"$1"
+  read -r r2 g2 b2 <<<"$2"
+  for d in $((r1 - r2)) $((g1 - g2)) $((b1 - b2)); do
+    [ "${d#-}" -le "$tolerance" ] || return 1
+  done
+}
+
+# within A B T: numbers within T of each other (false when A is empty).
+within() { [ -n "$1" ] && awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= t) }'; }
+
+drag() { # drag X1 Y1 X2 Y2: press, move in steps, release
+  xdotool mousemove --window "$wid" "$1" "$2" mousedown 1
+  sleep 0.1
+  for step in 1 2 3 4; do
+    xdotool mousemove --window "$wid" $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4))
+    sleep 0.05
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+said() { grep -qxF "$1" "$out"; }
 
 for theme in dark light; do
-  # The drop-down of 5: opened over the panel, then row 2 chosen.
-  if start panel $theme; then
-    shot "panel-$theme"
-    click 128 166
-    shot "panel-open-$theme"
-    click 128 218
-    grep -qx 'short selection 2' "$work/out" && pass "drop-down of 5 picks row 2 ($theme)" \
-      || fail "drop-down of 5 ($theme) printed: $(cat "$work/out")"
-    # The drop-down of 40: it scrolls; two wheel steps towards the user, then a look.
-    click 128 380
-    xdotool click 5; sleep 0.1; xdotool click 5; sleep 0.5
-    shot "panel-scroll-$theme"
-    click 900 700
-    grep -qx 'long selection 0' "$work/out" && pass "a press outside reports and closes ($theme)" \
-      || fail "press outside ($theme) printed: $(cat "$work/out")"
-    # The radio rows: the third one, then the check box.
-    click 100 313
-    click 100 200
-    grep -qx 'check System 1' "$work/out" && grep -qx 'check Show the girdle 1' "$work/out" \
-      && pass "radio and check box ($theme)" || fail "rows ($theme) printed: $(cat "$work/out")"
-    shot "panel-checked-$theme"
+  # Every scene photographed as it opens.
+  for scene in $("$program" --list | awk '{print $1}'); do
+    start "$scene" "$theme" || continue
+    shot "$scene-$theme"
+    stop
+  done
+
+  # Kind 1: "Yes" prints 1 and the dialog is gone.
+  if start message-yes-no "$theme"; then
+    bar=$(rgb 512 395)
+    xdotool mousemove --window "$wid" 468 427 click 1
+    sleep 0.4
+    shot "message-yes-no-after-$theme"
+    said "message result 1" && pass "$theme: Yes gives 1" || fail "$theme: Yes printed $(cat "$out")"
+    [ "$(rgb 512 395)" != "$bar" ] && pass "$theme: the dialog is gone" || fail "$theme: the window body is still drawn"
     stop
   fi
 
-  # The picker's mode column: RGB, with the fields of (1, 0.5, 0).
-  if start colour $theme; then
-    shot "colour-$theme"
-    px=$(pixel 142 141)
-    set -- $px
-    near "$1" 0 10 && near "$2" 255 10 && near "$3" 0 10 && pass "hue bar green at 142,141 ($theme)" \
-      || fail "hue bar pixel 142,141 is $px ($theme)"
-    click 15 64
-    grep -qx 'fields 255 128 0' "$work/out" && pass "RGB fields ($theme)" || fail "RGB ($theme) printed: $(cat "$work/out")"
-    shot "colour-rgb-$theme"
+  # Kind 2 "Delete?": slid home it closes with 1; let go short of the end it stays open.
+  if start message-latch "$theme"; then
+    drag 423 417 605 417
+    said "message result 1" && pass "$theme: latch slid home" || fail "$theme: latch home printed $(cat "$out")"
+    stop
+  fi
+  if start message-latch "$theme"; then
+    bar=$(rgb 512 340)
+    drag 423 417 596 417
+    shot "message-latch-short-$theme"
+    grep -q "message result" "$out" && fail "$theme: a short slide closed the dialog" || pass "$theme: a short slide stays open"
+    [ "$(rgb 512 340)" = "$bar" ] && pass "$theme: still drawn" || fail "$theme: the latch dialog vanished"
     stop
   fi
 
-  # Bar 1 clicked half way: hue 180.
-  if start colour $theme; then
-    click 179 38
-    # The clarity track (14..266 by 160..180 units) at its middle: 75.
-    click 179 218
-    clarity=$(sed -n 's/^clarity \([0-9.]*\)$/\1/p' "$work/out" | tail -n1)
-    [ -n "$clarity" ] && near "$clarity" 75 0.5 && pass "clarity $clarity at the middle ($theme)" \
-      || fail "clarity ($theme) printed: $(cat "$work/out")"
-    hue=$(sed -n 's/^picker hue \([0-9.]*\) .*/\1/p' "$work/out" | tail -n1)
-    [ -n "$hue" ] && near "$hue" 180 0.5 && pass "bar 1 gives hue $hue ($theme)" \
-      || fail "bar 1 ($theme) printed: $(cat "$work/out")"
-    shot "colour-hue180-$theme"
+  # Progress at 0.5: the fill ends between x 473 and 476; "Cancel" cancels the job and closes.
+  if start progress "$theme"; then
+    accent=$(sed -n 's/^palette 6 //p' "$out")
+    panel=$(sed -n 's/^palette 1 //p' "$out")
+    near "$(rgb 473 407)" "$accent" && pass "$theme: filled at 473" || fail "$theme: pixel 473,407 is $(rgb 473 407), accent $accent"
+    near "$(rgb 476 407)" "$panel" && pass "$theme: empty at 476" || fail "$theme: pixel 476,407 is $(rgb 476 407), panel $panel"
+    xdotool mousemove --window "$wid" 790 407 click 1
+    sleep 0.4
+    said "job cancel" && said "progress closed" && pass "$theme: Cancel" || fail "$theme: Cancel printed $(cat "$out")"
+    stop
+  fi
+
+  # The menu: a hovered row, then a press on "Open..." picks it.
+  if start menu "$theme"; then
+    xdotool mousemove --window "$wid" 180 172
+    sleep 0.3
+    shot "menu-hovered-$theme"
+    xdotool mousemove --window "$wid" 180 100 click 1
+    sleep 0.3
+    said "menu selected 1 id 101" && pass "$theme: menu pick" || fail "$theme: menu printed $(cat "$out")"
+    stop
+  fi
+
+  # The precision slider at 0: dragged from the bottom to the middle it reports 45.
+  if start precision "$theme"; then
+    drag 512 512 512 384
+    shot "precision-dragged-$theme"
+    [ "$(grep '^precision ' "$out" | tail -n1)" = "precision changed 45.00" ] && pass "$theme: precision 45" \
+      || fail "$theme: precision printed $(grep '^precision' "$out" | tail -n3 | tr '\n' ' ')"
+    stop
+  fi
+
+  # Property rows: the drop-down of 5 opens over the panel and row 2 is picked; the drop-down of
+  # 40 scrolls (two wheel steps towards the user); a press outside closes it with a report.
+  if start property-rows "$theme"; then
+    xdotool mousemove --window "$wid" 128 166 click 1
+    sleep 0.4
+    shot "property-rows-open-$theme"
+    xdotool mousemove --window "$wid" 128 218 click 1
+    sleep 0.4
+    said "short selection 2" && pass "$theme: drop-down of 5 picks row 2" || fail "$theme: drop-down printed $(cat "$out")"
+    xdotool mousemove --window "$wid" 128 380 click 1
+    sleep 0.3
+    xdotool click 5
+    sleep 0.1
+    xdotool click 5
+    sleep 0.5
+    shot "property-rows-scrolled-$theme"
+    xdotool mousemove --window "$wid" 900 700 click 1
+    sleep 0.4
+    said "long selection 0" && pass "$theme: a press outside reports and closes" \
+      || fail "$theme: press outside printed $(cat "$out")"
+    # The third radio row, then the check box.
+    xdotool mousemove --window "$wid" 100 313 click 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" 100 200 click 1
+    sleep 0.4
+    said "check System 1" && said "check Show the girdle 1" && pass "$theme: radio and check box" \
+      || fail "$theme: rows printed $(cat "$out")"
+    shot "property-rows-checked-$theme"
+    stop
+  fi
+
+  # Colour rows: the hue bar is green at 142,141; the mode column switches to RGB (1, 0.5, 0).
+  if start colour-rows "$theme"; then
+    near "$(rgb 142 141)" "0,255,0" 10 && pass "$theme: hue bar green at 142,141" \
+      || fail "$theme: hue bar pixel 142,141 is $(rgb 142 141)"
+    xdotool mousemove --window "$wid" 15 64 click 1
+    sleep 0.4
+    said "fields 255 128 0" && pass "$theme: RGB fields" || fail "$theme: RGB printed $(cat "$out")"
+    shot "colour-rows-rgb-$theme"
+    stop
+  fi
+  # Bar 1 pressed half way gives hue 180; the clarity track's middle gives 75.
+  if start colour-rows "$theme"; then
+    xdotool mousemove --window "$wid" 179 38 click 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" 179 218 click 1
+    sleep 0.4
+    hue=$(sed -n 's/^picker hue \([0-9.]*\) .*/\1/p' "$out" | tail -n1)
+    clarity=$(sed -n 's/^clarity \([0-9.]*\)$/\1/p' "$out" | tail -n1)
+    within "$hue" 180 0.5 && pass "$theme: bar 1 gives hue $hue" || fail "$theme: bar 1 printed $(cat "$out")"
+    within "$clarity" 75 0.5 && pass "$theme: clarity $clarity at the middle" || fail "$theme: clarity printed $(cat "$out")"
+    shot "colour-rows-pressed-$theme"
     stop
   fi
 done

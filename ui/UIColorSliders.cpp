@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int PALETTE_LABEL = 18;
-constexpr int PALETTE_OUTLINE = 16;
 constexpr RgbaColor WHITE = {1, 1, 1, 1};
 
 float trackFraction(const UIRect& track, float x)
@@ -28,7 +26,7 @@ void drawStripTrack(const UIRect& track, const AtlasPixelRect& strip, const Rgba
 {
     const AtlasUV uv = atlasUv(strip);
     drawTintedQuad(track, 0, uv.v1, 1, uv.v2, tint);
-    const RgbaColor& o = themePalette[PALETTE_OUTLINE];
+    const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(track.x1, track.y1, track.x2, track.y2, o.r, o.g, o.b, o.a);
 }
 
@@ -36,8 +34,9 @@ void drawStripTrack(const UIRect& track, const AtlasPixelRect& strip, const Rgba
 // else entry 2, as the close button of the dialogs.
 const RgbaColor& clarityTint()
 {
-    const RgbaColor& panel = themePalette[1];
-    return themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? 3 : 2];
+    const RgbaColor& panel = themePalette[THEME_PANEL];
+    const bool bright = std::max({panel.r, panel.g, panel.b}) > 0.5f;
+    return themePalette[bright ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 } // namespace
@@ -162,7 +161,7 @@ void UIClaritySlider::drawAt(float x, float y, float width)
     field->textSize = uiSmallTextSize;
     field->setValue(value);
     bindAtlas();
-    setFontColour(themePalette[PALETTE_LABEL]);
+    setFontColour(themePalette[THEME_LABEL]);
     drawText(x + f, y + 0.66f * d - s / 2, s, label, 0);
     resetFontColour();
     drawStripTrack(trackRect, ATLAS_CLARITY_STRIP, clarityTint());

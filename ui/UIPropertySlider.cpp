@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int PALETTE_LABEL = 18;
-constexpr int PALETTE_TRACK_BAR = 59;
 constexpr RgbaColor KNOB_FACE = {0.85f, 0.85f, 0.85f, 1};
 constexpr RgbaColor KNOB_OUTLINE = {0.1f, 0.1f, 0.1f, 1};
 
@@ -121,12 +119,12 @@ void UIPropertySlider::drawAt(float x, float y, float width)
     bindAtlas();
     if (label && *label) {
         const float s = uiMediumTextSize;
-        setFontColour(themePalette[PALETTE_LABEL]);
+        setFontColour(themePalette[THEME_LABEL]);
         drawText(x + f, y + 0.66f * d - s / 2, s, label, 0);
         resetFontColour();
     }
     const UIRect& t = trackRect;
-    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[PALETTE_TRACK_BAR]);
+    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[THEME_SLIDER_BAR]);
     const float kx = knobX(), half = (f / 2 + 1) / 2;
     fillRect(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_FACE);
     drawRectFrame2D(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_OUTLINE.r, KNOB_OUTLINE.g, KNOB_OUTLINE.b,

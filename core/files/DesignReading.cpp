@@ -20,23 +20,20 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     }
     if (!fill(work)) return false;
 
-    MutexGuard guard(target.lock);
+    DesignAndScratchGuard guard(target);
     target.copyFrom(work);
     target.base = work.base;
     target.symmetry = work.symmetry;
     target.mirror = work.mirror;
+    target.mirrorSymmetric = work.mirrorSymmetric;
     target.renderInfo = work.renderInfo;
     target.pendingCuts.clear();
     target.buildMesh();
     // The scratch is what previews start from and what the render panel draws.
-    Design& scratch = target.getScratch();
-    {
-        MutexGuard scratchGuard(scratch.lock);
-        scratch.copyFrom(target);
-        scratch.newFacets.clear();
-        scratch.previewTriangles.clear();
-        scratch.buildMesh();
-    }
+    Design& scratch = guard.scratch();
+    scratch.copyFrom(target);
+    scratch.clearPreview();
+    scratch.buildMesh();
     target.loaded = 1;
     return true;
 }
@@ -47,6 +44,7 @@ void resetReaderDefaults(Design& design)
     design.base = 0;
     design.symmetry = 8;
     design.mirror = 0;
+    design.mirrorSymmetric = 0;
     design.renderInfo.resetKeepingMaterial();
     design.info.clear();
 }
@@ -84,10 +82,7 @@ void finishReadDesign(Design& design, bool interactive)
         design.weldVertices();
         sortFacetsByIndex(design);
     }
-    design.centreVertically();
-    design.normalizeScale();
-    design.buildMesh();
-    design.computeMetrics();
+    design.normaliseAndMeasure();
 }
 
 std::string fileTitleOf(const std::string& path)

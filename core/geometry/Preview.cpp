@@ -5,7 +5,7 @@
 
 #include "core/geometry/Mesh.h"
 #include "core/geometry/PlaneCut.h"
-#include "core/geometry/RenderRequest.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/GeometryPrimitives.h"
@@ -13,14 +13,14 @@
 
 namespace {
 
-RenderRequestCallback installedRenderRequest = nullptr;
-
 // New facets inherit frosting, merge into a tier and count as duplicates at this closeness.
 constexpr double PREVIEW_MATCH = 0.001;
 // The commit thins new polygons at this distance.
 constexpr double COMMIT_THINNING = 1e-4;
 // Re-placing a re-cut tier compares angles and depths this closely.
 constexpr double REPLACE_MATCH = 1e-4;
+// Two lines of a design file cut the same plane when angle and depth agree this closely.
+constexpr double SAME_PLANE_MATCH = 1e-8;
 
 const Tier* editedBackupTier(const DesignEditContext* edit)
 {
@@ -90,20 +90,14 @@ void fillPreviewTriangles(Design& s)
     }
 }
 
-} // namespace
-
-void setRenderRequestCallback(RenderRequestCallback callback) { installedRenderRequest = callback; }
-RenderRequestCallback renderRequestCallback() { return installedRenderRequest; }
-
-Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
+// The preview under both locks: the scratch becomes the design with its pending cuts applied.
+// Whether the cuts made new facets.
+bool previewUnderLocks(const Design& design, Design& s, const DesignEditContext* edit, bool buildBuffers)
 {
-    lock.lock();
-    Design& s = getScratch();
-    s.lock.lock();
-    s.copyFrom(*this);
+    s.copyFrom(design);
     s.newFacets.clear();
 
-    for (const CutPlane& cut : pendingCuts)
+    for (const CutPlane& cut : design.pendingCuts)
         applyPendingCut(s, cut);
 
     // A re-cut tier keeps its frosted facets: each new facet takes the frosting of the edited
@@ -130,15 +124,26 @@ Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignE
         s.markedPreviewBuffer.count = 0;
         s.previewBuffer.count = 0;
     }
-    const bool hasNewFacets = !s.newFacets.empty();
-    s.lock.unlock();
-    lock.unlock();
+    return !s.newFacets.empty();
+}
 
-    RenderRequestCallback render = installedRenderRequest;
-    if (render && requestRender) {
+} // namespace
+
+Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
+{
+    Design* scratchDesign = nullptr;
+    bool hasNewFacets = false;
+    {
+        DesignAndScratchGuard guard(*this);
+        scratchDesign = &guard.scratch();
+        hasNewFacets = previewUnderLocks(*this, *scratchDesign, edit, buildBuffers);
+    }
+
+    // Only with a render panel: it renders the scratch that is returned.
+    if (seamInstalled<RenderRequestSeam>() && requestRender) {
         if (hasNewFacets)
-            render();
-        return &s;
+            seam<RenderRequestSeam>().requestRender();
+        return scratchDesign;
     }
     return nullptr;
 }
@@ -169,16 +174,29 @@ bool tierHoldsFacetAtIndex(const Tier& tier, const Facet& facet)
 }
 
 // Commit step 4: the first visible tier at the new facets' angle and depth (hidden tiers never
-// receive facets: they would vanish).
-int findReceivingTier(const Design& s, double angle, double depth)
+// receive facets: they would vanish). A near match compares with the depth of the tier's first
+// point, a same-plane match with the tier's own plane depth.
+int findReceivingTier(const Design& s, double angle, double depth, CommitMatch match)
 {
+    const bool near = match == CommitMatch::NEAR_TIER;
+    const double tolerance = near ? PREVIEW_MATCH : SAME_PLANE_MATCH;
     for (size_t i = 0; i < s.tiers.size(); ++i) {
         const Tier& t = s.tiers[i];
-        if (t.visible && !t.facets.empty() && std::fabs(t.angle - angle) < PREVIEW_MATCH &&
-            std::fabs(tierDepth(t) - depth) < PREVIEW_MATCH)
+        if (t.visible && !t.facets.empty() && std::fabs(t.angle - angle) < tolerance &&
+            std::fabs((near ? tierDepth(t) : t.depth) - depth) < tolerance)
             return int(i);
     }
     return -1;
+}
+
+// The depth of the pending plane that cut a new facet: the plane whose normal is the facet's,
+// negated (the preview gives the facet exactly that normal). Without one, the facet's first point.
+double newFacetDepth(const std::vector<CutPlane>& pending, const Facet& facet)
+{
+    for (const CutPlane& cut : pending)
+        if (-cut.a == facet.normal.x && -cut.b == facet.normal.y && -cut.c == facet.normal.z)
+            return cut.d;
+    return dot(facet.normal, facet.points[0]);
 }
 
 double firstPointDepth(const Tier& tier)
@@ -227,7 +245,8 @@ void moveRecutTier(Design& s, const Design& backup, int edited)
 
 } // namespace
 
-void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const DesignEditContext* edit)
+void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const DesignEditContext* edit,
+                                 CommitMatch match)
 {
     if (!scratch || scratch->newFacets.empty())
         return;
@@ -240,10 +259,12 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
 
     double angle = 0, index = 0;
     normalToAngles(s.newFacets[0].normal, angle, index);
-    const double depth = dot(s.newFacets[0].normal, s.newFacets[0].points[0]);
+    const double pointDepth = dot(s.newFacets[0].normal, s.newFacets[0].points[0]);
+    const double planeDepth = newFacetDepth(pendingCuts, s.newFacets[0]);
 
     const Tier* editedTier = editedBackupTier(edit);
-    const int receiver = findReceivingTier(s, angle, depth);
+    const int receiver =
+        findReceivingTier(s, angle, match == CommitMatch::NEAR_TIER ? pointDepth : planeDepth, match);
     if (receiver >= 0) {
         Tier& tier = s.tiers[size_t(receiver)];
         for (const Facet& nf : s.newFacets)
@@ -260,26 +281,15 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
             copyText(tier.instructions, editedTier->instructions);
         tier.facets = s.newFacets;
         sortFacetsByIndex(tier.facets);
-        tier.updateDepth();
+        tier.depth = planeDepth;
         s.tiers.push_back(std::move(tier));
         if (editedTier)
             moveRecutTier(s, *edit->tierEditBackup, edit->editedTierIndex);
     }
 
-    // The preview is spent: no new facets, no preview triangles left to trace or draw.
-    s.newFacets.clear();
-    s.previewTriangles.clear();
-    s.markedPreviewBuffer.count = 0;
-    s.previewBuffer.count = 0;
-
-    s.weldVertices();
-    if (normalise) {
-        s.centreVertically();
-        s.normalizeScale();
-    }
-    // The metrics measure the committed stone, so its mesh is built first.
-    s.buildMesh();
-    s.computeMetrics();
+    // The preview is spent.
+    s.clearPreview();
+    s.finishRebuild(normalise);
     s.nameAndOrderTiers();
 
     copyFrom(s);

@@ -150,6 +150,11 @@ constexpr int32_t PREVIEW_CAPACITY = 2048;
 
 struct DesignEditContext;
 
+// Which tier a commit files its new facets into. NEAR_TIER: a tier at the same angle and depth
+// within 0.001, the closeness of a cutter's hand on the mast. SAME_PLANE: only a tier on the same
+// plane (angle and stored depth within 1e-8), for the lines of a design file, which are exact.
+enum class CommitMatch { NEAR_TIER, SAME_PLANE };
+
 struct Design {
     std::vector<Tier> tiers;             // cutting order (after naming: pavilion side first)
     std::vector<CutPlane> pendingCuts;   // applied by previewCuts
@@ -159,6 +164,7 @@ struct Design {
     int32_t base = 0;                    // index settings a file carries: start index,
     int32_t symmetry = 8;                //   symmetry
     int32_t mirror = 0;                  //   and mirror offset in teeth
+    uint8_t mirrorSymmetric = 0;         // a GemCad file says the design has mirror-image symmetry
     DesignRenderInfo renderInfo;
     std::vector<MeshTriangle> mesh;              // triangles of the visible tiers
     std::vector<MeshTriangle> previewTriangles;  // the preview's new facets (on a scratch)
@@ -241,12 +247,26 @@ struct Design {
     void computeMetrics();
     void countSymmetry();
     void nameAndOrderTiers();
+    // The finishing sequence of a stone the planes have just cut (core/geometry/Rebuild.cpp):
+    // welds the vertices; with normalise, centres vertically and scales to unit size; builds
+    // the mesh and measures it. Caller holds the lock.
+    void finishRebuild(bool normalise);
+    // The same without welding, always normalised: for a moved or stretched stone and a design
+    // that was read. Caller holds the lock.
+    void normaliseAndMeasure();
+    // Empties the preview: no new facets, no preview triangles left to trace or draw
+    // (core/model/Design.cpp). Caller holds the lock.
+    void clearPreview();
 
     // Cut preview and commit (core/geometry/Preview.cpp); both take the lock. `edit` carries the
     // tier being re-cut, when there is one (null: none).
-    // Returns the scratch when requestRender is set and a render callback is installed.
+    // Returns the scratch when requestRender is set and a render panel is installed
+    // (`RenderRequestSeam`).
     Design* previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit = nullptr);
-    void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr);
+    // A tier the commit makes takes the depth of the pending plane that cut its first facet (the
+    // polygon's first point may be an older vertex accepted within the section tolerance).
+    void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr,
+                             CommitMatch match = CommitMatch::NEAR_TIER);
 
     // The mesh (and, on a scratch, the preview triangles) turned by b about y and then by a about
     // x (radians), with octant masks. Takes the lock.
@@ -312,6 +332,26 @@ double tierDepth(const Tier& tier);
 
 // Tier::updateDepth, then append a copy.
 void appendTier(std::vector<Tier>& tiers, const Tier& tier);
+
+// Holds a design's lock and then its scratch's (the design's first, as every thread takes them;
+// the scratch is made when there is none yet), released in reverse when the scope ends, by an
+// exception as much as by a return.
+class DesignAndScratchGuard {
+public:
+    explicit DesignAndScratchGuard(Design& design) : design_(design), designGuard_(design.lock),
+        scratch_(design.getScratch()), scratchGuard_(scratch_.lock) {}
+    DesignAndScratchGuard(const DesignAndScratchGuard&) = delete;
+    DesignAndScratchGuard& operator=(const DesignAndScratchGuard&) = delete;
+
+    Design& design() const { return design_; }
+    Design& scratch() const { return scratch_; }
+
+private:
+    Design& design_;
+    MutexGuard designGuard_;
+    Design& scratch_;
+    MutexGuard scratchGuard_;
+};
 
 // The user's design; created by the main screen before any other view. Never replaced, only
 // refilled, so other threads may keep the pointer (they read it under its lock).

@@ -20,6 +20,7 @@
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
 #include "tests/files/DesignFileTestSupport.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 
 using namespace files_test;
@@ -161,6 +162,20 @@ TEST(LpzFile, CutInstructionsBuildTheStoneWhateverItsSize)
         EXPECT_NEAR(large.metrics.cOverW, small.metrics.cOverW, 1e-9);
         EXPECT_NEAR(largestCoordinate(large), 1.0, 1e-12);
     }
+    // Two tiers 0.0009 apart stay two tiers, each at its own depth.
+    const std::string nearTiers = "<tier angle=\"90\" depth=\"1\"><facet nx=\"0\" ny=\"-1\" nz=\"0\"/>"
+                                  "<facet nx=\"0\" ny=\"1\" nz=\"0\"/><facet nx=\"-1\" ny=\"0\" nz=\"0\"/>"
+                                  "<facet nx=\"1\" ny=\"0\" nz=\"0\"/></tier>"
+                                  "<tier angle=\"45\" depth=\"1\"><facet nx=\"0\" ny=\"-0.70710678118654757\" "
+                                  "nz=\"0.70710678118654757\"/></tier>"
+                                  "<tier angle=\"45\" depth=\"1.0009\"><facet nx=\"0\" ny=\"0.70710678118654757\" "
+                                  "nz=\"0.70710678118654757\"/></tier>";
+    Design near;
+    ASSERT_TRUE(readText(near, lpzText(nearTiers), false));
+    int crownTiers = 0;
+    for (const Tier& tier : near.tiers) crownTiers += std::fabs(tier.angle - 45) < 1e-9;
+    EXPECT_EQ(crownTiers, 2);
+
     // Without a depth such facets are dropped.
     Design none;
     ASSERT_TRUE(readText(none, lpzText("<tier angle=\"41\"><facet nx=\"0\" ny=\"-0.6\" nz=\"0.8\"/></tier>"), false));
@@ -206,8 +221,13 @@ TEST(LpzFile, NormalsAndFrosting)
 
 TEST(LpzFile, NewerVersionWarnsOnlyInteractiveReads)
 {
-    int warnings = 0;
-    setNewerVersionWarningHandler([&] { ++warnings; });
+    struct CountingWarning final : NewerVersionWarningSeam {
+        void showNewerVersionWarning() override { ++count; }
+        int count = 0;
+    } warning;
+    testing_support::SeamScope seams;
+    seams.install<NewerVersionWarningSeam>(&warning);
+    const int& warnings = warning.count;
     const std::string text = "<Lapizor version=\"1001\"><index gear=\"96\"/></Lapizor>";
     Design design;
     EXPECT_TRUE(readText(design, text, false));
@@ -216,7 +236,6 @@ TEST(LpzFile, NewerVersionWarnsOnlyInteractiveReads)
     EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(readText(design, lpzText(""), true));
     EXPECT_EQ(warnings, 1);
-    setNewerVersionWarningHandler(nullptr);
 }
 
 TEST(LpzFile, ABadFileLeavesTheDesignAsItWas)

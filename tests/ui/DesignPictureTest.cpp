@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/draw/LapPlaneDraw.h"
-#include "core/model/AngleConvention.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/Design.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestPaths.h"
@@ -35,20 +35,8 @@ RgbaColor lerp(const RgbaColor& a, const RgbaColor& b, float t)
 // when commit is set, commits it.
 void cutTier(Design& design, double tierAngle, std::initializer_list<int> teeth, double depth, bool commit)
 {
-    design.pendingCuts.clear();
-    bool first = true;
-    for (int tooth : teeth) {
-        Vec3d n;
-        anglesToNormal(tierAngle, tooth * 360.0 / 96.0, n);
-        CutPlane plane;
-        plane.a = -n.x;
-        plane.b = -n.y;
-        plane.c = -n.z;
-        plane.d = depth;
-        plane.flags = first ? CUT_MARK_NEW : 0;
-        first = false;
-        design.pendingCuts.push_back(plane);
-    }
+    queueTierCuts(design, tierAngle, indexAnglesOfTeeth(std::vector<double>(teeth.begin(), teeth.end()), 96), depth,
+                  true);
     design.previewCuts(false, true);
     if (commit) {
         design.commitPreviewFacets(false, true);
@@ -67,7 +55,7 @@ protected:
     void drawScene(Design& design, float rotationX, float rotationZ, bool lapPlane)
     {
         Design& scratch = *design.scratch;
-        const RgbaColor background = themePalette[1];
+        const RgbaColor background = themePalette[THEME_PANEL];
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
@@ -90,16 +78,16 @@ protected:
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
 
         placeStone(0);
-        colour(themePalette[23]);
+        colour(themePalette[THEME_SOLID_MESH]);
         scratch.drawMesh();
-        colour(lerp(themePalette[23], themePalette[6], 0.35f));
+        colour(lerp(themePalette[THEME_SOLID_MESH], themePalette[THEME_ACCENT], 0.35f));
         scratch.drawPreviewFacets();
-        colour(themePalette[6]);
+        colour(themePalette[THEME_ACCENT]);
         scratch.drawMarkedPreviewFacets();
         glDisable(GL_LIGHTING);
 
         placeStone(0.015f);
-        colour(themePalette[24]);
+        colour(themePalette[THEME_WIREFRAME]);
         scratch.drawOutlines();
         scratch.drawPreviewOutlines();
 
@@ -110,7 +98,7 @@ protected:
             tier.gear = 96;
             tier.mastAngleDeg = 45;
             tier.depth = 1.0606602;
-            const float lap[4] = {themePalette[26].r, themePalette[26].g, themePalette[26].b, themePalette[26].a};
+            const float lap[4] = {themePalette[THEME_LAP_PLANE].r, themePalette[THEME_LAP_PLANE].g, themePalette[THEME_LAP_PLANE].b, themePalette[THEME_LAP_PLANE].a};
             drawSymmetricLapPlanes(tier, 0, 0, 1.0f, lap);
         }
         glDisable(GL_DEPTH_TEST);
@@ -162,7 +150,7 @@ TEST_F(DesignPictureTest, Octahedron)
     drawScene(design, -70, 25, false);
     EXPECT_TRUE(gl->savePng(picturePath("octahedron.png")));
     EXPECT_GT(countGreyLit(), 5000);            // lit facets
-    EXPECT_GT(countNear(themePalette[24]), 300); // outlines
+    EXPECT_GT(countNear(themePalette[THEME_WIREFRAME]), 300); // outlines
     EXPECT_EQ(countAccentLike(), 0);             // nothing previewed
 }
 
@@ -176,7 +164,7 @@ TEST_F(DesignPictureTest, CubeWithPreviewedCrownTier)
     drawScene(design, -60, 20, true);
     EXPECT_TRUE(gl->savePng(picturePath("cube-crown-preview.png")));
     EXPECT_GT(countGreyLit(), 5000);
-    EXPECT_GT(countNear(themePalette[24]), 300);
+    EXPECT_GT(countNear(themePalette[THEME_WIREFRAME]), 300);
     EXPECT_GT(countAccentLike(), 2000);          // the previewed tier in the accent
 }
 
