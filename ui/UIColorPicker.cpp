@@ -7,6 +7,7 @@
 #include "core/draw/Draw2D.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
+#include "ui/SliderRowParts.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIMetrics.h"
@@ -134,8 +135,7 @@ bool UIColorPicker::onTouchMove(int, float x, float)
     for (int i = 0; i < 3; ++i) {
         if (!barDragging[i])
             continue;
-        const UIRect& bar = barRects[i];
-        setChannel(i, bar.width() > 0 ? (x - bar.x1) / bar.width() : 0.0f);
+        setChannel(i, trackFraction(barRects[i], x));
     }
     return true;
 }

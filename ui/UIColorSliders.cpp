@@ -6,6 +6,7 @@
 #include "core/draw/Draw2D.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
+#include "ui/SliderRowParts.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIMetrics.h"
@@ -15,12 +16,6 @@
 namespace {
 
 constexpr RgbaColor WHITE = {1, 1, 1, 1};
-
-float trackFraction(const UIRect& track, float x)
-{
-    const float w = track.width();
-    return w > 0 ? std::clamp((x - track.x1) / w, 0.0f, 1.0f) : 0.0f;
-}
 
 void drawStripTrack(const UIRect& track, const AtlasPixelRect& strip, const RgbaColor& tint)
 {
@@ -112,14 +107,7 @@ bool UIClaritySlider::onEvent(UIControl* sender, UIEventCode code, int64_t v)
     return UIControl::onEvent(sender, code, v);
 }
 
-UIControl* UIClaritySlider::hitTest(int p, float x, float y)
-{
-    if (!visible || !rowRect.contains(x, y))
-        return nullptr;
-    if (UIControl* hit = field->hitTest(p, x, y))
-        return hit;
-    return this;
-}
+UIControl* UIClaritySlider::hitTest(int p, float x, float y) { return hitRowOrField(this, rowRect, field, p, x, y); }
 
 bool UIClaritySlider::onTouchDown(int p, float x, float y)
 {

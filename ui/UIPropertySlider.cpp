@@ -6,6 +6,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/SliderRowParts.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
@@ -47,14 +48,7 @@ bool UIPropertySlider::onEvent(UIControl* sender, UIEventCode code, int64_t v)
     return UIControl::onEvent(sender, code, v);
 }
 
-UIControl* UIPropertySlider::hitTest(int p, float x, float y)
-{
-    if (!visible || !rowRect.contains(x, y))
-        return nullptr;
-    if (UIControl* hit = field->hitTest(p, x, y))
-        return hit;
-    return this;
-}
+UIControl* UIPropertySlider::hitTest(int p, float x, float y) { return hitRowOrField(this, rowRect, field, p, x, y); }
 
 bool UIPropertySlider::onTouchDown(int p, float x, float y)
 {
@@ -68,9 +62,7 @@ bool UIPropertySlider::onTouchMove(int, float x, float)
 {
     if (!dragging)
         return true;
-    const float w = trackRect.width();
-    const float fraction = w > 0 ? std::clamp((x - trackRect.x1) / w, 0.0f, 1.0f) : 0.0f;
-    setValue(minimum + (maximum - minimum) * fraction);
+    setValue(minimum + (maximum - minimum) * trackFraction(trackRect, x));
     return true;
 }
 
