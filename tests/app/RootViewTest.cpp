@@ -35,12 +35,12 @@ TEST(RootView, CoversTheCanvasAndOwnsTheCurrentDesign)
 
 TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
 {
-    const std::string good = testing_support::fixturePath("gemcad/smallest-square.asc");
-    if (good.empty())
-        GTEST_SKIP() << "fixtures not beside the checkout";
+    const std::string good = testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc";
     testing_support::TempDir dir;
     std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
     std::ofstream(dir.file("short.gem")) << "GEM";
+    std::ofstream(dir.file("empty.asc")) << "";
+    std::ofstream(dir.file("picture.asc")) << "\x89PNG\r\n";
     setenv(UNATTENDED_ENV, "1", 1);
     RootView root;
     DocumentStateRecord document;
@@ -58,6 +58,8 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
         const char* why;
     } bad[] = {{dir.file("broken.lpz"), "damaged file"},
                {dir.file("short.gem"), "truncated binary file"},
+               {dir.file("empty.asc"), "zero-byte text design"},
+               {dir.file("picture.asc"), "no design line at all"},
                {dir.file("missing.lpz"), "missing file"},
                {dir.file("notes.txt"), "unknown extension"}};
     for (const auto& b : bad) {
@@ -67,6 +69,7 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Could not load file"), std::string::npos);
         EXPECT_STREQ(document.designPath(), good.c_str());
         EXPECT_EQ(currentDesign->tiers.size(), tiers);
+        EXPECT_FALSE(document.designModified());
     }
     unsetenv(UNATTENDED_ENV);
 }
