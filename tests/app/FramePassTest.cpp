@@ -25,13 +25,14 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     testing_support::TempHome home;
     char savedCwd[PATH_MAX];
     ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
