@@ -45,7 +45,7 @@ WindowPlacement readWindowPlacement();
 void saveWindowPlacement(const WindowPlacement& placement);
 
 // The design path of the command line: the arguments joined by blanks, one pair of surrounding
-// double quotes removed, cut to 259 characters; "" when the text is one character or less.
+// double quotes removed, held whole; "" when the text is one character or less.
 std::string commandLineDesignPath(int argc, char** argv);
 
 // Culling and depth test off, alpha blending, optional line smoothing, line width, textures on,

@@ -52,9 +52,17 @@ std::string monthYearText(const std::tm& date)
     return std::string(MONTHS[month]) + " " + std::to_string(date.tm_year + 1900);
 }
 
+namespace {
+
+std::time_t fixedDocumentTime = 0;
+
+} // namespace
+
+void setDocumentTimeForTests(std::time_t moment) { fixedDocumentTime = moment; }
+
 std::string currentMonthYearText()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = fixedDocumentTime ? fixedDocumentTime : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return monthYearText(local);

@@ -27,8 +27,10 @@ std::string lpzSavePath(const std::string& chosen);
 
 // The English month name, a blank and the four-digit year ("March 2024").
 std::string monthYearText(const std::tm& date);
-// The same for the local date now (localtime_r).
+// The same for the local date now (localtime_r), or for the moment fixed by tests.
 std::string currentMonthYearText();
+// Fixes the moment currentMonthYearText uses (0: the real clock again).
+void setDocumentTimeForTests(std::time_t moment);
 
 // When the design's solid is not closed, a copy is rebuilt from its cuts; the design takes the
 // rebuilt solid when it is closed and has the same pavilion + girdle + crown facet count.

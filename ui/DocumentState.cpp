@@ -1,4 +1,4 @@
 #include "ui/DocumentState.h"
 
 bool designModified = false;
-char currentDesignPath[260];
+std::string currentDesignPath;
