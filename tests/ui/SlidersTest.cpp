@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/WidgetTestSupport.h"
+#include "ui/UIMinMaxSlider.h"
+#include "ui/UINumericEdit.h"
 #include "ui/UIPrecisionSlider.h"
 
 using namespace widget_test;
 
 namespace {
+
+void expectNear(float actual, float expected) { EXPECT_NEAR(actual, expected, 1e-3); }
 
 class SlidersTest : public WidgetTest {
 protected:
@@ -130,6 +134,129 @@ TEST_F(SlidersTest, PrecisionHitAreaAndEmptyRanges)
     slider.draw();
     EXPECT_FLOAT_EQ(slider.knobY, 400);
     EXPECT_TRUE(std::isfinite(slider.getValue()));
+}
+
+} // namespace
+
+namespace {
+
+class RangeSliderTest : public WidgetTest {
+protected:
+    UIMinMaxSlider slider{&listener, "Crown"};
+};
+
+TEST_F(RangeSliderTest, HorizontalLayout)
+{
+    slider.drawAt(100, 50, 400);
+    expectNear(slider.trackRect.x1, 144);
+    expectNear(slider.trackRect.x2, 456);
+    expectNear(slider.lowKnob, 206.4f);
+    expectNear(slider.highKnob, 289.6f);
+    expectNear(slider.lowField->rect.x2, 140);
+    expectNear(slider.highField->rect.x1, 460);
+    EXPECT_STREQ(slider.lowField->shownText, "80%");
+    EXPECT_STREQ(slider.highField->shownText, "120%");
+}
+
+TEST_F(RangeSliderTest, PressCapturesTheNearerKnob)
+{
+    slider.minimum = 0;
+    slider.maximum = 100;
+    slider.low = 25;
+    slider.high = 75;
+    slider.drawAt(100, 50, 400); // knobs at 222 and 378
+    setInputRoot(&slider);
+    press(300, 80); // midway: the high knob
+    EXPECT_FLOAT_EQ(slider.high, 50);
+    EXPECT_FLOAT_EQ(slider.low, 25);
+    move(100, 80); // the high knob stops one above the low one
+    EXPECT_FLOAT_EQ(slider.high, 26);
+    release(100, 80);
+    press(150, 80); // the low knob, nearer
+    move(456, 80);
+    EXPECT_FLOAT_EQ(slider.low, 25); // stops at high - 1
+    release(456, 80);
+}
+
+TEST_F(RangeSliderTest, TwoPointersDragBothKnobs)
+{
+    slider.minimum = 0;
+    slider.maximum = 100;
+    slider.low = 25;
+    slider.high = 75;
+    slider.drawAt(100, 50, 400);
+    setInputRoot(&slider);
+    press(222, 80, 0);
+    press(378, 80, 1);
+    move(144 + 0.1f * 312, 80, 0);
+    move(144 + 0.9f * 312, 80, 1);
+    EXPECT_NEAR(slider.low, 10, 1e-3);
+    EXPECT_NEAR(slider.high, 90, 1e-3);
+    release(0, 80, 0);
+    release(0, 80, 1);
+}
+
+TEST_F(RangeSliderTest, FieldsAreHeldWithinTheInvariant)
+{
+    struct Case {
+        bool highField;
+        float typed, low, high;
+    } cases[] = {{true, 300, 80, 200}, {false, 10, 50, 200}, {false, 250, 199, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        UINumericEdit* field = c.highField ? slider.highField : slider.lowField;
+        field->value = c.typed;
+        slider.onEvent(field, EVENT_CHANGED, 0);
+        EXPECT_FLOAT_EQ(slider.low, c.low);
+        EXPECT_FLOAT_EQ(slider.high, c.high);
+    }
+}
+
+TEST_F(RangeSliderTest, TypedValuesAreHeldWhenEditingEnds)
+{
+    slider.drawAt(100, 50, 400);
+    setInputRoot(&slider);
+    struct Case {
+        UINumericEdit* field;
+        const char* typed;
+        float low, high;
+        const char* shown;
+    } cases[] = {{slider.highField, "300", 80, 200, "200%"}, {slider.lowField, "10", 50, 200, "50%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(c.field->rect.cx, c.field->rect.cy);
+        for (const char* k = c.typed; *k; ++k)
+            focusManager->keyPress(KeyCode(*k));
+        focusManager->keyPress(KEY_ENTER);
+        EXPECT_FALSE(c.field->editing);
+        EXPECT_FLOAT_EQ(slider.low, c.low);
+        EXPECT_FLOAT_EQ(slider.high, c.high);
+        slider.drawAt(100, 50, 400);
+        EXPECT_STREQ(c.field->shownText, c.shown);
+    }
+}
+
+TEST_F(RangeSliderTest, VerticalAndEmptySpan)
+{
+    slider.vertical = 1;
+    slider.drawAt(100, 50, 400); // track 100..140 by 98..426, values grow upwards
+    expectNear(slider.trackRect.y1, 98);
+    expectNear(slider.trackRect.y2, 426);
+    expectNear(slider.lowKnob, 426 - 30.0f / 150 * 328);
+    setInputRoot(&slider);
+    press(120, 426);
+    EXPECT_FLOAT_EQ(slider.low, 50);
+    release(120, 426);
+
+    slider.minimum = slider.maximum = 100;
+    slider.low = 100;
+    slider.high = 100;
+    slider.drawAt(100, 50, 400);
+    expectNear(slider.lowKnob, 426); // the low end, not a division by zero
+    press(120, 200);
+    EXPECT_FLOAT_EQ(slider.low, 100);
+    EXPECT_FLOAT_EQ(slider.high, 100);
+    release(120, 200);
 }
 
 } // namespace
