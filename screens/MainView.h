@@ -132,7 +132,7 @@ public:
     void redo();
     void restoreUndo(int slot);
 
-    // The message dialogs.
+    // The message dialogs. An error is also written to standard error ("Error: Could not load file").
     void showError(const char* title, const char* message, const char* secondLine);
     void showNewerVersionWarning();
     void confirmQuit();
