@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "app/AppSeams.h"
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
+#include "core/draw/Fixed2DState.h"
 #include "screens/MainView.h"
 #include "platform/Clock.h"
 #include "platform/DocumentsRoot.h"
@@ -15,7 +17,6 @@
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
-#include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
@@ -71,7 +72,6 @@ void createApplicationObjects()
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
-    currentDesignPath.clear();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
@@ -79,11 +79,13 @@ void createApplicationObjects()
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
     setInputRoot(uiRoot);
+    installSeams();
 }
 
 void destroyApplicationObjects()
 {
-    // First, while the OpenGL context is still current: it deletes its textures.
+    removeSeams();
+    // The skin holder next, while the OpenGL context is still current: it deletes its textures.
     delete uiSkin;
     uiSkin = nullptr;
     delete inputManager;
@@ -132,28 +134,6 @@ void saveWindowPlacement(const WindowPlacement& p)
     appConfig->setInt("WINDOW_POS_Y", p.y);
     appConfig->setInt("WINDOW_WIDTH", p.width);
     appConfig->setInt("WINDOW_HEIGHT", p.height);
-}
-
-void setFixed2DState()
-{
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (lineSmoothingEnabled)
-        glEnable(GL_LINE_SMOOTH);
-    else
-        glDisable(GL_LINE_SMOOTH);
-    glLineWidth(lineWidth);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_ALPHA_TEST);
-    glShadeModel(GL_FLAT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(1, 1, 1, 1);
 }
 
 void runFramePass(GlWindow& window)
@@ -232,7 +212,7 @@ int runApplication(int argc, char** argv)
     sendFirstResize(window);
 
     // 5. Fixed state, the command line's design, the loop.
-    setFixed2DState();
+    setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
     if (uiSkin)
         uiSkin->reloadFlag = 1;
     if (!designPath.empty())

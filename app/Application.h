@@ -7,10 +7,12 @@
 //   2. initApplication: the version check on its own thread, the documents root from RootPath and
 //      its folders, createApplicationObjects, pending shell requests.
 //   3. createApplicationObjects: appConfig, the cached settings, the clock, uiSkin, the main screen
-//      (which creates currentDesign), focusManager, inputManager with the main screen as root.
+//      (which creates currentDesign), focusManager, inputManager with the main screen as root,
+//      then every seam (installSeams, app/AppSeams.h).
 //   4. The window placement, the window and its OpenGL context, shown; the first resize.
 //   5. The fixed 2-D state, the design of the command line, the frame loop.
-// Exit: the window placement is saved, then the objects are deleted in this order: skin holder,
+// Exit: the window placement is saved, the seams are removed (removeSeams), then the objects are
+// deleted in this order: skin holder,
 // input manager, focus manager, UI font, main screen, settings store (the main screen writes
 // settings as it dies).
 #include <cstdint>
@@ -48,11 +50,6 @@ void saveWindowPlacement(const WindowPlacement& placement);
 // The design path of the command line: the arguments joined by blanks, one pair of surrounding
 // double quotes removed, held whole; "" when the text is one character or less.
 std::string commandLineDesignPath(int argc, char** argv);
-
-// Culling and depth test off, alpha blending, optional line smoothing, line width, textures on,
-// fog, lighting, normalisation and alpha test off, flat shading, vertex and texture-coordinate
-// arrays on, colour opaque white.
-void setFixed2DState();
 
 // The window system reports no size when the window is first shown: this hands the resize handling
 // the drawable size once, so the first frame lays out with the real client area.

@@ -138,7 +138,8 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    currentDesign->previewCuts(true, true, cutEditContext);
+    const DesignEditContext edit{view.editedTierIndex, view.tierEditBackup.get()};
+    currentDesign->previewCuts(true, true, &edit);
 }
 
 void enterScratchMode(int mode)
@@ -237,6 +238,12 @@ void handleMenuCommand(int menu, int command)
     }
 }
 
+void showNewerVersionWarning()
+{
+    if (uiRoot)
+        uiRoot->showNewerVersionWarning();
+}
+
 void confirmQuit()
 {
     // Without a screen to ask on, the window stays open rather than lose the changes.
@@ -259,10 +266,6 @@ MainView::MainView()
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     createMenus();
-    setNewerVersionWarningHandler([] {
-        if (uiRoot)
-            uiRoot->showNewerVersionWarning();
-    });
     newDesign();
     designModified = false;
     layout();
@@ -309,7 +312,6 @@ void MainView::createMessageDialogs()
 
 MainView::~MainView()
 {
-    setNewerVersionWarningHandler(nullptr);
     fileDialog.cancel();
     deleteOwned();
     undoRing.release();

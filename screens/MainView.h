@@ -183,6 +183,9 @@ private:
 // The main screen; created by createApplicationObjects, deleted at exit. UI thread only.
 extern MainView* uiRoot;
 
+// Warns that a file is newer than the program (once while the warning is shown).
+void showNewerVersionWarning();
+
 // Asks before quitting with unsaved changes (the window's close); "Yes" ends the frame loop.
 void confirmQuit();
 

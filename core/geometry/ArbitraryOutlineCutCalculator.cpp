@@ -21,27 +21,18 @@ void ArbitraryOutlineCutCalculator::setIndexList(const std::vector<int>& teeth) 
 }
 
 void ArbitraryOutlineCutCalculator::takeIndexWheel() {
-    if (indexWheelLink == nullptr) return;
-    indexList = indexWheelLink->indexList();
+    if (!seamInstalled<IndexWheelSeam>()) return;
+    indexList = seam<IndexWheelSeam>().indexList();
     update();
 }
 
-void ArbitraryOutlineCutCalculator::update() {
-    if (!cutToolActive()) return;
-    if (pickedCount == 1) solveThroughOnePoint();
-    else if (pickedCount == 2) solveThroughTwoPoints();
-
-    Design* design = currentDesign;
-    if (design == nullptr) return;
-    design->pendingCuts.clear();
-    const int gear = safeGearTeeth(design->gear);
+void ArbitraryOutlineCutCalculator::appendPendingPlanes(Design& design) {
+    const int gear = safeGearTeeth(design.gear);
     if (!indexList.empty()) {
         const std::size_t count = angle == 0.0 ? 1 : indexList.size();
         for (std::size_t k = 0; k < count; ++k)
-            appendPlane(*design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
+            appendPlane(design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
     }
-    design->previewCuts(true, true, cutEditContext);
-    findNearestVertex();
 }
 
 void ArbitraryOutlineCutCalculator::solveThroughOnePoint() {
@@ -63,3 +54,8 @@ void ArbitraryOutlineCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
+
+void ArbitraryOutlineCutCalculator::draw(double fade, const float lapPlaneColour[4]) {
+    if (indexList.empty()) return;
+    seam<LapPlaneDrawingSeam>().drawListedLapPlane(lapPlaneTier(), indexList.front(), float(std::min(fade, 1.0)));
+}

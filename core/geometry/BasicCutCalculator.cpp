@@ -36,11 +36,12 @@ void BasicCutCalculator::setMirror(int teeth) {
 }
 
 void BasicCutCalculator::takeIndexWheel() {
-    if (indexWheelLink == nullptr) return;
+    if (!seamInstalled<IndexWheelSeam>()) return;
+    const IndexWheelSeam& wheel = seam<IndexWheelSeam>();
     int gear = safeGearTeeth(currentDesign != nullptr ? currentDesign->gear : 0);
-    rotation = indexWheelLink->startIndex() * 360.0 / gear;
-    symmetry = std::max(1, indexWheelLink->symmetry());
-    mirror = indexWheelLink->mirror();
+    rotation = wheel.startIndex() * 360.0 / gear;
+    symmetry = std::max(1, wheel.symmetry());
+    mirror = wheel.mirror();
     update();
 }
 
@@ -49,15 +50,8 @@ double BasicCutCalculator::firstIndexAngle() const {
     return std::fmod(rotation - mirror * 360.0 / gear + 360.0, 360.0);
 }
 
-void BasicCutCalculator::update() {
-    if (!cutToolActive()) return;
-    if (pickedCount == 1) solveThroughOnePoint();
-    else if (pickedCount == 2) solveThroughTwoPoints();
-
-    Design* design = currentDesign;
-    if (design == nullptr) return;
-    design->pendingCuts.clear();
-    const int gear = safeGearTeeth(design->gear);
+void BasicCutCalculator::appendPendingPlanes(Design& design) {
+    const int gear = safeGearTeeth(design.gear);
     const int facets = std::max(1, symmetry);
     const double tooth = 360.0 / gear;
 
@@ -68,11 +62,9 @@ void BasicCutCalculator::update() {
         double start = pass == 0 ? snapToTooth(firstIndexAngle(), gear) : rotation + mirror * tooth;
         for (int j = 0; j < count; ++j) {
             double indexAngle = snapToTooth(j * 360.0 / facets + start, gear);
-            appendPlane(*design, angle, indexAngle, depth, pass == 0 && j == 0);
+            appendPlane(design, angle, indexAngle, depth, pass == 0 && j == 0);
         }
     }
-    design->previewCuts(true, true, cutEditContext);
-    findNearestVertex();
 }
 
 void BasicCutCalculator::solveThroughOnePoint() {
@@ -93,3 +85,14 @@ void BasicCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
+
+void BasicCutCalculator::draw(double fade, const float lapPlaneColour[4]) {
+    const LapPlaneTier tier = lapPlaneTier();
+    // Without the wheel, the calculator's own start (an index angle) and mirror.
+    const bool wheelShown = seamInstalled<IndexWheelSeam>();
+    const IndexWheelSeam& wheel = seam<IndexWheelSeam>();
+    const int start = wheelShown ? wheel.startIndex() : int(std::lround(rotation * tier.gear / 360.0));
+    const int mirrorTeeth = wheelShown ? wheel.mirror() : mirror;
+    seam<LapPlaneDrawingSeam>().drawSymmetricLapPlanes(tier, start, mirrorTeeth, float(std::min(fade, 1.0)),
+                                                       lapPlaneColour);
+}

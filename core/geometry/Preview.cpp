@@ -5,15 +5,13 @@
 
 #include "core/geometry/Mesh.h"
 #include "core/geometry/PlaneCut.h"
-#include "core/geometry/RenderRequest.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/model/StringUtil.h"
 
 namespace {
-
-RenderRequestCallback installedRenderRequest = nullptr;
 
 // New facets inherit frosting, merge into a tier and count as duplicates at this closeness.
 constexpr double PREVIEW_MATCH = 0.001;
@@ -90,20 +88,14 @@ void fillPreviewTriangles(Design& s)
     }
 }
 
-} // namespace
-
-void setRenderRequestCallback(RenderRequestCallback callback) { installedRenderRequest = callback; }
-RenderRequestCallback renderRequestCallback() { return installedRenderRequest; }
-
-Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
+// The preview under both locks: the scratch becomes the design with its pending cuts applied.
+// Whether the cuts made new facets.
+bool previewUnderLocks(const Design& design, Design& s, const DesignEditContext* edit, bool buildBuffers)
 {
-    lock.lock();
-    Design& s = getScratch();
-    s.lock.lock();
-    s.copyFrom(*this);
+    s.copyFrom(design);
     s.newFacets.clear();
 
-    for (const CutPlane& cut : pendingCuts)
+    for (const CutPlane& cut : design.pendingCuts)
         applyPendingCut(s, cut);
 
     // A re-cut tier keeps its frosted facets: each new facet takes the frosting of the edited
@@ -130,15 +122,26 @@ Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignE
         s.markedPreviewBuffer.count = 0;
         s.previewBuffer.count = 0;
     }
-    const bool hasNewFacets = !s.newFacets.empty();
-    s.lock.unlock();
-    lock.unlock();
+    return !s.newFacets.empty();
+}
 
-    RenderRequestCallback render = installedRenderRequest;
-    if (render && requestRender) {
+} // namespace
+
+Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
+{
+    Design* scratchDesign = nullptr;
+    bool hasNewFacets = false;
+    {
+        DesignAndScratchGuard guard(*this);
+        scratchDesign = &guard.scratch();
+        hasNewFacets = previewUnderLocks(*this, *scratchDesign, edit, buildBuffers);
+    }
+
+    // Only with a render panel: it renders the scratch that is returned.
+    if (seamInstalled<RenderRequestSeam>() && requestRender) {
         if (hasNewFacets)
-            render();
-        return &s;
+            seam<RenderRequestSeam>().requestRender();
+        return scratchDesign;
     }
     return nullptr;
 }
@@ -266,20 +269,9 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
             moveRecutTier(s, *edit->tierEditBackup, edit->editedTierIndex);
     }
 
-    // The preview is spent: no new facets, no preview triangles left to trace or draw.
-    s.newFacets.clear();
-    s.previewTriangles.clear();
-    s.markedPreviewBuffer.count = 0;
-    s.previewBuffer.count = 0;
-
-    s.weldVertices();
-    if (normalise) {
-        s.centreVertically();
-        s.normalizeScale();
-    }
-    // The metrics measure the committed stone, so its mesh is built first.
-    s.buildMesh();
-    s.computeMetrics();
+    // The preview is spent.
+    s.clearPreview();
+    s.finishRebuild(normalise);
     s.nameAndOrderTiers();
 
     copyFrom(s);

@@ -14,6 +14,7 @@
 #include "app/MainScreen.h"
 #include "screens/MainView.h"
 #include "app/settings/ConfigFile.h"
+#include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/ShellRequests.h"
@@ -25,13 +26,14 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     testing_support::TempHome home;
     char savedCwd[PATH_MAX];
     ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
@@ -55,7 +57,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_TRUE(window.createContext());
     window.show({0, 0, 900, 600, false});
     sendFirstResize(window);
-    setFixed2DState();
+    setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
     shellRequests = SHELL_OPEN_MANUAL | SHELL_OPEN_TUTORIALS;
 
     runFramePass(window);

@@ -11,11 +11,13 @@
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ protected:
         resetTouchContacts();
         mouseButtonDown = 0;
         quitRequested = 0;
-        designModified = false;
+        seams.install<DocumentStateSeam>(&document);
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
         setInputRoot(&pad);
@@ -77,10 +79,12 @@ protected:
         delete focusManager;
         focusManager = nullptr;
         resetUiMetrics();
-        designModified = false;
+        seams.restore();
         quitRequested = 0;
     }
     Pad pad;
+    DocumentStateRecord document;
+    testing_support::SeamScope seams;
 };
 
 TEST_F(WindowProcTest, ClientCornersMapOntoTheCanvasCorners)
@@ -160,10 +164,10 @@ TEST_F(WindowProcTest, ResizeCancelsPressesAndRecomputesTheCanvasButMinimisingCh
 
 TEST_F(WindowProcTest, CloseWithoutChangesEndsTheLoopAndWithChangesAsks)
 {
-    designModified = true;
+    document.setDesignModified(true);
     wndProc(event(PlatformEventKind::Close));
     EXPECT_EQ(quitRequested, 0) << "unsaved changes are never dropped by a close";
-    designModified = false;
+    document.setDesignModified(false);
     wndProc(event(PlatformEventKind::Close));
     EXPECT_EQ(quitRequested, 1);
 }
@@ -241,8 +245,8 @@ namespace {
 
 TEST(FirstResize, ShowingTheWindowLaysOutWithItsRealClientArea)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     resetUiMetrics();
     GlWindow window;
     ASSERT_TRUE(window.initVideo()) << window.error();

@@ -13,7 +13,6 @@
 
 #include "app/settings/ConfigFile.h"
 #include "core/model/Design.h"
-#include "core/files/DesignFileSeams.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
 #include "screens/DocumentFiles.h"
