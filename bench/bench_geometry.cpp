@@ -4,25 +4,17 @@
 
 #include <vector>
 
-#include "core/model/AngleConvention.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/Design.h"
 
 namespace {
 
 void setTierCuts(Design& d, double angle, int count, double firstTooth, double depth)
 {
-    d.pendingCuts.clear();
-    for (int i = 0; i < count; ++i) {
-        Vec3d n;
-        anglesToNormal(angle, (firstTooth + i * 96.0 / count) * 360.0 / 96, n);
-        CutPlane cut;
-        cut.a = -n.x;
-        cut.b = -n.y;
-        cut.c = -n.z;
-        cut.d = depth;
-        cut.flags = i == 0 ? CUT_MARK_NEW : 0;
-        d.pendingCuts.push_back(cut);
-    }
+    std::vector<double> teeth;
+    for (int i = 0; i < count; ++i)
+        teeth.push_back(firstTooth + i * 96.0 / count);
+    queueTierCuts(d, angle, indexAnglesOfTeeth(teeth, 96), depth, true);
 }
 
 void cut(Design& d, double angle, int count, double firstTooth, double depth)

@@ -26,7 +26,7 @@ std::string firstLine(const std::string& text)
 
 std::vector<std::string> zenityArguments(const FileDialogRequest& request)
 {
-    std::vector<std::string> args{"--file-selection"};
+    std::vector<std::string> args {"--file-selection"};
     if (!request.title.empty())
         args.push_back("--title=" + request.title);
     if (request.save) {
@@ -84,7 +84,7 @@ FileDialogState FileDialog::start(const FileDialogRequest& request)
 
     std::vector<std::string> args = zenityArguments(request_);
     std::string program = "zenity";
-    std::vector<char*> argv{program.data()};
+    std::vector<char*> argv {program.data()};
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -12,17 +12,17 @@
 #include <vector>
 
 struct FileDialogFilter {
-    std::string name;     // "Lapizor files (*.lpz)"
-    std::string pattern;  // "*.lpz"
+    std::string name;    // "Lapizor files (*.lpz)"
+    std::string pattern; // "*.lpz"
 };
 
 struct FileDialogRequest {
-    bool save = false;                     // save: the name may be new; overwriting asks first
+    bool save = false; // save: the name may be new; overwriting asks first
     std::string title;
-    std::string folder;                    // where it opens, ending in '/' (may be empty)
-    std::string defaultName;               // the file name offered (save), may be empty
+    std::string folder;      // where it opens, ending in '/' (may be empty)
+    std::string defaultName; // the file name offered (save), may be empty
     std::vector<FileDialogFilter> filters;
-    std::string defaultExtension;          // without the dot; added to an answer without one
+    std::string defaultExtension; // without the dot; added to an answer without one
 };
 
 enum class FileDialogState { Idle, Running, Answered, Cancelled, Unavailable };

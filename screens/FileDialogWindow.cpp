@@ -7,8 +7,8 @@
 #include "ui/BitmapFont.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
-#include "ui/UIImageSelector.h"
 #include "ui/TintedQuad.h"
+#include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
 
 namespace {
@@ -20,7 +20,7 @@ void fillRect(const UIRect& r, const RgbaColor& colour)
 
 bool fileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 

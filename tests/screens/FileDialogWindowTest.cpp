@@ -19,7 +19,7 @@ struct ClosedListener : UIControl {
         return true;
     }
     UIControl* hitTest(int, float, float) override { return nullptr; }
-    void draw() override {}
+    void draw() override { }
 };
 
 class BuiltInFileDialog : public testing::Test {
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         savedPath = std::getenv("PATH");
-        setenv("PATH", empty.path().c_str(), 1);  // no zenity
+        setenv("PATH", empty.path().c_str(), 1); // no zenity
         unsetenv(TEST_DIALOG_ANSWER_ENV);
         request.save = true;
         request.folder = dir.path() + "/";
@@ -46,7 +46,7 @@ protected:
     FileDialogRequest request;
     ClosedListener listener;
     FileDialog dialog;
-    FileDialogWindow window{&listener, dialog};
+    FileDialogWindow window {&listener, dialog};
 };
 
 TEST_F(BuiltInFileDialog, TypedPathIsCompletedAndEnterAnswers)
