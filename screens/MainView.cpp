@@ -548,7 +548,7 @@ void MainView::drawTopBar()
     const float t = uiTextSize;
     const float y = (uiMenuBarHeight - t) / 2;
     float x = uiMargin + 3;
-    const RgbaColor& colour = themePalette[35];
+    const RgbaColor& colour = themePalette[THEME_TEXT];
     if (uiFont)
         uiFont->setTextColor(colour.r, colour.g, colour.b, colour.a);
     for (int m = 0; m < MENU_COUNT; ++m) {

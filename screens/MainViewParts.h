@@ -21,6 +21,12 @@ enum class MainTool {
     FallingGemGame,
 };
 
+// The titles the browsers get from the main view (the design file browser lists names with their
+// extensions).
+constexpr const char* DESIGN_FILE_BROWSER_TITLE = "Select a gem design (.lpz .gem .asc)";
+constexpr const char* DATAVUE_BROWSER_TITLE = "Select a gem design";
+constexpr const char* RECENTS_BROWSER_TITLE = "Select a recent gem design";
+
 class MainViewParts {
 public:
     // The base itself is the do-nothing default.

@@ -20,6 +20,7 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -76,7 +77,7 @@ protected:
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
-        setMainViewParts(&parts);
+        seams.install<MainViewParts>(&parts);
         setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
         currentDesignPath.clear();
     }
@@ -84,7 +85,7 @@ protected:
     {
         delete view;
         view = nullptr;
-        setMainViewParts(nullptr);
+        seams.restore();
         delete inputManager;
         inputManager = nullptr;
         delete focusManager;
@@ -127,6 +128,7 @@ protected:
     TempHome home;
     TempDir dir;
     FakeParts parts;
+    testing_support::SeamScope seams;
     MainView* view = nullptr;
 };
 
