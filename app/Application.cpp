@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/AppSeams.h"
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
@@ -13,7 +14,6 @@
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
 #include "ui/BitmapFont.h"
-#include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
@@ -71,7 +71,6 @@ void createApplicationObjects()
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
-    currentDesignPath[0] = 0;
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
@@ -79,11 +78,13 @@ void createApplicationObjects()
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
     setInputRoot(mainScreen);
+    installSeams();
 }
 
 void destroyApplicationObjects()
 {
-    // First, while the OpenGL context is still current: it deletes its textures.
+    removeSeams();
+    // The skin holder next, while the OpenGL context is still current: it deletes its textures.
     delete uiSkin;
     uiSkin = nullptr;
     delete inputManager;

@@ -40,8 +40,8 @@ bool RootView::openDesign(const char* path)
         showMessageBox("Could not load file", "Error", MESSAGE_BOX_ERROR);
         return false;
     }
-    std::strncpy(currentDesignPath, path, sizeof currentDesignPath - 1);
-    currentDesignPath[sizeof currentDesignPath - 1] = 0;
-    designModified = false;
+    DocumentStateSeam& document = seam<DocumentStateSeam>();
+    document.setDesignPath(path);
+    document.setDesignModified(false);
     return true;
 }

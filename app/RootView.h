@@ -13,7 +13,7 @@ public:
     // The rect becomes the whole canvas, 800 by virtualHeight.
     void layout();
     // Reads a design file (.lpz, .asc, .gem) into currentDesign; on success it becomes
-    // currentDesignPath with no unsaved changes. A failure says "Could not load file" and leaves
+    // the document state's path (DocumentStateSeam) with no unsaved changes. A failure says "Could not load file" and leaves
     // the design, its path and its state as they were.
     bool openDesign(const char* path);
 };

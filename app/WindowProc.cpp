@@ -81,7 +81,7 @@ void onResize(int width, int height)
 
 void onClose()
 {
-    if (designModified)
+    if (seam<DocumentStateSeam>().designModified())
         confirmQuit();
     else
         quitRequested = 1;

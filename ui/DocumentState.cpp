@@ -1,4 +1,9 @@
 #include "ui/DocumentState.h"
 
-bool designModified = false;
-char currentDesignPath[260];
+#include <cstring>
+
+void DocumentStateRecord::setDesignPath(const char* path)
+{
+    std::strncpy(path_, path ? path : "", sizeof path_ - 1);
+    path_[sizeof path_ - 1] = 0;
+}

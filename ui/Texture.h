@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/draw/DrawSeams.h"
 #include "ui/TgaImage.h"
 
 // The texture last bound to GL_TEXTURE_2D through bindTexture.
@@ -19,6 +20,13 @@ void bindTexture(unsigned texture);
 // The texture bound to GL_TEXTURE_2D: the recorded one, or GL's answer when none is recorded
 // (which is then recorded).
 unsigned currentTexture();
+
+// The design drawing's binds through the same cache (`TextureBindingSeam`, installed by the
+// program's start-up).
+class CachedTextureBinding final : public TextureBindingSeam {
+public:
+    void bindTexture(unsigned texture) override { ::bindTexture(texture); }
+};
 
 // Forgets the recorded binding: the next bindTexture always binds. The skin calls it on reload,
 // and it must follow any bind or delete made behind bindTexture's back.

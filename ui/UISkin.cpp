@@ -2,7 +2,6 @@
 
 #include "app/settings/DebugLog.h"
 #include "core/draw/DesignTextures.h"
-#include "core/draw/LapPlaneDraw.h"
 #include "ui/BitmapFont.h"
 #include "ui/ResourceFile.h"
 #include "ui/Texture.h"
@@ -11,18 +10,6 @@
 UISkin* uiSkin = nullptr;
 
 namespace {
-
-// The lap planes of the symmetric calculator take the theme's entry 26.
-constexpr int LAP_PLANE_ENTRY = 26;
-
-void lapPlaneColour(float rgba[4])
-{
-    const RgbaColor& c = themePalette[LAP_PLANE_ENTRY];
-    rgba[0] = c.r;
-    rgba[1] = c.g;
-    rgba[2] = c.b;
-    rgba[3] = c.a;
-}
 
 // What the skin sets on every font it builds: glyphs at 0.61 of their pixel size, and a text size
 // unit of 1/30 (a glyph 30 pixels high drawn at size 20 is 12.2 canvas units high).
@@ -42,12 +29,7 @@ unsigned loadTextureResource(const char* name)
 
 } // namespace
 
-UISkin::UISkin()
-{
-    // The design drawing binds through the same cache as the toolkit.
-    setDesignTextureBinder(bindTexture);
-    installLapPlaneDrawing(lapPlaneColour);
-}
+UISkin::UISkin() = default;
 
 UISkin::~UISkin()
 {
@@ -56,7 +38,6 @@ UISkin::~UISkin()
     deleteTexture(frosted);
     controlsTexture = frostedTexture = 0;
     setDesignTextures(0, 0);
-    setDesignTextureBinder(nullptr);
 }
 
 void UISkin::reload()

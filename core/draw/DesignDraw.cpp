@@ -15,19 +15,15 @@
 #include <algorithm>
 
 #include "core/draw/DesignTextures.h"
+#include "core/draw/DrawSeams.h"
 #include "core/model/Design.h"
 
 namespace {
 
 DesignTextures skinTextures;
-TextureBinder textureBinder = nullptr;
-
 void bindTexture(uint32_t texture)
 {
-    if (textureBinder)
-        textureBinder(texture);
-    else
-        glBindTexture(GL_TEXTURE_2D, texture);
+    seam<TextureBindingSeam>().bindTexture(texture);
 }
 
 // Fan triangles staged per draw call; a polygon with more points is drawn in several batches.
@@ -122,9 +118,9 @@ void setDesignTextures(uint32_t frosted, uint32_t atlas)
     skinTextures.atlas = atlas;
 }
 
-void setDesignTextureBinder(TextureBinder binder)
+void TextureBindingSeam::Direct::bindTexture(unsigned texture)
 {
-    textureBinder = binder;
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void Design::drawOutlines()

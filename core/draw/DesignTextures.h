@@ -1,9 +1,7 @@
 #pragma once
-// The skin's two textures as the design drawing sees them, and how it binds them. The skin holder
-// (ui/UISkin) sets both names after every reload, so the design drawing never keeps a name that
-// the skin has deleted, and installs the toolkit's cached bind, so that the cache always knows
-// what is bound. Without an installed binder (tests of this library) glBindTexture is called
-// directly. UI thread only.
+// The skin's two textures as the design drawing sees them. The skin holder (ui/UISkin) sets both
+// names after every reload, so the design drawing never keeps a name that the skin has deleted.
+// The drawing binds them through `TextureBindingSeam` (core/draw/DrawSeams.h). UI thread only.
 #include <cstdint>
 
 struct DesignTextures {
@@ -13,6 +11,3 @@ struct DesignTextures {
 
 const DesignTextures& designTextures();
 void setDesignTextures(uint32_t frosted, uint32_t atlas);
-
-using TextureBinder = void (*)(unsigned texture);
-void setDesignTextureBinder(TextureBinder binder);

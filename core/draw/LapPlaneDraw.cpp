@@ -80,3 +80,14 @@ void drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t)
     const float rgba[4] = {1, 1, 1, clampFade(t) / 3.0f};
     drawLapPlane(tier, firstIndex, rgba);
 }
+
+void GlLapPlaneDrawing::drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_t mirror,
+                                               float t, const float colour[4])
+{
+    ::drawSymmetricLapPlanes(tier, startIndex, mirror, t, colour);
+}
+
+void GlLapPlaneDrawing::drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t)
+{
+    ::drawListedLapPlane(tier, firstIndex, t);
+}

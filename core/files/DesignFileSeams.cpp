@@ -2,24 +2,6 @@
 
 #include "core/model/Design.h"
 
-namespace {
-
-// Set once by the main screen at start-up (UI thread) and read by the writers and the
-// interactive readers, which run on the UI thread too.
-std::function<DesignWriteSettings(const Design&)>& settingsSource()
-{
-    static std::function<DesignWriteSettings(const Design&)> source;
-    return source;
-}
-
-std::function<void()>& newerVersionHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
-} // namespace
-
 DesignWriteSettings designWriteSettingsFromDesign(const Design& design)
 {
     DesignWriteSettings settings;
@@ -36,20 +18,7 @@ DesignWriteSettings designWriteSettingsFromDesign(const Design& design)
     return settings;
 }
 
-void setDesignWriteSettingsSource(std::function<DesignWriteSettings(const Design&)> source)
-{
-    settingsSource() = std::move(source);
-}
-
 DesignWriteSettings currentDesignWriteSettings(const Design& design)
 {
-    if (settingsSource()) return settingsSource()(design);
-    return designWriteSettingsFromDesign(design);
-}
-
-void setNewerVersionWarningHandler(std::function<void()> handler) { newerVersionHandler() = std::move(handler); }
-
-void showNewerVersionWarning()
-{
-    if (newerVersionHandler()) newerVersionHandler()();
+    return seam<DesignWriteSettingsSeam>().settingsFor(design);
 }

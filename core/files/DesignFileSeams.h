@@ -1,13 +1,11 @@
 #pragma once
-// What the design file writers and readers take from the screens, as small settable hooks so
-// that the core builds and is tested without them:
-// - the index settings (start index, symmetry, mirror) of the index wheel and the basic cut
-//   calculator, and the render panel's current material values, which the writers store;
-// - the newer-version warning that an interactive read of a newer native file shows.
-// The main screen installs its hooks at start-up on the UI thread; until then (and in tests)
-// the writers take the values the design itself carries, and the warning does nothing.
-#include <functional>
+// The upward calls of the design file library (the form of every seam: core/model/Seam.h):
+// what the writers and readers take from the screens, so that the core builds and is tested
+// without them. Until the program installs them (and in tests) the writers take the values the
+// design itself carries, and the warning does nothing. UI thread only.
 #include <string>
+
+#include "core/model/Seam.h"
 
 struct Design;
 
@@ -27,14 +25,42 @@ struct DesignWriteSettings {
 // The values stored in the design itself (its index settings and render values).
 DesignWriteSettings designWriteSettingsFromDesign(const Design& design);
 
-// Installs the source of the settings the writers store (empty: back to the design's own).
-void setDesignWriteSettingsSource(std::function<DesignWriteSettings(const Design&)> source);
+// The index settings (start index, symmetry, mirror) of the index wheel and the basic cut
+// calculator, and the render panel's current material values, which the writers store.
+// Implemented by the main view (screens/MainView, which asks its index wheel and render panel);
+// called by the design file writers through `currentDesignWriteSettings`.
+// Default: the values stored in the design itself (`designWriteSettingsFromDesign`).
+class DesignWriteSettingsSeam {
+public:
+    class FromDesign;
+    using Default = FromDesign;
+    virtual ~DesignWriteSettingsSeam() = default;
+    virtual DesignWriteSettings settingsFor(const Design& design) const = 0;
+};
 
-// The settings for writing `design`: from the installed source, else from the design.
+class DesignWriteSettingsSeam::FromDesign final : public DesignWriteSettingsSeam {
+public:
+    DesignWriteSettings settingsFor(const Design& design) const override
+    {
+        return designWriteSettingsFromDesign(design);
+    }
+};
+
+// The settings for writing `design`, through `DesignWriteSettingsSeam`.
 DesignWriteSettings currentDesignWriteSettings(const Design& design);
 
-// Installs what an interactive read of a newer native file shows (empty: nothing).
-void setNewerVersionWarningHandler(std::function<void()> handler);
+// What an interactive read of a newer native file shows.
+// Implemented by the main view (screens/MainView, a message box); called by the .lpz reader.
+// Default: nothing is shown.
+class NewerVersionWarningSeam {
+public:
+    class None;
+    using Default = None;
+    virtual ~NewerVersionWarningSeam() = default;
+    virtual void showNewerVersionWarning() = 0;
+};
 
-// Shows the newer-version warning through the installed handler (UI thread).
-void showNewerVersionWarning();
+class NewerVersionWarningSeam::None final : public NewerVersionWarningSeam {
+public:
+    void showNewerVersionWarning() override {}
+};

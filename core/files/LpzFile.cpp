@@ -177,7 +177,7 @@ bool fillFromLpz(Design& design, const char* text, std::size_t length, bool inte
     if (!parseLpzText(text, length, data)) return false;
     resetReaderDefaults(design);
     design.tiers.clear();
-    if (data.version > kLpzVersion && interactive) showNewerVersionWarning();
+    if (data.version > kLpzVersion && interactive) seam<NewerVersionWarningSeam>().showNewerVersionWarning();
     design.gear = data.gear;
     design.base = data.base;
     design.symmetry = data.symmetry;

@@ -21,8 +21,8 @@ void ArbitraryOutlineCutCalculator::setIndexList(const std::vector<int>& teeth) 
 }
 
 void ArbitraryOutlineCutCalculator::takeIndexWheel() {
-    if (indexWheelLink == nullptr) return;
-    indexList = indexWheelLink->indexList();
+    if (!seamInstalled<IndexWheelSeam>()) return;
+    indexList = seam<IndexWheelSeam>().indexList();
     update();
 }
 
@@ -40,7 +40,7 @@ void ArbitraryOutlineCutCalculator::update() {
         for (std::size_t k = 0; k < count; ++k)
             appendPlane(*design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
     }
-    design->previewCuts(true, true, cutEditContext);
+    previewPendingCuts(*design);
     findNearestVertex();
 }
 
@@ -63,3 +63,8 @@ void ArbitraryOutlineCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
+
+void ArbitraryOutlineCutCalculator::draw(double fade, const float lapPlaneColour[4]) {
+    if (indexList.empty()) return;
+    seam<LapPlaneDrawingSeam>().drawListedLapPlane(lapPlaneTier(), indexList.front(), float(std::min(fade, 1.0)));
+}

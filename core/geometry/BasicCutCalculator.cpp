@@ -36,11 +36,12 @@ void BasicCutCalculator::setMirror(int teeth) {
 }
 
 void BasicCutCalculator::takeIndexWheel() {
-    if (indexWheelLink == nullptr) return;
+    if (!seamInstalled<IndexWheelSeam>()) return;
+    const IndexWheelSeam& wheel = seam<IndexWheelSeam>();
     int gear = safeGearTeeth(currentDesign != nullptr ? currentDesign->gear : 0);
-    rotation = indexWheelLink->startIndex() * 360.0 / gear;
-    symmetry = std::max(1, indexWheelLink->symmetry());
-    mirror = indexWheelLink->mirror();
+    rotation = wheel.startIndex() * 360.0 / gear;
+    symmetry = std::max(1, wheel.symmetry());
+    mirror = wheel.mirror();
     update();
 }
 
@@ -71,7 +72,7 @@ void BasicCutCalculator::update() {
             appendPlane(*design, angle, indexAngle, depth, pass == 0 && j == 0);
         }
     }
-    design->previewCuts(true, true, cutEditContext);
+    previewPendingCuts(*design);
     findNearestVertex();
 }
 
@@ -93,3 +94,14 @@ void BasicCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
+
+void BasicCutCalculator::draw(double fade, const float lapPlaneColour[4]) {
+    const LapPlaneTier tier = lapPlaneTier();
+    // Without the wheel, the calculator's own start (an index angle) and mirror.
+    const bool wheelShown = seamInstalled<IndexWheelSeam>();
+    const IndexWheelSeam& wheel = seam<IndexWheelSeam>();
+    const int start = wheelShown ? wheel.startIndex() : int(std::lround(rotation * tier.gear / 360.0));
+    const int mirrorTeeth = wheelShown ? wheel.mirror() : mirror;
+    seam<LapPlaneDrawingSeam>().drawSymmetricLapPlanes(tier, start, mirrorTeeth, float(std::min(fade, 1.0)),
+                                                       lapPlaneColour);
+}

@@ -1,5 +1,5 @@
 // The part shared by both cut calculators: plane normals, the meetpoint solvers, the
-// nearest-vertex search, picked points, the globals and the lap-plane hook.
+// nearest-vertex search, picked points and the globals.
 #include "core/geometry/CutCalculator.h"
 
 #include "core/model/AngleConvention.h"
@@ -11,16 +11,11 @@
 BasicCutCalculator* basicCutCalculator = nullptr;
 ArbitraryOutlineCutCalculator* arbitraryCutCalculator = nullptr;
 CutCalculator* currentCutCalculator = nullptr;
-MastPanelLink* mastPanelLink = nullptr;
-IndexWheelLink* indexWheelLink = nullptr;
-const DesignEditContext* cutEditContext = nullptr;
 
 namespace {
 
 constexpr double kDegToRad = M_PI / 180.0;
 constexpr int kDefaultGearTeeth = 96;
-
-LapPlaneDrawHook installedLapPlaneHook = nullptr;
 
 Vec3d unit(Vec3d v) {
     normalizeVector(v);
@@ -96,20 +91,37 @@ void CutCalculator::clearPickedPoints() {
     update();
 }
 
-bool CutCalculator::cutToolActive() { return mastPanelLink == nullptr || mastPanelLink->mode() == 0; }
+bool CutCalculator::cutToolActive() { return seam<MastPanelSeam>().mode() == 0; }
+
+void CutCalculator::previewPendingCuts(Design& design) {
+    const CutEditSeam& edit = seam<CutEditSeam>();
+    DesignEditContext context;
+    context.editedTierIndex = edit.editedTierIndex();
+    context.tierEditBackup = edit.tierEditBackup();
+    design.previewCuts(true, true, &context);
+}
+
+LapPlaneTier CutCalculator::lapPlaneTier() const {
+    LapPlaneTier tier;
+    tier.side = side;
+    tier.gear = safeGearTeeth(currentDesign ? currentDesign->gear : kDefaultGearTeeth);
+    tier.mastAngleDeg = getAngle();
+    tier.depth = getDepth();
+    return tier;
+}
 
 void CutCalculator::showSolvedDepth(double value) {
-    if (mastPanelLink == nullptr) return;
+    MastPanelSeam& panel = seam<MastPanelSeam>();
     double shown = static_cast<float>(value);
-    mastPanelLink->setDepthSliderSilently(shown);
-    mastPanelLink->setCutDepth(shown);
+    panel.setDepthSliderSilently(shown);
+    panel.setCutDepth(shown);
 }
 
 void CutCalculator::showSolvedAngle(double angleDeg) {
-    if (mastPanelLink == nullptr) return;
+    MastPanelSeam& panel = seam<MastPanelSeam>();
     double shown = static_cast<float>(angleDeg);
-    mastPanelLink->setAngleSliderSilently(shown);
-    mastPanelLink->setCutAngle(shown);
+    panel.setAngleSliderSilently(shown);
+    panel.setCutAngle(shown);
 }
 
 void CutCalculator::appendPlane(Design& design, double mastAngleDeg, double indexAngleDeg,
@@ -179,13 +191,4 @@ void destroyCutCalculators() {
     basicCutCalculator = nullptr;
     arbitraryCutCalculator = nullptr;
     currentCutCalculator = nullptr;
-}
-
-void setLapPlaneDrawHook(LapPlaneDrawHook hook) { installedLapPlaneHook = hook; }
-
-LapPlaneDrawHook lapPlaneDrawHook() { return installedLapPlaneHook; }
-
-void CutCalculator::draw(double fade) {
-    LapPlaneDrawHook hook = lapPlaneDrawHook();
-    if (hook != nullptr) hook(*this, std::min(fade, 1.0));
 }

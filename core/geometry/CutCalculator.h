@@ -12,10 +12,11 @@
 // Threads: UI thread only. The calculators write `currentDesign`'s pending cuts without its
 // lock (the UI thread is their only writer); `Design::previewCuts` takes the lock itself.
 //
-// The screens reach the calculators through two small interfaces, `MastPanelLink` and
-// `IndexWheelLink`, so that everything here runs and is tested without a window. Drawing
-// the lap planes needs OpenGL, which this library must not link: `CutCalculator::draw`
-// forwards to a hook that the drawing library installs (`setLapPlaneDrawHook`).
+// The screens reach the calculators through the seams of core/geometry/GeometrySeams.h
+// (`MastPanelSeam`, `IndexWheelSeam`, `CutEditSeam`), so that everything here runs and is
+// tested without a window. Drawing the lap planes needs OpenGL, which this library must not
+// link: each calculator's `draw` hands its rectangles to `LapPlaneDrawingSeam`.
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/Design.h"
 
 #include <vector>
@@ -24,34 +25,6 @@
 enum CutSide : int {
     CUT_SIDE_PAVILION = 0,
     CUT_SIDE_CROWN = 1,
-};
-
-// What the calculators need of the mast panel. The panel implements it; null while the
-// panel does not exist yet (the calculators then behave as in cut mode).
-class MastPanelLink {
-public:
-    virtual ~MastPanelLink() = default;
-    // `MastView::mode` (`MastMode`): the calculators preview only in mode 0 (cut facet).
-    virtual int mode() const = 0;
-    // Move the angle or depth slider to a value without notifying the slider's listener,
-    // so that the calculator is not called back while it writes its own solution.
-    virtual void setAngleSliderSilently(double angleDeg) = 0;
-    virtual void setDepthSliderSilently(double depth) = 0;
-    // `MastView::cutAngle` and `MastView::cutDepth`: the values last sent. The calculators
-    // pass 32-bit floats widened to double, as the sliders hold them.
-    virtual void setCutAngle(double angleDeg) = 0;
-    virtual void setCutDepth(double depth) = 0;
-};
-
-// What the calculators and the lap-plane drawing read of the index wheel. The wheel
-// implements it; null while the wheel does not exist yet.
-class IndexWheelLink {
-public:
-    virtual ~IndexWheelLink() = default;
-    virtual int startIndex() const = 0;  // `IndexWheelView::startIndex`, teeth
-    virtual int symmetry() const = 0;    // `IndexWheelView::symmetry`
-    virtual int mirror() const = 0;      // `IndexWheelView::mirror`, teeth
-    virtual std::vector<int> indexList() const = 0;  // the arbitrary list, teeth
 };
 
 // The outward normal negated, as a `CutPlane` takes it, for a mast angle, an index angle
@@ -86,10 +59,11 @@ public:
     virtual void setDepth(double value);
     virtual void update() {}
     virtual void findNearestVertex() {}
-    // Lap planes: a translucent rectangle in the plane of the current facet. fade is the
-    // design view's fade value (clamped to at most 1). Forwards to the installed hook.
-    // Both calculators draw their lap planes through the installed hook.
-    virtual void draw(double fade);
+    // Lap planes: a translucent rectangle in the plane of the current facet, drawn through
+    // `LapPlaneDrawingSeam`. fade is the design view's fade value (clamped to at most 1);
+    // lapPlaneColour (rgba) tints the symmetric calculator's rectangles (the theme's lap-plane
+    // entry). The base draws nothing.
+    virtual void draw(double fade, const float lapPlaneColour[4]) {}
 
     // Side setter for the instructions view and the Pavilion / Crown buttons; one update.
     void setSide(int value);
@@ -106,6 +80,10 @@ public:
 protected:
     // Whether the mast panel lets the calculators preview (no panel yet, or cut mode).
     static bool cutToolActive();
+    // Previews `currentDesign`'s pending cuts with the main screen's tier re-cut.
+    static void previewPendingCuts(Design& design);
+    // The tier the lap planes stand for: side, mast angle, depth and currentDesign's gear.
+    LapPlaneTier lapPlaneTier() const;
     // Shared search for `findNearestVertex` over `currentDesign`'s scratch.
     void searchNearestVertex();
     // Writes a solved depth (and angle) to the mast panel's sliders and cut values.
@@ -124,6 +102,9 @@ public:
     void setAngle(double angleDeg) override;
     void update() override;
     void findNearestVertex() override { searchNearestVertex(); }
+    // At the index wheel's start index and mirror (its own rotation and mirror while there is
+    // no wheel), in lapPlaneColour.
+    void draw(double fade, const float lapPlaneColour[4]) override;
 
     // Setters of the index wheel; each stores, then updates once. A symmetry below 1 is
     // clamped to 1 (a file may hold 0).
@@ -131,7 +112,7 @@ public:
     void setSymmetry(int value);
     void setMirror(int teeth);
     // Takes start index (as rotation = start × 360 / gear), symmetry and mirror from the index
-    // wheel through `indexWheelLink`, then updates once; nothing without a wheel.
+    // wheel through `IndexWheelSeam`, then updates once; nothing without a wheel.
     void takeIndexWheel();
 
     void solveThroughOnePoint();
@@ -155,10 +136,12 @@ public:
     void setDepth(double value) override;
     void update() override;
     void findNearestVertex() override { searchNearestVertex(); }
+    // One white rectangle at the first listed position; nothing without a list.
+    void draw(double fade, const float lapPlaneColour[4]) override;
 
     // The index wheel's list (whole teeth); stores a copy, then updates once.
     void setIndexList(const std::vector<int>& teeth);
-    // Takes the index wheel's list through `indexWheelLink`, then updates once; nothing without
+    // Takes the index wheel's list through `IndexWheelSeam`, then updates once; nothing without
     // a wheel.
     void takeIndexWheel();
 
@@ -181,20 +164,6 @@ extern CutCalculator* currentCutCalculator;
 void createCutCalculators();
 void destroyCutCalculators();
 
-// The screens' seams; null until the screens exist.
-extern MastPanelLink* mastPanelLink;
-extern IndexWheelLink* indexWheelLink;
-// The main screen's tier re-cut (edited tier index and backup), handed to every preview so that
-// a re-cut tier keeps its frosted facets; null when no screen exists.
-extern const DesignEditContext* cutEditContext;
-
 // Adds a picked meetpoint to `currentCutCalculator`: ignored when three are held or when it
 // lies within 1e-3 of one already held; otherwise stored and the calculator updates.
 void addCutPoint(const Vec3d& point);
-
-// The lap-plane drawing, installed by the drawing library. It reads the calculator's side,
-// getAngle, getDepth, the index list (arbitrary) or the index wheel's start index and mirror
-// (basic, through `indexWheelLink`) and `currentDesign`'s gear. Null draws nothing.
-using LapPlaneDrawHook = void (*)(const CutCalculator& calculator, double fade);
-void setLapPlaneDrawHook(LapPlaneDrawHook hook);
-LapPlaneDrawHook lapPlaneDrawHook();

@@ -5,15 +5,13 @@
 
 #include "core/geometry/Mesh.h"
 #include "core/geometry/PlaneCut.h"
-#include "core/geometry/RenderRequest.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/model/StringUtil.h"
 
 namespace {
-
-RenderRequestCallback installedRenderRequest = nullptr;
 
 // New facets inherit frosting, merge into a tier and count as duplicates at this closeness.
 constexpr double PREVIEW_MATCH = 0.001;
@@ -92,9 +90,6 @@ void fillPreviewTriangles(Design& s)
 
 } // namespace
 
-void setRenderRequestCallback(RenderRequestCallback callback) { installedRenderRequest = callback; }
-RenderRequestCallback renderRequestCallback() { return installedRenderRequest; }
-
 Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
 {
     lock.lock();
@@ -134,10 +129,10 @@ Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignE
     s.lock.unlock();
     lock.unlock();
 
-    RenderRequestCallback render = installedRenderRequest;
-    if (render && requestRender) {
+    // Only with a render panel: it renders the scratch that is returned.
+    if (seamInstalled<RenderRequestSeam>() && requestRender) {
         if (hasNewFacets)
-            render();
+            seam<RenderRequestSeam>().requestRender();
         return &s;
     }
     return nullptr;

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "core/geometry/CutCalculator.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/geometry/PlaneCut.h"
-#include "core/geometry/RenderRequest.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/GeometryPrimitives.h"
 
@@ -29,7 +29,7 @@ void sortFacets(Design& design) {
 
 // Asks the render panel, when there is one, to render the changed preview.
 void requestDesignRender() {
-    if (RenderRequestCallback callback = renderRequestCallback()) callback();
+    seam<RenderRequestSeam>().requestRender();
 }
 
 // Turns (x, y) by angleRad about the z axis, counterclockwise seen from +z.

@@ -8,6 +8,7 @@
 #include "app/RootView.h"
 #include "core/model/Design.h"
 #include "platform/MessageBox.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/UIMetrics.h"
@@ -42,10 +43,13 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
     std::ofstream(dir.file("short.gem")) << "GEM";
     setenv(UNATTENDED_ENV, "1", 1);
     RootView root;
-    designModified = true;
+    DocumentStateRecord document;
+    testing_support::SeamScope seams;
+    seams.install<DocumentStateSeam>(&document);
+    document.setDesignModified(true);
     ASSERT_TRUE(root.openDesign(good.c_str()));
-    EXPECT_STREQ(currentDesignPath, good.c_str());
-    EXPECT_FALSE(designModified);
+    EXPECT_STREQ(document.designPath(), good.c_str());
+    EXPECT_FALSE(document.designModified());
     const size_t tiers = currentDesign->tiers.size();
     EXPECT_GT(tiers, 0u);
 
@@ -61,11 +65,10 @@ TEST(RootView, OpensADesignFileAndRejectsABadOneKeepingTheDesign)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(root.openDesign(b.path.c_str()));
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Could not load file"), std::string::npos);
-        EXPECT_STREQ(currentDesignPath, good.c_str());
+        EXPECT_STREQ(document.designPath(), good.c_str());
         EXPECT_EQ(currentDesign->tiers.size(), tiers);
     }
     unsetenv(UNATTENDED_ENV);
-    currentDesignPath[0] = 0;
 }
 
 } // namespace

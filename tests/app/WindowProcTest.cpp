@@ -11,6 +11,7 @@
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/UIFocusManager.h"
@@ -64,7 +65,7 @@ protected:
         resetTouchContacts();
         mouseButtonDown = 0;
         quitRequested = 0;
-        designModified = false;
+        seams.install<DocumentStateSeam>(&document);
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
         setInputRoot(&pad);
@@ -77,10 +78,12 @@ protected:
         delete focusManager;
         focusManager = nullptr;
         resetUiMetrics();
-        designModified = false;
+        seams.restore();
         quitRequested = 0;
     }
     Pad pad;
+    DocumentStateRecord document;
+    testing_support::SeamScope seams;
 };
 
 TEST_F(WindowProcTest, ClientCornersMapOntoTheCanvasCorners)
@@ -160,10 +163,10 @@ TEST_F(WindowProcTest, ResizeCancelsPressesAndRecomputesTheCanvasButMinimisingCh
 
 TEST_F(WindowProcTest, CloseWithoutChangesEndsTheLoopAndWithChangesAsks)
 {
-    designModified = true;
+    document.setDesignModified(true);
     wndProc(event(PlatformEventKind::Close));
     EXPECT_EQ(quitRequested, 0) << "unsaved changes are never dropped by a close";
-    designModified = false;
+    document.setDesignModified(false);
     wndProc(event(PlatformEventKind::Close));
     EXPECT_EQ(quitRequested, 1);
 }

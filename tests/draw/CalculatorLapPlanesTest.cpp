@@ -1,5 +1,5 @@
-// The calculators' lap planes through the installed hook, compared with the lap-plane drawing
-// called directly with what each calculator should pass.
+// The calculators' lap planes through the installed drawing seam, compared with the lap-plane
+// drawing called directly with what each calculator should pass.
 #include <GL/gl.h>
 
 #include <functional>
@@ -10,12 +10,13 @@
 #include "core/draw/LapPlaneDraw.h"
 #include "core/geometry/CutCalculator.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/SeamScope.h"
 
 namespace {
 
 using testing_support::Rgba8;
 
-class FakeWheel : public IndexWheelLink {
+class FakeWheel : public IndexWheelSeam {
 public:
     int startIndex() const override { return start; }
     int symmetry() const override { return 8; }
@@ -25,13 +26,8 @@ public:
     int mirrorTeeth = 0;
 };
 
-void accentColour(float rgba[4])
-{
-    rgba[0] = 1.0f;
-    rgba[1] = 0.5f;
-    rgba[2] = 0.25f;
-    rgba[3] = 0.9f;
-}
+// The theme's lap-plane colour as the design view would pass it.
+const float accentColour[4] = {1.0f, 0.5f, 0.25f, 0.9f};
 
 class CalculatorLapPlanesTest : public testing_support::GlTest {
 protected:
@@ -46,13 +42,12 @@ protected:
         design_ = std::make_unique<Design>();
         design_->gear = 80;
         currentDesign = design_.get();
-        installLapPlaneDrawing(accentColour);
+        seams_.install<LapPlaneDrawingSeam>(&drawing_);
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
-            setLapPlaneDrawHook(nullptr);
-            indexWheelLink = nullptr;
+            seams_.restore();
             destroyCutCalculators();
             currentDesign = nullptr;
         }
@@ -82,6 +77,8 @@ protected:
     }
     std::unique_ptr<Design> design_;
     FakeWheel wheel_;
+    GlLapPlaneDrawing drawing_;
+    testing_support::SeamScope seams_;
 };
 
 TEST_F(CalculatorLapPlanesTest, SymmetricTierDrawsAtTheWheelsStartAndMirror)
@@ -90,7 +87,7 @@ TEST_F(CalculatorLapPlanesTest, SymmetricTierDrawsAtTheWheelsStartAndMirror)
     basic.side = CUT_SIDE_CROWN;
     basic.angle = 40;
     basic.depth = 0.8;
-    indexWheelLink = &wheel_;
+    seams_.install<IndexWheelSeam>(&wheel_);
     const float colour[4] = {1.0f, 0.5f, 0.25f, 0.9f};
     LapPlaneTier tier;
     tier.side = CUT_SIDE_CROWN;
@@ -105,10 +102,10 @@ TEST_F(CalculatorLapPlanesTest, SymmetricTierDrawsAtTheWheelsStartAndMirror)
         SCOPED_TRACE(testing::Message() << c.start << " " << c.mirror << " " << c.fade);
         wheel_.start = c.start;
         wheel_.mirrorTeeth = c.mirror;
-        const auto viaHook = picture([&] { basic.draw(c.fade); });
+        const auto viaSeam = picture([&] { basic.draw(c.fade, accentColour); });
         const auto direct = picture([&] { drawSymmetricLapPlanes(tier, c.start, c.mirror, float(c.fade), colour); });
-        EXPECT_GT(lit(viaHook), 1000);
-        EXPECT_TRUE(same(viaHook, direct));
+        EXPECT_GT(lit(viaSeam), 1000);
+        EXPECT_TRUE(same(viaSeam, direct));
     }
 }
 
@@ -126,10 +123,10 @@ TEST_F(CalculatorLapPlanesTest, WithoutTheWheelTheCalculatorsOwnStartIsUsed)
     tier.gear = 80;
     tier.mastAngleDeg = 42;
     tier.depth = 0.7;
-    const auto viaHook = picture([&] { basic.draw(1.0); });
+    const auto viaSeam = picture([&] { basic.draw(1.0, accentColour); });
     const auto direct = picture([&] { drawSymmetricLapPlanes(tier, 20, 2, 1.0f, colour); });
-    EXPECT_GT(lit(viaHook), 1000);
-    EXPECT_TRUE(same(viaHook, direct));
+    EXPECT_GT(lit(viaSeam), 1000);
+    EXPECT_TRUE(same(viaSeam, direct));
 }
 
 TEST_F(CalculatorLapPlanesTest, ListedTierDrawsAtItsFirstPosition)
@@ -144,19 +141,19 @@ TEST_F(CalculatorLapPlanesTest, ListedTierDrawsAtItsFirstPosition)
     tier.gear = 80;
     tier.mastAngleDeg = 30;
     tier.depth = 0.9;
-    const auto viaHook = picture([&] { listed.draw(1.0); });
+    const auto viaSeam = picture([&] { listed.draw(1.0, accentColour); });
     const auto direct = picture([&] { drawListedLapPlane(tier, 12, 1.0f); });
-    EXPECT_GT(lit(viaHook), 1000);
-    EXPECT_TRUE(same(viaHook, direct));
+    EXPECT_GT(lit(viaSeam), 1000);
+    EXPECT_TRUE(same(viaSeam, direct));
 
     listed.indexList.clear();
-    EXPECT_EQ(lit(picture([&] { listed.draw(1.0); })), 0);
+    EXPECT_EQ(lit(picture([&] { listed.draw(1.0, accentColour); })), 0);
 }
 
-TEST_F(CalculatorLapPlanesTest, NothingWithoutTheHook)
+TEST_F(CalculatorLapPlanesTest, NothingWithoutTheDrawingSeam)
 {
-    setLapPlaneDrawHook(nullptr);
-    EXPECT_EQ(lit(picture([&] { basicCutCalculator->draw(1.0); })), 0);
+    seams_.install<LapPlaneDrawingSeam>(nullptr);
+    EXPECT_EQ(lit(picture([&] { basicCutCalculator->draw(1.0, accentColour); })), 0);
 }
 
 } // namespace

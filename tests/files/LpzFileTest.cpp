@@ -20,6 +20,7 @@
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
 #include "tests/files/DesignFileTestSupport.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 
 using namespace files_test;
@@ -206,8 +207,13 @@ TEST(LpzFile, NormalsAndFrosting)
 
 TEST(LpzFile, NewerVersionWarnsOnlyInteractiveReads)
 {
-    int warnings = 0;
-    setNewerVersionWarningHandler([&] { ++warnings; });
+    struct CountingWarning final : NewerVersionWarningSeam {
+        void showNewerVersionWarning() override { ++count; }
+        int count = 0;
+    } warning;
+    testing_support::SeamScope seams;
+    seams.install<NewerVersionWarningSeam>(&warning);
+    const int& warnings = warning.count;
     const std::string text = "<Lapizor version=\"1001\"><index gear=\"96\"/></Lapizor>";
     Design design;
     EXPECT_TRUE(readText(design, text, false));
@@ -216,7 +222,6 @@ TEST(LpzFile, NewerVersionWarnsOnlyInteractiveReads)
     EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(readText(design, lpzText(""), true));
     EXPECT_EQ(warnings, 1);
-    setNewerVersionWarningHandler(nullptr);
 }
 
 TEST(LpzFile, ABadFileLeavesTheDesignAsItWas)

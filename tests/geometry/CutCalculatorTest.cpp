@@ -9,12 +9,13 @@
 
 #include "CutTestDesigns.h"
 #include "core/model/AngleConvention.h"
+#include "tests/support/SeamScope.h"
 
 namespace {
 
 // The mast panel as the calculators see it: records what they send. Its sliders are set
 // silently, so nothing here calls back into a calculator.
-class FakeMastPanel : public MastPanelLink {
+class FakeMastPanel : public MastPanelSeam {
 public:
     int mode() const override { return currentMode; }
     void setAngleSliderSilently(double angleDeg) override { log.push_back({'A', angleDeg}); }
@@ -32,7 +33,7 @@ public:
     double cutDepth = -1.0;
 };
 
-class FakeIndexWheel : public IndexWheelLink {
+class FakeIndexWheel : public IndexWheelSeam {
 public:
     int startIndex() const override { return start; }
     int symmetry() const override { return facets; }
@@ -60,14 +61,12 @@ protected:
         design = cut_test::cube();
         currentDesign = design.get();
         createCutCalculators();
-        mastPanelLink = &panel;
-        indexWheelLink = &wheel;
+        seams.install<MastPanelSeam>(&panel);
+        seams.install<IndexWheelSeam>(&wheel);
     }
     void TearDown() override {
         destroyCutCalculators();
-        mastPanelLink = nullptr;
-        indexWheelLink = nullptr;
-        setLapPlaneDrawHook(nullptr);
+        seams.restore();
         currentDesign = nullptr;
     }
 
@@ -92,6 +91,7 @@ protected:
     std::unique_ptr<Design> design;
     FakeMastPanel panel;
     FakeIndexWheel wheel;
+    testing_support::SeamScope seams;
 };
 
 struct SymmetricCase {
@@ -172,7 +172,7 @@ TEST_F(CutCalculatorTest, CalculatorsTakeTheIndexWheelsSettings) {
     EXPECT_EQ(arbitraryCutCalculator->indexList, wheel.list);
     EXPECT_EQ(pendingTeeth(), (std::vector<int>{7, 31}));
 
-    indexWheelLink = nullptr;
+    seams.install<IndexWheelSeam>(nullptr);
     basicCutCalculator->takeIndexWheel();  // no wheel: nothing changes
     EXPECT_EQ(basicCutCalculator->mirror, 3);
 }
@@ -370,26 +370,49 @@ TEST_F(CutCalculatorTest, EverySetterUpdatesOnceWithoutCallingBack) {
     currentCutCalculator = nullptr;
 }
 
-TEST_F(CutCalculatorTest, LapPlanesGoToTheInstalledHook) {
-    basicCutCalculator->draw(0.5);  // no hook: nothing happens
+// Records what the calculators hand to the lap-plane drawing.
+class RecordingLapPlanes : public LapPlaneDrawingSeam {
+public:
+    void drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_t mirror, float t,
+                                const float colour[4]) override {
+        calls.push_back({'S', tier, startIndex, mirror, t, colour[0]});
+    }
+    void drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t) override {
+        calls.push_back({'L', tier, firstIndex, 0, t, 1.0f});
+    }
+    struct Call {
+        char kind;
+        LapPlaneTier tier;
+        int index, mirror;
+        float t, red;
+    };
+    std::vector<Call> calls;
+};
 
-    static const CutCalculator* seen = nullptr;
-    static double seenFade = 0;
-    setLapPlaneDrawHook([](const CutCalculator& calculator, double fade) {
-        seen = &calculator;
-        seenFade = fade;
-    });
-    basicCutCalculator->draw(1.7);
-    EXPECT_EQ(seen, basicCutCalculator);
-    EXPECT_EQ(seenFade, 1.0) << "the fade is clamped to 1";
-    arbitraryCutCalculator->draw(0.25);
-    EXPECT_EQ(seen, arbitraryCutCalculator);
-    EXPECT_EQ(seenFade, 0.25);
-    // What the drawing reads through the wheel's seam.
+TEST_F(CutCalculatorTest, LapPlanesGoToTheInstalledDrawing) {
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    basicCutCalculator->draw(0.5, colour);  // no drawing installed: nothing happens
+
+    RecordingLapPlanes drawing;
+    seams.install<LapPlaneDrawingSeam>(&drawing);
     wheel.start = 94;
     wheel.mirrorTeeth = 2;
-    EXPECT_EQ(indexWheelLink->startIndex(), 94);
-    EXPECT_EQ(indexWheelLink->mirror(), 2);
+    basicCutCalculator->draw(1.7, colour);
+    ASSERT_EQ(drawing.calls.size(), 1u);
+    EXPECT_EQ(drawing.calls[0].kind, 'S');
+    EXPECT_EQ(drawing.calls[0].t, 1.0f) << "the fade is clamped to 1";
+    EXPECT_EQ(drawing.calls[0].red, 0.25f) << "the colour is passed on";
+    // What the drawing reads through the wheel's seam.
+    EXPECT_EQ(drawing.calls[0].index, 94);
+    EXPECT_EQ(drawing.calls[0].mirror, 2);
+    EXPECT_EQ(drawing.calls[0].tier.gear, 96);
+
+    arbitraryCutCalculator->indexList = {5, 9};
+    arbitraryCutCalculator->draw(0.25, colour);
+    ASSERT_EQ(drawing.calls.size(), 2u);
+    EXPECT_EQ(drawing.calls[1].kind, 'L');
+    EXPECT_EQ(drawing.calls[1].t, 0.25f);
+    EXPECT_EQ(drawing.calls[1].index, 5);
 }
 
 }  // namespace

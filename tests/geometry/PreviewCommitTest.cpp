@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "core/geometry/RenderRequest.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tests/support/SeamScope.h"
 
 using geometry_test::cutTier;
 using geometry_test::metricsAreFresh;
@@ -21,16 +22,21 @@ const double OCTAHEDRON_PAVILION = 180 - OCTAHEDRON_CROWN;
 const double OCTAHEDRON_DEPTH = 1 / std::sqrt(3.0);
 
 int renderRequests = 0;
-void countRenderRequest() { ++renderRequests; }
 
-// Installs the counting render callback for one test.
+// A render panel that counts the renders asked of it.
+struct CountingRenderPanel final : RenderRequestSeam {
+    void requestRender() override { ++renderRequests; }
+};
+
+// Installs the counting render panel for one test.
 struct RenderCallbackScope {
     RenderCallbackScope()
     {
         renderRequests = 0;
-        setRenderRequestCallback(countRenderRequest);
+        seams.install<RenderRequestSeam>(&panel);
     }
-    ~RenderCallbackScope() { setRenderRequestCallback(nullptr); }
+    CountingRenderPanel panel;
+    testing_support::SeamScope seams;
 };
 
 void makeOctahedron(Design& d)

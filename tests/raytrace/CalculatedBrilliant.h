@@ -7,6 +7,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
+#include "tests/support/SeamScope.h"
 
 #include <cmath>
 #include <memory>
@@ -43,11 +44,10 @@ inline std::unique_ptr<Design> calculatedRoundBrilliant()
     design->resetToCube(1.0);
     design->gear = 96;
     Design* const previousDesign = currentDesign;
-    MastPanelLink* const previousPanel = mastPanelLink;
-    IndexWheelLink* const previousWheel = indexWheelLink;
+    testing_support::SeamScope seams;
     currentDesign = design.get();
-    mastPanelLink = nullptr; // no screen: the cut tool counts as active
-    indexWheelLink = nullptr;
+    seams.install<MastPanelSeam>(nullptr); // no screen: the cut tool counts as active
+    seams.install<IndexWheelSeam>(nullptr);
     createCutCalculators();
 
     const double pi = 3.14159265358979323846;
@@ -89,8 +89,6 @@ inline std::unique_ptr<Design> calculatedRoundBrilliant()
 
     destroyCutCalculators();
     currentDesign = previousDesign;
-    mastPanelLink = previousPanel;
-    indexWheelLink = previousWheel;
     return design;
 }
 

@@ -135,7 +135,6 @@ protected:
 TEST_F(UISkinTest, FirstFrameLoadsTexturesAndFont)
 {
     UISkin skin;
-    EXPECT_NE(lapPlaneDrawHook(), nullptr); // the calculators' lap planes can draw
     EXPECT_TRUE(skin.reloadWhenFlagged());
     EXPECT_FALSE(skin.reloadWhenFlagged()); // the flag is cleared
     ASSERT_NE(skin.controlsTexture, 0u);

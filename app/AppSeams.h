@@ -1,0 +1,21 @@
+#pragma once
+// Where the program wires its libraries together: every seam (core/model/Seam.h) is installed
+// here and nowhere else, so that one place lists who answers each upward call.
+//
+// installSeams runs at the end of createApplicationObjects (the skin holder and the main screen
+// exist, the frame loop has not started); removeSeams runs first in destroyApplicationObjects,
+// so that nothing deleted after it can be called through a seam. UI thread.
+
+// Installs, in this order:
+//   TextureBindingSeam   ui's cached bind (`CachedTextureBinding`)
+//   LapPlaneDrawingSeam  core/draw's GL rectangles (`GlLapPlaneDrawing`)
+//   DocumentStateSeam    the program's `DocumentStateRecord`: a new design without changes
+// and then the seams that the screens implement, as each screen comes to exist: MastPanelSeam
+// (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
+// RenderRequestSeam (render panel), NewerVersionWarningSeam and DesignWriteSettingsSeam (main
+// view). Until then their do-nothing defaults answer.
+void installSeams();
+
+// Removes every seam installSeams installed, in reverse order; each call then reaches its
+// default.
+void removeSeams();

@@ -1,0 +1,66 @@
+#pragma once
+// Seams: how a lower library calls up into a higher one that it must not link.
+//
+// Every upward call has one form. The lower library declares a small abstract interface and,
+// next to it, a do-nothing implementation that the interface names as its `Default` (what the
+// library does while nothing above it exists: in the core's own tests, the tools, the
+// benchmarks). A higher library implements the interface; the program installs it:
+//
+//     seam<MastPanelSeam>().mode()            // never null: the installed one, else the default
+//     setSeam<MastPanelSeam>(&mastView)       // null puts the default back
+//     seamInstalled<MastPanelSeam>()          // whether something above has been installed
+//
+// Who may install: only the program's start-up (app/AppSeams.cpp, `installSeams` and
+// `removeSeams`) and the tests' `SeamScope` (tests/support/SeamScope.h). Every seam is
+// installed and used on the UI thread, before and after the threads that could call it run.
+//
+// The seams and where they are declared:
+//   core/geometry/GeometrySeams.h   MastPanelSeam, IndexWheelSeam, CutEditSeam,
+//                                   RenderRequestSeam, LapPlaneDrawingSeam
+//   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
+//   core/draw/DrawSeams.h           TextureBindingSeam
+//   ui/DocumentState.h              DocumentStateSeam
+
+namespace seam_detail {
+
+// The installed implementation of Interface, null for none. One slot per interface for the
+// whole program (an inline function's local static is shared by every library).
+template <class Interface>
+Interface*& installedSlot()
+{
+    static Interface* installed = nullptr;
+    return installed;
+}
+
+template <class Interface>
+Interface& defaultImplementation()
+{
+    static typename Interface::Default none;
+    return none;
+}
+
+} // namespace seam_detail
+
+// The implementation of Interface: the installed one, else its do-nothing default.
+template <class Interface>
+Interface& seam()
+{
+    Interface* installed = seam_detail::installedSlot<Interface>();
+    return installed ? *installed : seam_detail::defaultImplementation<Interface>();
+}
+
+// Installs the implementation of Interface; null puts the default back. The caller keeps the
+// implementation alive until it is removed.
+template <class Interface>
+void setSeam(Interface* implementation)
+{
+    seam_detail::installedSlot<Interface>() = implementation;
+}
+
+// Whether an implementation is installed (some callers behave differently with none, such as
+// the cut calculators without an index wheel).
+template <class Interface>
+bool seamInstalled()
+{
+    return seam_detail::installedSlot<Interface>() != nullptr;
+}

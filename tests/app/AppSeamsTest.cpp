@@ -1,0 +1,68 @@
+// The program's wiring: installSeams answers every upward call that the program itself can
+// answer, and removeSeams leaves every seam at its default.
+#include "app/AppSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/draw/DrawSeams.h"
+#include "core/files/DesignFileSeams.h"
+#include "core/geometry/GeometrySeams.h"
+#include "tests/support/SeamScope.h"
+#include "ui/DocumentState.h"
+
+namespace {
+
+// Whether each seam has an implementation installed, in installSeams' order.
+std::vector<bool> installedSeams()
+{
+    return {seamInstalled<TextureBindingSeam>(), seamInstalled<LapPlaneDrawingSeam>(),
+            seamInstalled<DocumentStateSeam>(),  seamInstalled<MastPanelSeam>(),
+            seamInstalled<IndexWheelSeam>(),     seamInstalled<CutEditSeam>(),
+            seamInstalled<RenderRequestSeam>(),  seamInstalled<NewerVersionWarningSeam>(),
+            seamInstalled<DesignWriteSettingsSeam>()};
+}
+
+TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
+{
+    testing_support::SeamScope scope; // whatever happens, the seams are as before afterwards
+    removeSeams();
+    EXPECT_EQ(installedSeams(), std::vector<bool>(9, false));
+
+    installSeams();
+    // The calculators' lap planes can draw, the design drawing binds through the toolkit's
+    // cache, and the shell keeps the document's state.
+    EXPECT_EQ(installedSeams(), (std::vector<bool>{true, true, true, false, false, false, false, false, false}));
+    DocumentStateSeam& document = seam<DocumentStateSeam>();
+    EXPECT_FALSE(document.designModified());
+    EXPECT_STREQ(document.designPath(), "");
+    document.setDesignModified(true);
+    document.setDesignPath("/tmp/a.lpz");
+    EXPECT_TRUE(seam<DocumentStateSeam>().designModified());
+    EXPECT_STREQ(seam<DocumentStateSeam>().designPath(), "/tmp/a.lpz");
+
+    removeSeams();
+    EXPECT_EQ(installedSeams(), std::vector<bool>(9, false));
+    installSeams();
+    EXPECT_FALSE(seam<DocumentStateSeam>().designModified()) << "a new start begins a new design";
+    removeSeams();
+}
+
+TEST(AppSeams, ScopeRestoresWhatWasInstalledBefore)
+{
+    DocumentStateRecord outer, inner;
+    testing_support::SeamScope outerScope;
+    outerScope.install<DocumentStateSeam>(&outer);
+    {
+        testing_support::SeamScope innerScope;
+        innerScope.install<DocumentStateSeam>(&inner);
+        innerScope.install<DocumentStateSeam>(nullptr);
+        EXPECT_FALSE(seamInstalled<DocumentStateSeam>());
+    }
+    EXPECT_EQ(&seam<DocumentStateSeam>(), &outer);
+    outerScope.restore();
+    EXPECT_FALSE(seamInstalled<DocumentStateSeam>());
+}
+
+} // namespace
