@@ -20,7 +20,6 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 
-float frameDelta = 0;
 int64_t clockStart = 0;
 int64_t clockFrequency = 1;
 uint8_t lineSmoothingEnabled = 0;

@@ -19,9 +19,8 @@
 #include <string>
 
 #include "platform/GlWindow.h"
+#include "ui/WidgetClock.h" // frameDelta
 
-// Seconds between the last two passes of the frame loop.
-extern float frameDelta;
 // The clock at start-up and its ticks per second; program time is measured from clockStart.
 extern int64_t clockStart;
 extern int64_t clockFrequency;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/AtlasLayout.h"
 #include "ui/ThemePalette.h"
+#include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 
 UIDialog::UIDialog(UIControl* listener) : UIControlCollection(listener)
@@ -50,5 +52,11 @@ void UIDialog::draw()
     UIControlCollection::draw();
 }
 
-UIControl* UIDialog::createCloseButton() { return nullptr; }
-void UIDialog::applyCloseButtonTint(const RgbaColor&) {}
+UIImageSelector* UIDialog::createCloseButton()
+{
+    auto* button = new UIImageSelector(this, 775, 25, 42, 42);
+    button->setImage(ATLAS_CLOSE);
+    return button;
+}
+
+void UIDialog::applyCloseButtonTint(const RgbaColor& tint) { closeButton->tint = tint; }

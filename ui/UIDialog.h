@@ -5,10 +5,12 @@
 #include "ui/HsvColor.h"
 #include "ui/UIControlCollection.h"
 
+class UIImageSelector;
+
 class UIDialog : public UIControlCollection {
 public:
-    // Starts closed and visible with an empty rect. The close button, when the toolkit provides
-    // one (createCloseButton), is the FIRST child: it reports to this dialog.
+    // Starts closed and visible with an empty rect. The close button is the FIRST child: it reports
+    // EVENT_CHANGED to this dialog, which decides what closing means.
     explicit UIDialog(UIControl* listener);
     ~UIDialog() override;
 
@@ -28,12 +30,12 @@ public:
 
     uint8_t open = 0;
     UIControl* coveredRoot = nullptr;
-    // Centred at (775, 25), 42 by 42 units; subclasses move it to their window's corner or hide it.
-    UIControl* closeButton = nullptr;
+    // A one-state image button showing the close cross, centred at (775, 25), 42 by 42 units;
+    // subclasses move it to their window's corner or hide it. Owned.
+    UIImageSelector* closeButton = nullptr;
 
 private:
-    // Makes the close button (null while the toolkit has no image button).
-    UIControl* createCloseButton();
-    // Gives the close button its tint before it draws (nothing while it has none).
+    UIImageSelector* createCloseButton();
+    // Gives the close button its tint before it draws.
     void applyCloseButtonTint(const RgbaColor& tint);
 };

@@ -1,0 +1,32 @@
+#include "ui/WidgetClock.h"
+
+#include <chrono>
+
+float frameDelta = 0;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Taken when the program's statics are initialised, before main.
+const SteadyClock::time_point programStart = SteadyClock::now();
+
+bool timeFixed = false;
+double fixedSeconds = 0;
+
+} // namespace
+
+double widgetTime()
+{
+    if (timeFixed)
+        return fixedSeconds;
+    return std::chrono::duration<double>(SteadyClock::now() - programStart).count();
+}
+
+void setWidgetTimeForTests(double seconds)
+{
+    timeFixed = true;
+    fixedSeconds = seconds;
+}
+
+void useRealWidgetTime() { timeFixed = false; }

@@ -1,0 +1,34 @@
+#include "ui/WidgetDrawing.h"
+
+#include "ui/BitmapFont.h"
+#include "ui/Texture.h"
+#include "ui/TintedQuad.h"
+#include "ui/UISkin.h"
+
+void bindAtlas() { bindTexture(uiSkin ? uiSkin->controlsTexture : 0); }
+
+void fillRect(float x1, float y1, float x2, float y2, const RgbaColor& colour)
+{
+    drawTintedQuad(x1, y1, x2, y2, atlasWhitePatch.u1, atlasWhitePatch.v1, atlasWhitePatch.u2, atlasWhitePatch.v2,
+                   colour);
+}
+
+void fillRect(const UIRect& rect, const RgbaColor& colour) { fillRect(rect.x1, rect.y1, rect.x2, rect.y2, colour); }
+
+RgbaColor withAlphaScaled(RgbaColor colour, float factor)
+{
+    colour.a *= factor;
+    return colour;
+}
+
+void setFontColour(const RgbaColor& colour)
+{
+    if (uiFont)
+        uiFont->setTextColor(colour.r, colour.g, colour.b, colour.a);
+}
+
+void resetFontColour()
+{
+    if (uiFont)
+        uiFont->resetTextColor();
+}

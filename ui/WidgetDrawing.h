@@ -1,0 +1,19 @@
+#pragma once
+// Small drawing steps shared by the widgets: binding the "controls" atlas and filling a
+// rectangle with its white patch in a colour. The atlas must be bound before fillRect.
+#include "ui/HsvColor.h"
+#include "ui/UIRect.h"
+
+// Binds the skin's "controls" texture (nothing bound when there is no skin yet).
+void bindAtlas();
+
+// The rectangle (x1, y1)-(x2, y2) in the colour, from the atlas white patch.
+void fillRect(float x1, float y1, float x2, float y2, const RgbaColor& colour);
+void fillRect(const UIRect& rect, const RgbaColor& colour);
+
+// The colour with its alpha multiplied by factor.
+RgbaColor withAlphaScaled(RgbaColor colour, float factor);
+
+// Sets uiFont's text colour (nothing without a font); resetFontColour puts back opaque black.
+void setFontColour(const RgbaColor& colour);
+void resetFontColour();
