@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
+#include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
@@ -99,6 +100,8 @@ void destroyApplicationObjects()
 
 bool initApplication()
 {
+    // In the background: start-up never waits for the server, and exit never waits for the check.
+    startUpdateCheck();
     const std::string root = readRegistryString("RootPath");
     if (!root.empty() && setDocumentsRoot(root)) {
         createDocumentsFolders();
@@ -178,6 +181,9 @@ void runFramePass(GlWindow& window)
 
     if (uiSkin)
         uiSkin->reloadWhenFlagged();
+    // The instructions view makes room for the update banner.
+    if (updateAvailableBecameSet())
+        layoutMainScreen();
 
     if (inputManager && inputManager->inputRoot)
         inputManager->inputRoot->draw();
