@@ -8,6 +8,7 @@
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
+#include "core/draw/Fixed2DState.h"
 #include "platform/Clock.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/MessageBox.h"
@@ -135,28 +136,6 @@ void saveWindowPlacement(const WindowPlacement& p)
     appConfig->setInt("WINDOW_HEIGHT", p.height);
 }
 
-void setFixed2DState()
-{
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (lineSmoothingEnabled)
-        glEnable(GL_LINE_SMOOTH);
-    else
-        glDisable(GL_LINE_SMOOTH);
-    glLineWidth(lineWidth);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_ALPHA_TEST);
-    glShadeModel(GL_FLAT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(1, 1, 1, 1);
-}
-
 void runFramePass(GlWindow& window)
 {
     const int64_t passStart = programMicroseconds();
@@ -169,7 +148,7 @@ void runFramePass(GlWindow& window)
     frameDelta = float(double(now - previousPassCounter) / double(clockFrequency));
     previousPassCounter = now;
 
-    const RgbaColor& clear = themePalette[0];
+    const RgbaColor& clear = themePalette[THEME_CLEAR];
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -241,7 +220,7 @@ int runApplication(int argc, char** argv)
     sendFirstResize(window);
 
     // 5. Fixed state, the command line's design, the loop.
-    setFixed2DState();
+    setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
     if (uiSkin)
         uiSkin->reloadFlag = 1;
     if (!designPath.empty())

@@ -51,11 +51,6 @@ void saveWindowPlacement(const WindowPlacement& placement);
 // double quotes removed, cut to 259 characters; "" when the text is one character or less.
 std::string commandLineDesignPath(int argc, char** argv);
 
-// Culling and depth test off, alpha blending, optional line smoothing, line width, textures on,
-// fog, lighting, normalisation and alpha test off, flat shading, vertex and texture-coordinate
-// arrays on, colour opaque white.
-void setFixed2DState();
-
 // The window system reports no size when the window is first shown: this hands the resize handling
 // the drawable size once, so the first frame lays out with the real client area.
 void sendFirstResize(GlWindow& window);

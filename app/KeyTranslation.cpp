@@ -10,22 +10,22 @@ KeyTranslator keyTranslator;
 KeyCode namedKeyCode(int v)
 {
     switch (v) {
-    case 16: return KEY_SHIFT;
-    case 17: return KEY_CTRL;
-    case 18: return KEY_ALT;
-    case 33: return KEY_PAGE_UP;
-    case 34: return KEY_PAGE_DOWN;
-    case 35: return KEY_END;
-    case 36: return KEY_HOME;
-    case 37: return KEY_LEFT;
-    case 38: return KEY_UP;
-    case 39: return KEY_RIGHT;
-    case 40: return KEY_DOWN;
-    case 45: return KEY_INSERT;
-    case 46: return KEY_DELETE;
+    case VIRTUAL_KEY_SHIFT: return KEY_SHIFT;
+    case VIRTUAL_KEY_CTRL: return KEY_CTRL;
+    case VIRTUAL_KEY_ALT: return KEY_ALT;
+    case VIRTUAL_KEY_PAGE_UP: return KEY_PAGE_UP;
+    case VIRTUAL_KEY_PAGE_DOWN: return KEY_PAGE_DOWN;
+    case VIRTUAL_KEY_END: return KEY_END;
+    case VIRTUAL_KEY_HOME: return KEY_HOME;
+    case VIRTUAL_KEY_LEFT: return KEY_LEFT;
+    case VIRTUAL_KEY_UP: return KEY_UP;
+    case VIRTUAL_KEY_RIGHT: return KEY_RIGHT;
+    case VIRTUAL_KEY_DOWN: return KEY_DOWN;
+    case VIRTUAL_KEY_INSERT: return KEY_INSERT;
+    case VIRTUAL_KEY_DELETE: return KEY_DELETE;
     default:
-        if (v >= 112 && v <= 123)
-            return functionKey(v - 111);
+        if (v >= VIRTUAL_KEY_F1 && v <= VIRTUAL_KEY_F12)
+            return functionKey(v - VIRTUAL_KEY_F1 + 1);
         return 0;
     }
 }
@@ -42,11 +42,12 @@ KeyCode characterKeyCode(uint32_t c, bool ctrl)
         c += 64;
     if (uiFontHasGlyph(c))
         return KeyCode(c);
+    // The control characters of these keys are their virtual-key numbers too.
     switch (c) {
-    case 8: return KEY_BACKSPACE;
-    case 9: return KEY_TAB;
-    case 13: return KEY_ENTER;
-    case 27: return KEY_ESCAPE;
+    case VIRTUAL_KEY_BACKSPACE: return KEY_BACKSPACE;
+    case VIRTUAL_KEY_TAB: return KEY_TAB;
+    case VIRTUAL_KEY_ENTER: return KEY_ENTER;
+    case VIRTUAL_KEY_ESCAPE: return KEY_ESCAPE;
     default: return '?';
     }
 }
@@ -71,13 +72,13 @@ void KeyTranslator::keyDown(const PlatformEvent& e)
 {
     pendingScancode_ = -1;
     const int v = e.virtualKey;
-    if (e.alt && v != 18)
+    if (e.alt && v != VIRTUAL_KEY_ALT)
         return;
     if (KeyCode named = namedKeyCode(v)) {
         deliver(named, e.scancode);
         return;
     }
-    if (v == 8 || v == 9 || v == 13 || v == 27) {
+    if (v == VIRTUAL_KEY_BACKSPACE || v == VIRTUAL_KEY_TAB || v == VIRTUAL_KEY_ENTER || v == VIRTUAL_KEY_ESCAPE) {
         deliver(characterKeyCode(uint32_t(v), false), e.scancode);
         return;
     }
@@ -112,7 +113,7 @@ void KeyTranslator::keyUp(const PlatformEvent& e)
         return;
     if (KeyCode named = namedKeyCode(e.virtualKey))
         focusManager->clearKeyMark(named);
-    else if (e.virtualKey >= 32 && e.virtualKey <= 127)
+    else if (e.virtualKey >= VIRTUAL_KEY_SPACE && e.virtualKey <= VIRTUAL_KEY_LAST_CHARACTER)
         focusManager->clearKeyMark(KeyCode(e.virtualKey));
     if (e.scancode >= 0 && e.scancode < SCANCODE_COUNT && heldCode_[e.scancode]) {
         focusManager->clearKeyMark(heldCode_[e.scancode]);

@@ -21,7 +21,7 @@ bool GlWindow::initVideo()
     return true;
 }
 
-bool GlWindow::createWindow(const char* title, int width, int height)
+void requestWindowGlAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -30,6 +30,11 @@ bool GlWindow::createWindow(const char* title, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+bool GlWindow::createWindow(const char* title, int width, int height)
+{
+    requestWindowGlAttributes();
     window_ = SDL_CreateWindow(title, 0, 0, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {

@@ -12,6 +12,10 @@ struct WindowPlacement {
     bool maximized = false;
 };
 
+// Asks SDL for the window's framebuffer above (before a GL window is created); the tests' GL
+// context asks through it too, so that they draw into the same kind of buffer.
+void requestWindowGlAttributes();
+
 class GlWindow {
 public:
     GlWindow() = default;

@@ -11,39 +11,39 @@ int virtualKeyFromSdl(int32_t k)
     if (k >= SDLK_0 && k <= SDLK_9)
         return k;
     if (k >= SDLK_F1 && k <= SDLK_F12)
-        return 112 + (k - SDLK_F1);
+        return VIRTUAL_KEY_F1 + (k - SDLK_F1);
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
-        return 97 + (k - SDLK_KP_1);
+        return VIRTUAL_KEY_NUMPAD_1 + (k - SDLK_KP_1);
     switch (k) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE: return VIRTUAL_KEY_BACKSPACE;
+    case SDLK_TAB: return VIRTUAL_KEY_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
+    case SDLK_KP_ENTER: return VIRTUAL_KEY_ENTER;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT: return VIRTUAL_KEY_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 17;
+    case SDLK_RCTRL: return VIRTUAL_KEY_CTRL;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: return 110;
-    case SDLK_KP_DIVIDE: return 111;
-    default: return 0;
+    case SDLK_RALT: return VIRTUAL_KEY_ALT;
+    case SDLK_ESCAPE: return VIRTUAL_KEY_ESCAPE;
+    case SDLK_SPACE: return VIRTUAL_KEY_SPACE;
+    case SDLK_PAGEUP: return VIRTUAL_KEY_PAGE_UP;
+    case SDLK_PAGEDOWN: return VIRTUAL_KEY_PAGE_DOWN;
+    case SDLK_END: return VIRTUAL_KEY_END;
+    case SDLK_HOME: return VIRTUAL_KEY_HOME;
+    case SDLK_LEFT: return VIRTUAL_KEY_LEFT;
+    case SDLK_UP: return VIRTUAL_KEY_UP;
+    case SDLK_RIGHT: return VIRTUAL_KEY_RIGHT;
+    case SDLK_DOWN: return VIRTUAL_KEY_DOWN;
+    case SDLK_INSERT: return VIRTUAL_KEY_INSERT;
+    case SDLK_DELETE: return VIRTUAL_KEY_DELETE;
+    case SDLK_KP_0: return VIRTUAL_KEY_NUMPAD_0;
+    case SDLK_KP_MULTIPLY: return VIRTUAL_KEY_MULTIPLY;
+    case SDLK_KP_PLUS: return VIRTUAL_KEY_ADD;
+    case SDLK_KP_MINUS: return VIRTUAL_KEY_SUBTRACT;
+    case SDLK_KP_PERIOD: return VIRTUAL_KEY_DECIMAL;
+    case SDLK_KP_DIVIDE: return VIRTUAL_KEY_DIVIDE;
+    default: return VIRTUAL_KEY_NONE;
     }
 }
 

@@ -25,6 +25,41 @@ enum class PlatformEventKind {
     Text,        // character: the first code point of typed text; alt
 };
 
+// The desktop virtual-key numbers that `PlatformEvent::virtualKey` carries. Letters are their
+// upper-case character ('A'..'Z') and digits their character ('0'..'9'); the keys below have
+// names.
+enum VirtualKey : int {
+    VIRTUAL_KEY_NONE = 0,
+    VIRTUAL_KEY_BACKSPACE = 8,
+    VIRTUAL_KEY_TAB = 9,
+    VIRTUAL_KEY_ENTER = 13,
+    VIRTUAL_KEY_SHIFT = 16,
+    VIRTUAL_KEY_CTRL = 17,
+    VIRTUAL_KEY_ALT = 18,
+    VIRTUAL_KEY_ESCAPE = 27,
+    VIRTUAL_KEY_SPACE = 32,
+    VIRTUAL_KEY_PAGE_UP = 33,
+    VIRTUAL_KEY_PAGE_DOWN = 34,
+    VIRTUAL_KEY_END = 35,
+    VIRTUAL_KEY_HOME = 36,
+    VIRTUAL_KEY_LEFT = 37,
+    VIRTUAL_KEY_UP = 38,
+    VIRTUAL_KEY_RIGHT = 39,
+    VIRTUAL_KEY_DOWN = 40,
+    VIRTUAL_KEY_INSERT = 45,
+    VIRTUAL_KEY_DELETE = 46,
+    VIRTUAL_KEY_NUMPAD_0 = 96,  // the keypad digits 0..9 are 96..105
+    VIRTUAL_KEY_NUMPAD_1 = 97,
+    VIRTUAL_KEY_MULTIPLY = 106,
+    VIRTUAL_KEY_ADD = 107,
+    VIRTUAL_KEY_SUBTRACT = 109,
+    VIRTUAL_KEY_DECIMAL = 110,
+    VIRTUAL_KEY_DIVIDE = 111,
+    VIRTUAL_KEY_F1 = 112,       // F1..F12 are 112..123
+    VIRTUAL_KEY_F12 = 123,
+    VIRTUAL_KEY_LAST_CHARACTER = 127,  // 32..127: keys whose number is their character
+};
+
 struct PlatformEvent {
     PlatformEventKind kind = PlatformEventKind::None;
     int x = 0, y = 0;
@@ -32,7 +67,7 @@ struct PlatformEvent {
     int wheelDelta = 0;
     int64_t touchId = 0;
     float touchX = 0, touchY = 0;
-    int virtualKey = 0;
+    int virtualKey = VIRTUAL_KEY_NONE;  // a VirtualKey, or a letter's or digit's character
     int scancode = 0;
     bool repeat = false;
     bool ctrl = false;

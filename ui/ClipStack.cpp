@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/UIMetrics.h"
+#include "core/model/UiThread.h"
 
 std::vector<ClipRect> clipStack;
 
@@ -22,12 +23,14 @@ ClipRect canvasToWindowClip(const UIRect& rect, int windowWidth, int windowHeigh
 
 void pushClipRect(const UIRect& rect)
 {
+    ASSERT_UI_THREAD();
     clipStack.push_back(canvasToWindowClip(rect, clientWidth, clientHeight, virtualHeight));
     applyClipStack();
 }
 
 void popClipRect()
 {
+    ASSERT_UI_THREAD();
     if (!clipStack.empty())
         clipStack.pop_back();
     applyClipStack();

@@ -27,6 +27,16 @@ void pushClipRect(const UIRect& rect);
 // Removes the last rectangle (none: nothing) and applies the stack.
 void popClipRect();
 
+// Clips to a rectangle for the life of the scope: pushClipRect when made, popClipRect when it
+// ends, by an early return as much as at the end of the draw.
+class ClipScope {
+public:
+    explicit ClipScope(const UIRect& rect) { pushClipRect(rect); }
+    ~ClipScope() { popClipRect(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+};
+
 // With an empty stack turns the scissor test off; otherwise scissors to the intersection of all
 // rectangles. An empty intersection, or a rectangle of negative size, clips everything.
 void applyClipStack();

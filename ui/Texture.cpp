@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/settings/DebugLog.h"
+#include "core/model/UiThread.h"
 
 namespace {
 // A name GL never hands out as a texture, so that the first bind always happens.
@@ -13,6 +14,7 @@ unsigned boundTexture = NO_RECORDED_BINDING;
 
 void bindTexture(unsigned texture)
 {
+    ASSERT_UI_THREAD();
     if (texture == boundTexture)
         return;
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -1,6 +1,7 @@
 #include "ui/ThemePalette.h"
 
 #include "app/settings/ConfigFile.h"
+#include "core/model/UiThread.h"
 
 #include <algorithm>
 #include <cctype>
@@ -144,6 +145,7 @@ ThemePalette themePalette = darkThemePalette;
 
 void applyTheme(bool isLight, float hueDeg)
 {
+    ASSERT_UI_THREAD();
     themePalette = isLight ? lightThemePalette : darkThemePalette;
 
     // The accent keeps the base's value (its largest component) and saturation.

@@ -38,9 +38,9 @@ void UIDialog::close()
 
 RgbaColor UIDialog::closeButtonTint()
 {
-    const RgbaColor& panel = themePalette[1];
+    const RgbaColor& panel = themePalette[THEME_PANEL];
     const bool bright = std::max({panel.r, panel.g, panel.b}) > 0.5f;
-    RgbaColor tint = themePalette[bright ? 3 : 2];
+    RgbaColor tint = themePalette[bright ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
     tint.a *= 0.66f;
     return tint;
 }

@@ -9,11 +9,11 @@
 #include "ui/TextClipboard.h"
 #include "ui/TextFieldEditing.h"
 #include "ui/ThemePalette.h"
-#include "ui/TintedQuad.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
@@ -30,11 +30,6 @@ void copyText(char* to, const char* from)
 }
 
 bool ctrlHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
-
-void fillRect(const UIRect& r, const RgbaColor& colour)
-{
-    drawTintedQuad(r, atlasWhitePatch.u1, atlasWhitePatch.v1, atlasWhitePatch.u2, atlasWhitePatch.v2, colour);
-}
 
 } // namespace
 
@@ -235,15 +230,11 @@ void UIEditCtrl::draw()
     fillRect(r, themePalette[backgroundColour]);
     pushClipRect(r);
     if (fullFlash > 0) {
-        RgbaColor flash = flashColour;
-        flash.a *= 4 * fullFlash;
-        fillRect(r, flash);
+        fillRect(r, withAlphaScaled(flashColour, 4 * fullFlash));
         fullFlash -= frameDelta;
     }
     if (editing) {
-        RgbaColor overlay = themePalette[editOverlayColour];
-        overlay.a *= 0.5f;
-        fillRect(UIRect(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1), overlay);
+        fillRect(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, withAlphaScaled(themePalette[editOverlayColour], 0.5f));
     }
     {
         MutexGuard guard(lock);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/UIInputManager.h"
+#include "core/model/UiThread.h"
 
 UIFocusManager* focusManager = nullptr;
 
@@ -22,6 +23,7 @@ void UIFocusManager::clearAllKeyMarks() { std::memset(keyDown, 0, sizeof keyDown
 
 void UIFocusManager::keyPress(KeyCode key)
 {
+    ASSERT_UI_THREAD();
     markKey(key);
     for (UIControl* c = focused; c; c = c->listener)
         if (c->onKey(key))

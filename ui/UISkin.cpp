@@ -6,6 +6,7 @@
 #include "ui/ResourceFile.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
+#include "core/model/UiThread.h"
 
 UISkin* uiSkin = nullptr;
 
@@ -42,6 +43,7 @@ UISkin::~UISkin()
 
 void UISkin::reload()
 {
+    ASSERT_UI_THREAD();
     // Deleted through deleteTexture, so that a new texture that GL gives a freed name is bound
     // again rather than taken as already bound; the design drawing gets no name until the new
     // ones exist.

@@ -1,15 +1,14 @@
 #include "app/settings/ConfigFile.h"
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/settings/DebugLog.h"
+#include "core/model/AtomicFile.h"
+#include "core/model/NumberText.h"
 
 ConfigFile* appConfig = nullptr;
 
@@ -159,20 +158,19 @@ public:
         bool negative = false;
         if (p < text_.size() && (text_[p] == '+' || text_[p] == '-'))
             negative = text_[p++] == '-';
-        // from_chars would take "inf" and "nan"; only plain numbers convert here.
+        // Only plain decimal numbers convert here (no inf, nan or hexadecimal).
         if (p >= text_.size() || !((text_[p] >= '0' && text_[p] <= '9') || text_[p] == '.')) {
             pos_ = start;
             return false;
         }
         double value = 0.0;
-        const char* first = text_.data() + p;
-        auto result = std::from_chars(first, text_.data() + text_.size(), value, std::chars_format::general);
-        if (result.ec != std::errc() || !std::isfinite(value) || std::fabs(value) > 3.4e38) {
+        const char* end = scanDecimal(text_.c_str() + p, value);
+        if (!end || !std::isfinite(value) || std::fabs(value) > 3.4e38) {
             pos_ = start;
             return false;
         }
         out = float(negative ? -value : value);
-        pos_ = size_t(result.ptr - text_.data());
+        pos_ = size_t(end - text_.c_str());
         return true;
     }
 
@@ -206,13 +204,6 @@ bool readFourFloats(Cursor& cursor, float out[4])
     return true;
 }
 
-std::string formatFixed(double value, int decimals)
-{
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
-}
-
 int truncateToInt(float value)
 {
     if (!(value > float(INT_MIN)))
@@ -244,34 +235,6 @@ std::string formatValue(const ConfigEntry& e)
     }
     default: return std::string();
     }
-}
-
-// Writes text to path through a temporary file in the same folder and a rename, so that the old
-// file stays whole until the new one is complete on disk.
-bool replaceFile(const std::string& path, const std::string& text)
-{
-    if (path.empty())
-        return false;
-    std::string tempPath = path + ".XXXXXX";
-    int fd = mkstemp(tempPath.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += size_t(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tempPath.c_str());
-    return ok;
 }
 
 } // namespace
@@ -502,7 +465,7 @@ bool ConfigFile::save()
         text += formatValue(e);
         text += '\n';
     }
-    if (!replaceFile(path_, text)) {
+    if (!replaceFileAtomically(path_, text, 0600)) {
         debugLog("Can't open config file for writing");
         return false;
     }

@@ -20,7 +20,7 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     }
     if (!fill(work)) return false;
 
-    MutexGuard guard(target.lock);
+    DesignAndScratchGuard guard(target);
     target.copyFrom(work);
     target.base = work.base;
     target.symmetry = work.symmetry;
@@ -29,14 +29,10 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     target.pendingCuts.clear();
     target.buildMesh();
     // The scratch is what previews start from and what the render panel draws.
-    Design& scratch = target.getScratch();
-    {
-        MutexGuard scratchGuard(scratch.lock);
-        scratch.copyFrom(target);
-        scratch.newFacets.clear();
-        scratch.previewTriangles.clear();
-        scratch.buildMesh();
-    }
+    Design& scratch = guard.scratch();
+    scratch.copyFrom(target);
+    scratch.clearPreview();
+    scratch.buildMesh();
     target.loaded = 1;
     return true;
 }
@@ -84,10 +80,7 @@ void finishReadDesign(Design& design, bool interactive)
         design.weldVertices();
         sortFacetsByIndex(design);
     }
-    design.centreVertically();
-    design.normalizeScale();
-    design.buildMesh();
-    design.computeMetrics();
+    design.normaliseAndMeasure();
 }
 
 std::string fileTitleOf(const std::string& path)

@@ -26,22 +26,13 @@ void ArbitraryOutlineCutCalculator::takeIndexWheel() {
     update();
 }
 
-void ArbitraryOutlineCutCalculator::update() {
-    if (!cutToolActive()) return;
-    if (pickedCount == 1) solveThroughOnePoint();
-    else if (pickedCount == 2) solveThroughTwoPoints();
-
-    Design* design = currentDesign;
-    if (design == nullptr) return;
-    design->pendingCuts.clear();
-    const int gear = safeGearTeeth(design->gear);
+void ArbitraryOutlineCutCalculator::appendPendingPlanes(Design& design) {
+    const int gear = safeGearTeeth(design.gear);
     if (!indexList.empty()) {
         const std::size_t count = angle == 0.0 ? 1 : indexList.size();
         for (std::size_t k = 0; k < count; ++k)
-            appendPlane(*design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
+            appendPlane(design, angle, indexList[k] * 360.0 / gear, depth, k == 0);
     }
-    previewPendingCuts(*design);
-    findNearestVertex();
 }
 
 void ArbitraryOutlineCutCalculator::solveThroughOnePoint() {

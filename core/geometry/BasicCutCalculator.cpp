@@ -50,15 +50,8 @@ double BasicCutCalculator::firstIndexAngle() const {
     return std::fmod(rotation - mirror * 360.0 / gear + 360.0, 360.0);
 }
 
-void BasicCutCalculator::update() {
-    if (!cutToolActive()) return;
-    if (pickedCount == 1) solveThroughOnePoint();
-    else if (pickedCount == 2) solveThroughTwoPoints();
-
-    Design* design = currentDesign;
-    if (design == nullptr) return;
-    design->pendingCuts.clear();
-    const int gear = safeGearTeeth(design->gear);
+void BasicCutCalculator::appendPendingPlanes(Design& design) {
+    const int gear = safeGearTeeth(design.gear);
     const int facets = std::max(1, symmetry);
     const double tooth = 360.0 / gear;
 
@@ -69,11 +62,9 @@ void BasicCutCalculator::update() {
         double start = pass == 0 ? snapToTooth(firstIndexAngle(), gear) : rotation + mirror * tooth;
         for (int j = 0; j < count; ++j) {
             double indexAngle = snapToTooth(j * 360.0 / facets + start, gear);
-            appendPlane(*design, angle, indexAngle, depth, pass == 0 && j == 0);
+            appendPlane(design, angle, indexAngle, depth, pass == 0 && j == 0);
         }
     }
-    previewPendingCuts(*design);
-    findNearestVertex();
 }
 
 void BasicCutCalculator::solveThroughOnePoint() {

@@ -49,59 +49,54 @@ Facet xFace(double sign, double indexAngle, double ex, double ey, double ez)
     return rectangleFacet({sign, 0, 0}, indexAngle, {{x, -ey, -ez}, {x, ey, -ez}, {x, ey, ez}, {x, -ey, ez}});
 }
 
-// A blank replaces the whole stone, so no preview of the stone it replaces may survive on it.
-void clearPreview(Design& design)
-{
-    design.newFacets.clear();
-    design.previewTriangles.clear();
-    design.markedPreviewBuffer.count = 0;
-    design.previewBuffer.count = 0;
-}
-
 } // namespace
 
 void Design::resetToCube(double s)
 {
-    lock.lock();
-    tiers.clear();
-    info.clear();
-    pendingCuts.clear();
-    clearPreview(*this);
+    {
+        MutexGuard guard(lock);
+        tiers.clear();
+        info.clear();
+        pendingCuts.clear();
+        // A blank replaces the whole stone: no preview of the stone it replaces may survive.
+        clearPreview();
 
-    // Index angles follow anglesToNormal: index 0 faces −y on both sides, the girdle's 90 faces −x.
-    tiers.push_back(blankTier(1, 0, {topFace(s, s, s)}));
-    tiers.push_back(blankTier(3, 180, {bottomFace(s, s, s)}));
-    tiers.push_back(blankTier(2, 90, {yFace(-1, 0, s, s, s), xFace(-1, 90, s, s, s), yFace(1, 180, s, s, s),
-                                      xFace(1, 270, s, s, s)}));
+        // Index angles follow anglesToNormal: index 0 faces −y on both sides, the girdle's 90 faces −x.
+        tiers.push_back(blankTier(1, 0, {topFace(s, s, s)}));
+        tiers.push_back(blankTier(3, 180, {bottomFace(s, s, s)}));
+        tiers.push_back(blankTier(2, 90, {yFace(-1, 0, s, s, s), xFace(-1, 90, s, s, s), yFace(1, 180, s, s, s),
+                                          xFace(1, 270, s, s, s)}));
 
-    buildMesh();
-    nameAndOrderTiers();
-    loaded = 1;
-    computeMetrics();
-    lock.unlock();
+        buildMesh();
+        nameAndOrderTiers();
+        loaded = 1;
+        computeMetrics();
+    }
     previewCuts(true, true);
 }
 
 void Design::resetToBlock(double ex, double ey, double ez)
 {
-    lock.lock();
-    tiers.clear();
-    info.clear();
-    clearPreview(*this);
+    {
+        MutexGuard guard(lock);
+        tiers.clear();
+        info.clear();
+        // A blank replaces the whole stone: no preview of the stone it replaces may survive.
+        clearPreview();
 
-    // The girdle pairs carry index angles 180° from anglesToNormal's; each tier holds both faces of
-    // its pair, so the solid is the same.
-    tiers.push_back(blankTier(1, 0, {topFace(ex, ey, ez)}));
-    tiers.push_back(blankTier(3, 180, {bottomFace(ex, ey, ez)}));
-    tiers.push_back(blankTier(2, 90, {yFace(1, 0, ex, ey, ez), yFace(-1, 180, ex, ey, ez)}));
-    tiers.push_back(blankTier(3, 90, {xFace(1, 90, ex, ey, ez), xFace(-1, 270, ex, ey, ez)}));
+        // The girdle pairs carry index angles 180° from anglesToNormal's; each tier holds both faces of
+        // its pair, so the solid is the same.
+        tiers.push_back(blankTier(1, 0, {topFace(ex, ey, ez)}));
+        tiers.push_back(blankTier(3, 180, {bottomFace(ex, ey, ez)}));
+        tiers.push_back(blankTier(2, 90, {yFace(1, 0, ex, ey, ez), yFace(-1, 180, ex, ey, ez)}));
+        tiers.push_back(blankTier(3, 90, {xFace(1, 90, ex, ey, ez), xFace(-1, 270, ex, ey, ez)}));
 
-    normalizeScale();
-    buildMesh();
-    nameAndOrderTiers();
-    loaded = 1;
-    computeMetrics();
-    lock.unlock();
+        normalizeScale();
+        buildMesh();
+        nameAndOrderTiers();
+        loaded = 1;
+        computeMetrics();
+    }
     previewCuts(true, true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/model/AngleConvention.h"
 #include "core/model/GeometryPrimitives.h"
+#include "core/model/UiThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,20 @@ bool angleAndDepthThroughPoints(double indexAngleDeg, int side, const Vec3d& p1,
     double solved = crown ? dot(q, p1) : -dot(q, p1);
     depth = solved <= 0.0 ? 2.0 : solved;
     return true;
+}
+
+void CutCalculator::update() {
+    ASSERT_UI_THREAD();
+    if (!cutToolActive()) return;
+    if (pickedCount == 1) solveThroughOnePoint();
+    else if (pickedCount == 2) solveThroughTwoPoints();
+
+    Design* design = currentDesign;
+    if (design == nullptr) return;
+    design->pendingCuts.clear();
+    appendPendingPlanes(*design);
+    previewPendingCuts(*design);
+    findNearestVertex();
 }
 
 void CutCalculator::setDepth(double value) {
@@ -166,6 +181,7 @@ void CutCalculator::searchNearestVertex() {
 }
 
 void addCutPoint(const Vec3d& point) {
+    ASSERT_UI_THREAD();
     CutCalculator* calculator = currentCutCalculator;
     if (calculator == nullptr || calculator->pickedCount >= 3) return;
     for (int i = 0; i < calculator->pickedCount; ++i) {
@@ -179,6 +195,7 @@ void addCutPoint(const Vec3d& point) {
 }
 
 void createCutCalculators() {
+    ASSERT_UI_THREAD();
     destroyCutCalculators();
     basicCutCalculator = new BasicCutCalculator();
     arbitraryCutCalculator = new ArbitraryOutlineCutCalculator();

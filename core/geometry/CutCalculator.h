@@ -57,8 +57,15 @@ public:
     virtual void setAngle(double angleDeg) {}
     virtual double getDepth() const { return depth; }
     virtual void setDepth(double value);
-    virtual void update() {}
+    // The frame both calculators share: nothing unless the cut tool is active; the picked
+    // meetpoints solved (one: depth, two: angle and depth); currentDesign's pending cuts
+    // replaced by `appendPendingPlanes`, previewed; the nearest vertex found.
+    virtual void update();
     virtual void findNearestVertex() {}
+    // The meetpoint solvers: the depth through one picked point, the angle and depth through
+    // two; each writes its solution to the mast panel.
+    virtual void solveThroughOnePoint() {}
+    virtual void solveThroughTwoPoints() {}
     // Lap planes: a translucent rectangle in the plane of the current facet, drawn through
     // `LapPlaneDrawingSeam`. fade is the design view's fade value (clamped to at most 1);
     // lapPlaneColour (rgba) tints the symmetric calculator's rectangles (the theme's lap-plane
@@ -80,6 +87,8 @@ public:
 protected:
     // Whether the mast panel lets the calculators preview (no panel yet, or cut mode).
     static bool cutToolActive();
+    // The step of `update` that differs: the planes of the tier.
+    virtual void appendPendingPlanes(Design& design) {}
     // Previews `currentDesign`'s pending cuts with the main screen's tier re-cut.
     static void previewPendingCuts(Design& design);
     // The tier the lap planes stand for: side, mast angle, depth and currentDesign's gear.
@@ -100,7 +109,6 @@ class BasicCutCalculator : public CutCalculator {
 public:
     double getAngle() const override { return angle; }
     void setAngle(double angleDeg) override;
-    void update() override;
     void findNearestVertex() override { searchNearestVertex(); }
     // At the index wheel's start index and mirror (its own rotation and mirror while there is
     // no wheel), in lapPlaneColour.
@@ -115,12 +123,18 @@ public:
     // wheel through `IndexWheelSeam`, then updates once; nothing without a wheel.
     void takeIndexWheel();
 
-    void solveThroughOnePoint();
-    void solveThroughTwoPoints();
-
     // Index angle (degrees) of the tier's first plane before snapping: start minus mirror.
     double firstIndexAngle() const;
 
+    void solveThroughOnePoint() override;
+    void solveThroughTwoPoints() override;
+
+protected:
+    // `symmetry` planes from the start, each snapped to a tooth; a mirrored tier adds a second
+    // pass at start + mirror; a table (angle 0) one plane.
+    void appendPendingPlanes(Design& design) override;
+
+public:
     double rotation = 0.0;  // index angle of the start index, degrees
     int symmetry = 8;       // facets in the tier
     int mirror = 0;         // mirror offset, teeth
@@ -134,7 +148,6 @@ public:
     void setAngle(double angleDeg) override;
     double getDepth() const override { return depth; }
     void setDepth(double value) override;
-    void update() override;
     void findNearestVertex() override { searchNearestVertex(); }
     // One white rectangle at the first listed position; nothing without a list.
     void draw(double fade, const float lapPlaneColour[4]) override;
@@ -145,9 +158,14 @@ public:
     // a wheel.
     void takeIndexWheel();
 
-    void solveThroughOnePoint();
-    void solveThroughTwoPoints();
+    void solveThroughOnePoint() override;
+    void solveThroughTwoPoints() override;
 
+protected:
+    // One plane at each listed tooth (a table, angle 0: the first only).
+    void appendPendingPlanes(Design& design) override;
+
+public:
     double angle = 45.0;
     double depth = 2.0;  // its own depth; hides the base depth
     std::vector<int> indexList;

@@ -88,17 +88,14 @@ void fillPreviewTriangles(Design& s)
     }
 }
 
-} // namespace
-
-Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
+// The preview under both locks: the scratch becomes the design with its pending cuts applied.
+// Whether the cuts made new facets.
+bool previewUnderLocks(const Design& design, Design& s, const DesignEditContext* edit, bool buildBuffers)
 {
-    lock.lock();
-    Design& s = getScratch();
-    s.lock.lock();
-    s.copyFrom(*this);
+    s.copyFrom(design);
     s.newFacets.clear();
 
-    for (const CutPlane& cut : pendingCuts)
+    for (const CutPlane& cut : design.pendingCuts)
         applyPendingCut(s, cut);
 
     // A re-cut tier keeps its frosted facets: each new facet takes the frosting of the edited
@@ -125,15 +122,26 @@ Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignE
         s.markedPreviewBuffer.count = 0;
         s.previewBuffer.count = 0;
     }
-    const bool hasNewFacets = !s.newFacets.empty();
-    s.lock.unlock();
-    lock.unlock();
+    return !s.newFacets.empty();
+}
+
+} // namespace
+
+Design* Design::previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit)
+{
+    Design* scratchDesign = nullptr;
+    bool hasNewFacets = false;
+    {
+        DesignAndScratchGuard guard(*this);
+        scratchDesign = &guard.scratch();
+        hasNewFacets = previewUnderLocks(*this, *scratchDesign, edit, buildBuffers);
+    }
 
     // Only with a render panel: it renders the scratch that is returned.
     if (seamInstalled<RenderRequestSeam>() && requestRender) {
         if (hasNewFacets)
             seam<RenderRequestSeam>().requestRender();
-        return &s;
+        return scratchDesign;
     }
     return nullptr;
 }
@@ -261,20 +269,9 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
             moveRecutTier(s, *edit->tierEditBackup, edit->editedTierIndex);
     }
 
-    // The preview is spent: no new facets, no preview triangles left to trace or draw.
-    s.newFacets.clear();
-    s.previewTriangles.clear();
-    s.markedPreviewBuffer.count = 0;
-    s.previewBuffer.count = 0;
-
-    s.weldVertices();
-    if (normalise) {
-        s.centreVertically();
-        s.normalizeScale();
-    }
-    // The metrics measure the committed stone, so its mesh is built first.
-    s.buildMesh();
-    s.computeMetrics();
+    // The preview is spent.
+    s.clearPreview();
+    s.finishRebuild(normalise);
     s.nameAndOrderTiers();
 
     copyFrom(s);

@@ -128,14 +128,27 @@ void Design::rebuildFromCuts(bool normalise)
             cutFacetIntoScratch(s, tier, facet.normal, facet.indexAngle, facet.frosting, depth);
     }
 
-    s.weldVertices();
-    if (normalise) {
-        s.centreVertically();
-        s.normalizeScale();
-    }
-    s.buildMesh();
-    s.computeMetrics();
+    s.finishRebuild(normalise);
     takeScratch(*this, s);
+}
+
+void Design::finishRebuild(bool normalise)
+{
+    weldVertices();
+    if (normalise) {
+        centreVertically();
+        normalizeScale();
+    }
+    buildMesh();
+    computeMetrics();
+}
+
+void Design::normaliseAndMeasure()
+{
+    centreVertically();
+    normalizeScale();
+    buildMesh();
+    computeMetrics();
 }
 
 void Design::rebuildFromCutsLocked(bool normalise)
@@ -170,11 +183,7 @@ void Design::rebuildFromFacets(bool snapToGear)
         }
     }
 
-    s.weldVertices();
-    s.centreVertically();
-    s.normalizeScale();
-    s.buildMesh();
-    s.computeMetrics();
+    s.finishRebuild(true);
     {
         MutexGuard guard(s.lock);
         s.nameAndOrderTiers();

@@ -43,8 +43,8 @@ void toggleSelectedFacetFrosting()
 {
     if (!currentDesign)
         return;
-    Design& d = *currentDesign;
-    MutexGuard guard(d.lock);
+    DesignAndScratchGuard guard(*currentDesign);
+    Design& d = guard.design();
     for (Tier& tier : d.tiers) {
         for (Facet& facet : tier.facets) {
             if (facet.mark == FACET_MARK_SELECTED) {
@@ -54,8 +54,7 @@ void toggleSelectedFacetFrosting()
         }
     }
     d.buildMesh();
-    Design& s = d.getScratch();
-    MutexGuard scratchGuard(s.lock);
+    Design& s = guard.scratch();
     s.copyFrom(d);
     s.buildMesh();
 }

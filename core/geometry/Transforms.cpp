@@ -13,6 +13,7 @@
 #include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/GeometryPrimitives.h"
+#include "core/model/UiThread.h"
 
 namespace {
 
@@ -46,26 +47,6 @@ void refreshScratch(Design& design) {
     scratch.copyFrom(design);
     scratch.buildMesh();
 }
-
-// Holds a design's lock and then its scratch's (owner first), for the live previews.
-class DesignAndScratchGuard {
-public:
-    explicit DesignAndScratchGuard(Design& design) : design_(design) {
-        design_.lock.lock();
-        scratch_ = &design.getScratch();
-        scratch_->lock.lock();
-    }
-    ~DesignAndScratchGuard() {
-        scratch_->lock.unlock();
-        design_.lock.unlock();
-    }
-    DesignAndScratchGuard(const DesignAndScratchGuard&) = delete;
-    DesignAndScratchGuard& operator=(const DesignAndScratchGuard&) = delete;
-
-private:
-    Design& design_;
-    Design* scratch_ = nullptr;
-};
 
 }  // namespace
 
@@ -120,14 +101,9 @@ void Design::beginPreview() {
 }
 
 void Design::applyPreview() {
-    MutexGuard guard(lock);
-    Design& preview = getScratch();
-    MutexGuard scratchGuard(preview.lock);
-    preview.centreVertically();
-    preview.normalizeScale();
-    // The metrics are measured on the mesh, so it follows the moved points first.
-    preview.buildMesh();
-    preview.computeMetrics();
+    DesignAndScratchGuard guard(*this);
+    Design& preview = guard.scratch();
+    preview.normaliseAndMeasure();
     copyFrom(preview);
     buildMesh();
 }
@@ -238,6 +214,7 @@ void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
 }
 
 void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     DesignAndScratchGuard guard(*design);
@@ -254,19 +231,18 @@ void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
 }
 
 void applyRotateCrownPavilion() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
     design->copyFrom(design->getScratch());
-    design->centreVertically();
-    design->normalizeScale();
-    design->buildMesh();
-    design->computeMetrics();
+    design->normaliseAndMeasure();
 }
 
 // ---- Stretch --------------------------------------------------------------------------------
 
 void previewStretch(double factor, bool snapToGear) {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     DesignAndScratchGuard guard(*design);
@@ -293,6 +269,7 @@ void previewStretch(double factor, bool snapToGear) {
 }
 
 void applyStretch() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -301,6 +278,7 @@ void applyStretch() {
 }
 
 void cancelStretch() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -339,6 +317,7 @@ CutPlane trimPlane(double a, double b, double d) {
 }  // namespace
 
 void previewElongate(double distance) {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     DesignAndScratchGuard guard(*design);
@@ -388,6 +367,7 @@ void previewElongate(double distance) {
 }
 
 void applyElongate() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);
@@ -397,6 +377,7 @@ void applyElongate() {
 }
 
 void cancelElongate() {
+    ASSERT_UI_THREAD();
     Design* design = currentDesign;
     if (design == nullptr) return;
     MutexGuard guard(design->lock);

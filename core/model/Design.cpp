@@ -119,6 +119,14 @@ void Design::copyFrom(const Design& source)
     freeMeshArrays();
 }
 
+void Design::clearPreview()
+{
+    newFacets.clear();
+    previewTriangles.clear();
+    markedPreviewBuffer.count = 0;
+    previewBuffer.count = 0;
+}
+
 Design& Design::getScratch()
 {
     if (!scratch)

@@ -241,10 +241,21 @@ struct Design {
     void computeMetrics();
     void countSymmetry();
     void nameAndOrderTiers();
+    // The finishing sequence of a stone the planes have just cut (core/geometry/Rebuild.cpp):
+    // welds the vertices; with normalise, centres vertically and scales to unit size; builds
+    // the mesh and measures it. Caller holds the lock.
+    void finishRebuild(bool normalise);
+    // The same without welding, always normalised: for a moved or stretched stone and a design
+    // that was read. Caller holds the lock.
+    void normaliseAndMeasure();
+    // Empties the preview: no new facets, no preview triangles left to trace or draw
+    // (core/model/Design.cpp). Caller holds the lock.
+    void clearPreview();
 
     // Cut preview and commit (core/geometry/Preview.cpp); both take the lock. `edit` carries the
     // tier being re-cut, when there is one (null: none).
-    // Returns the scratch when requestRender is set and a render callback is installed.
+    // Returns the scratch when requestRender is set and a render panel is installed
+    // (`RenderRequestSeam`).
     Design* previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit = nullptr);
     void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr);
 
@@ -312,6 +323,26 @@ double tierDepth(const Tier& tier);
 
 // Tier::updateDepth, then append a copy.
 void appendTier(std::vector<Tier>& tiers, const Tier& tier);
+
+// Holds a design's lock and then its scratch's (the design's first, as every thread takes them;
+// the scratch is made when there is none yet), released in reverse when the scope ends, by an
+// exception as much as by a return.
+class DesignAndScratchGuard {
+public:
+    explicit DesignAndScratchGuard(Design& design) : design_(design), designGuard_(design.lock),
+        scratch_(design.getScratch()), scratchGuard_(scratch_.lock) {}
+    DesignAndScratchGuard(const DesignAndScratchGuard&) = delete;
+    DesignAndScratchGuard& operator=(const DesignAndScratchGuard&) = delete;
+
+    Design& design() const { return design_; }
+    Design& scratch() const { return scratch_; }
+
+private:
+    Design& design_;
+    MutexGuard designGuard_;
+    Design& scratch_;
+    MutexGuard scratchGuard_;
+};
 
 // The user's design; created by the main screen before any other view. Never replaced, only
 // refilled, so other threads may keep the pointer (they read it under its lock).

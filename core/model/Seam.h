@@ -21,6 +21,8 @@
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
 
+#include "core/model/UiThread.h"
+
 namespace seam_detail {
 
 // The installed implementation of Interface, null for none. One slot per interface for the
@@ -54,6 +56,7 @@ Interface& seam()
 template <class Interface>
 void setSeam(Interface* implementation)
 {
+    ASSERT_UI_THREAD();
     seam_detail::installedSlot<Interface>() = implementation;
 }
 

@@ -61,10 +61,9 @@ bool loadLightingModel(const std::string& documentsRoot, const std::string& name
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine)
         return false;
-    engine->lock.lock();
+    MutexGuard guard(engine->lock);
     engine->lightingMap = std::move(map);
     engine->lightingModelName = name;
-    engine->lock.unlock();
     return true;
 }
 
@@ -73,8 +72,6 @@ std::string currentLightingModelName()
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine)
         return std::string();
-    engine->lock.lock();
-    std::string name = engine->lightingModelName;
-    engine->lock.unlock();
-    return name;
+    MutexGuard guard(engine->lock);
+    return engine->lightingModelName;
 }

@@ -21,17 +21,6 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-class EngineLock {
-public:
-    explicit EngineLock(RayTraceEngine& engine) : lock_(engine.lock) { lock_.lock(); }
-    ~EngineLock() { lock_.unlock(); }
-    EngineLock(const EngineLock&) = delete;
-    EngineLock& operator=(const EngineLock&) = delete;
-
-private:
-    Mutex& lock_;
-};
-
 // Called with the engine lock held. The dispatcher marks a job without the lock, so the
 // wait ends even though the lock is held throughout.
 void waitWhileRendering(const RenderJob& job)
@@ -158,7 +147,7 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
     while (!engine.quit.load()) {
         RenderJob* job = nullptr;
         {
-            EngineLock guard(engine);
+            MutexGuard guard(engine.lock);
             job = pickJobLocked(engine);
             if (job) {
                 job->state.store(RENDER_JOB_RENDERING);
@@ -273,7 +262,7 @@ bool submitRenderJob(const RenderJob& job, RenderTicket* ticket)
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine || !acceptableRequest(job))
         return false;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     RenderJob& slot = engine->priorityJob;
     if (slot.state.load() == RENDER_JOB_RENDERING) {
         if (job.size >= slot.size)
@@ -292,7 +281,7 @@ bool queueRenderJob(const RenderJob& job, RenderTicket* ticket)
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine || !acceptableRequest(job))
         return false;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     for (RenderJob& slot : engine->slots) {
         if (slot.state.load() == RENDER_JOB_FREE) {
             acceptLocked(*engine, slot, job, ticket);
@@ -307,7 +296,7 @@ RenderJob* findFinishedRenderJob(std::int32_t owner, std::int32_t item)
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine)
         return nullptr;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     RenderJob* found = nullptr;
     forEachSlot(*engine, [&](RenderJob& slot) {
         if (!found && slot.state.load() == RENDER_JOB_DONE && slot.owner == owner &&
@@ -324,7 +313,7 @@ void releaseRenderJob(RenderJob* job)
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine || !job)
         return;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     if (job->state.load() == RENDER_JOB_COLLECTING)
         job->state.store(RENDER_JOB_FREE);
 }
@@ -334,7 +323,7 @@ void cancelAllRenderJobs()
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine)
         return;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     forEachSlot(*engine, [](RenderJob& slot) { cancelSlotLocked(slot); });
 }
 
@@ -343,7 +332,7 @@ void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t l
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine)
         return;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     forEachSlot(*engine, [&](RenderJob& slot) {
         if (slot.state.load() != RENDER_JOB_FREE && slot.owner == owner && slot.item >= firstItem &&
             slot.item <= lastItem)
@@ -356,7 +345,7 @@ RenderJobStatus renderJobStatus(RenderTicket ticket)
     RayTraceEngine* engine = rayTraceEngine;
     if (!engine || ticket == 0)
         return RENDER_STATUS_GONE;
-    EngineLock guard(*engine);
+    MutexGuard guard(engine->lock);
     RenderJobStatus status = RENDER_STATUS_GONE;
     forEachSlot(*engine, [&](RenderJob& slot) {
         if (slot.ticket != ticket)

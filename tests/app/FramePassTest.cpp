@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/MainScreen.h"
 #include "app/settings/ConfigFile.h"
+#include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/ShellRequests.h"
@@ -54,7 +55,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_TRUE(window.createContext());
     window.show({0, 0, 900, 600, false});
     sendFirstResize(window);
-    setFixed2DState();
+    setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
     shellRequests = SHELL_OPEN_MANUAL | SHELL_OPEN_TUTORIALS;
 
     runFramePass(window);

@@ -1,140 +1,31 @@
-// The HTTP client and the version check against a scripted server thread on 127.0.0.1: the
-// request text, every kind of reply (also one byte at a time), the time-outs, the failing system
-// steps, the URL split and the log line of the check. Nothing leaves the loopback address.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+// The HTTP client against a scripted server thread on 127.0.0.1: the request text, every kind of
+// reply (also one byte at a time), the time-outs and the failing system steps. Nothing leaves the
+// loopback address.
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/settings/DebugLog.h"
 #include "platform/HttpClient.h"
-#include "platform/ShellRequests.h"
-#include "platform/UpdateCheck.h"
+#include "tests/platform/ReplyServer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A listening socket on 127.0.0.1 with a port of the system's choice.
-int listenOnLoopback(int* port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 4) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        if (s >= 0)
-            ::close(s);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return s;
-}
-
-// Accepts one connection, reads the request up to its empty line, writes the scripted reply
-// (or nothing, when silent) and shuts down its writing side. It polls a stop flag, so it never
-// outlives its test.
-class ReplyServer {
-public:
-    enum Mode { WHOLE, ONE_BYTE_AT_A_TIME, SILENT };
-
-    explicit ReplyServer(std::string reply, Mode mode = WHOLE) : reply_(std::move(reply)), mode_(mode)
-    {
-        listener_ = listenOnLoopback(&port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~ReplyServer() { stop(); }
-
-    int port() const { return port_; }
-    std::string url(const std::string& path = "current_version") const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
-    }
-    // Ends the server and returns what it read.
-    std::string stop()
-    {
-        stopping_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        if (listener_ >= 0)
-            ::close(listener_);
-        listener_ = -1;
-        return request_;
-    }
-    int connections() const { return connections_; }
-
-private:
-    // Waits up to 50 ms for the socket; false when the test asks the server to stop.
-    bool waitReadable(int s)
-    {
-        while (!stopping_) {
-            pollfd p{s, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0)
-                return true;
-        }
-        return false;
-    }
-
-    void serve()
-    {
-        if (listener_ < 0 || !waitReadable(listener_))
-            return;
-        const int client = accept(listener_, nullptr, nullptr);
-        if (client < 0)
-            return;
-        ++connections_;
-        char c;
-        while (request_.find("\r\n\r\n") == std::string::npos && waitReadable(client) && recv(client, &c, 1, 0) == 1)
-            request_ += c;
-        if (mode_ == SILENT) {
-            while (!stopping_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } else if (mode_ == ONE_BYTE_AT_A_TIME) {
-            for (char b : reply_)
-                send(client, &b, 1, MSG_NOSIGNAL);
-        } else {
-            send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-        }
-        shutdown(client, SHUT_WR);
-        // Until the client closes (its reads must not see a reset).
-        while (waitReadable(client) && recv(client, &c, 1, 0) > 0) {
-        }
-        ::close(client);
-    }
-
-    std::string reply_;
-    Mode mode_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
-    std::string request_;
-    std::thread thread_;
-};
+using testing_support::listenOnLoopback;
+using testing_support::ok200;
+using testing_support::ReplyServer;
 
 HttpRequest& pointAt(HttpRequest& request, const ReplyServer& server)
 {
     request.httpHost = "127.0.0.1";
     request.httpPort = server.port();
     return request;
-}
-
-std::string ok200(const std::string& body)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 TEST(HttpClient, RequestIsTheExactTextWithTheHostAlone)
@@ -204,6 +95,22 @@ TEST(HttpClient, RepliesGiveTheirResults)
                 EXPECT_EQ(body.capacity(), 0u) << "nothing allocated";
             }
         }
+    }
+}
+
+TEST(HttpClient, EveryCutReplyIsAnError)
+{
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n1200";
+    const size_t bodyStart = reply.size() - 4;
+    for (size_t size = 0; size < reply.size(); ++size) {
+        SCOPED_TRACE(size);
+        ReplyServer server(reply.substr(0, size));
+        HttpRequest request;
+        std::vector<char> body;
+        int length = -1;
+        const int result = pointAt(request, server).downloadToBuffer("current_version", &body, &length);
+        EXPECT_EQ(result, size < bodyStart ? HTTP_ERROR_RECEIVE : HTTP_ERROR_SHORT_BODY);
+        EXPECT_EQ(length, int(body.size()));
     }
 }
 
@@ -303,202 +210,6 @@ TEST(HttpClient, SilentServerTimesOut)
     EXPECT_EQ(pointAt(request, server).downloadToBuffer("current_version", &body, &length), HTTP_ERROR_RECEIVE);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_NEAR(seconds, HTTP_TIMEOUT_SECONDS, 1.0);
-}
-
-TEST(UpdateCheck, UrlSplit)
-{
-    const struct {
-        const char* url;
-        bool ok;
-        const char* host;
-        int port;
-        const char* path;
-    } cases[] = {
-        {"HTTP://127.0.0.1", true, "127.0.0.1", 80, ""},
-        {"http://h:8080/a/b", true, "h", 8080, "a/b"},
-        {"hTtP://Example.org/current_version", true, "Example.org", 80, "current_version"},
-        {"http://h:81", true, "h", 81, ""},
-        {"http://h/", true, "h", 80, ""},
-        {"ftp://x/", false, "", 0, ""},
-        {"http:/x/", false, "", 0, ""},
-        {"http://", false, "", 0, ""},
-        {"http:///path", false, "", 0, ""},
-        {"http://h:/a", false, "", 0, ""},
-        {"http://h:0/a", false, "", 0, ""},
-        {"http://h:65536/a", false, "", 0, ""},
-        {"http://h:99999999999999999999/a", false, "", 0, ""},
-        {"http://h:80x/a", false, "", 0, ""},
-        {"http://h/a b", false, "", 0, ""},
-        {"http://h/a\r\nX-Injected: 1", false, "", 0, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        HttpUrl split;
-        split.host = "unchanged";
-        ASSERT_EQ(splitHttpUrl(c.url, &split), c.ok);
-        if (!c.ok) {
-            EXPECT_EQ(split.host, "unchanged");
-            continue;
-        }
-        EXPECT_EQ(split.host, c.host);
-        EXPECT_EQ(split.port, c.port);
-        EXPECT_EQ(split.path, c.path);
-    }
-}
-
-// Sets or removes an environment variable for the scope of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        hadValue_ = old != nullptr;
-        if (old)
-            saved_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (hadValue_)
-            setenv(name_, saved_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadValue_ = false;
-    std::string saved_;
-};
-
-TEST(UpdateCheck, UrlComesFromTheEnvironment)
-{
-    const struct {
-        const char* off;
-        const char* url;
-        std::string expected;
-    } cases[] = {
-        {nullptr, nullptr, UPDATE_CHECK_URL},
-        {"0", nullptr, UPDATE_CHECK_URL},
-        {nullptr, "http://127.0.0.1:9/v", "http://127.0.0.1:9/v"},
-        {"1", "http://127.0.0.1:9/v", ""},
-        {"1", nullptr, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.off ? c.off : "-") + " " + (c.url ? c.url : "-"));
-        ScopedEnv off(NO_UPDATE_CHECK_ENV, c.off);
-        ScopedEnv url(UPDATE_URL_ENV, c.url);
-        EXPECT_EQ(updateCheckUrl(), c.expected);
-    }
-    EXPECT_EQ(std::string(UPDATE_CHECK_URL), "http://www.morvantic.com/current_version");
-}
-
-// The lines the check logs, collected from any thread.
-std::mutex logMutex;
-std::vector<std::string> logLines;
-void collectLine(const char* line)
-{
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.push_back(line);
-}
-
-class LogCapture {
-public:
-    LogCapture()
-    {
-        std::lock_guard<std::mutex> lock(logMutex);
-        logLines.clear();
-        previous_ = setDebugLogSink(&collectLine);
-    }
-    ~LogCapture() { setDebugLogSink(previous_); }
-    std::vector<std::string> lines()
-    {
-        std::lock_guard<std::mutex> lock(logMutex);
-        return logLines;
-    }
-    // The lines once there is one, waiting up to the given time.
-    std::vector<std::string> waitForLine(double seconds)
-    {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (lines().empty() && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return lines();
-    }
-
-private:
-    DebugLogSink previous_;
-};
-
-TEST(UpdateCheck, BodyDecidesTheFlagAndTheLogLine)
-{
-    const struct {
-        std::string reply;
-        const char* line;
-        uint8_t flag;
-    } cases[] = {
-        {ok200("1200"), "Update check: 200 1200 1", 1},
-        {ok200("1101"), "Update check: 200 1101 1", 1},
-        {ok200("1100"), "Update check: 200 1100 0", 0},
-        {ok200("1100\n"), "Update check: 200 1100 0", 0},
-        {ok200("abc"), "Update check: 200 0 0", 0},
-        {ok200("99999999999999"), "Update check: 200 2147483647 1", 1},
-        {"HTTP/1.1 404 Not Found\r\n\r\n", "Update check: 404 0 0", 0},
-        {"HTTP/1.1 200 OK\r\n\r\n1200", "Update check: -9 0 0", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        ReplyServer server(c.reply);
-        LogCapture log;
-        updateAvailable = 1; // the check starts by clearing it
-        EXPECT_EQ(updateCheckThread(server.url()), 0);
-        EXPECT_EQ(updateAvailable.load(), c.flag);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
-    }
-    LogCapture log;
-    updateCheckThread("ftp://127.0.0.1/current_version");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Update check: 0 0 0"}) << "no request";
-    updateAvailable = 0;
-}
-
-TEST(UpdateCheck, StartsInTheBackgroundOnlyWhenTurnedOn)
-{
-    ReplyServer server(ok200("1200"));
-    {
-        ScopedEnv off(NO_UPDATE_CHECK_ENV, "1");
-        ScopedEnv url(UPDATE_URL_ENV, server.url().c_str());
-        LogCapture log;
-        EXPECT_FALSE(startUpdateCheck());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_TRUE(log.lines().empty());
-        EXPECT_EQ(server.connections(), 0);
-    }
-    ScopedEnv off(NO_UPDATE_CHECK_ENV, nullptr);
-    ScopedEnv url(UPDATE_URL_ENV, server.url().c_str());
-    LogCapture log;
-    EXPECT_TRUE(startUpdateCheck());
-    EXPECT_EQ(log.waitForLine(5), std::vector<std::string>{"Update check: 200 1200 1"});
-    EXPECT_EQ(updateAvailable.load(), 1);
-    EXPECT_EQ(server.stop().rfind("GET /current_version HTTP/1.1\r\n", 0), 0u);
-    updateAvailable = 0;
-}
-
-TEST(UpdateCheck, FrameLoopSeesTheFlagBecomeSetOnce)
-{
-    updateAvailable = 0;
-    updateAvailableBecameSet();
-    const struct {
-        uint8_t flag;
-        bool becameSet;
-    } passes[] = {{0, false}, {1, true}, {1, false}, {1, false}, {0, false}, {1, true}};
-    for (const auto& p : passes) {
-        updateAvailable = p.flag;
-        EXPECT_EQ(updateAvailableBecameSet(), p.becameSet);
-    }
-    updateAvailable = 0;
-    updateAvailableBecameSet();
 }
 
 } // namespace

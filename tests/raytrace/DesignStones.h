@@ -45,12 +45,13 @@ inline ViewedStone faceUpCubeWithFrostedTable(float frosting)
 {
     Design design;
     design.resetToCube(1.0);
-    design.lock.lock();
-    for (Tier& tier : design.tiers)
-        if (tier.angle == 0)
-            tier.facets[0].frosting = frosting;
-    design.buildMesh();
-    design.lock.unlock();
+    {
+        MutexGuard guard(design.lock);
+        for (Tier& tier : design.tiers)
+            if (tier.angle == 0)
+                tier.facets[0].frosting = frosting;
+        design.buildMesh();
+    }
     return view(design, 0, 0);
 }
 
@@ -79,7 +80,7 @@ inline void makeRoundBrilliant(Design& design)
         const double a = angleDeg * pi / 180;
         return std::sin(a) + z * std::cos(a);
     };
-    design.lock.lock();
+    MutexGuard guard(design.lock);
     design.tiers.clear();
     addTier(139, touchingGirdle(139, -girdleHalf), 0, 8);
     addTier(138, touchingGirdle(138, -girdleHalf) - 0.004, 11.25, 16);
@@ -91,7 +92,6 @@ inline void makeRoundBrilliant(Design& design)
     addTier(22, 0.62 * std::sin(starAngle) + (tableZ - 0.02) * std::cos(starAngle), 22.5, 8);
     addTier(0, tableZ, 0, 1);
     design.rebuildFromCuts(true);
-    design.lock.unlock();
 }
 
 // A job with the values the tracer's checks use: index 1.54, no dispersion, clarity 1,

@@ -285,10 +285,11 @@ TEST(TraceRay, MatchesThePlainLoopBitForBit)
 {
     Design brilliant;
     design_stones::makeRoundBrilliant(brilliant);
-    brilliant.lock.lock();
-    brilliant.tiers[3].facets[2].frosting = 0.4f; // one crown main half frosted
-    brilliant.buildMesh();
-    brilliant.lock.unlock();
+    {
+        MutexGuard guard(brilliant.lock);
+        brilliant.tiers[3].facets[2].frosting = 0.4f; // one crown main half frosted
+        brilliant.buildMesh();
+    }
     LightingMap map;
     unsigned seed = 12345;
     auto next = [&seed] {

@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <lodepng.h>
 
+#include "core/draw/Fixed2DState.h"
+#include "platform/GlWindow.h"
+
 namespace testing_support {
 
 GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height)
@@ -12,12 +15,7 @@ GlTestContext::GlTestContext(int width, int height) : width_(width), height_(hei
         error_ = std::string("SDL video: ") + SDL_GetError();
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    requestWindowGlAttributes(); // the program's window: no alpha bits, a 16-bit depth buffer
     SDL_Window* window = SDL_CreateWindow("gl-test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
@@ -55,15 +53,7 @@ void GlTestContext::setUp2D() const
     glOrtho(0, width_, height_, 0, -200, 200);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(1, 1, 1, 1);
+    setFixed2DState(false, DEFAULT_LINE_WIDTH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -27,9 +27,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The shell's fixed 2-D state: no culling, no depth test, alpha blending, textures on,
-    // flat shading, vertex and texture-coordinate arrays on, colour white; an orthographic
-    // projection of 0..width by height..0 (y down, like the UI canvas).
+    // The shell's fixed 2-D state (setFixed2DState, core/draw/Fixed2DState.h) with the default
+    // line width and no smoothing; an orthographic projection of 0..width by height..0 (y down,
+    // like the UI canvas); cleared to opaque black.
     void setUp2D() const;
 
     // A model-space view for drawing a stone: orthographic, centred, ±halfView on both axes,

@@ -57,6 +57,24 @@ TEST_F(ClipStackTest, NestedRectanglesIntersectAndPopRestores)
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
+TEST_F(ClipStackTest, ScopesPopOnEveryWayOut)
+{
+    const auto drawClipped = [&](bool early) {
+        ClipScope outer(UIRect(0, 0, 400, 300));
+        ClipScope inner(UIRect(200, 100, 600, 500));
+        EXPECT_EQ(scissorBox(), (std::array<GLint, 4>{200, 180, 200, 200}));
+        if (early)
+            return;
+        EXPECT_EQ(clipStack.size(), 2u);
+    };
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "early return" : "to the end");
+        drawClipped(early);
+        EXPECT_TRUE(clipStack.empty());
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+}
+
 TEST_F(ClipStackTest, WindowScaleAppliesToCanvasUnits)
 {
     ClipRect c = canvasToWindowClip(UIRect(100, 60, 300, 120), 1600, 1200, 600);

@@ -383,11 +383,11 @@ TEST(DialogCloseButtonTint, FollowsThePanelBrightness)
 {
     applyTheme(false, THEME_DEFAULT_HUE);
     RgbaColor dark = UIDialog::closeButtonTint();
-    EXPECT_FLOAT_EQ(dark.r, themePalette[2].r);
-    EXPECT_FLOAT_EQ(dark.a, 0.66f * themePalette[2].a);
+    EXPECT_FLOAT_EQ(dark.r, themePalette[THEME_CLOSE_TINT_DARK_PANEL].r);
+    EXPECT_FLOAT_EQ(dark.a, 0.66f * themePalette[THEME_CLOSE_TINT_DARK_PANEL].a);
     applyTheme(true, THEME_DEFAULT_HUE);
     RgbaColor light = UIDialog::closeButtonTint();
-    EXPECT_FLOAT_EQ(light.r, themePalette[3].r);
+    EXPECT_FLOAT_EQ(light.r, themePalette[THEME_CLOSE_TINT_BRIGHT_PANEL].r);
     applyTheme(false, THEME_DEFAULT_HUE);
 }
 

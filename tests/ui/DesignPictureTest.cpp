@@ -67,7 +67,7 @@ protected:
     void drawScene(Design& design, float rotationX, float rotationZ, bool lapPlane)
     {
         Design& scratch = *design.scratch;
-        const RgbaColor background = themePalette[1];
+        const RgbaColor background = themePalette[THEME_PANEL];
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
@@ -90,16 +90,16 @@ protected:
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
 
         placeStone(0);
-        colour(themePalette[23]);
+        colour(themePalette[THEME_SOLID_MESH]);
         scratch.drawMesh();
-        colour(lerp(themePalette[23], themePalette[6], 0.35f));
+        colour(lerp(themePalette[THEME_SOLID_MESH], themePalette[THEME_ACCENT], 0.35f));
         scratch.drawPreviewFacets();
-        colour(themePalette[6]);
+        colour(themePalette[THEME_ACCENT]);
         scratch.drawMarkedPreviewFacets();
         glDisable(GL_LIGHTING);
 
         placeStone(0.015f);
-        colour(themePalette[24]);
+        colour(themePalette[THEME_WIREFRAME]);
         scratch.drawOutlines();
         scratch.drawPreviewOutlines();
 
@@ -110,7 +110,7 @@ protected:
             tier.gear = 96;
             tier.mastAngleDeg = 45;
             tier.depth = 1.0606602;
-            const float lap[4] = {themePalette[26].r, themePalette[26].g, themePalette[26].b, themePalette[26].a};
+            const float lap[4] = {themePalette[THEME_LAP_PLANE].r, themePalette[THEME_LAP_PLANE].g, themePalette[THEME_LAP_PLANE].b, themePalette[THEME_LAP_PLANE].a};
             drawSymmetricLapPlanes(tier, 0, 0, 1.0f, lap);
         }
         glDisable(GL_DEPTH_TEST);
@@ -162,7 +162,7 @@ TEST_F(DesignPictureTest, Octahedron)
     drawScene(design, -70, 25, false);
     EXPECT_TRUE(gl->savePng(picturePath("octahedron.png")));
     EXPECT_GT(countGreyLit(), 5000);            // lit facets
-    EXPECT_GT(countNear(themePalette[24]), 300); // outlines
+    EXPECT_GT(countNear(themePalette[THEME_WIREFRAME]), 300); // outlines
     EXPECT_EQ(countAccentLike(), 0);             // nothing previewed
 }
 
@@ -176,7 +176,7 @@ TEST_F(DesignPictureTest, CubeWithPreviewedCrownTier)
     drawScene(design, -60, 20, true);
     EXPECT_TRUE(gl->savePng(picturePath("cube-crown-preview.png")));
     EXPECT_GT(countGreyLit(), 5000);
-    EXPECT_GT(countNear(themePalette[24]), 300);
+    EXPECT_GT(countNear(themePalette[THEME_WIREFRAME]), 300);
     EXPECT_GT(countAccentLike(), 2000);          // the previewed tier in the accent
 }
 

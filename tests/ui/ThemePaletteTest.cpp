@@ -110,8 +110,8 @@ TEST_F(ThemePaletteTest, DefaultHueKeepsTheBaseAccent)
         applyTheme(light, THEME_DEFAULT_HUE);
         const RgbaColor base = themePalette[THEME_ACCENT_BASE];
         const float alphas[] = {1.0f, 0.75f, 0.5f, 0.3f};
-        for (int i = 6; i <= 9; ++i)
-            expectColor(themePalette[i], base.r, base.g, base.b, alphas[i - 6]);
+        for (int i = THEME_ACCENT_FIRST; i <= THEME_ACCENT_LAST; ++i)
+            expectColor(themePalette[i], base.r, base.g, base.b, alphas[i - THEME_ACCENT_FIRST]);
     }
 }
 
@@ -119,10 +119,10 @@ TEST_F(ThemePaletteTest, HueReplacesOnlyTheAccentHue)
 {
     const float k = 1.0f / 255.0f;
     applyTheme(false, 240);
-    expectColor(themePalette[6], 152 * k, 152 * k, 250 * k, 1, 1e-5f);
+    expectColor(themePalette[THEME_ACCENT], 152 * k, 152 * k, 250 * k, 1, 1e-5f);
     applyTheme(true, 0);
-    expectColor(themePalette[6], 160 * k, 0, 0, 1, 1e-5f);
-    expectColor(themePalette[9], 160 * k, 0, 0, 0.3f, 1e-5f);
+    expectColor(themePalette[THEME_ACCENT], 160 * k, 0, 0, 1, 1e-5f);
+    expectColor(themePalette[THEME_ACCENT_ALPHA30], 160 * k, 0, 0, 0.3f, 1e-5f);
 }
 
 TEST_F(ThemePaletteTest, HueChangesEntriesSixToNineAndNothingElse)
@@ -137,8 +137,8 @@ TEST_F(ThemePaletteTest, HueChangesEntriesSixToNineAndNothingElse)
             EXPECT_EQ(sameColor(themePalette[i], table[i]), !accent);
         }
         // Hue 200 is a blue-cyan: blue is the largest component.
-        EXPECT_GT(themePalette[6].b, themePalette[6].r);
-        EXPECT_GT(themePalette[6].b, themePalette[6].g);
+        EXPECT_GT(themePalette[THEME_ACCENT].b, themePalette[THEME_ACCENT].r);
+        EXPECT_GT(themePalette[THEME_ACCENT].b, themePalette[THEME_ACCENT].g);
     }
 }
 
@@ -160,9 +160,9 @@ TEST_F(ThemePaletteTest, HueIsClampedToTheCircle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         applyTheme(false, c.used);
-        const RgbaColor expected = themePalette[6];
+        const RgbaColor expected = themePalette[THEME_ACCENT];
         applyTheme(false, c.given);
-        EXPECT_TRUE(sameColor(themePalette[6], expected));
+        EXPECT_TRUE(sameColor(themePalette[THEME_ACCENT], expected));
     }
 }
 

@@ -1,0 +1,359 @@
+#include "ui/UINumericEdit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "ui/BitmapFont.h"
+#include "ui/ClipStack.h"
+#include "ui/TextClipboard.h"
+#include "ui/TextFieldEditing.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+#include "ui/UINumpad.h"
+#include "ui/WidgetDrawing.h"
+
+namespace {
+
+constexpr int NUMERIC_MAX_CHARS = NUMERIC_TEXT_CAPACITY - 1;
+// A character is typed only while the text is shorter than this.
+constexpr int NUMERIC_TYPING_LIMIT = 30;
+
+bool ctrlHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
+
+void copyBounded(char* to, const char* from)
+{
+    const size_t n = strnlen(from, NUMERIC_MAX_CHARS);
+    std::memcpy(to, from, n);
+    to[n] = 0;
+}
+
+} // namespace
+
+bool readLeadingNumber(const char* text, float& out)
+{
+    const char* p = text;
+    while (*p && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+' && p[1] != '-')
+        ++p;
+    const char* digits = p + (*p == '-' ? 1 : 0);
+    if (!std::isdigit(static_cast<unsigned char>(*digits)) && *digits != '.')
+        return false; // also keeps out "nan" and "inf"
+    double number = 0;
+    const auto result = std::from_chars(p, p + std::strlen(p), number, std::chars_format::general);
+    if (result.ec != std::errc())
+        return false;
+    if (!std::isfinite(number) || std::fabs(number) > double(std::numeric_limits<float>::max()))
+        return false;
+    out = float(number);
+    return true;
+}
+
+UINumericEdit::UINumericEdit(UIControl* listener) : UIControlCollection(listener), textSize(uiSmallTextSize)
+{
+    numpad = new UINumpad(this, this);
+}
+
+UINumericEdit::~UINumericEdit()
+{
+    delete numpad;
+}
+
+bool UINumericEdit::padOpen() const { return numpad && numpad->open; }
+
+int UINumericEdit::typedLength() const { return int(strnlen(typedText, NUMERIC_MAX_CHARS)); }
+
+void UINumericEdit::report()
+{
+    if (listener)
+        listener->onEvent(this, EVENT_CHANGED, 0);
+}
+
+void UINumericEdit::formatValue(char* out) const
+{
+    char number[NUMERIC_TEXT_CAPACITY];
+    // An owner's format takes one float; the output is cut at the buffer's size.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(number, sizeof number, format, double(value));
+#pragma GCC diagnostic pop
+    const size_t n = strnlen(number, NUMERIC_MAX_CHARS);
+    const size_t tail = std::min(strnlen(suffix, NUMERIC_MAX_CHARS), size_t(NUMERIC_MAX_CHARS) - n);
+    std::memcpy(out, number, n);
+    std::memcpy(out + n, suffix, tail);
+    out[n + tail] = 0;
+}
+
+void UINumericEdit::readTypedText()
+{
+    if (typedText[0] == 0) {
+        valid = false;
+        report();
+        return;
+    }
+    float number = 0;
+    if (readLeadingNumber(typedText, number)) {
+        valid = true;
+        value = number;
+        report();
+    } else {
+        valid = false;
+    }
+}
+
+void UINumericEdit::selectAll()
+{
+    selectionStart = 0;
+    selectionEnd = caret = typedLength();
+}
+
+// The selection may have been made on a shown text longer than the typed one.
+void UINumericEdit::clampToTypedText()
+{
+    const int length = typedLength();
+    caret = clampedPosition(caret, length);
+    selectionStart = clampedPosition(selectionStart, length);
+    selectionEnd = clampedPosition(selectionEnd, length);
+}
+
+int UINumericEdit::charIndexAt(float x) const
+{
+    return charBoundaryAt(shownText, textLeft(shownText, textSize, 0, rect.cx, rect.x1), textSize, x);
+}
+
+UIControl* UINumericEdit::hitTest(int, float x, float y)
+{
+    return visible && hitTestable && rect.contains(x, y) ? this : nullptr;
+}
+
+const char* UINumericEdit::getText()
+{
+    const bool selecting = (editing || padOpen()) && selectionStart != selectionEnd;
+    return selecting ? "" : shownText;
+}
+
+float UINumericEdit::getValue() { return valid ? value : 0; }
+
+void UINumericEdit::setValue(float v)
+{
+    if (!editing)
+        value = v;
+}
+
+void UINumericEdit::onFocusGained()
+{
+    editing = true;
+    armed = false;
+    formatValue(shownText);
+    copyBounded(typedText, shownText);
+    selectAll();
+}
+
+void UINumericEdit::onFocusLost()
+{
+    // Opening the field's own pad moves the focus to the pad; the field goes on editing.
+    if (padOpen())
+        return;
+    editing = false;
+    armed = false;
+    report();
+}
+
+bool UINumericEdit::onEvent(UIControl* sender, UIEventCode code, int64_t)
+{
+    if (sender != numpad || code != EVENT_CLOSED)
+        return false;
+    const bool wasEditing = editing;
+    dragSelecting = editing = armed = false;
+    // The listener hears the end of the editing that the pad kept going.
+    if (wasEditing)
+        report();
+    return true;
+}
+
+bool UINumericEdit::onTouchDown(int, float x, float)
+{
+    if (armed) {
+        dragSelecting = true;
+        caret = selectionStart = selectionEnd = std::max(charIndexAt(x), 0);
+    } else if (useVirtualKeyboards) {
+        copyBounded(typedText, shownText);
+        selectAll();
+        numpad->allowMinus = (flags & NUMERIC_ALLOW_MINUS) != 0;
+        numpad->allowPoint = (flags & NUMERIC_ALLOW_POINT) != 0;
+        editing = true;
+        numpad->show();
+        selectAll();
+    }
+    armed = true;
+    return true;
+}
+
+bool UINumericEdit::onTouchMove(int, float x, float)
+{
+    if (dragSelecting)
+        selectionEnd = caret = clampedPosition(charIndexAt(x), typedLength());
+    return true;
+}
+
+bool UINumericEdit::onTouchUp(int, float, float)
+{
+    dragSelecting = false;
+    return true;
+}
+
+void UINumericEdit::onWheel(int notches, float x, float y)
+{
+    if (visible && rect.contains(x, y))
+        stepValue(notches);
+}
+
+void UINumericEdit::stepValue(int notches)
+{
+    if (focusManager)
+        focusManager->killFocus(this);
+    dragSelecting = false;
+    setValue(getValue() - float(notches) * step);
+    report();
+}
+
+// Ctrl with V, C or X pastes, copies or cuts; every key with Ctrl is then taken and read.
+bool UINumericEdit::ctrlKey(KeyCode key)
+{
+    clampToTypedText();
+    const TextSpan span = clampedSpan(selectionStart, selectionEnd, typedLength());
+    if (key == 'V' || key == 'v') {
+        const std::string pasted = pasteFontTextFromClipboard();
+        if (!pasted.empty()) {
+            const TextSpan at = span.empty() ? TextSpan{caret, caret} : span;
+            const int inserted = replaceSpan(typedText, sizeof typedText, at, pasted.data(), int(pasted.size()));
+            caret = std::min(at.s0 + inserted, NUMERIC_MAX_CHARS);
+            selectionStart = selectionEnd = 0;
+        }
+    } else if ((key == 'C' || key == 'c' || key == 'X' || key == 'x') && !span.empty()) {
+        copyFontTextToClipboard(typedText + span.s0, size_t(span.s1 - span.s0));
+        if (key == 'X' || key == 'x') {
+            replaceSpan(typedText, sizeof typedText, span, nullptr, 0);
+            caret = span.s0;
+            selectionStart = selectionEnd = 0;
+        }
+    }
+    readTypedText();
+    return true;
+}
+
+bool UINumericEdit::acceptsCharacter(KeyCode key) const
+{
+    if (key >= '0' && key <= '9')
+        return true;
+    if (key == '-')
+        return (flags & NUMERIC_ALLOW_MINUS) != 0;
+    if (key != '.' || !(flags & NUMERIC_ALLOW_POINT))
+        return false;
+    // One point: none may stand in what stays outside the selection.
+    const TextSpan span = clampedSpan(selectionStart, selectionEnd, typedLength());
+    for (int i = 0; typedText[i]; ++i)
+        if (typedText[i] == '.' && (i < span.s0 || i >= span.s1))
+            return false;
+    return true;
+}
+
+void UINumericEdit::editKey(KeyCode key)
+{
+    clampToTypedText();
+    const int length = typedLength();
+    const TextSpan span = clampedSpan(selectionStart, selectionEnd, length);
+    const bool character = key != KEY_BACKSPACE && key != KEY_DELETE;
+    const char ch = char(key);
+    if (!span.empty()) {
+        replaceSpan(typedText, sizeof typedText, span, &ch, character ? 1 : 0);
+        caret = span.s0 + (character ? 1 : 0);
+        selectionStart = selectionEnd = 0;
+    } else if (key == KEY_BACKSPACE) {
+        if (caret > 0) {
+            replaceSpan(typedText, sizeof typedText, {caret - 1, caret}, nullptr, 0);
+            --caret;
+        }
+    } else if (key == KEY_DELETE) {
+        if (caret < length)
+            replaceSpan(typedText, sizeof typedText, {caret, caret + 1}, nullptr, 0);
+    } else if (length < NUMERIC_TYPING_LIMIT) {
+        replaceSpan(typedText, sizeof typedText, {caret, caret}, &ch, 1);
+        ++caret;
+    }
+    readTypedText();
+}
+
+bool UINumericEdit::onKey(KeyCode key)
+{
+    if (key != KEY_CTRL && ctrlHeld())
+        return ctrlKey(key);
+    switch (key) {
+    case KEY_ENTER:
+        if (typedText[0] == 0) {
+            value = 0;
+            valid = true;
+            formatValue(typedText);
+        }
+        if (focusManager)
+            focusManager->killFocus(this);
+        dragSelecting = false;
+        report();
+        return true;
+    case KEY_LEFT:
+    case KEY_RIGHT:
+        selectionStart = selectionEnd = 0;
+        caret = clampedPosition(caret + (key == KEY_LEFT ? -1 : 1), typedLength());
+        return true;
+    case KEY_BACKSPACE:
+    case KEY_DELETE:
+        editKey(key);
+        return true;
+    default:
+        if (!acceptsCharacter(key))
+            return false;
+        editKey(key);
+        return true;
+    }
+}
+
+void UINumericEdit::draw()
+{
+    if (!visible)
+        return;
+    const UIRect& r = rect;
+    const float s = textSize;
+    const bool active = editing || padOpen();
+    fillRect(r, themePalette[backgroundColour]);
+    pushClipRect(r);
+    if (active) {
+        fillRect(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, withAlphaScaled(themePalette[editOverlayColour], 0.5f));
+        copyBounded(shownText, typedText);
+    } else {
+        formatValue(shownText);
+    }
+    const float left = textLeft(shownText, s, 0, r.cx, r.x1);
+    setFontColour(themePalette[active ? editTextColour : textColour]);
+    drawText(left, r.cy - s / 2, s, shownText, 0);
+    resetFontColour();
+    if (active) {
+        CaretDrawing d;
+        d.shown = shownText;
+        d.edited = typedText;
+        d.left = left;
+        d.centreY = r.cy;
+        d.size = s;
+        d.selection = clampedSpan(selectionStart, selectionEnd, int(strlen(shownText)));
+        d.caret = caret;
+        drawSelectionAndCaret(d, caretBlink);
+    }
+    popClipRect();
+}
