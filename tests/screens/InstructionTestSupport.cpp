@@ -1,5 +1,6 @@
 #include "tests/screens/InstructionTestSupport.h"
 
+#include "bench/BenchDesigns.h"
 #include "core/model/AngleConvention.h"
 #include "ui/UIMetrics.h"
 
@@ -47,18 +48,7 @@ Tier planeTier(double tierAngleDeg, const std::vector<double>& indexAngles, bool
 
 void setPendingTier(Design& d, double tierAngleDeg, int count, double firstTooth, double depth)
 {
-    d.pendingCuts.clear();
-    for (int i = 0; i < count; ++i) {
-        Vec3d n;
-        anglesToNormal(tierAngleDeg, (firstTooth + i * 96.0 / count) * 360.0 / 96, n);
-        CutPlane cut;
-        cut.a = -n.x;
-        cut.b = -n.y;
-        cut.c = -n.z;
-        cut.d = depth;
-        cut.flags = i == 0 ? CUT_MARK_NEW : 0;
-        d.pendingCuts.push_back(cut);
-    }
+    bench_designs::setTierCuts(d, tierAngleDeg, count, firstTooth, depth);
 }
 
 void cutPending(Design& d)
