@@ -30,8 +30,6 @@
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
 
-InstructionsView* instructionsView = nullptr;
-
 namespace {
 
 // ---- Helpers ----

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/settings/ConfigFile.h"
 #include "core/files/LpzFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/GeometrySeams.h"
@@ -21,7 +22,9 @@
 #include "ui/DocumentState.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIEditCtrl.h"
+#include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
+#include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetClock.h"
 
@@ -71,12 +74,13 @@ protected:
         seams.install<InstructionsViewSeam>(&screens);
         seams.install<DocumentStateSeam>(&document);
         updateAvailable = 0;
+        appConfig = new ConfigFile();
+        focusManager = new UIFocusManager();
+        inputManager = new UIInputManager();
         main = std::make_unique<MainView>();
-        if (!instructionsView) {
-            ownedView = std::make_unique<InstructionsView>(main.get());
-            instructionsView = ownedView.get();
-        }
+        setInputRoot(main.get());
         view = instructionsView;
+        ASSERT_NE(view, nullptr);
         ASSERT_TRUE(loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
         view->reset();
         frameDelta = 1;
@@ -85,8 +89,14 @@ protected:
 
     void TearDown() override
     {
-        ownedView.reset();
         main.reset();
+        delete inputManager;
+        inputManager = nullptr;
+        delete focusManager;
+        focusManager = nullptr;
+        delete appConfig;
+        appConfig = nullptr;
+        designModified = false;
         uiFont = previousFont;
         useRealWidgetTime();
         resetUiMetrics();
@@ -134,7 +144,6 @@ protected:
     FakeScreens screens;
     DocumentStateRecord document;
     std::unique_ptr<MainView> main;
-    std::unique_ptr<InstructionsView> ownedView;  // when the main screen does not make the list
     InstructionsView* view = nullptr;
     double clock = 100;
 };
