@@ -8,7 +8,6 @@
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
-#include "ui/DocumentState.h"
 #include "core/draw/Fixed2DState.h"
 #include "screens/MainView.h"
 #include "platform/Clock.h"
@@ -23,6 +22,7 @@
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/WidgetDrawing.h"
 
 int64_t clockStart = 0;
 int64_t clockFrequency = 1;
@@ -72,7 +72,6 @@ void createApplicationObjects()
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
-    currentDesignPath.clear();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
@@ -149,15 +148,7 @@ void runFramePass(GlWindow& window)
     frameDelta = float(double(now - previousPassCounter) / double(clockFrequency));
     previousPassCounter = now;
 
-    const RgbaColor& clear = themePalette[THEME_CLEAR];
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, clientWidth, clientHeight);
-    glOrtho(0, 800, virtualHeight, 0, -200, 200);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    beginCanvasFrame();
 
     if (uiSkin)
         uiSkin->reloadWhenFlagged();

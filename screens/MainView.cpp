@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/settings/ConfigFile.h"
@@ -246,6 +247,12 @@ void handleMenuCommand(int menu, int command)
     }
 }
 
+void showNewerVersionWarning()
+{
+    if (uiRoot)
+        uiRoot->showNewerVersionWarning();
+}
+
 void confirmQuit()
 {
     // Without a screen to ask on, the window stays open rather than lose the changes.
@@ -351,6 +358,9 @@ void MainView::deleteOwned()
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
 {
+    // Also on standard error, for scripted runs and the log of a session.
+    std::fprintf(stderr, "%s: %s%s%s\n", title, message, secondLine && secondLine[0] ? " " : "",
+                 secondLine ? secondLine : "");
     errorDialog->title = title;
     errorDialog->message = message;
     errorDialog->secondLine = secondLine;

@@ -13,7 +13,6 @@
 
 #include "app/settings/ConfigFile.h"
 #include "core/model/Design.h"
-#include "core/files/DesignFileSeams.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
 #include "screens/DocumentFiles.h"
@@ -418,11 +417,11 @@ TEST_F(MainViewTest, NewOpenAndQuitAskWithUnsavedChanges)
     EXPECT_EQ(quitRequested, 1);
     quitRequested = 0;
 
-    view->showNewerVersionWarning();
+    showNewerVersionWarning();
     ASSERT_TRUE(view->warningDialog->open);
     EXPECT_STREQ(view->warningDialog->message, "File version is more recent than app version");
     EXPECT_STREQ(view->warningDialog->secondLine, "Design information may be missing");
-    view->showNewerVersionWarning();
+    showNewerVersionWarning();
     EXPECT_EQ(inputManager->inputRoot, view->warningDialog);
     view->warningDialog->close();
     EXPECT_EQ(inputManager->inputRoot, view);
