@@ -18,6 +18,7 @@
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
+#include "ui/UISoftKB.h"
 #include "ui/UIMetrics.h"
 
 int64_t clockStart = 0;
@@ -75,6 +76,7 @@ void createApplicationObjects()
     delete uiSkin;
     uiSkin = new UISkin();
     createMainScreen();
+    softKeyboard = new UISoftKB();
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
     setInputRoot(mainScreen);
@@ -92,6 +94,8 @@ void destroyApplicationObjects()
     delete uiFont;
     uiFont = nullptr;
     deleteMainScreen();
+    delete softKeyboard;
+    softKeyboard = nullptr;
     delete appConfig;
     appConfig = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/UISoftKB.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
 
@@ -264,9 +265,34 @@ void UIEditCtrl::draw()
     popClipRect();
 }
 
+// The keyboard closed: its text, when there is one, replaces the field's and ends editing.
 bool UIEditCtrl::onEvent(UIControl* sender, UIEventCode code, int64_t)
 {
-    return false;
+    if (!softKeyboard || sender != softKeyboard)
+        return false;
+    const char* result = softKeyboard->getText();
+    if (!result || !*result)
+        return true;
+    setText(result);
+    if (focusManager)
+        focusManager->killFocus(this);
+    dragSelecting = editing = armed = false;
+    report();
+    return true;
 }
 
-void UIEditCtrl::openSoftKeyboard() {}
+void UIEditCtrl::openSoftKeyboard()
+{
+    if (!softKeyboard)
+        return;
+    {
+        MutexGuard guard(lock);
+        copyText(editBuffer, text);
+    }
+    selectAll();
+    softKeyboard->clear();
+    softKeyboard->limit = EDIT_MAX_CHARS;
+    softKeyboard->setText(editBuffer);
+    softKeyboard->listener = this;
+    softKeyboard->show();
+}

@@ -21,6 +21,7 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
+#include "ui/UISoftKB.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_NE(appConfig, nullptr);
     ASSERT_NE(uiSkin, nullptr);
     ASSERT_NE(currentDesign, nullptr);
+    ASSERT_NE(softKeyboard, nullptr);
+    EXPECT_FALSE(softKeyboard->open);
     EXPECT_EQ(inputManager->inputRoot, mainScreen);
     EXPECT_EQ(focusManager->focused, mainScreen);
 
@@ -70,6 +73,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(focusManager, nullptr);
     EXPECT_EQ(uiFont, nullptr);
     EXPECT_EQ(mainScreen, nullptr);
+    EXPECT_EQ(softKeyboard, nullptr);
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(appConfig, nullptr);
     window.destroyGlWindow();
