@@ -1,0 +1,57 @@
+#pragma once
+// The message dialog every screen uses for errors and questions: a window with a title, an
+// optional message and second line, and "OK" (kind 0), "Yes"/"No" (kind 1) or a latch to slide
+// (kind 2). It reports EVENT_CLOSED; the listener then reads `result`.
+//
+//   "OK", "No", close button   result 0, closes
+//   "Yes", latch slid home     result 1, closes
+//   press in the title bar     drags the window (see DialogWindow)
+//   press elsewhere            hits nothing
+#include <cstdint>
+
+#include "ui/DialogWindow.h"
+#include "ui/UIDialog.h"
+
+class UIImageSelector;
+class UILatch;
+
+enum MessageDialogKind : int {
+    MESSAGE_DIALOG_OK = 0,
+    MESSAGE_DIALOG_YES_NO = 1,
+    MESSAGE_DIALOG_LATCH = 2,
+};
+
+class UIMessageDialog : public UIDialog {
+public:
+    UIMessageDialog(UIControl* listener, int kind);
+    ~UIMessageDialog() override;
+
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override;
+    // The children, then the title bar; nothing elsewhere.
+    UIControl* hitTest(int pointer, float x, float y) override;
+    bool onTouchDown(int pointer, float x, float y) override;
+    bool onTouchMove(int pointer, float x, float y) override;
+    bool onTouchUp(int pointer, float x, float y) override;
+    // Resets the latch to 0, then shows as every dialog (the result is kept until the next close).
+    void show() override;
+    void draw() override;
+
+    // Lays out the window and its controls for the current texts (every draw does it).
+    void layout();
+
+    // Set by the owner before showing; not owned; null or empty means absent. '|' breaks a line
+    // of the message.
+    const char* title = nullptr;
+    const char* message = nullptr;
+    const char* secondLine = nullptr;
+    int32_t kind = MESSAGE_DIALOG_OK;
+    int32_t result = -1;
+    DialogWindow frame;
+    UIImageSelector* firstButton = nullptr;
+    UIImageSelector* secondButton = nullptr; // kind 1
+    UILatch* latch = nullptr;                // kind 2
+
+private:
+    void finish(int value);
+    void drawTexts();
+};
