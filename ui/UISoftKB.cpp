@@ -262,11 +262,8 @@ bool UISoftKB::onTouchDown(int, float x, float y)
 
 bool UISoftKB::onTouchMove(int, float x, float y)
 {
-    if (dragging) {
-        centre.x += x - lastPointer.x;
-        centre.y += y - lastPointer.y;
-        lastPointer = {x, y};
-    }
+    if (dragging)
+        followDrag(centre, lastPointer, x, y);
     return true;
 }
 
