@@ -1,0 +1,186 @@
+// The toolkit test program: one scene of controls in a 1024 x 768 window at UI scale 1 (one pixel
+// is 0.78125 canvas units), with the generated resources, in the Dark or the Light theme.
+//
+//   lapizor-toolkit SCENE [dark|light]     runs the scene until the window closes (or SIGTERM)
+//   lapizor-toolkit --list                 prints the scenes
+//
+// Every report the scene's controls make is printed on stdout, one line each.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/KeyTranslation.h"
+#include "platform/Clock.h"
+#include "platform/GlWindow.h"
+#include "tests/toolkit/ToolkitScene.h"
+#include "ui/ResourceFile.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+#include "ui/UISkin.h"
+#include "ui/WidgetClock.h"
+
+namespace {
+
+constexpr int WINDOW_WIDTH_PX = 1024;
+constexpr int WINDOW_HEIGHT_PX = 768;
+constexpr int64_t PASS_MICROSECONDS = 10000;
+
+float toCanvasX(int px) { return float(px) * 800.0f / float(clientWidth); }
+float toCanvasY(int py) { return float(py) * virtualHeight / float(clientHeight); }
+
+// Window events to the managers; false when the window is to close.
+bool handle(const PlatformEvent& e, bool& buttonDown)
+{
+    switch (e.kind) {
+    case PlatformEventKind::Close: return false;
+    case PlatformEventKind::Resized:
+        cancelAllTouches();
+        setClientSize(e.width, e.height);
+        break;
+    case PlatformEventKind::FocusLost:
+        if (focusManager)
+            focusManager->clearFocus();
+        keyTranslator.forgetHeldKeys();
+        break;
+    case PlatformEventKind::MouseDown:
+        buttonDown = true;
+        inputManager->dispatchTouchDown(0, toCanvasX(e.x), toCanvasY(e.y));
+        break;
+    case PlatformEventKind::MouseUp:
+        buttonDown = false;
+        inputManager->dispatchTouchUp(0, toCanvasX(e.x), toCanvasY(e.y));
+        break;
+    case PlatformEventKind::MouseMove:
+        if (buttonDown)
+            inputManager->dispatchTouchMove(0, toCanvasX(e.x), toCanvasY(e.y));
+        else
+            inputManager->dispatchHover(toCanvasX(e.x), toCanvasY(e.y));
+        break;
+    case PlatformEventKind::Wheel:
+        if (e.wheelDelta / 120 != 0)
+            inputManager->dispatchWheel(-(e.wheelDelta / 120), toCanvasX(e.x), toCanvasY(e.y));
+        break;
+    case PlatformEventKind::KeyDown: keyTranslator.keyDown(e); break;
+    case PlatformEventKind::KeyUp: keyTranslator.keyUp(e); break;
+    case PlatformEventKind::Text: keyTranslator.text(e); break;
+    default: break;
+    }
+    return true;
+}
+
+void setUpFrame()
+{
+    const RgbaColor& clear = themePalette[0];
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glViewport(0, 0, clientWidth, clientHeight);
+    glOrtho(0, 800, virtualHeight, 0, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void setFixed2D()
+{
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glColor4f(1, 1, 1, 1);
+}
+
+int listScenes()
+{
+    for (const SceneEntry& s : sceneEntries())
+        std::printf("%-16s %s\n", s.name.c_str(), s.about.c_str());
+    return 0;
+}
+
+const SceneEntry* findScene(const char* name)
+{
+    for (const SceneEntry& s : sceneEntries())
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0)
+        return listScenes();
+    const SceneEntry* entry = argc >= 2 ? findScene(argv[1]) : nullptr;
+    if (!entry) {
+        std::fprintf(stderr, "usage: lapizor-toolkit SCENE [dark|light]   (--list shows the scenes)\n");
+        return 2;
+    }
+    const bool light = argc >= 3 && std::strcmp(argv[2], "light") == 0;
+
+    GlWindow window;
+    const std::string title = "Lapizor toolkit: " + entry->name;
+    if (!window.initVideo() || !window.createWindow(title.c_str(), WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX) ||
+        !window.createContext()) {
+        std::fprintf(stderr, "no window: %s\n", window.error().c_str());
+        return 1;
+    }
+    window.show({0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX, false});
+    int width = 0, height = 0;
+    window.drawableSize(width, height);
+    setClientSize(width, height);
+    setFixed2D();
+
+    setResourceFolder(LAPIZOR_TOOLKIT_RESOURCES);
+    applyTheme(light, THEME_DEFAULT_HUE);
+    uiSkin = new UISkin();
+    uiSkin->reloadWhenFlagged();
+    focusManager = new UIFocusManager();
+    inputManager = new UIInputManager();
+
+    std::unique_ptr<ToolkitScene> scene = entry->make();
+    setInputRoot(scene->build());
+    say("scene %s %s", entry->name.c_str(), light ? "light" : "dark");
+
+    bool buttonDown = false, running = true, started = false;
+    int64_t previous = readClockCounter();
+    const int64_t frequency = readClockFrequency();
+    while (running) {
+        const int64_t passStart = readClockCounter();
+        PlatformEvent event;
+        while (running && window.pollEvent(event))
+            running = handle(event, buttonDown);
+        frameDelta = float(double(passStart - previous) / double(frequency));
+        previous = passStart;
+        setUpFrame();
+        uiSkin->reloadWhenFlagged();
+        if (inputManager->inputRoot)
+            inputManager->inputRoot->draw();
+        window.swapBuffers();
+        if (!started) {
+            scene->start();
+            started = true;
+        }
+        const int64_t spent = ticksToMicroseconds(readClockCounter() - passStart, frequency);
+        sleepMicroseconds(PASS_MICROSECONDS - spent);
+    }
+    say("end");
+    setInputRoot(nullptr);
+    scene.reset();
+    delete inputManager;
+    inputManager = nullptr;
+    delete focusManager;
+    focusManager = nullptr;
+    delete uiSkin;
+    uiSkin = nullptr;
+    return 0;
+}
