@@ -21,7 +21,6 @@ namespace {
 constexpr int EDIT_MAX_CHARS = EDIT_TEXT_CAPACITY - 1;
 // A character is typed only while the buffer holds at most this many.
 constexpr int EDIT_TYPING_LIMIT = EDIT_MAX_CHARS - 2;
-constexpr float FULL_FLASH_SECONDS = 0.25f;
 
 void copyText(char* to, const char* from)
 {
@@ -188,7 +187,7 @@ bool UIEditCtrl::editKey(KeyCode key)
         replaceSpan(editBuffer, sizeof editBuffer, {caret, caret}, &ch, 1);
         ++caret;
     } else {
-        fullFlash = FULL_FLASH_SECONDS;
+        fullFlash = EDIT_FULL_FLASH_SECONDS;
     }
     report();
     return true;

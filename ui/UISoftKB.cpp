@@ -141,6 +141,20 @@ const char* UISoftKB::getText()
     return text;
 }
 
+// The small dialog's field refuses what goes beyond the limit, with its full-field flash, so
+// that what the user sees is what the owner gets.
+void UISoftKB::keepFieldWithinLimit()
+{
+    const int keep = effectiveLimit();
+    MutexGuard guard(editField->lock);
+    if (int(strnlen(editField->editBuffer, SOFT_KB_MAX_CHARS)) <= keep)
+        return;
+    editField->editBuffer[keep] = 0;
+    editField->caret = std::min(editField->caret, keep);
+    editField->selectionStart = editField->selectionEnd = 0;
+    editField->fullFlash = EDIT_FULL_FLASH_SECONDS;
+}
+
 bool UISoftKB::hasText() { return getText()[0] != 0; }
 
 void UISoftKB::show()
@@ -205,8 +219,10 @@ bool UISoftKB::characterKey(UIControl* sender)
 
 bool UISoftKB::onEvent(UIControl* sender, UIEventCode code, int64_t)
 {
-    if (sender == editField)
-        return true; // the small dialog's field reports its edits; the text is read at the end
+    if (sender == editField) {
+        keepFieldWithinLimit();
+        return true; // the text itself is read when the dialog closes
+    }
     if (sender == backspaceKey) {
         removeLast();
     } else if (code == EVENT_LONG_PRESS) {

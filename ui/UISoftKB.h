@@ -80,6 +80,7 @@ private:
     bool characterKey(UIControl* sender);
     void updateShift();
     int effectiveLimit() const;
+    void keepFieldWithinLimit();
     void layoutFullScreen();
     void layoutSmallDialog();
     void drawFullScreen();

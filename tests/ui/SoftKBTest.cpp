@@ -195,6 +195,8 @@ TEST_F(SoftKBTest, SmallFaceEditsInItsFieldAndKeepsTheLimit)
     EXPECT_TRUE(kb->editField->editing);
     EXPECT_EQ(kb->editField->selectionEnd, 8);
     typeText(std::string(40, 'n').c_str());
+    EXPECT_EQ(std::strlen(kb->editField->editBuffer), 16u) << "the field itself keeps the limit";
+    EXPECT_GT(kb->editField->fullFlash, 0);
     key(KEY_ENTER);
     EXPECT_TRUE(kb->open) << "the first Enter ends the field's editing";
     EXPECT_EQ(focusManager->focused, kb);
