@@ -38,7 +38,13 @@ UIEditCtrl::UIEditCtrl(UIControl* listener) : UIControlCollection(listener), tex
     lock.init();
 }
 
-UIEditCtrl::~UIEditCtrl() { lock.destroy(); }
+UIEditCtrl::~UIEditCtrl()
+{
+    // The keyboard keeps its last listener between uses.
+    if (softKeyboard && softKeyboard->listener == this)
+        softKeyboard->listener = nullptr;
+    lock.destroy();
+}
 
 int UIEditCtrl::bufferLength() const { return int(strnlen(editBuffer, EDIT_MAX_CHARS)); }
 

@@ -273,4 +273,17 @@ TEST_F(SoftKBFieldTest, FirstTapOpensTheKeyboardDoneReplacesCancelKeeps)
     EXPECT_EQ(std::string(field->getText()), std::string(99, 'n') + "z") << "Cancel keeps the text";
 }
 
+TEST_F(SoftKBTest, ADeletedFieldIsNoLongerTheKeyboardsListener)
+{
+    auto* field = new UIEditCtrl(&root);
+    field->rect.set(100, 500, 300, 530);
+    root.addChild(field);
+    click(200, 515);
+    ASSERT_EQ(kb->listener, field);
+    tap(kb->doneKey);
+    root.children.pop_back();
+    delete field;
+    EXPECT_EQ(kb->listener, nullptr);
+}
+
 } // namespace
