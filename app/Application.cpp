@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
+#include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
@@ -20,6 +21,7 @@
 #include "ui/UIInputManager.h"
 #include "ui/UISoftKB.h"
 #include "ui/UIMetrics.h"
+#include "ui/WidgetDrawing.h"
 
 int64_t clockStart = 0;
 int64_t clockFrequency = 1;
@@ -102,6 +104,8 @@ void destroyApplicationObjects()
 
 bool initApplication()
 {
+    // In the background: start-up never waits for the server, and exit never waits for the check.
+    startUpdateCheck();
     const std::string root = readRegistryString("RootPath");
     if (!root.empty() && setDocumentsRoot(root)) {
         createDocumentsFolders();
@@ -169,18 +173,13 @@ void runFramePass(GlWindow& window)
     frameDelta = float(double(now - previousPassCounter) / double(clockFrequency));
     previousPassCounter = now;
 
-    const RgbaColor& clear = themePalette[0];
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, clientWidth, clientHeight);
-    glOrtho(0, 800, virtualHeight, 0, -200, 200);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    beginCanvasFrame();
 
     if (uiSkin)
         uiSkin->reloadWhenFlagged();
+    // The instructions view makes room for the update banner.
+    if (updateAvailableBecameSet())
+        layoutMainScreen();
 
     if (inputManager && inputManager->inputRoot)
         inputManager->inputRoot->draw();

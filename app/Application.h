@@ -4,8 +4,8 @@
 // Start-up order (runApplication):
 //   1. AppLocation in the registry; the executable's folder becomes the current directory
 //      (the UI resources are then "../res/drawable/").
-//   2. initApplication: the documents root from RootPath and its folders,
-//      createApplicationObjects, pending shell requests.
+//   2. initApplication: the version check on its own thread, the documents root from RootPath and
+//      its folders, createApplicationObjects, pending shell requests.
 //   3. createApplicationObjects: appConfig, the cached settings, the clock, uiSkin, the main screen
 //      (which creates currentDesign), softKeyboard, focusManager, inputManager with the main
 //      screen as root.
@@ -34,7 +34,8 @@ int64_t programMicroseconds();
 // The whole program; returns the exit status.
 int runApplication(int argc, char** argv);
 
-// The documents root and folders, createApplicationObjects, pending shell requests.
+// The version check's thread, the documents root and folders, createApplicationObjects, pending
+// shell requests.
 bool initApplication();
 void createApplicationObjects();
 // Deletes what createApplicationObjects made, in the exit order.
@@ -58,8 +59,9 @@ void setFixed2DState();
 // the drawable size once, so the first frame lays out with the real client area.
 void sendFirstResize(GlWindow& window);
 
-// One pass of the frame loop: one message, frameDelta, the cleared canvas, the input root, one
-// shell request around the swap, and the pacing sleep.
+// One pass of the frame loop: one message, frameDelta, the cleared canvas, a new layout once the
+// version check has found an update, the input root, one shell request around the swap, and the
+// pacing sleep.
 void runFramePass(GlWindow& window);
 
 // How long a pass that began at passStart (microseconds) sleeps at now so that it lasts 10 ms:

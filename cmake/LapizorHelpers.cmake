@@ -31,10 +31,10 @@ function(lapizor_library name)
   endif()
 endfunction()
 
-# lapizor_test(<name> [DEPS <targets>...] [ENV <VAR=value>...])
-# Builds every .cpp of the calling folder into one GoogleTest binary.
+# lapizor_test(<name> [DEPS <targets>...] [ENV <VAR=value>...] [TIMEOUT <seconds>])
+# Builds every .cpp of the calling folder into one GoogleTest binary. TIMEOUT bounds each test.
 function(lapizor_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -42,8 +42,13 @@ function(lapizor_test name)
   add_executable(${name} ${sources})
   lapizor_apply_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lapizor_test_support GTest::gtest GTest::gtest_main)
+  set(timeout_property)
+  if(ARG_TIMEOUT)
+    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  # The time-out comes before the environment: discovery passes the properties on as one flat list.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR};LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR};LAPIZOR_BINARY=${PROJECT_BINARY_DIR};${ARG_ENV}"
+    PROPERTIES ${timeout_property} ENVIRONMENT "LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR};LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR};LAPIZOR_BINARY=${PROJECT_BINARY_DIR};${ARG_ENV}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -7,6 +7,7 @@ uint32_t shellRequests = 0;
 
 const char* const TUTORIALS_PAGE_URL = "https://www.morvantic.com/lapizor/tutorials";
 const char* const UPDATE_PAGE_URL = "https://www.morvantic.com/lapizor/download";
+const char* const UPDATE_CHECK_URL = "http://www.morvantic.com/current_version";
 
 uint32_t pollShellRequest()
 {

@@ -25,3 +25,6 @@ void handleShellRequest(uint32_t request);
 
 extern const char* const TUTORIALS_PAGE_URL;
 extern const char* const UPDATE_PAGE_URL;
+// Where the version check asks for the number of the current release (a plain HTTP server on
+// port 80 that answers GET "/current_version" with the number as decimal text).
+extern const char* const UPDATE_CHECK_URL;

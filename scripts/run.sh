@@ -17,4 +17,10 @@ if ! grep -qiE '^[Ss][[:space:]]+RootPath[[:space:]]' "$registry"; then
   printf 'S RootPath %s/\n' "${docs%/}" >> "$registry"
 fi
 
+# A run without a person at it (unattended, or on a private display) never asks the maker's server
+# for the current version, unless it names a server of its own with LAPIZOR_UPDATE_URL.
+if [ -z "${LAPIZOR_UPDATE_URL:-}" ] && { [ -n "${LAPIZOR_UNATTENDED:-}" ] || [ -z "${DISPLAY:-}" ]; }; then
+  export LAPIZOR_NO_UPDATE_CHECK=${LAPIZOR_NO_UPDATE_CHECK:-1}
+fi
+
 exec bash "$here/scripts/with-display.sh" "$here/build/bin/lapizor" "$@"

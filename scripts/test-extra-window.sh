@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Window tests of the real program under a private Xvfb: start-up on a fresh home folder, the
 # documents folders, the window title and clear colour, resize, the close paths (window close and
-# SIGTERM) with the window placement saved, the stored size limits, a missing RootPath, and the
-# CPU time of idle frame passes.
+# SIGTERM) with the window placement saved, the stored size limits, a missing RootPath, the CPU
+# time of idle frame passes, and the version check against a server on 127.0.0.1.
+# The check only ever runs with a loopback LAPIZOR_UPDATE_URL; every other run turns it off.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -13,6 +14,7 @@ if [ "${1:-}" != "--under-display" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cc -O2 -o "$work/send-close" "$here/tests/window/send-close.c" -lX11
+  cc -O2 -o "$work/reply-server" "$here/tests/window/reply-server.c"
   # Always a private display: the tests move and close windows.
   env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work"
   exit $?
@@ -33,12 +35,16 @@ new_home() {
   echo "$home"
 }
 
-# start_app HOME [ARG...]: runs the program with that home folder; sets pid.
+# start_app HOME [ARG...]: runs the program with that home folder; sets pid. The version check
+# runs only when update_url is set to a server on 127.0.0.1 and update_check_off is not set.
+update_url=
 start_app() {
-  local home=$1
+  local home=$1 no_check=1
   shift
+  case "$update_url" in http://127.0.0.1:*) no_check=${update_check_off:-0} ;; esac
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 \
+    LAPIZOR_NO_UPDATE_CHECK=$no_check LAPIZOR_UPDATE_URL="$update_url" \
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
 }
@@ -186,6 +192,106 @@ if [ -f "$fixtures/gemcad/smallest-square.asc" ]; then
 else
   echo "skip: no fixtures at $fixtures"
 fi
+
+# 6. The version check, against our own server on 127.0.0.1.
+server_pid=
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+# start_server MODE [BODY]: starts the reply server; sets update_url and server_pid.
+start_server() {
+  rm -f "$work/port" "$work/requests"
+  : >"$work/requests"
+  "$work/reply-server" "$work/port" "$work/requests" "$@" &
+  server_pid=$!
+  for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+  update_url="http://127.0.0.1:$(cat "$work/port")/current_version"
+}
+stop_server() {
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  update_url=
+}
+rooted_home() {
+  local home
+  home=$(new_home)
+  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+  echo "$home"
+}
+# wait_log HOME LINE SECONDS: true when stderr shows the line within that time.
+wait_log() {
+  for _ in $(seq 1 $(($3 * 10))); do
+    grep -qxF "$2" "$1/stderr" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+check_lines() { grep 'Update check' "$home/stderr" || true; }
+# end_app WHAT: SIGTERM, then a clean end within 5 s.
+end_app() { kill -TERM "$pid"; if wait_exit 5; then pass "SIGTERM ends the program $1"; else fail "no clean end $1"; fi; }
+# no_window WHAT
+no_window() { fail "no window $1"; kill "$pid" 2>/dev/null || true; }
+
+# One start per answer; the line must come within 5 s of the window.
+for run in "answer 1200|Update check: 200 1200 1" "answer 1100|Update check: 200 1100 0" "closed|Update check: -3 0 0"; do
+  server=${run%%|*} line=${run#*|}
+  start_server $server
+  home=$(rooted_home)
+  start_app "$home"
+  if wid=$(wait_window); then
+    wait_log "$home" "$line" 5 && pass "'$line' ($server)" || fail "no '$line' ($server): $(check_lines)"
+    [ "$(check_lines | wc -l)" = 1 ] && pass "one log line ($server)" || fail "log lines ($server): $(check_lines)"
+    end_app "after the check ($server)"
+  else
+    no_window "with the check ($server)"
+  fi
+  stop_server
+  if [ "$server" = "answer 1200" ]; then
+    [ "$(grep -c '^GET /current_version HTTP/1.1' "$work/requests")" = 1 ] && pass "one GET" || fail "requests: $(cat "$work/requests")"
+    grep -qx $'Host: 127.0.0.1\r' "$work/requests" && pass "Host without port" || fail "no Host line"
+    grep -qxF $'User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36\r' \
+      "$work/requests" && pass "user agent" || fail "no user agent line"
+  fi
+done
+
+# A server that never answers: the window opens and SIGTERM still ends the program at once ...
+start_server silent
+home=$(rooted_home)
+start_app "$home"
+if wid=$(wait_window); then
+  sleep 1
+  end_app "while the check hangs"
+else
+  no_window "while the check hangs"
+fi
+# ... and a run left alone gives up after the 10 s time-out.
+home=$(rooted_home)
+started=$(date +%s)
+start_app "$home"
+if wid=$(wait_window); then
+  if wait_log "$home" "Update check: -6 0 0" 15; then
+    took=$(($(date +%s) - started))
+    [ "$took" -ge 9 ] && [ "$took" -le 13 ] && pass "silent server given up after ${took} s" || fail "gave up after ${took} s"
+  else
+    fail "no time-out line: $(check_lines)"
+  fi
+  end_app "after the time-out"
+else
+  no_window "with a silent server"
+fi
+stop_server
+
+# Turned off: no request and no line, even with a server named.
+start_server answer 1200
+home=$(rooted_home)
+update_check_off=1 start_app "$home"
+if wid=$(wait_window); then
+  sleep 2
+  [ ! -s "$work/requests" ] && pass "no request when turned off" || fail "a request when turned off"
+  [ -z "$(check_lines)" ] && pass "no line when turned off" || fail "a log line when turned off"
+  end_app "with the check off"
+else
+  no_window "with the check off"
+fi
+stop_server
 
 if [ "$failures" -ne 0 ]; then
   echo "window tests: $failures failed"

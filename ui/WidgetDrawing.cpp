@@ -1,9 +1,26 @@
 #include "ui/WidgetDrawing.h"
 
+#include <GL/gl.h>
+
 #include "ui/BitmapFont.h"
 #include "ui/Texture.h"
+#include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
+#include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
+
+void beginCanvasFrame()
+{
+    const RgbaColor& clear = themePalette[0];
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glViewport(0, 0, clientWidth, clientHeight);
+    glOrtho(0, 800, virtualHeight, 0, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
 
 void bindAtlas() { bindTexture(uiSkin ? uiSkin->controlsTexture : 0); }
 

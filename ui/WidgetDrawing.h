@@ -4,6 +4,10 @@
 #include "ui/HsvColor.h"
 #include "ui/UIRect.h"
 
+// The start of every frame: the window cleared to palette entry 0, the viewport over the client
+// area and the canvas projection (800 x virtualHeight units, y down), identity modelview.
+void beginCanvasFrame();
+
 // Binds the skin's "controls" texture (nothing bound when there is no skin yet).
 void bindAtlas();
 

@@ -1,5 +1,6 @@
 // One pass of the frame loop in a real window: the skin loads on the first pass, one shell request
-// is taken per pass, and the objects of start-up are made and deleted in their order.
+// is taken per pass, a found update lays the screen out once, and the objects of start-up are made
+// and deleted in their order.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -15,8 +16,10 @@
 #include "core/model/Design.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/ShellRequests.h"
+#include "platform/UpdateCheck.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BitmapFont.h"
+#include "ui/UIControlCollection.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -66,6 +69,17 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(shellRequests, 0u);
     EXPECT_GE(frameDelta, 0.0f);
     EXPECT_LT(frameDelta, 1.0f);
+
+    // The version check's thread sets the flag; the next pass lays the main screen out, once.
+    UIRect& screen = static_cast<UIControlCollection*>(mainScreen)->rect;
+    screen.set(0, 0, 1, 1);
+    updateAvailable = 1;
+    runFramePass(window);
+    EXPECT_EQ(screen.x2, 800.0f) << "laid out when the update was found";
+    screen.set(0, 0, 1, 1);
+    runFramePass(window);
+    EXPECT_EQ(screen.x2, 1.0f) << "laid out only once";
+    updateAvailable = 0;
 
     destroyApplicationObjects();
     EXPECT_EQ(uiSkin, nullptr);

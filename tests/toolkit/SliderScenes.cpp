@@ -8,29 +8,18 @@
 
 namespace {
 
-// 0..90 from bottom to top, step 0.25, at 0, track at (400, 300), 20 by 200, ticks every 15.
+// Three sliders over 0..90: coarse at 0 with step 0.25 on the track at (400, 300), one with a tick
+// every 15, one in fine mode (-0.05..0.05) at 45.
 class PrecisionScene : public ToolkitScene {
 public:
     UIControl* build() override
     {
-        slider.rangeBottom = 0;
-        slider.rangeTop = 90;
-        slider.step = 0.25f;
-        slider.showTicks = 0;
-        slider.setGeometry(400, 300, 20, 200);
-        slider.setValue(0);
-        ticked.rangeBottom = 0;
-        ticked.rangeTop = 90;
-        ticked.step = 15;
+        place(slider, 0.25f, 400, 0);
+        place(ticked, 15, 600, 30);
         ticked.showTicks = 1;
-        ticked.setGeometry(600, 300, 20, 200);
-        ticked.setValue(30);
-        fine.rangeBottom = 0;
-        fine.rangeTop = 90;
+        place(fine, 0, 200, 45);
         fine.fineBottom = -0.05f;
         fine.fineTop = 0.05f;
-        fine.setGeometry(200, 300, 20, 200);
-        fine.setValue(45);
         fine.setFineMode(true);
         root.addChild(&slider);
         root.addChild(&ticked);
@@ -39,6 +28,15 @@ public:
     }
 
 private:
+    // 0..90 from bottom to top, the track 20 by 200 centred at (x, 300).
+    static void place(UIPrecisionSlider& s, float step, float x, float value)
+    {
+        s.rangeBottom = 0;
+        s.rangeTop = 90;
+        s.step = step;
+        s.setGeometry(x, 300, 20, 200);
+        s.setValue(value);
+    }
     Printer printer{[this](UIControl* sender, UIEventCode code) {
         const char* name = sender == &slider ? "precision" : sender == &ticked ? "ticked" : "fine";
         say("%s %s %.2f", name, eventName(code), double(static_cast<UIPrecisionSlider*>(sender)->getValue()));

@@ -22,6 +22,7 @@
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
 #include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
@@ -70,19 +71,6 @@ bool handle(const PlatformEvent& e, bool& buttonDown)
     default: break;
     }
     return true;
-}
-
-void setUpFrame()
-{
-    const RgbaColor& clear = themePalette[0];
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, clientWidth, clientHeight);
-    glOrtho(0, 800, virtualHeight, 0, -200, 200);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 void setFixed2D()
@@ -161,7 +149,7 @@ int main(int argc, char** argv)
             running = handle(event, buttonDown);
         frameDelta = float(double(passStart - previous) / double(frequency));
         previous = passStart;
-        setUpFrame();
+        beginCanvasFrame();
         uiSkin->reloadWhenFlagged();
         if (inputManager->inputRoot)
             inputManager->inputRoot->draw();

@@ -212,6 +212,30 @@ TEST_F(RangeSliderTest, FieldsAreHeldWithinTheInvariant)
     }
 }
 
+TEST_F(RangeSliderTest, TypedValuesAreHeldWhenEditingEnds)
+{
+    slider.drawAt(100, 50, 400);
+    setInputRoot(&slider);
+    struct Case {
+        UINumericEdit* field;
+        const char* typed;
+        float low, high;
+        const char* shown;
+    } cases[] = {{slider.highField, "300", 80, 200, "200%"}, {slider.lowField, "10", 50, 200, "50%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(c.field->rect.cx, c.field->rect.cy);
+        for (const char* k = c.typed; *k; ++k)
+            focusManager->keyPress(KeyCode(*k));
+        focusManager->keyPress(KEY_ENTER);
+        EXPECT_FALSE(c.field->editing);
+        EXPECT_FLOAT_EQ(slider.low, c.low);
+        EXPECT_FLOAT_EQ(slider.high, c.high);
+        slider.drawAt(100, 50, 400);
+        EXPECT_STREQ(c.field->shownText, c.shown);
+    }
+}
+
 TEST_F(RangeSliderTest, VerticalAndEmptySpan)
 {
     slider.vertical = 1;

@@ -1,9 +1,12 @@
 // The leaf controls: selector states and hit area, long presses, click rectangles and their
 // bound flag, the latch, the scrollbar, double taps and the dialogs' close button.
+#include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/DoubleTapDetector.h"
+#include "ui/Texture.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIDialog.h"
 #include "ui/UIImageSelector.h"
@@ -79,6 +82,23 @@ TEST_F(SmallWidgetsTest, SelectorClickOnReleaseAndDisabledAlpha)
     EXPECT_FLOAT_EQ(s.alphaFactor, 1);
     s.setCaption(std::string(80, 'x').c_str(), 20, {1, 1, 1, 1});
     EXPECT_EQ(s.caption.size(), 63u);
+}
+
+TEST_F(SmallWidgetsTest, OwnTextureIsBoundOnlyForTheImage)
+{
+    GLuint names[2];
+    glGenTextures(2, names);
+    forgetBoundTexture();
+    bindTexture(names[0]); // the atlas
+    UIImageSelector s(&listener, 400, 300, 100, 40);
+    s.ownTexture = names[1];
+    s.useOwnTexture = 1;
+    s.overlay = 1;
+    s.cornerW = s.cornerH = 16;
+    s.draw();
+    EXPECT_EQ(currentTexture(), names[0]);
+    forgetBoundTexture();
+    glDeleteTextures(2, names);
 }
 
 TEST_F(SmallWidgetsTest, SelectorLongPressOnceOrEveryFrame)
