@@ -41,19 +41,32 @@ void tapCanvas(float x, float y)
     inputManager->dispatchTouchUp(0, x, y);
 }
 
-// Two text fields (centred, left-aligned) and a number field.
-class FieldsScene : public ToolkitScene {
+// A scene in one input mode, owning the global keyboard as the program's start-up would.
+class KeyboardOwnerScene : public ToolkitScene {
 public:
-    explicit FieldsScene(bool virtualKeyboards = false) { useVirtualKeyboards = virtualKeyboards; }
-    ~FieldsScene() override
+    explicit KeyboardOwnerScene(bool virtualKeyboards) { useVirtualKeyboards = virtualKeyboards; }
+    ~KeyboardOwnerScene() override
     {
         delete softKeyboard;
         softKeyboard = nullptr;
     }
-    UIControl* build() override
+
+protected:
+    // Call first in build: the window and the metrics exist by then.
+    static void createKeyboard()
     {
         if (!softKeyboard)
             softKeyboard = new UISoftKB();
+    }
+};
+
+// Two text fields (centred, left-aligned) and a number field.
+class FieldsScene : public KeyboardOwnerScene {
+public:
+    explicit FieldsScene(bool virtualKeyboards = false) : KeyboardOwnerScene(virtualKeyboards) {}
+    UIControl* build() override
+    {
+        createKeyboard();
         first.rect.set(450, 120, 750, 150);
         first.textSize = uiTextSize;
         first.label = "text1";
@@ -99,18 +112,12 @@ public:
 };
 
 // The on-screen keyboard opened by an owner that prints its result.
-class KeyboardScene : public ToolkitScene {
+class KeyboardScene : public KeyboardOwnerScene {
 public:
-    explicit KeyboardScene(bool virtualKeyboards) { useVirtualKeyboards = virtualKeyboards; }
-    ~KeyboardScene() override
-    {
-        delete softKeyboard;
-        softKeyboard = nullptr;
-    }
+    explicit KeyboardScene(bool virtualKeyboards) : KeyboardOwnerScene(virtualKeyboards) {}
     UIControl* build() override
     {
-        if (!softKeyboard)
-            softKeyboard = new UISoftKB();
+        createKeyboard();
         return &backdrop;
     }
     void start() override
