@@ -146,6 +146,11 @@ for theme in dark light; do
       || fail "$theme: precision printed $(grep '^precision' "$out" | tail -n3 | tr '\n' ' ')"
     stop
   fi
+
+  # The checks of other control families, one file each, run with the helpers above.
+  for checks in "$here"/scripts/toolkit-checks/*.sh; do
+    [ -e "$checks" ] && source "$checks"
+  done
 done
 
 echo "screenshots in $shots"
