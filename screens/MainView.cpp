@@ -20,6 +20,8 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "screens/TopBarText.h"
+#include "screens/UICuttingAssistant.h"
+#include "screens/UINotesEditor.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -98,7 +100,12 @@ void applySettingsTheme()
 }
 
 // Closes the tools that work on the design while a command changes it.
-void closeTools() { mainViewParts().closeTools(); }
+void closeTools()
+{
+    mainViewParts().closeTools();
+    if (uiRoot && uiRoot->cuttingAssistant)
+        uiRoot->cuttingAssistant->close();
+}
 
 // The list's selection goes, when the list allows it.
 void clearListSelection()
@@ -186,7 +193,8 @@ void editCommand(MainView& view, int command)
         break;
     case EDIT_INFO_COMMENTS:
         closeTools();
-        mainViewParts().showTool(MainTool::NotesEditor);
+        if (view.notesEditor)
+            view.notesEditor->show();
         break;
     case EDIT_PREFERENCES: mainViewParts().showTool(MainTool::Preferences); break;
     case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
@@ -209,7 +217,10 @@ void toolsCommand(MainView& view, int command)
                        "require a continuous girdle");
         return;
     }
-    mainViewParts().showTool(TOOLS[command]);
+    if (command == TOOLS_CUTTING_ASSISTANT && view.cuttingAssistant)
+        view.cuttingAssistant->show();
+    else
+        mainViewParts().showTool(TOOLS[command]);
 }
 
 } // namespace
@@ -281,6 +292,8 @@ MainView::MainView()
     instructionsView = new InstructionsView(this);
     addChild(instructionsView);
     listPanel = instructionsView;
+    cuttingAssistant = new UICuttingAssistant(this);
+    notesEditor = new UINotesEditor(this);
     createMenus();
     newDesign();
     designModified = false;
@@ -358,6 +371,10 @@ void MainView::deleteOwned()
     }
     delete fileDialogWindow;
     fileDialogWindow = nullptr;
+    delete cuttingAssistant;
+    cuttingAssistant = nullptr;
+    delete notesEditor;
+    notesEditor = nullptr;
 }
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
@@ -542,6 +559,8 @@ void MainView::layout()
     mainViewParts().layoutViews();
     if (instructionsView)
         instructionsView->rebuild();
+    if (cuttingAssistant)
+        cuttingAssistant->replaceRows();
 }
 
 // ---- Drawing ----

@@ -14,6 +14,7 @@
 #include "screens/MainView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
+#include "screens/UICuttingAssistant.h"
 #include "ui/DocumentState.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
@@ -218,6 +219,8 @@ void MainView::resetAfterLoad()
     }
     undoRing.clear();
     setViewMode(VIEW_MODE_ALL);
+    if (cuttingAssistant)
+        cuttingAssistant->onDesignChanged();
 }
 
 void MainView::pushUndo() { undoRing.push(*currentDesign); }
@@ -249,8 +252,11 @@ void MainView::restoreUndo(int slot)
         currentCutCalculator->clearPickedPoints();
     mainViewParts().resetMastTool(true);
     mainViewParts().requestRender();
-    if (inputManager && inputManager->inputRoot)
-        inputManager->inputRoot->onDesignChanged();
+    UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
+    if (root)
+        root->onDesignChanged();
+    if (cuttingAssistant && root != cuttingAssistant)
+        cuttingAssistant->onDesignChanged();
 }
 
 void MainView::showNewerVersionWarning()
