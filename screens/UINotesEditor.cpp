@@ -16,6 +16,7 @@
 #include "screens/RenderPanelSeam.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIImageSelector.h"
@@ -397,4 +398,27 @@ void UINotesEditor::draw()
     drawText(windowRect.x1 + 2 * uiMargin, windowRect.y1 + uiTextSize / 2 - uiMargin, uiTextSize, NOTES_EDITOR_TITLE,
              0);
     resetFontColour();
+    writeTestRects();
+}
+
+void UINotesEditor::writeTestRects() const
+{
+    if (!testRectsEnabled())
+        return;
+    const auto add = [](const UIRect& r, const char* label) { addTestRect(r.x1, r.y1, r.x2, r.y2, label); };
+    add(headerModeList->boxRect, "Notes mode");
+    add(shapeList->boxRect, "Notes shape");
+    const struct {
+        const UIControlCollection* field;
+        const char* label;
+    } fields[] = {{headerFields[0], "Notes title"},  {authorField, "Notes author"},   {dateField, "Notes date"},
+                  {headerFields[1], "Notes header 1"}, {riMinField, "Notes R.I. min"}, {riMaxField, "Notes R.I. max"},
+                  {sizeMinField, "Notes size min"}, {sizeMaxField, "Notes size max"}, {otherShapeField, "Notes shape text"},
+                  {footerFields[0], "Notes footer 1"}};
+    for (const auto& f : fields)
+        if (f.field->visible)
+            add(f.field->rect, f.label);
+    for (const UIImageSelector* b : {setButton, cancelButton})
+        addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight,
+                    b->caption);
 }

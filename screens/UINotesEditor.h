@@ -67,6 +67,8 @@ public:
 private:
     void placeControls();
     void drawRowLabels(const float rowY[10]);
+    // For scripted runs (ui/TestRects.h): the fields, lists and buttons, labelled "Notes ...".
+    void writeTestRects() const;
 };
 
 constexpr const char* NOTES_EDITOR_TITLE = "Info / Comments";
