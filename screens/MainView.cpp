@@ -195,6 +195,7 @@ void editCommand(MainView& view, int command)
         closeTools();
         if (view.notesEditor)
             view.notesEditor->show();
+        mainViewParts().showTool(MainTool::NotesEditor);
         break;
     case EDIT_PREFERENCES: mainViewParts().showTool(MainTool::Preferences); break;
     case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
@@ -219,8 +220,8 @@ void toolsCommand(MainView& view, int command)
     }
     if (command == TOOLS_CUTTING_ASSISTANT && view.cuttingAssistant)
         view.cuttingAssistant->show();
-    else
-        mainViewParts().showTool(TOOLS[command]);
+    // The parts hear of every tool, also of those the main view shows itself.
+    mainViewParts().showTool(TOOLS[command]);
 }
 
 } // namespace

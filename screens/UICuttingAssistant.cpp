@@ -174,7 +174,9 @@ void UICuttingAssistant::show()
     facet = -1;
     copyRows();
     rebuildPreview();
-    UIDialog::show();
+    // Showing an open dialog again only refreshes it: it must never cover itself.
+    if (!open)
+        UIDialog::show();
 }
 
 void UICuttingAssistant::onDesignChanged()

@@ -130,7 +130,9 @@ UINotesEditor::~UINotesEditor()
 void UINotesEditor::show()
 {
     loadFromDesign();
-    UIDialog::show();
+    // Showing an open dialog again only refreshes it: it must never cover itself.
+    if (!open)
+        UIDialog::show();
 }
 
 void UINotesEditor::loadFromDesign()
