@@ -86,6 +86,10 @@ TEST(FileDialog, AnswersAreCompletedWithTheDefaultNameAndExtension)
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(completeFileDialogAnswer(c.answer, saveRequest()), c.expected);
     }
+    FileDialogRequest native = saveRequest();
+    native.forceExtension = true;
+    EXPECT_EQ(completeFileDialogAnswer("/tmp/one.gem", native), "/tmp/one.gem.lpz");
+    EXPECT_EQ(completeFileDialogAnswer("/tmp/one.LPZ", native), "/tmp/one.LPZ");
 }
 
 TEST(FileDialog, TheTestAnswerFileAnswersAtOnce)
