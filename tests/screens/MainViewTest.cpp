@@ -21,6 +21,7 @@
 #include "screens/MainViewParts.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -585,7 +586,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
 {
     testing_support::GlTestContext gl(1024, 768);
     if (!gl.ok())
-        GTEST_SKIP() << gl.error();
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
     const std::string rects = dir.file("rects");
     setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
     setClientSize(1024, 768);
