@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/MainScreen.h"
+#include "screens/MainView.h"
 #include "app/settings/ConfigFile.h"
 #include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
@@ -50,8 +51,8 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_NE(currentDesign, nullptr);
     ASSERT_NE(softKeyboard, nullptr);
     EXPECT_FALSE(softKeyboard->open);
-    EXPECT_EQ(inputManager->inputRoot, mainScreen);
-    EXPECT_EQ(focusManager->focused, mainScreen);
+    EXPECT_EQ(inputManager->inputRoot, uiRoot);
+    EXPECT_EQ(focusManager->focused, uiRoot);
 
     GlWindow window;
     ASSERT_TRUE(window.initVideo()) << window.error();
@@ -73,7 +74,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_LT(frameDelta, 1.0f);
 
     // The version check's thread sets the flag; the next pass lays the main screen out, once.
-    UIRect& screen = static_cast<UIControlCollection*>(mainScreen)->rect;
+    UIRect& screen = uiRoot->rect;
     screen.set(0, 0, 1, 1);
     updateAvailable = 1;
     runFramePass(window);
@@ -88,7 +89,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(inputManager, nullptr);
     EXPECT_EQ(focusManager, nullptr);
     EXPECT_EQ(uiFont, nullptr);
-    EXPECT_EQ(mainScreen, nullptr);
+    EXPECT_EQ(uiRoot, nullptr);
     EXPECT_EQ(softKeyboard, nullptr);
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(appConfig, nullptr);
