@@ -11,7 +11,7 @@
 
 void beginCanvasFrame()
 {
-    const RgbaColor& clear = themePalette[0];
+    const RgbaColor& clear = themePalette[THEME_CLEAR];
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);

@@ -8,6 +8,7 @@
 #include "core/files/DesignReading.h"
 #include "core/files/FileSupport.h"
 #include "core/files/GemcadFiles.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
@@ -16,38 +17,34 @@ using namespace lapizor_files;
 
 namespace {
 
-// The pending cuts of one tier line: every tooth o gives the index angle (o on the crown
-// side, gear − o on the pavilion side) × 360 / gear.
-void queueTierCuts(Design& design, const AscTierLine& line)
+// The tier that holds a facet this line cut: one of its facets has the normal of one of the
+// line's planes (the commit gives every new facet exactly its plane's normal), and its plane
+// lies at the line's depth. Null when every facet of the line was cut away again.
+Tier* tierCutBy(Design& design, const std::vector<CutPlane>& planes)
 {
-    design.pendingCuts.clear();
-    const double tierAngle = line.tierAngle();
-    for (double tooth : line.teeth) {
-        double indexAngle = (line.pavilion ? line.gear - tooth : tooth) * 360.0 / line.gear;
-        Vec3d n;
-        anglesToNormal(tierAngle, indexAngle, n);
-        CutPlane plane;
-        plane.a = -n.x;
-        plane.b = -n.y;
-        plane.c = -n.z;
-        plane.d = line.depth;
-        design.pendingCuts.push_back(plane);
+    for (Tier& tier : design.tiers) {
+        for (const CutPlane& plane : planes) {
+            if (std::fabs(tier.depth - plane.d) >= 1e-8) continue;
+            for (const Facet& facet : tier.facets)
+                if (facet.normal.x == -plane.a && facet.normal.y == -plane.b && facet.normal.z == -plane.c)
+                    return &tier;
+        }
     }
+    return nullptr;
 }
 
-// The name and note a line gives go to the first tier at its angle and depth. Applied once
+// The name and note a line gives go to the tier its own cut made or extended. Applied once
 // every tier is cut, because each commit renames all tiers.
-void applyNamesAndNotes(Design& design, const std::vector<AscTierLine>& lines)
+void applyNamesAndNotes(Design& design, const std::vector<AscTierLine>& lines,
+                        const std::vector<std::vector<CutPlane>>& planes)
 {
-    for (const AscTierLine& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const AscTierLine& line = lines[i];
         if (line.name.empty() && line.note.empty()) continue;
-        for (Tier& tier : design.tiers) {
-            if (std::fabs(tier.angle - line.tierAngle()) >= 1e-8 || std::fabs(tier.depth - line.depth) >= 1e-8)
-                continue;
-            if (!line.name.empty()) assignText(tier.name, line.name, 31);
-            if (!line.note.empty()) assignText(tier.instructions, line.note, 255);
-            break;
-        }
+        Tier* tier = tierCutBy(design, planes[i]);
+        if (!tier) continue;
+        if (!line.name.empty()) assignText(tier->name, line.name, 31);
+        if (!line.note.empty()) assignText(tier->instructions, line.note, 255);
     }
 }
 
@@ -64,28 +61,38 @@ void applyHeaders(Design& design, const AscFileData& data)
     assignText(info.footer4, data.footers[3], 255);
 }
 
+// Bytes that hold neither a "GemCad" line nor any tier line are no design (an empty file, a
+// picture renamed): reading them must not give the blank cube.
+bool looksLikeDesign(const AscFileData& data) { return data.hasVersion || !data.tiers.empty(); }
+
 bool fillFromAsc(Design& design, const char* text, std::size_t length, bool interactive)
 {
     AscFileData data;
-    if (!parseAscText(text, length, design.gear, data)) return false;
+    if (!parseAscText(text, length, design.gear, data) || !looksLikeDesign(data)) return false;
     resetReaderDefaults(design);
     design.resetToCube(4.0);
     design.pendingCuts.clear();
     design.gear = data.gear;
     if (data.hasSymmetry) design.symmetry = data.symmetry;
+    design.mirrorSymmetric = data.mirror ? 1 : 0;
     clampIndexSettings(design);
     if (data.hasRefractiveIndex) design.renderInfo.refractiveIndex = data.refractiveIndex;
     applyHeaders(design, data);
 
+    // Each line is cut on its own plane: lines are exact, so only a line on the same plane
+    // extends an earlier tier.
+    std::vector<std::vector<CutPlane>> planes;
+    planes.reserve(data.tiers.size());
     for (const AscTierLine& line : data.tiers) {
-        queueTierCuts(design, line);
+        queueTierCuts(design, line.tierAngle(), line.indexAngles(), line.depth);
+        planes.push_back(design.pendingCuts);
         if (!design.pendingCuts.empty()) {
             design.previewCuts(false, true);
-            design.commitPreviewFacets(false, true);
+            design.commitPreviewFacets(false, true, nullptr, CommitMatch::SAME_PLANE);
         }
         design.pendingCuts.clear();
     }
-    applyNamesAndNotes(design, data.tiers);
+    applyNamesAndNotes(design, data.tiers, planes);
     finishReadDesign(design, interactive);
     return true;
 }
@@ -167,11 +174,11 @@ int writeAscFile(Design& design, const char* path, const DesignWriteSettings& se
     design.buildMesh();
     design.computeMetrics();
     if (design.mesh.empty()) return FILE_WRITE_NOTHING;
-    for (Tier& tier : design.tiers) tier.updateDepth();
 
     std::string out = "GemCad 5.0\n";
     out += formatText("g %d 0.0\n", design.gear);
-    out += formatText("y %d n\n", settings.symmetry);
+    // The mirror flag a GemCad file gave stays with the design, so it is written back.
+    out += formatText("y %d %c\n", settings.symmetry, design.mirrorSymmetric ? 'y' : 'n');
     out += formatText("I %0.02f\n", static_cast<double>(settings.refractiveIndex));
     const DesignInfo& info = design.info;
     const char* headers[4] = {info.title, info.header1, info.header2, info.header3};

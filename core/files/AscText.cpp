@@ -36,14 +36,20 @@ std::string headerText(const std::vector<std::string>& tokens)
 bool gearIsValid(int gear) { return gear >= kMinGear && gear <= kMaxGear; }
 
 // Reads the items of an "a" line. False when a number is not finite.
-bool parseTierLine(const std::vector<std::string>& tokens, int gear, AscTierLine& tier)
+bool parseTierLine(const std::vector<std::string>& tokens, const AscFileData& gear, AscTierLine& tier)
 {
-    tier.gear = gear;
+    tier.gear = gear.gear;
+    tier.gearDirection = gear.gearDirection;
+    tier.location = gear.location;
+    double writtenDepth = 0;
     if (tokens.size() > 1) {
         tier.angle = numberOf(tokens[1]);
         tier.pavilion = tokens[1][0] == '-' || tier.angle < 0;
     }
-    if (tokens.size() > 2) tier.depth = std::fabs(numberOf(tokens[2]));
+    if (tokens.size() > 2) writtenDepth = numberOf(tokens[2]);
+    // Older files write the flat culet as a table at a negative distance: the bottom plane.
+    if (!tier.pavilion && tier.angle == 0 && writtenDepth < 0) tier.pavilion = true;
+    tier.depth = std::fabs(writtenDepth);
     if (!std::isfinite(tier.angle) || !std::isfinite(tier.depth) || tier.depth > kMaxCoordinate) return false;
     for (std::size_t i = 3; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
@@ -120,18 +126,24 @@ bool parseAscText(const char* text, std::size_t length, int startGear, AscFileDa
         if (kind == "GemCad") {
             float version = tokens.size() > 1 ? static_cast<float>(numberOf(tokens[1])) : 0.0f;
             if (!(version >= 4.2f)) return false;
+            data.hasVersion = true;
         } else if (kind == "g") {
             int gear = 0;
             if (tokens.size() > 1) parseInt(tokens[1].c_str(), gear);
             if (gear == INT_MIN) return false;
+            const double location = tokens.size() > 2 ? numberOf(tokens[2]) : 0.0;
+            if (!std::isfinite(location)) return false;
+            data.gearDirection = gear < 0 ? -1 : 1;
             gear = std::abs(gear);
             if (!gearIsValid(gear)) return false;
             data.gear = gear;
+            data.location = std::fmod(location, gear);
         } else if (kind == "y") {
             int symmetry = 0;
             if (tokens.size() > 1) parseInt(tokens[1].c_str(), symmetry);
             data.hasSymmetry = true;
             data.symmetry = symmetry;
+            data.mirror = tokens.size() > 2 && (tokens[2][0] == 'y' || tokens[2][0] == 'Y');
         } else if (kind == "I") {
             double index = tokens.size() > 1 ? numberOf(tokens[1]) : 0.0;
             if (!std::isfinite(index)) return false;
@@ -145,12 +157,28 @@ bool parseAscText(const char* text, std::size_t length, int startGear, AscFileDa
         } else if (kind == "a") {
             if (!gearIsValid(data.gear)) return false;
             AscTierLine tier;
-            if (!parseTierLine(tokens, data.gear, tier)) return false;
+            if (!parseTierLine(tokens, data, tier)) return false;
             data.tiers.push_back(std::move(tier));
         }
     }
     out = std::move(data);
     return true;
+}
+
+double AscTierLine::indexAngle(double tooth) const
+{
+    // Reduced mod gear first, so that no written tooth, however large, loses the angle's digits.
+    const double onOurGear = std::fmod(gearDirection * (tooth - location), gear);
+    return (pavilion ? gear - onOurGear : onOurGear) * 360.0 / gear;
+}
+
+std::vector<double> AscTierLine::indexAngles() const
+{
+    std::vector<double> angles;
+    angles.reserve(teeth.size());
+    for (double tooth : teeth)
+        angles.push_back(indexAngle(tooth));
+    return angles;
 }
 
 std::string formatAscTooth(double tooth, int gear)

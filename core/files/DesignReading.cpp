@@ -25,6 +25,7 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
     target.base = work.base;
     target.symmetry = work.symmetry;
     target.mirror = work.mirror;
+    target.mirrorSymmetric = work.mirrorSymmetric;
     target.renderInfo = work.renderInfo;
     target.pendingCuts.clear();
     target.buildMesh();
@@ -43,6 +44,7 @@ void resetReaderDefaults(Design& design)
     design.base = 0;
     design.symmetry = 8;
     design.mirror = 0;
+    design.mirrorSymmetric = 0;
     design.renderInfo.resetKeepingMaterial();
     design.info.clear();
 }

@@ -173,6 +173,8 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     if (!addMainTiers(design, data.facets)) return false;
     design.gear = gear;
     design.symmetry = data.symmetry;
+    // Kept so that writing the design again stores the same trailer.
+    design.mirrorSymmetric = data.mirror != 0 ? 1 : 0;
     clampIndexSettings(design);
     design.renderInfo.refractiveIndex = refractiveIndex;
     applyTexts(design, data);
@@ -181,14 +183,36 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     return true;
 }
 
-// The scale u that the writer applies to a tier's normals: 0.9 over the tier's plane
-// distance (from the first facet's first point, or the tier's depth when it has none).
-double tierNormalScale(const Tier& tier, const Vec3d& tierNormal)
+// A vertex this close to its facet's plane was taken as on it when the stone was cut (the section
+// and welding tolerances); farther ones are the design's own and are written as they are.
+constexpr double kOnPlane = 1e-4;
+
+// The distance of a tier's plane from the origin, which the writer scales its normals by so that
+// n·u·(p / 0.9) = 1 on the plane. That is the tier's own depth when its first point agrees with it
+// (the point may be an older vertex accepted within the section tolerance), else the first
+// point's distance (a tier whose depth was not kept), or the depth when it has no point; 0 for a
+// plane through the origin, which no scale makes n·p = 1.
+double tierPlaneDistance(const Tier& tier, const Vec3d& tierNormal)
 {
     const Facet& first = tier.facets.front();
-    double distance = first.points.empty() ? tierDepth(tier) : dot(tierNormal, first.points.front());
-    if (!(std::fabs(distance) > 1e-12) || !std::isfinite(distance)) return 1.0;
-    return std::fabs(0.9 / distance);
+    double distance = tierDepth(tier);
+    if (!first.points.empty()) {
+        const double pointDistance = dot(tierNormal, first.points.front());
+        const bool depthKept = std::fabs(std::fabs(pointDistance) - std::fabs(tier.depth)) <= kOnPlane;
+        distance = depthKept ? tier.depth : pointDistance;
+    }
+    if (!(std::fabs(distance) > 1e-12) || !std::isfinite(distance)) return 0;
+    return std::fabs(distance);
+}
+
+// The plane a facet is written on: its tier's, unless the facet lies at a distance of its own,
+// farther than the section tolerance (a stone rebuilt from its facets), which its first point gives.
+double facetPlaneDistance(const Facet& facet, const Vec3d& n, double tierDistance)
+{
+    if (facet.points.empty()) return tierDistance;
+    const double own = dot(n, facet.points.front());
+    if (tierDistance > 0 && std::fabs(own - tierDistance) <= 1e-5) return tierDistance;
+    return own > 1e-12 && std::isfinite(own) ? own : 0;
 }
 
 int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
@@ -196,7 +220,7 @@ int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
     int bits = 0;
     Vec3d tierNormal;
     anglesToNormal(tier.angle, tier.facets.front().indexAngle, tierNormal);
-    const double u = tierNormalScale(tier, tierNormal);
+    const double tierDistance = tierPlaneDistance(tier, tierNormal);
     for (std::size_t i = 0; i < tier.facets.size(); ++i) {
         const Facet& facet = tier.facets[i];
         Vec3d n;
@@ -205,6 +229,8 @@ int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
             const Vec3d& p = facet.points.front();
             if (lengthSquared(p) > lengthSquared(p + n)) n = -n;
         }
+        const double planeDistance = facetPlaneDistance(facet, n, tierDistance);
+        const double u = planeDistance > 0 ? kGemScale / planeDistance : 1.0;
         out.putF64(n.x * u);
         out.putF64(-(n.y * u));
         out.putF64(n.z * u);
@@ -216,11 +242,16 @@ int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
         }
         out.putU8(static_cast<std::uint8_t>(text.size()));
         out.putBytes(text);
-        for (const Vec3d& p : facet.points) {
+        // The reader's inverse: the file's coordinates are ours over 0.9, y reversed. Every point
+        // goes onto its facet's written plane: a vertex where several planes meet only within the
+        // section tolerance is written on each of them.
+        for (const Vec3d& vertex : facet.points) {
+            const double off = planeDistance - dot(n, vertex);
+            const Vec3d p = planeDistance > 0 && std::fabs(off) <= kOnPlane ? vertex + n * off : vertex;
             out.putI32(1);
-            out.putF64(0.9 * p.x);
-            out.putF64(-0.9 * p.y);
-            out.putF64(0.9 * p.z);
+            out.putF64(p.x / kGemScale);
+            out.putF64(-p.y / kGemScale);
+            out.putF64(p.z / kGemScale);
         }
         out.putI32(0);
     }
@@ -267,7 +298,7 @@ int writeGemFile(Design& design, const char* path, const DesignWriteSettings& se
     }
     out.putF64(kGemEndOfList);
     out.putI32(settings.symmetry);
-    out.putI32(settings.mirror > 0 ? 1 : 0);
+    out.putI32(settings.mirror > 0 || design.mirrorSymmetric ? 1 : 0);
     out.putI32(design.gear);
     out.putF64(settings.refractiveIndex);
     out.putI32(0x7fff);

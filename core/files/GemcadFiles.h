@@ -14,6 +14,9 @@
 struct Design;
 struct Tier;
 
+// A "g" line's sign and index location turn the teeth onto the design's positive gear; every
+// line is cut on its own plane and names the tier its cut made or extended. Bytes with neither a
+// "GemCad" line nor a tier line are refused.
 bool readAscFile(Design& design, const char* path, bool interactive);
 // The .asc parser over memory (the DataVue stores hold .asc text); the name is left as it was.
 bool readAscBuffer(Design& design, const char* text, std::size_t length, bool interactive);
@@ -26,7 +29,7 @@ constexpr int GEM_HEADER_TEXT_CUT = 4;       // .gem: a title or header was cut 
 constexpr int GEM_FOOTER_TEXT_CUT = 8;       // .gem: a footer was cut to 255 bytes
 constexpr int FILE_WRITE_NOTHING = 16;       // the design has no mesh triangles; no file is made
 
-// 0, 1 or 16. Every tier's depth is refreshed from its first facet first (in the design).
+// 0, 1 or 16. A tier line gives the tier's own plane depth.
 int writeAscFile(Design& design, const char* path, const DesignWriteSettings& settings);
 int writeAscFile(const char* path);  // currentDesign, installed settings
 
@@ -40,6 +43,8 @@ bool readGemFile(Design& design, const char* path, bool interactive);
 bool readGemBuffer(Design& design, const unsigned char* bytes, std::size_t length, bool interactive);
 
 // 1 on failure, otherwise the OR of GEM_TIER_TEXT_CUT, GEM_HEADER_TEXT_CUT and
-// GEM_FOOTER_TEXT_CUT (0 when nothing was cut).
+// GEM_FOOTER_TEXT_CUT (0 when nothing was cut). Each facet's normal is scaled so that n·p = 1 at
+// its points, which are written on its plane; the trailer's mirror is 1 when the settings give a
+// mirror offset or the design was read as mirror-symmetric.
 int writeGemFile(Design& design, const char* path, const DesignWriteSettings& settings);
 int writeGemFile(const char* path);  // currentDesign, installed settings

@@ -11,6 +11,7 @@
 #include "core/files/FileSupport.h"
 #include "core/files/GemcadFiles.h"
 #include "core/files/LpzXml.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
@@ -75,14 +76,9 @@ bool facetNormal(const LpzTier& tier, const LpzFacet& facet, Vec3d& normal)
 void cutInFacet(Design& design, const Vec3d& normal, double depth)
 {
     design.pendingCuts.clear();
-    CutPlane plane;
-    plane.a = -normal.x;
-    plane.b = -normal.y;
-    plane.c = -normal.z;
-    plane.d = depth;
-    design.pendingCuts.push_back(plane);
+    queueCut(design, normal, depth);
     design.previewCuts(false, true);
-    design.commitPreviewFacets(false, true);
+    design.commitPreviewFacets(false, true, nullptr, CommitMatch::SAME_PLANE);
     design.pendingCuts.clear();
 }
 

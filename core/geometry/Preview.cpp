@@ -19,6 +19,8 @@ constexpr double PREVIEW_MATCH = 0.001;
 constexpr double COMMIT_THINNING = 1e-4;
 // Re-placing a re-cut tier compares angles and depths this closely.
 constexpr double REPLACE_MATCH = 1e-4;
+// Two lines of a design file cut the same plane when angle and depth agree this closely.
+constexpr double SAME_PLANE_MATCH = 1e-8;
 
 const Tier* editedBackupTier(const DesignEditContext* edit)
 {
@@ -172,16 +174,29 @@ bool tierHoldsFacetAtIndex(const Tier& tier, const Facet& facet)
 }
 
 // Commit step 4: the first visible tier at the new facets' angle and depth (hidden tiers never
-// receive facets: they would vanish).
-int findReceivingTier(const Design& s, double angle, double depth)
+// receive facets: they would vanish). A near match compares with the depth of the tier's first
+// point, a same-plane match with the tier's own plane depth.
+int findReceivingTier(const Design& s, double angle, double depth, CommitMatch match)
 {
+    const bool near = match == CommitMatch::NEAR_TIER;
+    const double tolerance = near ? PREVIEW_MATCH : SAME_PLANE_MATCH;
     for (size_t i = 0; i < s.tiers.size(); ++i) {
         const Tier& t = s.tiers[i];
-        if (t.visible && !t.facets.empty() && std::fabs(t.angle - angle) < PREVIEW_MATCH &&
-            std::fabs(tierDepth(t) - depth) < PREVIEW_MATCH)
+        if (t.visible && !t.facets.empty() && std::fabs(t.angle - angle) < tolerance &&
+            std::fabs((near ? tierDepth(t) : t.depth) - depth) < tolerance)
             return int(i);
     }
     return -1;
+}
+
+// The depth of the pending plane that cut a new facet: the plane whose normal is the facet's,
+// negated (the preview gives the facet exactly that normal). Without one, the facet's first point.
+double newFacetDepth(const std::vector<CutPlane>& pending, const Facet& facet)
+{
+    for (const CutPlane& cut : pending)
+        if (-cut.a == facet.normal.x && -cut.b == facet.normal.y && -cut.c == facet.normal.z)
+            return cut.d;
+    return dot(facet.normal, facet.points[0]);
 }
 
 double firstPointDepth(const Tier& tier)
@@ -230,7 +245,8 @@ void moveRecutTier(Design& s, const Design& backup, int edited)
 
 } // namespace
 
-void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const DesignEditContext* edit)
+void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const DesignEditContext* edit,
+                                 CommitMatch match)
 {
     if (!scratch || scratch->newFacets.empty())
         return;
@@ -243,10 +259,12 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
 
     double angle = 0, index = 0;
     normalToAngles(s.newFacets[0].normal, angle, index);
-    const double depth = dot(s.newFacets[0].normal, s.newFacets[0].points[0]);
+    const double pointDepth = dot(s.newFacets[0].normal, s.newFacets[0].points[0]);
+    const double planeDepth = newFacetDepth(pendingCuts, s.newFacets[0]);
 
     const Tier* editedTier = editedBackupTier(edit);
-    const int receiver = findReceivingTier(s, angle, depth);
+    const int receiver =
+        findReceivingTier(s, angle, match == CommitMatch::NEAR_TIER ? pointDepth : planeDepth, match);
     if (receiver >= 0) {
         Tier& tier = s.tiers[size_t(receiver)];
         for (const Facet& nf : s.newFacets)
@@ -263,7 +281,7 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
             copyText(tier.instructions, editedTier->instructions);
         tier.facets = s.newFacets;
         sortFacetsByIndex(tier.facets);
-        tier.updateDepth();
+        tier.depth = planeDepth;
         s.tiers.push_back(std::move(tier));
         if (editedTier)
             moveRecutTier(s, *edit->tierEditBackup, edit->editedTierIndex);

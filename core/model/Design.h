@@ -150,6 +150,11 @@ constexpr int32_t PREVIEW_CAPACITY = 2048;
 
 struct DesignEditContext;
 
+// Which tier a commit files its new facets into. NEAR_TIER: a tier at the same angle and depth
+// within 0.001, the closeness of a cutter's hand on the mast. SAME_PLANE: only a tier on the same
+// plane (angle and stored depth within 1e-8), for the lines of a design file, which are exact.
+enum class CommitMatch { NEAR_TIER, SAME_PLANE };
+
 struct Design {
     std::vector<Tier> tiers;             // cutting order (after naming: pavilion side first)
     std::vector<CutPlane> pendingCuts;   // applied by previewCuts
@@ -159,6 +164,7 @@ struct Design {
     int32_t base = 0;                    // index settings a file carries: start index,
     int32_t symmetry = 8;                //   symmetry
     int32_t mirror = 0;                  //   and mirror offset in teeth
+    uint8_t mirrorSymmetric = 0;         // a GemCad file says the design has mirror-image symmetry
     DesignRenderInfo renderInfo;
     std::vector<MeshTriangle> mesh;              // triangles of the visible tiers
     std::vector<MeshTriangle> previewTriangles;  // the preview's new facets (on a scratch)
@@ -257,7 +263,10 @@ struct Design {
     // Returns the scratch when requestRender is set and a render panel is installed
     // (`RenderRequestSeam`).
     Design* previewCuts(bool requestRender, bool buildBuffers, const DesignEditContext* edit = nullptr);
-    void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr);
+    // A tier the commit makes takes the depth of the pending plane that cut its first facet (the
+    // polygon's first point may be an older vertex accepted within the section tolerance).
+    void commitPreviewFacets(bool normalise, bool buildMesh, const DesignEditContext* edit = nullptr,
+                             CommitMatch match = CommitMatch::NEAR_TIER);
 
     // The mesh (and, on a scratch, the preview triangles) turned by b about y and then by a about
     // x (radians), with octant masks. Takes the lock.

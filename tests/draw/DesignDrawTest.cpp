@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/draw/DesignTextures.h"
-#include "core/model/AngleConvention.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/Design.h"
 #include "tests/draw/AllocationCounter.h"
 #include "tests/support/GlTestContext.h"
@@ -48,18 +48,7 @@ std::unique_ptr<Design> makeCube()
 // The 45° crown tier at teeth 0, 24, 48, 72 of the 96 gear, through the middle of the top edges.
 void addCrownTier(Design& design)
 {
-    design.pendingCuts.clear();
-    for (int tooth : {0, 24, 48, 72}) {
-        Vec3d n;
-        anglesToNormal(45.0, tooth * 360.0 / 96.0, n);
-        CutPlane plane;
-        plane.a = -n.x;
-        plane.b = -n.y;
-        plane.c = -n.z;
-        plane.d = 1.0606602;
-        plane.flags = tooth == 0 ? CUT_MARK_NEW : 0;
-        design.pendingCuts.push_back(plane);
-    }
+    queueTierCuts(design, 45.0, indexAnglesOfTeeth({0, 24, 48, 72}, 96), 1.0606602, true);
 }
 
 int tierIndexByAngle(const Design& design, double angle)

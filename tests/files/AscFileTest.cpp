@@ -74,11 +74,11 @@ TEST(AscFile, TheWorkedExample)
 TEST(AscFile, RealDesigns)
 {
     struct Case { const char* file; int facets; double volume; std::vector<const char*> names; };
-    for (const Case& c : {Case{"gemcad/smallest-square.asc", 16, 0.232, {"g1", "1", "a", "b"}},
-                          Case{"gemcad/trichecker12.asc", 48, 0.185, {"1", "2", "A", "B", "C"}}}) {
+    for (const Case& c : {Case{"smallest-square.asc", 16, 0.232, {"g1", "1", "a", "b"}},
+                          Case{"trichecker12.asc", 48, 0.185, {"1", "2", "A", "B", "C"}}}) {
         SCOPED_TRACE(c.file);
-        const std::string path = testing_support::fixturePath(c.file);
-        if (!fileExists(path)) GTEST_SKIP() << "fixtures not found";
+        const std::string path = testing_support::sourceDir() + "/tests/files/samples/" + c.file;
+        ASSERT_TRUE(fileExists(path)) << path;
         Design lf;
         ASSERT_TRUE(readAscFile(lf, path.c_str(), true));
         EXPECT_EQ(facetCount(lf), c.facets);

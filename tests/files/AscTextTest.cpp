@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace lapizor_files;
@@ -122,6 +123,56 @@ TEST(AscText, GearsBeforeAndAfterTheGearLine)
     EXPECT_EQ(data.gear, 64);
 }
 
+// A tooth's index angle on our counter-clockwise gear: the "g" line's sign and location turn
+// and mirror the teeth, the pavilion counts from the other side, and an older file's table at a
+// negative distance is the flat culet.
+TEST(AscText, TeethBecomeIndexAnglesAsTheGearLineSays)
+{
+    struct Case {
+        const char* text;
+        double tierAngle, depth, tooth;
+        double indexAngle;  // NaN: only finite
+        const char* why;
+    };
+    const double finite = std::nan("");
+    for (const Case& c : {Case{"g 96 0.0\na 45 1 12\n", 45, 1, 12, 45, "plain gear"},
+                          Case{"g 96 0.0\na -45 1 12\n", 135, 1, 12, 315, "pavilion from the other side"},
+                          Case{"g -96 0.0\na 45 1 12\n", 45, 1, 12, -45, "negative gear counts clockwise"},
+                          Case{"g -96 48.0\na 45 1 12\n", 45, 1, 12, 135, "clockwise from location 48"},
+                          Case{"g 96 48\na 45 1 12\n", 45, 1, 12, -135, "location 48 turns half a turn"},
+                          Case{"g 96 1e300\na 45 1 1e300\n", 45, 1, 1e300, finite, "huge numbers"},
+                          Case{"g 96 0.0\na 0 -0.5 96\n", 180, 0.5, 96, 0, "flat culet of older files"},
+                          Case{"g 96 0.0\na 0 0.5 96\n", 0, 0.5, 96, 0, "a table"}}) {
+        SCOPED_TRACE(c.why);
+        AscFileData data;
+        ASSERT_TRUE(parse(c.text, data));
+        ASSERT_EQ(data.tiers.size(), 1u);
+        const AscTierLine& tier = data.tiers[0];
+        EXPECT_DOUBLE_EQ(tier.tierAngle(), c.tierAngle);
+        EXPECT_DOUBLE_EQ(tier.depth, c.depth);
+        const double index = tier.indexAngle(c.tooth);
+        ASSERT_TRUE(std::isfinite(index));
+        if (!std::isnan(c.indexAngle)) {
+            EXPECT_NEAR(std::remainder(index - c.indexAngle, 360.0), 0, 1e-9) << index;
+        }
+        EXPECT_EQ(data.gear, 96);
+    }
+}
+
+TEST(AscText, MirrorFlagOfTheSymmetryLine)
+{
+    for (const char* line : {"y 8 y", "y 8 Y"}) {
+        AscFileData data;
+        ASSERT_TRUE(parse(std::string(line) + "\n", data));
+        EXPECT_TRUE(data.mirror) << line;
+    }
+    for (const char* line : {"y 8 n", "y 8", "g 96 0.0"}) {
+        AscFileData data;
+        ASSERT_TRUE(parse(std::string(line) + "\n", data));
+        EXPECT_FALSE(data.mirror) << line;
+    }
+}
+
 TEST(AscText, BadValuesFailCleanly)
 {
     struct Case { const char* text; int startGear; const char* why; };
@@ -131,7 +182,8 @@ TEST(AscText, BadValuesFailCleanly)
                           Case{"a nan 1 10\n", 96, "nan angle"}, Case{"a 41 inf 10\n", 96, "inf depth"},
                           Case{"a 41 1 10 1e999\n", 96, "infinite tooth"}, Case{"I nan\n", 96, "nan index"},
                           Case{"a 41 1e300 10\n", 96, "absurd depth"},
-                          Case{"I 1e300\n", 96, "index beyond a float"}}) {
+                          Case{"I 1e300\n", 96, "index beyond a float"},
+                          Case{"g 96 nan\n", 96, "nan index location"}}) {
         SCOPED_TRACE(c.why);
         AscFileData data;
         data.gear = 12345;

@@ -163,6 +163,20 @@ TEST(LpzFile, CutInstructionsBuildTheStoneWhateverItsSize)
         EXPECT_NEAR(large.metrics.cOverW, small.metrics.cOverW, 1e-9);
         EXPECT_NEAR(largestCoordinate(large), 1.0, 1e-12);
     }
+    // Two tiers 0.0009 apart stay two tiers, each at its own depth.
+    const std::string nearTiers = "<tier angle=\"90\" depth=\"1\"><facet nx=\"0\" ny=\"-1\" nz=\"0\"/>"
+                                  "<facet nx=\"0\" ny=\"1\" nz=\"0\"/><facet nx=\"-1\" ny=\"0\" nz=\"0\"/>"
+                                  "<facet nx=\"1\" ny=\"0\" nz=\"0\"/></tier>"
+                                  "<tier angle=\"45\" depth=\"1\"><facet nx=\"0\" ny=\"-0.70710678118654757\" "
+                                  "nz=\"0.70710678118654757\"/></tier>"
+                                  "<tier angle=\"45\" depth=\"1.0009\"><facet nx=\"0\" ny=\"0.70710678118654757\" "
+                                  "nz=\"0.70710678118654757\"/></tier>";
+    Design near;
+    ASSERT_TRUE(readText(near, lpzText(nearTiers), false));
+    int crownTiers = 0;
+    for (const Tier& tier : near.tiers) crownTiers += std::fabs(tier.angle - 45) < 1e-9;
+    EXPECT_EQ(crownTiers, 2);
+
     // Without a depth such facets are dropped.
     Design none;
     ASSERT_TRUE(readText(none, lpzText("<tier angle=\"41\"><facet nx=\"0\" ny=\"-0.6\" nz=\"0.8\"/></tier>"), false));

@@ -5,24 +5,14 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/geometry/TierCuts.h"
 #include "core/model/AngleConvention.h"
 
 namespace geometry_test {
 
 void setPendingTier(Design& d, double tierAngleDeg, const std::vector<double>& teeth, double depth)
 {
-    d.pendingCuts.clear();
-    for (size_t i = 0; i < teeth.size(); ++i) {
-        Vec3d n;
-        anglesToNormal(tierAngleDeg, teeth[i] * 360.0 / d.gear, n);
-        CutPlane cut;
-        cut.a = -n.x;
-        cut.b = -n.y;
-        cut.c = -n.z;
-        cut.d = depth;
-        cut.flags = i == 0 ? CUT_MARK_NEW : 0;
-        d.pendingCuts.push_back(cut);
-    }
+    queueTierCuts(d, tierAngleDeg, indexAnglesOfTeeth(teeth, d.gear), depth, true);
 }
 
 void cutTier(Design& d, double tierAngleDeg, const std::vector<double>& teeth, double depth, bool normalise,

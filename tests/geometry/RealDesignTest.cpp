@@ -10,20 +10,20 @@
 #include "tests/geometry/GeometryTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-// Real designs written by others, their tier lines cut into a stone by the engine alone.
+// Real designs written by others (copies beside the tests), their tier lines cut into a stone by
+// the engine alone.
 TEST(RealDesigns, CutIntoClosedSolids)
 {
     struct Case {
         const char* file;
         int facets;
     };
-    const Case cases[] = {{"gemcad/smallest-square.asc", 16}, {"gemcad/trichecker12.asc", 48}};
+    const Case cases[] = {{"smallest-square.asc", 16}, {"trichecker12.asc", 48}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<std::uint8_t> bytes;
-        const std::string path = testing_support::fixturePath(c.file);
-        if (!lapizor_files::readWholeFile(path, bytes))
-            GTEST_SKIP() << "fixture not found: " << path;
+        const std::string path = testing_support::sourceDir() + "/tests/files/samples/" + c.file;
+        ASSERT_TRUE(lapizor_files::readWholeFile(path, bytes)) << path;
         lapizor_files::AscFileData data;
         ASSERT_TRUE(lapizor_files::parseAscText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), 96, data));
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/draw/LapPlaneDraw.h"
-#include "core/model/AngleConvention.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/Design.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestPaths.h"
@@ -35,20 +35,8 @@ RgbaColor lerp(const RgbaColor& a, const RgbaColor& b, float t)
 // when commit is set, commits it.
 void cutTier(Design& design, double tierAngle, std::initializer_list<int> teeth, double depth, bool commit)
 {
-    design.pendingCuts.clear();
-    bool first = true;
-    for (int tooth : teeth) {
-        Vec3d n;
-        anglesToNormal(tierAngle, tooth * 360.0 / 96.0, n);
-        CutPlane plane;
-        plane.a = -n.x;
-        plane.b = -n.y;
-        plane.c = -n.z;
-        plane.d = depth;
-        plane.flags = first ? CUT_MARK_NEW : 0;
-        first = false;
-        design.pendingCuts.push_back(plane);
-    }
+    queueTierCuts(design, tierAngle, indexAnglesOfTeeth(std::vector<double>(teeth.begin(), teeth.end()), 96), depth,
+                  true);
     design.previewCuts(false, true);
     if (commit) {
         design.commitPreviewFacets(false, true);
