@@ -37,8 +37,8 @@ public:
     int mode() const override { return currentMode; }
     void setAngleSliderSilently(double a) override { angle = a; }
     void setDepthSliderSilently(double d) override { depth = d; }
-    void setCutAngle(double) override {}
-    void setCutDepth(double) override {}
+    void setCutAngle(double) override { }
+    void setCutDepth(double) override { }
     int currentMode = 0;
     double angle = -1, depth = -1;
 };
@@ -81,7 +81,8 @@ protected:
         setInputRoot(main.get());
         view = instructionsView;
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
+        ASSERT_TRUE(
+            loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
         view->reset();
         frameDelta = 1;
         frame();
@@ -216,7 +217,7 @@ TEST_F(InstructionsViewTest, ShortPressesSelectAndLongDragsMoveWithinTheirSide)
     EXPECT_EQ(snapshots(), before);
     EXPECT_EQ(tierAngles(), "90 142 20 10");
 
-    tap(ROW_X, FIRST_PAVILION_ROW_Y);  // the selected row: deselected
+    tap(ROW_X, FIRST_PAVILION_ROW_Y); // the selected row: deselected
     EXPECT_EQ(view->selectedRow, -1);
 
     clock += 1;
@@ -229,7 +230,7 @@ TEST_F(InstructionsViewTest, ShortPressesSelectAndLongDragsMoveWithinTheirSide)
     view->onTouchUp(0, ROW_X, 400);
     frame();
     EXPECT_EQ(snapshots(), before + 1);
-    EXPECT_EQ(tierAngles(), "142 90 20 10");  // the crown tiers stay after
+    EXPECT_EQ(tierAngles(), "142 90 20 10"); // the crown tiers stay after
     ASSERT_GE(view->selectedRow, 0);
     EXPECT_EQ(view->rows[size_t(view->selectedRow)].tierIndex, 1);
 }
@@ -258,7 +259,7 @@ TEST_F(InstructionsViewTest, FrostedTurnsOnBelowHalfAndOffFromHalf)
         int frosted;
         float expected;
     };
-    for (const Case& c : {Case{3, 0.5f}, Case{4, 0.0f}}) {
+    for (const Case& c : {Case {3, 0.5f}, Case {4, 0.0f}}) {
         SCOPED_TRACE(c.frosted);
         for (size_t k = 0; k < 8; ++k)
             d.tiers[3].facets[k].frosting = int(k) < c.frosted ? 0.5f : 0.0f;
@@ -275,7 +276,7 @@ TEST_F(InstructionsViewTest, FrostedTurnsOnBelowHalfAndOffFromHalf)
 
 TEST_F(InstructionsViewTest, ABlankFaceCannotBeHiddenOrDeleted)
 {
-    currentDesign->resetToCube(1.15);  // every tier still a face of the blank
+    currentDesign->resetToCube(1.15); // every tier still a face of the blank
     frame();
     ASSERT_TRUE(isBlankFaceTier(view->rows[0].tierIndex));
     const int before = snapshots();
@@ -379,7 +380,7 @@ TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
 TEST_F(InstructionsViewTest, RowsOfAnotherTierListAreNeverEdited)
 {
     tap(ROW_X, FIRST_CROWN_ROW_Y);
-    view->rows[size_t(view->selectedRow)].tierIndex = 9;  // as if built from a longer preview
+    view->rows[size_t(view->selectedRow)].tierIndex = 9; // as if built from a longer preview
     view->onEvent(tierButtons(TIER_BUTTON_DELETE), EVENT_CHANGED);
     view->onEvent(tierButtons(TIER_BUTTON_EDIT), EVENT_CHANGED);
     EXPECT_EQ(currentDesign->tiers.size(), 4u);
