@@ -14,6 +14,7 @@
 #include "core/geometry/GeometrySeams.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/AngleConvention.h"
+#include "core/model/StringUtil.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "screens/MainView.h"
@@ -625,7 +626,12 @@ void InstructionsView::toggleFrosted()
 
 void InstructionsView::commitNote()
 {
-    const char* text = noteField->getText();
+    // The edit buffer holds every key typed, also those since the field last drew.
+    char text[EDIT_TEXT_CAPACITY];
+    {
+        MutexGuard guard(noteField->lock);
+        copyText(text, noteField->editBuffer);
+    }
     if (isGameWord(text)) {
         seam<InstructionsViewSeam>().showFallingGemGame();
         return;

@@ -329,11 +329,18 @@ TEST_F(InstructionsViewTest, NotesAreStoredUpTo255CharactersAndTheGameWordsKeepT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        view->noteField->setText(c.typed.c_str());
-        view->noteField->editing = false;
-        view->onEvent(view->noteField, EVENT_CHANGED);
+        // Typed into the focused field and ended with Enter, with no frame drawn between.
+        focusManager->focused = view->noteField;
+        view->noteField->onFocusGained();
+        view->noteField->onKey(KEY_BACKSPACE);
+        for (char ch : c.typed)
+            view->noteField->onKey(KeyCode(ch));
+        view->noteField->onKey(KEY_ENTER);
+        EXPECT_FALSE(view->noteField->editing);
         EXPECT_EQ(std::string(currentDesign->tiers[size_t(tier)].instructions), c.stored);
         EXPECT_EQ(screens.games, c.games);
+        EXPECT_EQ(designModified, c.games == 0 || c.stored == "polish");
+        designModified = false;
     }
 }
 
