@@ -849,8 +849,16 @@ float InstructionsView::drawRow(InstructionRow& row, float x, float y, float alp
         name.pop_back();
     drawTextIn(x + 2 * uiMargin, y + uiMargin / 2, s, name.c_str(), text);
     drawTextIn(x + columns.angleColumn + uiMargin, y + uiMargin / 2, s, row.angleText.c_str(), text);
-    for (size_t k = 0; k < row.lines.size(); ++k)
-        drawTextIn(indexX, y + uiMargin / 2 + float(k) * s, s, row.lines[k].text.c_str(), text);
+    {
+        // The index lines are cut at the list's width less the index column and the scrollbar
+        // (half of that while the list is expanded, where the notes stand beside them).
+        float cut = width - columns.indexColumn - uiSmallButtonSize;
+        if (expanded)
+            cut *= 0.5f;
+        ClipScope clip(UIRect(indexX, y, indexX + std::max(0.0f, cut), y + height));
+        for (size_t k = 0; k < row.lines.size(); ++k)
+            drawTextIn(indexX, y + uiMargin / 2 + float(k) * s, s, row.lines[k].text.c_str(), text);
+    }
 
     const float noteX = x + contentWidth + uiMargin;
     if (!selected) {

@@ -26,6 +26,7 @@
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/UIVerticalScrollbar.h"
 #include "ui/WidgetClock.h"
 
 using namespace instruction_test;
@@ -403,6 +404,30 @@ TEST_F(InstructionsViewTest, ACutPreviewClearsTheSelection)
     EXPECT_EQ(view->selectedRow, -1);
     tap(ROW_X, FIRST_CROWN_ROW_Y);
     EXPECT_EQ(view->selectedRow, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstructionsViewTest, ALongListScrollsByTheWheelInsideIt)
+{
+    Design& d = *currentDesign;
+    for (int i = 0; i < 40; ++i)
+        d.tiers.push_back(planeTier(100 + i, {0, 90, 180, 270}));
+    frame();
+    frame(); // the scrollbar now shown: the rows are wrapped to its narrower list
+    ASSERT_GT(view->maxScroll, 0);
+    EXPECT_TRUE(view->scrollbar->visible);
+    const float top = view->rows[0].rect.y1;
+    view->onWheel(2, 100, 300);
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.1f);
+    view->onWheel(-1, 700, 300); // outside the list
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.1f);
+    frame();
+    EXPECT_FLOAT_EQ(view->rows[0].rect.y1, top - 0.1f * view->maxScroll);
+    view->onWheel(-5, 100, 300);
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.0f);
 }
 
 } // namespace
