@@ -431,3 +431,24 @@ TEST_F(InstructionsViewTest, ALongListScrollsByTheWheelInsideIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstructionsViewTest, PreformMarksAGuideTierInTheDesignAndItsScratchWithoutASnapshot)
+{
+    currentDesign->getScratch().copyFrom(*currentDesign);
+    const int before = snapshots();
+    tap(ROW_X, FIRST_PAVILION_ROW_Y + 17); // the 142° tier
+    const int tier = view->rows[size_t(view->selectedRow)].tierIndex;
+    press(TIER_BUTTON_PREFORM);
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
+    EXPECT_EQ(currentDesign->getScratch().tiers[size_t(tier)].guide, 1);
+    EXPECT_STREQ(currentDesign->tiers[size_t(tier)].name, "PF1");
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_TRUE(designModified);
+    EXPECT_EQ(view->rows[1].lines[0].text, "{96-24-48-72}");
+    press(TIER_BUTTON_MORE); // no action
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
+}
+
+} // namespace
