@@ -557,6 +557,8 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
     handleMenuCommand(MENU_VIEW, 2);
     handleMenuCommand(MENU_VIEW, VIEW_FULLSCREEN);
     EXPECT_EQ(ticked(), std::vector<int> {2});
+    view->onKey(KEY_DELETE);
+    EXPECT_EQ(parts.deletes, 0) << "the instruction list is hidden";
     view->resetAfterLoad();
     EXPECT_EQ(ticked(), std::vector<int> {0});
     EXPECT_EQ(parts.viewModes.back(), 0) << "views and tick agree after a load";
