@@ -2,7 +2,7 @@
 // The designs the benchmarks measure on.
 #include <vector>
 
-#include "core/model/AngleConvention.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/Design.h"
 
 namespace bench_designs {
@@ -10,18 +10,10 @@ namespace bench_designs {
 // The pending planes of one tier: `count` facets from `firstTooth` on gear 96, the first marked.
 inline void setTierCuts(Design& d, double angle, int count, double firstTooth, double depth)
 {
-    d.pendingCuts.clear();
-    for (int i = 0; i < count; ++i) {
-        Vec3d n;
-        anglesToNormal(angle, (firstTooth + i * 96.0 / count) * 360.0 / 96, n);
-        CutPlane cut;
-        cut.a = -n.x;
-        cut.b = -n.y;
-        cut.c = -n.z;
-        cut.d = depth;
-        cut.flags = i == 0 ? CUT_MARK_NEW : 0;
-        d.pendingCuts.push_back(cut);
-    }
+    std::vector<double> teeth;
+    for (int i = 0; i < count; ++i)
+        teeth.push_back(firstTooth + i * 96.0 / count);
+    queueTierCuts(d, angle, indexAnglesOfTeeth(teeth, 96), depth, true);
 }
 
 inline void cut(Design& d, double angle, int count, double firstTooth, double depth)

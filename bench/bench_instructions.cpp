@@ -55,7 +55,7 @@ BENCHMARK(BM_InstructionsUnchangedFrame)->Arg(1)->Arg(0)->ArgName("skip")->Unit(
 void BM_InstructionsPreviewMovingFrame(benchmark::State& state)
 {
     ListFrame f;
-    setTierCuts(f.design, 38, 16, 3, 0.94);  // a 16-facet crown tier dragged deeper, frame by frame
+    setTierCuts(f.design, 38, 16, 3, 0.94); // a 16-facet crown tier dragged deeper, frame by frame
     int frame = 0;
     for (auto _ : state) {
         const double depth = 0.94 - 0.0001 * (frame++ % 200);

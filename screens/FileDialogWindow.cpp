@@ -135,18 +135,26 @@ void FileDialogWindow::draw()
     if (coveredRoot)
         coveredRoot->draw();
     fillRect(UIRect(0, 0, 800, virtualHeight), themePalette[THEME_DIALOG_SHADE]);
-    if (!builtIn_) {
-        const FileDialogState state = dialog_.poll();
-        if (state == FileDialogState::Unavailable) {
-            builtIn_ = true;
-            pathText = request_.folder + request_.defaultName;
-        } else if (state != FileDialogState::Running) {
-            finish(state == FileDialogState::Answered);
-            return;
-        }
-    }
-    if (builtIn_)
+    pollDialog();
+    if (open && builtIn_)
         drawBuiltIn();
+}
+
+void FileDialogWindow::pollDialog()
+{
+    if (builtIn_ || !open)
+        return;
+    const FileDialogState state = dialog_.poll();
+    if (state == FileDialogState::Unavailable) {
+        builtIn_ = true;
+        pathText = request_.folder + request_.defaultName;
+    } else if (state == FileDialogState::Answered && dialog_.completedOntoExistingFile()) {
+        builtIn_ = true;
+        askingOverwrite_ = true;
+        pathText = dialog_.answer();
+    } else if (state != FileDialogState::Running) {
+        finish(state == FileDialogState::Answered);
+    }
 }
 
 void FileDialogWindow::drawBuiltIn()

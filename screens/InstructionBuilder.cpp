@@ -59,7 +59,7 @@ double toothText(double indexAngleDeg, int32_t g, int32_t currentGear, const cha
     if (d < TOOTH_SNAP)
         t = n;
     if (n == 0)
-        t += currentGear;  // tooth 0 reads as the gear's tooth count
+        t += currentGear; // tooth 0 reads as the gear's tooth count
     const bool wide = g >= 100;
     const char* format = d <= TOOTH_SNAP ? (wide ? "%03.0f%s" : "%02.0f%s") : (wide ? "%03.01f%s" : "%02.01f%s");
     char buffer[64];
@@ -79,8 +79,8 @@ double mastReading(double tierAngleDeg, int side)
     return a;
 }
 
-std::string angleText(const InstructionBuilder& b, const Design& current, const Tier& tier, int tierIndex,
-                      int side, int mastMode)
+std::string angleText(const InstructionBuilder& b, const Design& current, const Tier& tier, int tierIndex, int side,
+                      int mastMode)
 {
     char buffer[96];
     if (ratioMode(mastMode)) {
@@ -211,14 +211,11 @@ void buildIndexLines(const BitmapFont& font, const Tier& tier, int32_t g, int32_
 const Design& sourceDesign(InstructionBuilder& b, Design& current, int mastMode)
 {
     switch (mastMode) {
-    case 0:
-        return b.previewDesign;
+    case 0: return b.previewDesign;
     case 2:
     case 5:
-    case 6:
-        return current.getScratch();
-    default:
-        return current;
+    case 6: return current.getScratch();
+    default: return current;
     }
 }
 
@@ -242,8 +239,7 @@ void InstructionBuilder::setAnglePrecision(int precision)
 {
     anglePrecision = std::clamp(precision, 0, 3);
     std::snprintf(angleFormats[0], sizeof angleFormats[0], "%%.0%df%%c", anglePrecision);
-    std::snprintf(angleFormats[1], sizeof angleFormats[1], "%%.0%df%%c -> %%.0%df%%c", anglePrecision,
-                  anglePrecision);
+    std::snprintf(angleFormats[1], sizeof angleFormats[1], "%%.0%df%%c -> %%.0%df%%c", anglePrecision, anglePrecision);
 }
 
 void InstructionBuilder::buildRows(Design& current, int mastMode, const DesignEditContext* edit,
@@ -253,13 +249,14 @@ void InstructionBuilder::buildRows(Design& current, int mastMode, const DesignEd
         return;
     if (skipUnchanged && inputsUnchanged(current, mastMode, edit, list, font)) {
         for (InstructionRow& row : rows)
-            row.rect = UIRect();  // as built: the draw places the rows again
+            row.rect = UIRect(); // as built: the draw places the rows again
         return;
     }
 
     // 1. Widths: the reserved width R and the wrap width A.
     const float scroll = list.scrollbarVisible ? uiPanelHeaderHeight : 0;
-    const float reserved = uiMargin + list.left + nameReserve(*font) + angleTextReserve(*font, mastMode, anglePrecision);
+    const float reserved =
+        uiMargin + list.left + nameReserve(*font) + angleTextReserve(*font, mastMode, anglePrecision);
     float wrapWidth = list.right - 2 * uiMargin - reserved - scroll;
     if (list.expanded)
         wrapWidth *= 0.5f;

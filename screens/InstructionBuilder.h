@@ -21,8 +21,8 @@ constexpr int DEFAULT_INSTRUCTION_ANGLE_PRECISION = 2;
 
 // What a rebuild reads of the instructions list besides the designs (canvas units).
 struct InstructionListGeometry {
-    float left = 0;   // the list rectangle's x1
-    float right = 0;  // and x2
+    float left = 0;  // the list rectangle's x1
+    float right = 0; // and x2
     bool expanded = false;
     bool scrollbarVisible = false;
 
@@ -34,8 +34,8 @@ struct InstructionListGeometry {
 
 // The widths at uiSmallTextSize that the rebuild and the list's columns share.
 struct InstructionColumns {
-    float angleColumn = 0;  // uiMargin + the advances of "0" five times and "1" once
-    float indexColumn = 0;  // the angle column + the angle text's reserved width
+    float angleColumn = 0; // uiMargin + the advances of "0" five times and "1" once
+    float indexColumn = 0; // the angle column + the angle text's reserved width
 };
 
 // Column positions for a mast mode and a precision; zero without a font.
@@ -54,13 +54,13 @@ public:
     // Replaces `rows` and sets `contentWidth` from `current` (and its scratch in the tool modes)
     // in mast mode `mastMode`; `edit` is the tier re-cut in progress (may be null). Does nothing
     // without a font.
-    void buildRows(Design& current, int mastMode, const DesignEditContext* edit,
-                   const InstructionListGeometry& list, const BitmapFont* font);
+    void buildRows(Design& current, int mastMode, const DesignEditContext* edit, const InstructionListGeometry& list,
+                   const BitmapFont* font);
 
     std::vector<InstructionRow> rows;
-    Design previewDesign;  // the current design with its pending cuts committed
+    Design previewDesign; // the current design with its pending cuts committed
     int anglePrecision = DEFAULT_INSTRUCTION_ANGLE_PRECISION;
-    char angleFormats[2][40] = {};  // one angle; "before -> after" (the tangent-ratio tool)
+    char angleFormats[2][40] = {}; // one angle; "before -> after" (the tangent-ratio tool)
     float contentWidth = 0;
     // Off: every rebuild does the whole work (the tests compare the two).
     bool skipUnchanged = true;
@@ -74,11 +74,11 @@ private:
 
     // The inputs of the last full rebuild.
     bool haveInputs_ = false;
-    std::vector<float> seenScalars_;  // mode, precision, geometry, metrics, font widths, gears
+    std::vector<float> seenScalars_; // mode, precision, geometry, metrics, font widths, gears
     const BitmapFont* seenFont_ = nullptr;
     std::vector<Tier> seenTiers_;
     std::vector<CutPlane> seenCuts_;
-    std::vector<Tier> seenScratchTiers_;  // tool modes only
-    std::vector<Tier> seenBackupTiers_;   // while a tier is re-cut
+    std::vector<Tier> seenScratchTiers_; // tool modes only
+    std::vector<Tier> seenBackupTiers_;  // while a tier is re-cut
     mutable std::vector<float> scalarsScratch_;
 };

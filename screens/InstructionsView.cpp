@@ -14,6 +14,7 @@
 #include "core/geometry/GeometrySeams.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/AngleConvention.h"
+#include "core/model/StringUtil.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "screens/MainView.h"
@@ -34,8 +35,8 @@ namespace {
 
 // ---- Helpers ----
 
-const char* const TIER_BUTTON_CAPTIONS[TIER_BUTTON_COUNT] = {"Edit|Tier", "Move|Up",  "Move|Down", "Show/|Hide",
-                                                              "Delete|Tier", "Preform", "Frosted",   "More..."};
+const char* const TIER_BUTTON_CAPTIONS[TIER_BUTTON_COUNT] = {"Edit|Tier",   "Move|Up", "Move|Down", "Show/|Hide",
+                                                             "Delete|Tier", "Preform", "Frosted",   "More..."};
 
 // A press must move this far (canvas units, either axis) before it drags a row.
 constexpr float DRAG_THRESHOLD = 5.0f;
@@ -68,7 +69,8 @@ bool isBright(const RgbaColor& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f 
 
 RgbaColor titleColour()
 {
-    return themePalette[isBright(themePalette[COLOUR_PANEL]) ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
+    return themePalette[isBright(themePalette[COLOUR_PANEL]) ? THEME_CLOSE_TINT_BRIGHT_PANEL
+                                                             : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 void drawTextIn(float x, float y, float size, const char* text, const RgbaColor& colour)
@@ -445,7 +447,7 @@ void InstructionsView::dropRow()
     }
     for (int t : order)
         if (t < 0 || size_t(t) >= d.tiers.size())
-            return;  // rows of another design than the current one: nothing to reorder
+            return; // rows of another design than the current one: nothing to reorder
     std::vector<Tier> tiers;
     tiers.reserve(order.size());
     int newPlace = -1;
@@ -624,7 +626,12 @@ void InstructionsView::toggleFrosted()
 
 void InstructionsView::commitNote()
 {
-    const char* text = noteField->getText();
+    // The edit buffer holds every key typed, also those since the field last drew.
+    char text[EDIT_TEXT_CAPACITY];
+    {
+        MutexGuard guard(noteField->lock);
+        copyText(text, noteField->editBuffer);
+    }
     if (isGameWord(text)) {
         seam<InstructionsViewSeam>().showFallingGemGame();
         return;
@@ -664,29 +671,14 @@ bool InstructionsView::onEvent(UIControl* sender, UIEventCode code, int64_t valu
     if (!interactive)
         return true;
     switch (button) {
-    case TIER_BUTTON_EDIT:
-        editTier();
-        break;
-    case TIER_BUTTON_MOVE_UP:
-        moveTierUp();
-        break;
-    case TIER_BUTTON_MOVE_DOWN:
-        moveTierDown();
-        break;
-    case TIER_BUTTON_SHOW_HIDE:
-        toggleVisible();
-        break;
-    case TIER_BUTTON_DELETE:
-        deleteTier();
-        break;
-    case TIER_BUTTON_PREFORM:
-        togglePreform();
-        break;
-    case TIER_BUTTON_FROSTED:
-        toggleFrosted();
-        break;
-    default:
-        break;  // "More..." has no action
+    case TIER_BUTTON_EDIT: editTier(); break;
+    case TIER_BUTTON_MOVE_UP: moveTierUp(); break;
+    case TIER_BUTTON_MOVE_DOWN: moveTierDown(); break;
+    case TIER_BUTTON_SHOW_HIDE: toggleVisible(); break;
+    case TIER_BUTTON_DELETE: deleteTier(); break;
+    case TIER_BUTTON_PREFORM: togglePreform(); break;
+    case TIER_BUTTON_FROSTED: toggleFrosted(); break;
+    default: break; // "More..." has no action
     }
     return true;
 }
@@ -857,8 +849,16 @@ float InstructionsView::drawRow(InstructionRow& row, float x, float y, float alp
         name.pop_back();
     drawTextIn(x + 2 * uiMargin, y + uiMargin / 2, s, name.c_str(), text);
     drawTextIn(x + columns.angleColumn + uiMargin, y + uiMargin / 2, s, row.angleText.c_str(), text);
-    for (size_t k = 0; k < row.lines.size(); ++k)
-        drawTextIn(indexX, y + uiMargin / 2 + float(k) * s, s, row.lines[k].text.c_str(), text);
+    {
+        // The index lines are cut at the list's width less the index column and the scrollbar
+        // (half of that while the list is expanded, where the notes stand beside them).
+        float cut = width - columns.indexColumn - uiSmallButtonSize;
+        if (expanded)
+            cut *= 0.5f;
+        ClipScope clip(UIRect(indexX, y, indexX + std::max(0.0f, cut), y + height));
+        for (size_t k = 0; k < row.lines.size(); ++k)
+            drawTextIn(indexX, y + uiMargin / 2 + float(k) * s, s, row.lines[k].text.c_str(), text);
+    }
 
     const float noteX = x + contentWidth + uiMargin;
     if (!selected) {
@@ -869,8 +869,8 @@ float InstructionsView::drawRow(InstructionRow& row, float x, float y, float alp
         noteField->textSize = s;
         // Shown where there is room for it and while its row is in view.
         const float areaTop = rect.y1 + uiPanelHeaderHeight + 2 * uiMargin;
-        noteField->visible = noteField->rect.x2 > noteField->rect.x1 && y >= areaTop - 1 &&
-                             y + lineHeight <= rect.y2 - uiMargin + 1;
+        noteField->visible =
+            noteField->rect.x2 > noteField->rect.x1 && y >= areaTop - 1 && y + lineHeight <= rect.y2 - uiMargin + 1;
     }
     return height;
 }
@@ -892,7 +892,8 @@ void InstructionsView::drawButtons()
     for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
         const UIClickRect* b = tierButtons[j];
         const bool dimmed = blank && (j == TIER_BUTTON_SHOW_HIDE || j == TIER_BUTTON_DELETE);
-        const bool latched = (j == TIER_BUTTON_PREFORM && tier && tier->guide) || (j == TIER_BUTTON_FROSTED && allFrosted);
+        const bool latched =
+            (j == TIER_BUTTON_PREFORM && tier && tier->guide) || (j == TIER_BUTTON_FROSTED && allFrosted);
         const float a = dimmed ? 0.4f : 1.0f;
         const UIRect face(b->rect.x1 + 1, b->rect.y1 + 1, b->rect.x2 - 1, b->rect.y2 - 1);
         bindAtlas();

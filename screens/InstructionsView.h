@@ -40,8 +40,8 @@ public:
 
 class InstructionsViewSeam::None final : public InstructionsViewSeam {
 public:
-    void detectTierSymmetry(const Tier&) override {}
-    void showFallingGemGame() override {}
+    void detectTierSymmetry(const Tier&) override { }
+    void showFallingGemGame() override { }
 };
 
 enum TierButton : int {

@@ -48,6 +48,8 @@ FileDialogRequest saveRequest(const char* title, const char* extension, std::vec
     request.defaultName = designFileName(currentDesign->name, extension);
     request.filters = std::move(filters);
     request.defaultExtension = extension;
+    // The native file is written only under its own ending.
+    request.forceExtension = std::string(extension) == "lpz";
     return request;
 }
 

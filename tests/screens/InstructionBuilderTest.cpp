@@ -64,14 +64,13 @@ TEST_F(InstructionBuilderTest, TeethReadAsTheCutterCountsThem)
         double tooth;
     };
     const Case cases[] = {
-        {96, 0, "96", 96},          // tooth 0 reads as the gear
-        {96, 360, "96", 96},        // a full turn is tooth 0
-        {96, 3.75, "01", 1},        // whole teeth padded to two digits below gear 100
-        {96, 39.375, "10.5", 10.5}, // between teeth: one decimal
-        {96, 20.625, "5.5", 5.5},
-        {96, 3.76, "01", 1},        // within 0.05 of a tooth snaps to it
-        {96, 363.75, "01", 1},      // above 360 counts from 360
-        {120, 9, "003", 3},         // three digits from gear 100
+        {96, 0, "96", 96},                               // tooth 0 reads as the gear
+        {96, 360, "96", 96},                             // a full turn is tooth 0
+        {96, 3.75, "01", 1},                             // whole teeth padded to two digits below gear 100
+        {96, 39.375, "10.5", 10.5},                      // between teeth: one decimal
+        {96, 20.625, "5.5", 5.5},   {96, 3.76, "01", 1}, // within 0.05 of a tooth snaps to it
+        {96, 363.75, "01", 1},                           // above 360 counts from 360
+        {120, 9, "003", 3},                              // three digits from gear 100
         {120, 0, "120", 120},
     };
     for (const Case& c : cases) {
@@ -93,7 +92,7 @@ TEST_F(InstructionBuilderTest, FacetsAreJoinedInFacetOrder)
     build();
     ASSERT_EQ(builder.rows.size(), 1u);
     EXPECT_EQ(allText(builder.rows[0]), "96-24-48-72");
-    EXPECT_EQ(builder.rows[0].teeth, (std::vector<double>{96, 24, 48, 72}));
+    EXPECT_EQ(builder.rows[0].teeth, (std::vector<double> {96, 24, 48, 72}));
 }
 
 TEST_F(InstructionBuilderTest, AnglesReadAsSetOnTheMast)
@@ -104,13 +103,10 @@ TEST_F(InstructionBuilderTest, AnglesReadAsSetOnTheMast)
         std::string text;
     };
     const Case cases[] = {
-        {139, 2, "41.00" + DEG},
-        {90.03, 2, "90.00" + DEG},  // a girdle cut slightly off reads 90
-        {90, 2, "90.00" + DEG},
-        {89.97, 2, "89.97" + DEG},  // crown side: the angle itself
-        {139, 7, "41.000" + DEG},   // the precision is clamped to 3
-        {139, 0, "41" + DEG},
-        {139, -1, "41" + DEG},
+        {139, 2, "41.00" + DEG},  {90.03, 2, "90.00" + DEG}, // a girdle cut slightly off reads 90
+        {90, 2, "90.00" + DEG},   {89.97, 2, "89.97" + DEG}, // crown side: the angle itself
+        {139, 7, "41.000" + DEG},                            // the precision is clamped to 3
+        {139, 0, "41" + DEG},     {139, -1, "41" + DEG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -135,7 +131,7 @@ TEST_F(InstructionBuilderTest, AngleFormatsFollowThePrecision)
 TEST_F(InstructionBuilderTest, TangentRatioToolShowsBeforeAndAfter)
 {
     design.tiers = {planeTier(139, {0, 180}), planeTier(40, {0, 180})};
-    design.getScratch().tiers = {planeTier(119.91, {0, 180})};  // the crown tier is missing there
+    design.getScratch().tiers = {planeTier(119.91, {0, 180})}; // the crown tier is missing there
     build(1);
     ASSERT_EQ(builder.rows.size(), 2u);
     EXPECT_EQ(builder.rows[0].angleText, "41.00" + DEG + " -> 60.09" + DEG);
@@ -152,7 +148,7 @@ TEST_F(InstructionBuilderTest, SingleFacetTiersReadAsWordsWithoutBraces)
     EXPECT_EQ(allText(builder.rows[0]), "Culet");
     ASSERT_EQ(builder.rows[0].lines[0].frostMarks.size(), 1u);
     EXPECT_FLOAT_EQ(builder.rows[0].lines[0].frostMarks[0].second, width("Culet"));
-    EXPECT_EQ(allText(builder.rows[1]), "96-24");  // two facets are no culet
+    EXPECT_EQ(allText(builder.rows[1]), "96-24"); // two facets are no culet
     EXPECT_EQ(allText(builder.rows[2]), "Table");
     EXPECT_TRUE(builder.rows[2].lines[0].frostMarks.empty());
 }
@@ -176,8 +172,8 @@ TEST_F(InstructionBuilderTest, PavilionSideRowsComeFirstInTierOrder)
         order.push_back(row.tierIndex);
         sides.push_back(row.side);
     }
-    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 0, 2}));
-    EXPECT_EQ(sides, (std::vector<int>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(order, (std::vector<int> {1, 3, 4, 0, 2}));
+    EXPECT_EQ(sides, (std::vector<int> {0, 0, 0, 1, 1}));
 }
 
 TEST_F(InstructionBuilderTest, RowsCarryNameAndNote)
@@ -202,7 +198,7 @@ TEST_F(InstructionBuilderTest, APreviewedTierIsListedAndNewOnlyInCutMode)
         size_t rows;
         int newRows;
     };
-    for (const Case& c : {Case{0, tiers + 1, 1}, Case{1, tiers, 0}, Case{3, tiers, 0}}) {
+    for (const Case& c : {Case {0, tiers + 1, 1}, Case {1, tiers, 0}, Case {3, tiers, 0}}) {
         SCOPED_TRACE(c.mode);
         build(c.mode);
         EXPECT_EQ(builder.rows.size(), c.rows);
@@ -215,7 +211,7 @@ TEST_F(InstructionBuilderTest, APreviewedTierIsListedAndNewOnlyInCutMode)
             }
         EXPECT_EQ(newRows, c.newRows);
     }
-    EXPECT_EQ(design.tiers.size(), tiers);  // the design itself is untouched
+    EXPECT_EQ(design.tiers.size(), tiers); // the design itself is untouched
 }
 
 TEST_F(InstructionBuilderTest, ToolModesListTheirPreview)
@@ -262,7 +258,8 @@ TEST_F(InstructionBuilderTest, NarrowListsWrapWithinTheWrapWidth)
         size_t marks = 0;
         for (const InstructionLine& line : row.lines) {
             EXPECT_FALSE(line.text.empty());
-            const bool oneEntry = line.text.find('-') == std::string::npos || line.text.find('-') + 1 == line.text.size();
+            const bool oneEntry =
+                line.text.find('-') == std::string::npos || line.text.find('-') + 1 == line.text.size();
             if (!oneEntry) {
                 EXPECT_LE(width(line.text), a) << line.text;
             }
@@ -283,7 +280,7 @@ TEST_F(InstructionBuilderTest, ContentWidthHoldsTheWidestIndexText)
     const InstructionColumns c = instructionColumns(font.get(), 0, builder.anglePrecision);
     const float reserved = list.left + c.indexColumn;
     build();
-    EXPECT_FLOAT_EQ(builder.contentWidth, reserved + 3 * uiMargin);  // no tier
+    EXPECT_FLOAT_EQ(builder.contentWidth, reserved + 3 * uiMargin); // no tier
 
     design.tiers = {planeTier(139, {0, 90, 180, 270})};
     build();
@@ -346,7 +343,7 @@ TEST_F(InstructionBuilderTest, SkippedRebuildsGiveTheRowsOfFullOnes)
         full.buildRows(design, mode, &edit, list, font.get());
         expectSameRows(builder, full);
         for (InstructionRow& row : builder.rows)
-            row.rect.set(1, 2, 3, 4);  // as the draw leaves them
+            row.rect.set(1, 2, 3, 4); // as the draw leaves them
     };
     frame("first");
     frame("unchanged");
@@ -408,7 +405,7 @@ TEST_F(InstructionBuilderTest, AnUnchangedFrameSkipsThePreviewWork)
     makeSmallStone(design);
     setPendingTier(design, 150, 8, 3, 0.9);
     build();
-    builder.previewDesign.tiers.clear();  // a full rebuild would copy them again
+    builder.previewDesign.tiers.clear(); // a full rebuild would copy them again
     build();
     EXPECT_TRUE(builder.previewDesign.tiers.empty());
     design.pendingCuts[0].d = 0.91;

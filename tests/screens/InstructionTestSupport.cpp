@@ -1,7 +1,7 @@
 #include "tests/screens/InstructionTestSupport.h"
 
 #include "bench/BenchDesigns.h"
-#include "core/model/AngleConvention.h"
+#include "tests/support/TestStones.h"
 #include "ui/UIMetrics.h"
 
 namespace instruction_test {
@@ -33,17 +33,9 @@ WindowMetrics::~WindowMetrics() { resetUiMetrics(); }
 
 Tier planeTier(double tierAngleDeg, const std::vector<double>& indexAngles, bool guide)
 {
-    Tier tier;
-    tier.angle = tierAngleDeg;
-    tier.depth = 1;
-    tier.guide = guide ? 1 : 0;
-    for (double index : indexAngles) {
-        Facet facet;
-        anglesToNormal(tierAngleDeg, index, facet.normal);
-        facet.indexAngle = index;
-        tier.facets.push_back(facet);
-    }
-    return tier;
+    Design holder;
+    testing_support::addPlaneTier(holder, tierAngleDeg, indexAngles, 1, guide);
+    return holder.tiers.back();
 }
 
 void setPendingTier(Design& d, double tierAngleDeg, int count, double firstTooth, double depth)

@@ -26,6 +26,7 @@
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/UIVerticalScrollbar.h"
 #include "ui/WidgetClock.h"
 
 using namespace instruction_test;
@@ -37,8 +38,8 @@ public:
     int mode() const override { return currentMode; }
     void setAngleSliderSilently(double a) override { angle = a; }
     void setDepthSliderSilently(double d) override { depth = d; }
-    void setCutAngle(double) override {}
-    void setCutDepth(double) override {}
+    void setCutAngle(double) override { }
+    void setCutDepth(double) override { }
     int currentMode = 0;
     double angle = -1, depth = -1;
 };
@@ -81,7 +82,8 @@ protected:
         setInputRoot(main.get());
         view = instructionsView;
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
+        ASSERT_TRUE(
+            loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
         view->reset();
         frameDelta = 1;
         frame();
@@ -216,7 +218,7 @@ TEST_F(InstructionsViewTest, ShortPressesSelectAndLongDragsMoveWithinTheirSide)
     EXPECT_EQ(snapshots(), before);
     EXPECT_EQ(tierAngles(), "90 142 20 10");
 
-    tap(ROW_X, FIRST_PAVILION_ROW_Y);  // the selected row: deselected
+    tap(ROW_X, FIRST_PAVILION_ROW_Y); // the selected row: deselected
     EXPECT_EQ(view->selectedRow, -1);
 
     clock += 1;
@@ -229,7 +231,7 @@ TEST_F(InstructionsViewTest, ShortPressesSelectAndLongDragsMoveWithinTheirSide)
     view->onTouchUp(0, ROW_X, 400);
     frame();
     EXPECT_EQ(snapshots(), before + 1);
-    EXPECT_EQ(tierAngles(), "142 90 20 10");  // the crown tiers stay after
+    EXPECT_EQ(tierAngles(), "142 90 20 10"); // the crown tiers stay after
     ASSERT_GE(view->selectedRow, 0);
     EXPECT_EQ(view->rows[size_t(view->selectedRow)].tierIndex, 1);
 }
@@ -258,7 +260,7 @@ TEST_F(InstructionsViewTest, FrostedTurnsOnBelowHalfAndOffFromHalf)
         int frosted;
         float expected;
     };
-    for (const Case& c : {Case{3, 0.5f}, Case{4, 0.0f}}) {
+    for (const Case& c : {Case {3, 0.5f}, Case {4, 0.0f}}) {
         SCOPED_TRACE(c.frosted);
         for (size_t k = 0; k < 8; ++k)
             d.tiers[3].facets[k].frosting = int(k) < c.frosted ? 0.5f : 0.0f;
@@ -275,7 +277,7 @@ TEST_F(InstructionsViewTest, FrostedTurnsOnBelowHalfAndOffFromHalf)
 
 TEST_F(InstructionsViewTest, ABlankFaceCannotBeHiddenOrDeleted)
 {
-    currentDesign->resetToCube(1.15);  // every tier still a face of the blank
+    currentDesign->resetToCube(1.15); // every tier still a face of the blank
     frame();
     ASSERT_TRUE(isBlankFaceTier(view->rows[0].tierIndex));
     const int before = snapshots();
@@ -328,11 +330,18 @@ TEST_F(InstructionsViewTest, NotesAreStoredUpTo255CharactersAndTheGameWordsKeepT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        view->noteField->setText(c.typed.c_str());
-        view->noteField->editing = false;
-        view->onEvent(view->noteField, EVENT_CHANGED);
+        // Typed into the focused field and ended with Enter, with no frame drawn between.
+        focusManager->focused = view->noteField;
+        view->noteField->onFocusGained();
+        view->noteField->onKey(KEY_BACKSPACE);
+        for (char ch : c.typed)
+            view->noteField->onKey(KeyCode(ch));
+        view->noteField->onKey(KEY_ENTER);
+        EXPECT_FALSE(view->noteField->editing);
         EXPECT_EQ(std::string(currentDesign->tiers[size_t(tier)].instructions), c.stored);
         EXPECT_EQ(screens.games, c.games);
+        EXPECT_EQ(designModified, c.games == 0 || c.stored == "polish");
+        designModified = false;
     }
 }
 
@@ -379,7 +388,7 @@ TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
 TEST_F(InstructionsViewTest, RowsOfAnotherTierListAreNeverEdited)
 {
     tap(ROW_X, FIRST_CROWN_ROW_Y);
-    view->rows[size_t(view->selectedRow)].tierIndex = 9;  // as if built from a longer preview
+    view->rows[size_t(view->selectedRow)].tierIndex = 9; // as if built from a longer preview
     view->onEvent(tierButtons(TIER_BUTTON_DELETE), EVENT_CHANGED);
     view->onEvent(tierButtons(TIER_BUTTON_EDIT), EVENT_CHANGED);
     EXPECT_EQ(currentDesign->tiers.size(), 4u);
@@ -395,6 +404,51 @@ TEST_F(InstructionsViewTest, ACutPreviewClearsTheSelection)
     EXPECT_EQ(view->selectedRow, -1);
     tap(ROW_X, FIRST_CROWN_ROW_Y);
     EXPECT_EQ(view->selectedRow, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstructionsViewTest, ALongListScrollsByTheWheelInsideIt)
+{
+    Design& d = *currentDesign;
+    for (int i = 0; i < 40; ++i)
+        d.tiers.push_back(planeTier(100 + i, {0, 90, 180, 270}));
+    frame();
+    frame(); // the scrollbar now shown: the rows are wrapped to its narrower list
+    ASSERT_GT(view->maxScroll, 0);
+    EXPECT_TRUE(view->scrollbar->visible);
+    const float top = view->rows[0].rect.y1;
+    view->onWheel(2, 100, 300);
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.1f);
+    view->onWheel(-1, 700, 300); // outside the list
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.1f);
+    frame();
+    EXPECT_FLOAT_EQ(view->rows[0].rect.y1, top - 0.1f * view->maxScroll);
+    view->onWheel(-5, 100, 300);
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstructionsViewTest, PreformMarksAGuideTierInTheDesignAndItsScratchWithoutASnapshot)
+{
+    currentDesign->getScratch().copyFrom(*currentDesign);
+    const int before = snapshots();
+    tap(ROW_X, FIRST_PAVILION_ROW_Y + 17); // the 142° tier
+    const int tier = view->rows[size_t(view->selectedRow)].tierIndex;
+    press(TIER_BUTTON_PREFORM);
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
+    EXPECT_EQ(currentDesign->getScratch().tiers[size_t(tier)].guide, 1);
+    EXPECT_STREQ(currentDesign->tiers[size_t(tier)].name, "PF1");
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_TRUE(designModified);
+    EXPECT_EQ(view->rows[1].lines[0].text, "{96-24-48-72}");
+    press(TIER_BUTTON_MORE); // no action
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
 }
 
 } // namespace
