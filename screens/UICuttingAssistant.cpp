@@ -170,6 +170,12 @@ std::vector<int> UICuttingAssistant::facetCounts() const
 
 void UICuttingAssistant::show()
 {
+    // Made before the window has its size: centred on the canvas it first opens on.
+    if (!placed_) {
+        frame.centreX = 400;
+        frame.centreY = virtualHeight / 2;
+        placed_ = true;
+    }
     step = -1;
     facet = -1;
     copyRows();

@@ -117,6 +117,7 @@ private:
     void drawDop();
 
     size_t rowsTierCount_ = 0;
+    bool placed_ = false;
 };
 
 // The title and the step buttons' captions.

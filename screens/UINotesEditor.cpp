@@ -129,6 +129,13 @@ UINotesEditor::~UINotesEditor()
 
 void UINotesEditor::show()
 {
+    // The dialog is made before the window has its size: it is centred on the canvas it first
+    // opens on, and keeps its place from then on.
+    if (!placed_) {
+        centre.x = 400;
+        centre.y = virtualHeight / 2;
+        placed_ = true;
+    }
     loadFromDesign();
     // Showing an open dialog again only refreshes it: it must never cover itself.
     if (!open)

@@ -69,6 +69,8 @@ private:
     void drawRowLabels(const float rowY[10]);
     // For scripted runs (ui/TestRects.h): the fields, lists and buttons, labelled "Notes ...".
     void writeTestRects() const;
+
+    bool placed_ = false;
 };
 
 constexpr const char* NOTES_EDITOR_TITLE = "Info / Comments";
