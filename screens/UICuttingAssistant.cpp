@@ -467,8 +467,11 @@ void UICuttingAssistant::layout()
     struct Place {
         float x, y, width, height;
     };
-    const Place places[6] = {{0.2f, y, 0.2f, b},         {0.5f, y, 0.2f, b},           {0.8f, y, 0.2f, b},
-                             {0.2f, y + 2 * b, 0.25f, 1.25f * b}, {0.5f, y + 2 * b, 0.25f, 1.25f * b},
+    const Place places[6] = {{0.2f, y, 0.2f, b},
+                             {0.5f, y, 0.2f, b},
+                             {0.8f, y, 0.2f, b},
+                             {0.2f, y + 2 * b, 0.25f, 1.25f * b},
+                             {0.5f, y + 2 * b, 0.25f, 1.25f * b},
                              {0.8f, y + 2 * b, 0.2f, b}};
     for (int i = 0; i < 6; ++i) {
         UIImageSelector& button = *stepButtons[i];

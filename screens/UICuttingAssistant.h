@@ -73,14 +73,14 @@ public:
     bool pavilionView() const;
     int rowCount() const { return int(rows.size()); }
 
-    int32_t pointerMode = 0;  // 1 while turning the preview
+    int32_t pointerMode = 0; // 1 while turning the preview
     float lastTurnX = 0, lastTurnY = 0;
-    float angleX = -90, angleZ = 0;  // degrees, 0..360 once turned
+    float angleX = -90, angleZ = 0; // degrees, 0..360 once turned
     float viewHalfHeight = 1.5f;
     int32_t step = -1, facet = -1;
     float pressPointX = 0, pressPointY = 0;
     UIRect dialogRect, titleRect, previewRect, headerRect, listRect;
-    DialogWindow frame;  // centre, drag and the last drag point
+    DialogWindow frame; // centre, drag and the last drag point
     // Row drag.
     uint8_t rowDragStarted = 0;
     int32_t pressedRow = -1;

@@ -25,9 +25,9 @@
 #include "ui/UIPropertyList.h"
 #include "ui/WidgetDrawing.h"
 
-const char* const NOTES_SHAPES[NOTES_SHAPE_COUNT] = {"<not set>", "Round",   "Oval",     "Triangle", "Square",
-                                                     "Rectangle", "Pentagon", "Hexagon", "Octagon",  "Pear",
-                                                     "Cushion",   "Heart",   "Marquise", "Other"};
+const char* const NOTES_SHAPES[NOTES_SHAPE_COUNT] = {"<not set>", "Round",    "Oval",     "Triangle", "Square",
+                                                     "Rectangle", "Pentagon", "Hexagon",  "Octagon",  "Pear",
+                                                     "Cushion",   "Heart",    "Marquise", "Other"};
 
 namespace {
 
@@ -37,8 +37,7 @@ constexpr size_t SHORT_TEXT_LIMIT = 63;
 constexpr size_t LONG_TEXT_LIMIT = 255;
 
 // Cuts the text to `limit` characters into a field of at least limit + 1 bytes.
-template <size_t N>
-void storeText(char (&out)[N], const char* text, size_t limit)
+template <size_t N> void storeText(char (&out)[N], const char* text, size_t limit)
 {
     static_assert(N > SHORT_TEXT_LIMIT, "a DesignInfo text");
     copyText(out, std::min(N, limit + 1), text);
@@ -98,9 +97,9 @@ UINotesEditor::UINotesEditor(UIControl* listener) : UIDialog(listener)
     setButton = new UIImageSelector(this, 0, 0, 0, 0);
     cancelButton = new UIImageSelector(this, 0, 0, 0, 0);
 
-    for (UIControl* c : std::initializer_list<UIControl*> {headerModeList, authorField, dateField, riMinField,
-                                                          riMaxField, sizeMinField, sizeMaxField, shapeList,
-                                                          otherShapeField})
+    for (UIControl* c :
+         std::initializer_list<UIControl*> {headerModeList, authorField, dateField, riMinField, riMaxField,
+                                            sizeMinField, sizeMaxField, shapeList, otherShapeField})
         addChild(c);
     for (int i = 0; i < 4; ++i) {
         addChild(headerFields[i]);
@@ -112,9 +111,9 @@ UINotesEditor::UINotesEditor(UIControl* listener) : UIDialog(listener)
 
 UINotesEditor::~UINotesEditor()
 {
-    for (UIControl* c : std::initializer_list<UIControl*> {headerModeList, authorField, dateField, riMinField,
-                                                          riMaxField, sizeMinField, sizeMaxField, shapeList,
-                                                          otherShapeField})
+    for (UIControl* c :
+         std::initializer_list<UIControl*> {headerModeList, authorField, dateField, riMinField, riMaxField,
+                                            sizeMinField, sizeMaxField, shapeList, otherShapeField})
         delete c;
     for (UIEditCtrl* f : headerFields)
         delete f;
@@ -220,7 +219,10 @@ void UINotesEditor::storeToDesign()
     info.sizeMax = sizeMin != sizeMax ? roundedSize(sizeMax) : 0;
 
     const int shape = std::clamp(int(shapeList->selectedIndex), 0, OTHER_SHAPE);
-    storeText(info.shape, shape == 0 ? "" : shape == OTHER_SHAPE ? otherShapeField->text : NOTES_SHAPES[shape],
+    storeText(info.shape,
+              shape == 0             ? ""
+              : shape == OTHER_SHAPE ? otherShapeField->text
+                                     : NOTES_SHAPES[shape],
               SHORT_TEXT_LIMIT);
     char* footers[4] = {info.footer1, info.footer2, info.footer3, info.footer4};
     for (int i = 0; i < 4; ++i)
@@ -420,10 +422,11 @@ void UINotesEditor::writeTestRects() const
     const struct {
         const UIControlCollection* field;
         const char* label;
-    } fields[] = {{headerFields[0], "Notes title"},  {authorField, "Notes author"},   {dateField, "Notes date"},
-                  {headerFields[1], "Notes header 1"}, {riMinField, "Notes R.I. min"}, {riMaxField, "Notes R.I. max"},
-                  {sizeMinField, "Notes size min"}, {sizeMaxField, "Notes size max"}, {otherShapeField, "Notes shape text"},
-                  {footerFields[0], "Notes footer 1"}};
+    } fields[] = {
+        {headerFields[0], "Notes title"},    {authorField, "Notes author"},    {dateField, "Notes date"},
+        {headerFields[1], "Notes header 1"}, {riMinField, "Notes R.I. min"},   {riMaxField, "Notes R.I. max"},
+        {sizeMinField, "Notes size min"},    {sizeMaxField, "Notes size max"}, {otherShapeField, "Notes shape text"},
+        {footerFields[0], "Notes footer 1"}};
     for (const auto& f : fields)
         if (f.field->visible)
             add(f.field->rect, f.label);

@@ -59,7 +59,7 @@ public:
     UINumericEdit* sizeMaxField = nullptr;
     UIPropertyList* shapeList = nullptr;
     UIEditCtrl* otherShapeField = nullptr;
-    UIEditCtrl* headerFields[4] = {};  // title, header lines 1 to 3
+    UIEditCtrl* headerFields[4] = {}; // title, header lines 1 to 3
     UIEditCtrl* footerFields[4] = {};
     UIImageSelector* setButton = nullptr;
     UIImageSelector* cancelButton = nullptr;

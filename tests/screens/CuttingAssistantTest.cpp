@@ -75,7 +75,7 @@ TEST_F(CuttingAssistantTest, LiesWhereTheLayoutPutsItAtScaleOne)
     expectRect(assistant->listRect, 0, 374, 800, 600);
     const struct {
         float x, y, width, height;
-    } buttons[6] = {{424, 191, 94, 50},       {565, 191, 94, 50},       {706, 191, 94, 50},
+    } buttons[6] = {{424, 191, 94, 50},        {565, 191, 94, 50},        {706, 191, 94, 50},
                     {424, 291, 117.5f, 62.5f}, {565, 291, 117.5f, 62.5f}, {706, 291, 94, 50}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(STEP_BUTTON_CAPTIONS[i]);
@@ -148,7 +148,7 @@ TEST_F(CuttingAssistantTest, TurningFollowsThePointerAndWraps)
     EXPECT_FLOAT_EQ(assistant->angleX, 277.5f) << "-90 + 7.5, wrapped";
     drag(100, 200, 110, 200);
     EXPECT_FLOAT_EQ(assistant->angleZ, 352.5f);
-    assistant->gotoStep(2, -1);  // a crown row
+    assistant->gotoStep(2, -1); // a crown row
     drag(100, 200, 110, 200);
     EXPECT_FLOAT_EQ(assistant->angleZ, 360.0f);
     drag(100, 200, 110, 200);

@@ -59,16 +59,19 @@ TEST_F(NotesEditorTest, TextsAndRangesGoInAndComeBack)
     const std::string longFooter(300, 'f'), longAuthor(70, 'a');
     struct Case {
         const char* why;
-        std::function<void()> design;  // the design before opening
-        std::function<void()> edit;    // the user's changes before "Set"
-        std::function<void()> shown;   // checks of the fields when opened
-        std::function<void()> stored;  // checks of the design after "Set"
+        std::function<void()> design; // the design before opening
+        std::function<void()> edit;   // the user's changes before "Set"
+        std::function<void()> shown;  // checks of the fields when opened
+        std::function<void()> stored; // checks of the design after "Set"
     };
     UINotesEditor& n = *notes;
     const Case cases[] = {
         {"an empty title opens with the design's name",
-         [] { currentDesign->setName("oval"); info().title[0] = 0; }, [] {},
-         [&] { EXPECT_STREQ(n.headerFields[0]->text, "oval"); }, [] { EXPECT_STREQ(info().title, "oval"); }},
+         [] {
+             currentDesign->setName("oval");
+             info().title[0] = 0;
+         },
+         [] {}, [&] { EXPECT_STREQ(n.headerFields[0]->text, "oval"); }, [] { EXPECT_STREQ(info().title, "oval"); }},
         {"a first header line opens in its mode; Author/Date stores author and date instead",
          [] { copyText(info().header1, "H"); },
          [&] {
@@ -85,8 +88,7 @@ TEST_F(NotesEditorTest, TextsAndRangesGoInAndComeBack)
              EXPECT_STREQ(info().date, "May");
              EXPECT_STREQ(info().header1, "");
          }},
-        {"no R.I. range shows the render index and stores none",
-         [] { info().riMin = info().riMax = 0; }, [] {},
+        {"no R.I. range shows the render index and stores none", [] { info().riMin = info().riMax = 0; }, [] {},
          [&] {
              EXPECT_FLOAT_EQ(n.riMinField->getValue(), 1.54f);
              EXPECT_FLOAT_EQ(n.riMaxField->getValue(), 1.54f);
@@ -154,8 +156,8 @@ TEST_F(NotesEditorTest, TextsAndRangesGoInAndComeBack)
              EXPECT_STREQ(n.otherShapeField->text, "Briolette");
          },
          [] { EXPECT_STREQ(info().shape, "Briolette"); }},
-        {"<not set> stores no shape", [] { copyText(info().shape, "Round"); },
-         [&] { n.shapeList->selectedIndex = 0; }, [] {}, [] { EXPECT_STREQ(info().shape, ""); }},
+        {"<not set> stores no shape", [] { copyText(info().shape, "Round"); }, [&] { n.shapeList->selectedIndex = 0; },
+         [] {}, [] { EXPECT_STREQ(info().shape, ""); }},
         {"texts are cut to their fields",
          [] {
              info().header1[0] = 0;
@@ -255,8 +257,8 @@ TEST_F(NotesEditorTest, LiesWhereTheLayoutPutsItAtScaleOne)
     const struct {
         UIControlCollection* field;
         float top;
-    } rows[] = {{notes->headerFields[0], 168},    {notes->authorField, 190.6f},   {notes->headerFields[2], 213.2f},
-                {notes->headerFields[3], 235.9f}, {notes->riMinField, 272.3f},    {notes->otherShapeField, 308.8f},
+    } rows[] = {{notes->headerFields[0], 168},    {notes->authorField, 190.6f},     {notes->headerFields[2], 213.2f},
+                {notes->headerFields[3], 235.9f}, {notes->riMinField, 272.3f},      {notes->otherShapeField, 308.8f},
                 {notes->footerFields[0], 345.2f}, {notes->footerFields[1], 367.8f}, {notes->footerFields[2], 390.4f},
                 {notes->footerFields[3], 413.1f}};
     for (const auto& r : rows) {
