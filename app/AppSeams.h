@@ -12,7 +12,7 @@
 //   DocumentStateSeam    the program's `DocumentStateRecord`: a new design without changes
 // and then the seams that the screens implement, as each screen comes to exist: MastPanelSeam
 // (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
-// RenderRequestSeam (render panel), NewerVersionWarningSeam and DesignWriteSettingsSeam (main
+// RenderRequestSeam and RenderPanelSeam (render panel), NewerVersionWarningSeam and DesignWriteSettingsSeam (main
 // view). Until then their do-nothing defaults answer.
 void installSeams();
 

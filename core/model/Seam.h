@@ -21,6 +21,7 @@
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
 //   screens/MainViewParts.h         MainViewParts
+//   screens/RenderPanelSeam.h       RenderPanelSeam
 
 #include "core/model/UiThread.h"
 
