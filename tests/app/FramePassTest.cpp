@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/MainScreen.h"
+#include "screens/MainView.h"
 #include "app/settings/ConfigFile.h"
 #include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
@@ -25,13 +26,14 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     testing_support::TempHome home;
     char savedCwd[PATH_MAX];
     ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
@@ -46,8 +48,8 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_NE(appConfig, nullptr);
     ASSERT_NE(uiSkin, nullptr);
     ASSERT_NE(currentDesign, nullptr);
-    EXPECT_EQ(inputManager->inputRoot, mainScreen);
-    EXPECT_EQ(focusManager->focused, mainScreen);
+    EXPECT_EQ(inputManager->inputRoot, uiRoot);
+    EXPECT_EQ(focusManager->focused, uiRoot);
 
     GlWindow window;
     ASSERT_TRUE(window.initVideo()) << window.error();
@@ -69,7 +71,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_LT(frameDelta, 1.0f);
 
     // The version check's thread sets the flag; the next pass lays the main screen out, once.
-    UIRect& screen = static_cast<UIControlCollection*>(mainScreen)->rect;
+    UIRect& screen = uiRoot->rect;
     screen.set(0, 0, 1, 1);
     updateAvailable = 1;
     runFramePass(window);
@@ -84,7 +86,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(inputManager, nullptr);
     EXPECT_EQ(focusManager, nullptr);
     EXPECT_EQ(uiFont, nullptr);
-    EXPECT_EQ(mainScreen, nullptr);
+    EXPECT_EQ(uiRoot, nullptr);
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(appConfig, nullptr);
     window.destroyGlWindow();

@@ -17,6 +17,7 @@
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST(CommandLine, DesignPath)
         {{"\"/tmp/a b.asc\""}, "/tmp/a b.asc", "one pair of quotes removed"},
         {{"/tmp/a", "b.asc"}, "/tmp/a b.asc", "the whole text is one path"},
         {{"\"\""}, "", "empty quotes"},
-        {{std::string(300, 'p')}, std::string(259, 'p'), "cut to 259 characters"},
+        {{std::string(300, 'p')}, std::string(300, 'p'), "held whole"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -244,8 +245,8 @@ namespace {
 
 TEST(FirstResize, ShowingTheWindowLaysOutWithItsRealClientArea)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     resetUiMetrics();
     GlWindow window;
     ASSERT_TRUE(window.initVideo()) << window.error();
