@@ -3,6 +3,7 @@
 #include "core/draw/LapPlaneDraw.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
+#include "screens/IndexWheelView.h"
 #include "screens/MainView.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
@@ -31,6 +32,22 @@ public:
     }
 } versionWarning;
 
+// What the design files store of the index settings: the index wheel's start index, symmetry
+// and mirror for the design on screen; any other design keeps its own.
+class MainScreenWriteSettings final : public DesignWriteSettingsSeam {
+public:
+    DesignWriteSettings settingsFor(const Design& design) const override
+    {
+        DesignWriteSettings settings = designWriteSettingsFromDesign(design);
+        if (indexWheelView && &design == currentDesign) {
+            settings.startIndex = indexWheelView->startIndex;
+            settings.symmetry = indexWheelView->symmetry;
+            settings.mirror = indexWheelView->mirror;
+        }
+        return settings;
+    }
+} writeSettings;
+
 } // namespace
 
 void installSeams()
@@ -43,10 +60,15 @@ void installSeams()
     setSeam<DocumentStateSeam>(&documentState);
     setSeam<CutEditSeam>(&cutEdit);
     setSeam<NewerVersionWarningSeam>(&versionWarning);
+    if (indexWheelView)
+        setSeam<IndexWheelSeam>(&indexWheelView->link);
+    setSeam<DesignWriteSettingsSeam>(&writeSettings);
 }
 
 void removeSeams()
 {
+    setSeam<DesignWriteSettingsSeam>(nullptr);
+    setSeam<IndexWheelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);
     setSeam<CutEditSeam>(nullptr);
     setSeam<DocumentStateSeam>(nullptr);

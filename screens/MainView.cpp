@@ -17,6 +17,7 @@
 #include "platform/ShellRequests.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
+#include "screens/IndexWheelView.h"
 #include "screens/MainViewParts.h"
 #include "screens/TopBarText.h"
 #include "ui/BitmapFont.h"
@@ -263,6 +264,7 @@ MainView::MainView()
         currentDesign = new Design();
     if (!basicCutCalculator)
         createCutCalculators();
+    createViews();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     createMenus();
@@ -270,6 +272,14 @@ MainView::MainView()
     designModified = false;
     layout();
     undoRing.release();
+}
+
+void MainView::createViews()
+{
+    indexWheelView = new IndexWheelView(this);
+    addChild(indexWheelView);
+    for (UIControl* field : indexWheelView->tabFields())
+        tabOrder.push_back(field);
 }
 
 void MainView::createMenus()
@@ -326,6 +336,8 @@ MainView::~MainView()
 
 void MainView::deleteOwned()
 {
+    delete indexWheelView;
+    indexWheelView = nullptr;
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
         delete menuTitles[m];
@@ -510,6 +522,8 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (indexWheelView)
+        indexWheelView->layout();
     mainViewParts().layoutViews();
 }
 

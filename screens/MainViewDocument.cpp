@@ -12,6 +12,7 @@
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
+#include "screens/IndexWheelView.h"
 #include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
 #include "ui/UIInputManager.h"
@@ -119,6 +120,8 @@ bool MainView::openDesign(const std::string& path)
         return false;
     }
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     currentDesignPath = path;
     designModified = false;
@@ -129,6 +132,8 @@ bool MainView::openDesign(const std::string& path)
 void MainView::designLoadedWithoutFile()
 {
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
     currentDesignPath.clear();
@@ -206,6 +211,8 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
+        if (indexWheelView)
+            indexWheelView->reset();
         parts.resetViews();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
