@@ -4,7 +4,9 @@
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
 #include "screens/IndexWheelView.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
+#include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
 
@@ -48,6 +50,18 @@ public:
     }
 } writeSettings;
 
+// The instruction list's tier re-cut sets the index wheel up for the tier; its game words open
+// the game as the main screen's hidden keys do.
+class MainScreenInstructions final : public InstructionsViewSeam {
+public:
+    void detectTierSymmetry(const Tier& tier) override
+    {
+        if (indexWheelView)
+            indexWheelView->detectTierSymmetry(tier);
+    }
+    void showFallingGemGame() override { mainViewParts().showTool(MainTool::FallingGemGame); }
+} instructions;
+
 } // namespace
 
 void installSeams()
@@ -63,10 +77,12 @@ void installSeams()
     if (indexWheelView)
         setSeam<IndexWheelSeam>(&indexWheelView->link);
     setSeam<DesignWriteSettingsSeam>(&writeSettings);
+    setSeam<InstructionsViewSeam>(&instructions);
 }
 
 void removeSeams()
 {
+    setSeam<InstructionsViewSeam>(nullptr);
     setSeam<DesignWriteSettingsSeam>(nullptr);
     setSeam<IndexWheelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);

@@ -13,6 +13,7 @@
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
 #include "screens/IndexWheelView.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
 #include "ui/UIInputManager.h"
@@ -214,6 +215,8 @@ void MainView::resetAfterLoad()
         parts.closeTools();
         if (indexWheelView)
             indexWheelView->reset();
+        if (instructionsView)
+            instructionsView->reset();
         parts.resetViews();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
