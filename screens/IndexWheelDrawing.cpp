@@ -112,10 +112,7 @@ void IndexWheelView::drawStartRoller()
     const float u = uiScale * 1024.0f / float(std::max(clientWidth, 1));
     const float w = 1.5f * u;
     const int g = gear;
-    bool dragging = false;
-    for (int p = 0; p < INDEX_WHEEL_POINTERS; ++p)
-        dragging = dragging || dragField[p] == INDEX_DRAG_START;
-    const float f = dragging ? startIndexDrag - nearest(startIndexDrag) : 0;
+    const float f = dragging(INDEX_DRAG_START) ? startIndexDrag - nearest(startIndexDrag) : 0;
     const float centre = r.cx - TOOTH_SPACING * f;
 
     fillRect(r, themePalette[THEME_TOOL_PANEL]);
@@ -156,67 +153,51 @@ void IndexWheelView::drawStartRoller()
     startField->editTextColour = THEME_ACCENT;
 }
 
-void IndexWheelView::drawSymmetryRoller()
+bool IndexWheelView::dragging(IndexDragField field) const
 {
-    const UIRect& r = symmetryRect;
+    return std::find(std::begin(dragField), std::end(dragField), field) != std::end(dragField);
+}
+
+void IndexWheelView::drawStepRoller(const UIRect& r, const char* caption, int first, int last, int current,
+                                    float running, UINumericEdit* field, bool plusMinus)
+{
     fillRect(r, themePalette[THEME_TOOL_PANEL]);
-    bool dragging = false;
-    for (int p = 0; p < INDEX_WHEEL_POINTERS; ++p)
-        dragging = dragging || dragField[p] == INDEX_DRAG_SYMMETRY;
-    const float running = dragging ? symmetryDrag : float(symmetry);
     const float top = r.y2 - uiTextSize - uiMargin;
     {
         ClipScope clip(r);
         setFontColour(captionColour());
-        drawText(r.x1 + 7, r.y1 + 5, uiSmallTextSize, "Symmetry", 0);
+        drawText(r.x1 + 7, r.y1 + 5, uiSmallTextSize, caption, 0);
         resetFontColour();
         char text[16];
-        for (int j = 1; j <= maxSymmetry; ++j) {
+        for (int j = first; j <= last; ++j) {
             const float x = r.cx + STEP_SPACING * (float(j) - running);
-            if (j == symmetry || x <= r.x1 - 20 || x >= r.x2 + 20)
+            if (j == current || x <= r.x1 - 20 || x >= r.x2 + 20)
                 continue;
-            std::snprintf(text, sizeof text, "%d", j);
+            if (plusMinus && j > 0)
+                std::snprintf(text, sizeof text, "%c%d", PLUS_MINUS_CHAR, j);
+            else
+                std::snprintf(text, sizeof text, "%d", j);
             drawNumber(x, top, uiTextSize, text, THEME_INDEX_WHEEL_TEXT);
         }
     }
-    const float x = r.cx + STEP_SPACING * (float(symmetry) - running);
-    symmetryField->rect.set(x - 12, top, x + 12, r.y2 - uiMargin);
-    symmetryField->textSize = uiTextSize;
+    const float x = r.cx + STEP_SPACING * (float(current) - running);
+    field->rect.set(x - 12, top, x + 12, r.y2 - uiMargin);
+    field->textSize = uiTextSize;
+}
+
+void IndexWheelView::drawSymmetryRoller()
+{
+    const float running = dragging(INDEX_DRAG_SYMMETRY) ? symmetryDrag : float(symmetry);
+    drawStepRoller(symmetryRect, "Symmetry", 1, maxSymmetry, symmetry, running, symmetryField, false);
     const bool choice =
         std::find(symmetryChoices.begin(), symmetryChoices.end(), symmetry) != symmetryChoices.end();
-    symmetryField->textColour = choice ? THEME_ACCENT : THEME_WARNING;
-    symmetryField->editTextColour = symmetryField->textColour;
+    symmetryField->textColour = symmetryField->editTextColour = choice ? THEME_ACCENT : THEME_WARNING;
 }
 
 void IndexWheelView::drawMirrorRoller()
 {
-    const UIRect& r = mirrorRect;
-    fillRect(r, themePalette[THEME_TOOL_PANEL]);
-    bool dragging = false;
-    for (int p = 0; p < INDEX_WHEEL_POINTERS; ++p)
-        dragging = dragging || dragField[p] == INDEX_DRAG_MIRROR;
-    const float running = dragging ? mirrorDrag : float(mirror);
-    const float top = r.y2 - uiTextSize - uiMargin;
-    {
-        ClipScope clip(r);
-        setFontColour(captionColour());
-        drawText(r.x1 + 7, r.y1 + 5, uiSmallTextSize, "Mirror", 0);
-        resetFontColour();
-        char text[16];
-        for (int j = 0; j <= mirrorLimit; ++j) {
-            const float x = r.cx + STEP_SPACING * (float(j) - running);
-            if (j == mirror || x <= r.x1 - 20 || x >= r.x2 + 20)
-                continue;
-            if (j == 0)
-                std::snprintf(text, sizeof text, "0");
-            else
-                std::snprintf(text, sizeof text, "%c%d", PLUS_MINUS_CHAR, j);
-            drawNumber(x, top, uiTextSize, text, THEME_INDEX_WHEEL_TEXT);
-        }
-    }
-    const float x = r.cx + STEP_SPACING * (float(mirror) - running);
-    mirrorField->rect.set(x - 12, top, x + 12, r.y2 - uiMargin);
-    mirrorField->textSize = uiTextSize;
+    const float running = dragging(INDEX_DRAG_MIRROR) ? mirrorDrag : float(mirror);
+    drawStepRoller(mirrorRect, "Mirror", 0, mirrorLimit, mirror, running, mirrorField, true);
     mirrorField->textColour = mirrorField->editTextColour = THEME_ACCENT;
 }
 

@@ -366,20 +366,23 @@ void IndexWheelView::onStartTyped()
     sendRotation();
 }
 
+int IndexWheelView::typedStep(UINumericEdit& field, bool& emptyEdit, int low, int high, int whenEmpty)
+{
+    if (field.editing)
+        emptyEdit = !field.valid;
+    // Enter on an empty field makes it read 0: still the empty field, without a beep.
+    if (!field.valid || (emptyEdit && !field.editing && field.getValue() == 0))
+        return whenEmpty;
+    const float typed = std::trunc(field.getValue());
+    if (typed < float(low) || typed > float(high))
+        MessageBeep(MB_ICONWARNING);
+    // Held as a float first, so that no typed number overflows an int.
+    return clampToInt(typed, low, high);
+}
+
 void IndexWheelView::onSymmetryTyped()
 {
-    UINumericEdit& field = *symmetryField;
-    if (field.editing)
-        symmetryEmpty = !field.valid;
-    // Enter on an empty field makes it read 0: still the empty field.
-    const bool empty = !field.valid || (symmetryEmpty && !field.editing && field.getValue() == 0);
-    int v = 1;
-    if (!empty) {
-        const float typed = std::trunc(field.getValue());
-        if (typed < 1 || typed > float(maxSymmetry))
-            MessageBeep(MB_ICONWARNING);
-        v = clampToInt(typed, 1, maxSymmetry);
-    }
+    const int v = typedStep(*symmetryField, symmetryEmpty, 1, maxSymmetry, 1);
     showValue(symmetryField, float(v));
     setSymmetry(v);
     symmetryDrag = float(v);
@@ -388,18 +391,7 @@ void IndexWheelView::onSymmetryTyped()
 
 void IndexWheelView::onMirrorTyped()
 {
-    UINumericEdit& field = *mirrorField;
-    if (field.editing)
-        mirrorEmpty = !field.valid;
-    // Enter on an empty field makes it read 0: still the empty field.
-    const bool empty = !field.valid || (mirrorEmpty && !field.editing && field.getValue() == 0);
-    int v = 0;
-    if (!empty) {
-        const float typed = std::trunc(field.getValue());
-        if (typed < 0 || typed > float(mirrorLimit))
-            MessageBeep(MB_ICONWARNING);
-        v = clampToInt(typed, 0, mirrorLimit);
-    }
+    const int v = typedStep(*mirrorField, mirrorEmpty, 0, mirrorLimit, 0);
     showValue(mirrorField, float(v));
     mirror = v;
     mirrorDrag = float(v);

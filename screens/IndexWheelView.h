@@ -137,6 +137,9 @@ private:
     void sendSymmetryAndMirror();
     void changed();
     void onStartTyped();
+    // The whole number a symmetry or mirror field holds, beeping and held within [low, high]
+    // when it lies outside; an empty field gives whenEmpty.
+    static int typedStep(UINumericEdit& field, bool& emptyEdit, int low, int high, int whenEmpty);
     void onSymmetryTyped();
     void onMirrorTyped();
     void onModeChosen();
@@ -150,6 +153,11 @@ private:
     void drawGearButton();
     void drawModeButton();
     void drawStartRoller();
+    bool dragging(IndexDragField field) const;
+    // The symmetry or mirror roller: the caption, the numbers first..last around the running
+    // value, and the field at the current one.
+    void drawStepRoller(const UIRect& r, const char* caption, int first, int last, int current, float running,
+                        UINumericEdit* field, bool plusMinus);
     void drawSymmetryRoller();
     void drawMirrorRoller();
     void drawList();

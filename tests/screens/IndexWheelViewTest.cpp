@@ -213,6 +213,8 @@ TEST_F(IndexWheelTest, SymmetryAndMirrorBeepAndClampOutOfRange)
         {96, "s", "24", false, 24, 1}, // the limit falls to 1, and the mirror with it
         {96, "s", "", false, 1, 1},
         {96, "m", "", false, 1, 0},
+        {96, "s", "1000000000000000000000000000000", true, 48, 0},
+        {96, "m", "1000000000000000000000000000000", true, 48, 0},
     };
     int gear = 0;
     for (const auto& s : steps) {
@@ -228,7 +230,7 @@ TEST_F(IndexWheelTest, SymmetryAndMirrorBeepAndClampOutOfRange)
         EXPECT_EQ(basicCutCalculator->symmetry, s.symmetry);
         EXPECT_EQ(basicCutCalculator->mirror, s.mirror);
     }
-    EXPECT_EQ(wheel->mirrorLimit, 47);
+    EXPECT_EQ(wheel->mirrorLimit, 0);
 }
 
 TEST_F(IndexWheelTest, IndexListsAreNormalisedAndKeptWhole)
