@@ -11,7 +11,7 @@ namespace {
 // The program's own implementations; they live as long as the program.
 CachedTextureBinding textureBinding;
 GlLapPlaneDrawing lapPlaneDrawing;
-DocumentStateRecord documentState;
+DocumentStateGlobals documentState;
 
 } // namespace
 
@@ -19,7 +19,9 @@ void installSeams()
 {
     setSeam<TextureBindingSeam>(&textureBinding);
     setSeam<LapPlaneDrawingSeam>(&lapPlaneDrawing);
-    documentState = DocumentStateRecord();
+    // A new start begins a new design.
+    designModified = false;
+    currentDesignPath.clear();
     setSeam<DocumentStateSeam>(&documentState);
 }
 

@@ -9,6 +9,7 @@
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
 #include "core/draw/Fixed2DState.h"
+#include "screens/MainView.h"
 #include "platform/Clock.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/MessageBox.h"
@@ -58,8 +59,6 @@ std::string commandLineDesignPath(int argc, char** argv)
         return "";
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         text = text.substr(1, text.size() - 2);
-    if (text.size() > 259)
-        text.resize(259);
     return text;
 }
 
@@ -73,13 +72,14 @@ void createApplicationObjects()
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
+    currentDesignPath.clear();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
     createMainScreen();
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
-    setInputRoot(mainScreen);
+    setInputRoot(uiRoot);
     installSeams();
 }
 

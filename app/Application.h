@@ -48,7 +48,7 @@ WindowPlacement readWindowPlacement();
 void saveWindowPlacement(const WindowPlacement& placement);
 
 // The design path of the command line: the arguments joined by blanks, one pair of surrounding
-// double quotes removed, cut to 259 characters; "" when the text is one character or less.
+// double quotes removed, held whole; "" when the text is one character or less.
 std::string commandLineDesignPath(int argc, char** argv);
 
 // The window system reports no size when the window is first shown: this hands the resize handling

@@ -1,41 +1,15 @@
 #include "app/MainScreen.h"
 
-#include "app/RootView.h"
-#include "app/WindowProc.h"
+#include "screens/MainView.h"
 
-UIControl* mainScreen = nullptr;
-
-namespace {
-
-RootView* rootView() { return static_cast<RootView*>(mainScreen); }
-
-} // namespace
-
-UIControl* createMainScreen()
-{
-    mainScreen = new RootView();
-    return mainScreen;
-}
+void createMainScreen() { new MainView(); }
 
 void layoutMainScreen()
 {
-    if (mainScreen)
-        rootView()->layout();
+    if (uiRoot)
+        uiRoot->layout();
 }
 
-bool openDesignFromCommandLine(const std::string& path)
-{
-    return mainScreen && rootView()->openDesign(path.c_str());
-}
+bool openDesignFromCommandLine(const std::string& path) { return uiRoot && uiRoot->openDesign(path); }
 
-void deleteMainScreen()
-{
-    delete mainScreen;
-    mainScreen = nullptr;
-}
-
-void confirmQuit()
-{
-    // Without a question dialog on the screen yet, a close keeps the design in memory and the
-    // window open rather than losing the changes.
-}
+void deleteMainScreen() { delete uiRoot; }

@@ -2,13 +2,13 @@
 
 #include "app/KeyTranslation.h"
 #include "app/MainScreen.h"
+#include "screens/MainView.h"
 #include "ui/DocumentState.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 
 uint8_t mouseButtonDown = 0;
-uint8_t quitRequested = 0;
 int64_t touchContactIds[TOUCH_POINTER_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 float canvasX(float px) { return clientWidth > 0 ? px * 800.0f / float(clientWidth) : px; }

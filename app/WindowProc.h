@@ -14,13 +14,12 @@
 #include <cstdint>
 
 #include "platform/PlatformEvent.h"
+#include "platform/ShellRequests.h"
 
 constexpr int TOUCH_POINTER_COUNT = 10;
 
 // The left mouse button holds pointer 0.
 extern uint8_t mouseButtonDown;
-// Set by the close path; ends the frame loop.
-extern uint8_t quitRequested;
 // The system contact id held by each touch pointer 0..9; -1 when free.
 extern int64_t touchContactIds[TOUCH_POINTER_COUNT];
 

@@ -12,3 +12,9 @@ void setArrowCursor()
     if (arrow)
         SDL_SetCursor(arrow);
 }
+
+void releaseMouseCapture()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_CaptureMouse(SDL_FALSE);
+}

@@ -134,3 +134,10 @@ void GlWindow::destroyGlWindow()
         window_ = nullptr;
     }
 }
+
+void maximizeCurrentWindow()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_MaximizeWindow(window);
+}

@@ -54,3 +54,6 @@ private:
     WindowPlacement normal_;
     std::string error_;
 };
+
+// Maximises the window whose OpenGL context is current (View > "Fullscreen"); nothing without one.
+void maximizeCurrentWindow();

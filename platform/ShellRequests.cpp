@@ -3,6 +3,7 @@
 #include "platform/DocumentsRoot.h"
 #include "platform/ShellOpen.h"
 
+uint8_t quitRequested = 0;
 uint32_t shellRequests = 0;
 
 const char* const TUTORIALS_PAGE_URL = "https://www.morvantic.com/lapizor/tutorials";

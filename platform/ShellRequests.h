@@ -10,6 +10,9 @@ enum ShellRequest : uint32_t {
     SHELL_OPEN_UPDATE_PAGE = 0x20000000,
 };
 
+// Set by the close path and by a "Yes" to the quit question; ends the frame loop. UI thread.
+extern uint8_t quitRequested;
+
 // Pending ShellRequest bits. UI thread only.
 extern uint32_t shellRequests;
 

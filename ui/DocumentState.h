@@ -42,3 +42,20 @@ private:
     bool modified_ = false;
     char path_[260] = {};
 };
+
+// The screens keep the document state in these two globals; `DocumentStateGlobals` is the seam
+// over them that the program installs, so the shell and the screens see one state.
+#include <string>
+
+// Unsaved changes: every edit sets it; New, Open, Save and Save As clear it.
+extern bool designModified;
+// The file of the design shown ("" for a new design or one with no file), held whole.
+extern std::string currentDesignPath;
+
+class DocumentStateGlobals final : public DocumentStateSeam {
+public:
+    bool designModified() const override { return ::designModified; }
+    void setDesignModified(bool modified) override { ::designModified = modified; }
+    const char* designPath() const override { return currentDesignPath.c_str(); }
+    void setDesignPath(const char* path) override;
+};

@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/MainScreen.h"
+#include "screens/MainView.h"
 #include "app/settings/ConfigFile.h"
 #include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
@@ -46,8 +47,8 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_NE(appConfig, nullptr);
     ASSERT_NE(uiSkin, nullptr);
     ASSERT_NE(currentDesign, nullptr);
-    EXPECT_EQ(inputManager->inputRoot, mainScreen);
-    EXPECT_EQ(focusManager->focused, mainScreen);
+    EXPECT_EQ(inputManager->inputRoot, uiRoot);
+    EXPECT_EQ(focusManager->focused, uiRoot);
 
     GlWindow window;
     ASSERT_TRUE(window.initVideo()) << window.error();
@@ -84,7 +85,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(inputManager, nullptr);
     EXPECT_EQ(focusManager, nullptr);
     EXPECT_EQ(uiFont, nullptr);
-    EXPECT_EQ(mainScreen, nullptr);
+    EXPECT_EQ(uiRoot, nullptr);
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(appConfig, nullptr);
     window.destroyGlWindow();

@@ -183,7 +183,7 @@ TEST(CommandLine, DesignPath)
         {{"\"/tmp/a b.asc\""}, "/tmp/a b.asc", "one pair of quotes removed"},
         {{"/tmp/a", "b.asc"}, "/tmp/a b.asc", "the whole text is one path"},
         {{"\"\""}, "", "empty quotes"},
-        {{std::string(300, 'p')}, std::string(259, 'p'), "cut to 259 characters"},
+        {{std::string(300, 'p')}, std::string(300, 'p'), "held whole"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

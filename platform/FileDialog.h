@@ -1,0 +1,68 @@
+#pragma once
+// The system's file dialog for opening and saving a file: zenity, run as a child process with
+// an argument vector, answered while the caller's frame loop keeps drawing (poll it once a
+// frame). When zenity is missing or cannot start, the caller shows its own dialog instead.
+//
+// Tests and scripted runs: when LAPIZOR_TEST_DIALOG_ANSWER names a file, its first line, read
+// when a dialog starts, is the answer at once (an empty line or no file is Cancel); no overwrite
+// question is asked.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct FileDialogFilter {
+    std::string name;     // "Lapizor files (*.lpz)"
+    std::string pattern;  // "*.lpz"
+};
+
+struct FileDialogRequest {
+    bool save = false;                     // save: the name may be new; overwriting asks first
+    std::string title;
+    std::string folder;                    // where it opens, ending in '/' (may be empty)
+    std::string defaultName;               // the file name offered (save), may be empty
+    std::vector<FileDialogFilter> filters;
+    std::string defaultExtension;          // without the dot; added to an answer without one
+};
+
+enum class FileDialogState { Idle, Running, Answered, Cancelled, Unavailable };
+
+constexpr const char* TEST_DIALOG_ANSWER_ENV = "LAPIZOR_TEST_DIALOG_ANSWER";
+
+// The arguments after "zenity": --file-selection, --title, --save --confirm-overwrite for a save,
+// --filename (folder and default name), one --file-filter per filter.
+std::vector<std::string> zenityArguments(const FileDialogRequest& request);
+
+// An answer as the caller uses it: a folder (ending in '/') gets the default name; a file name
+// without an extension gets the default one. "" stays "".
+std::string completeFileDialogAnswer(const std::string& answer, const FileDialogRequest& request);
+
+class FileDialog {
+public:
+    FileDialog() = default;
+    ~FileDialog();
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
+
+    // Starts a dialog (ending one still running). Answered or Cancelled at once for a test answer;
+    // Unavailable when zenity cannot start; otherwise Running.
+    FileDialogState start(const FileDialogRequest& request);
+    // Reads what the child wrote and whether it has ended; never waits.
+    FileDialogState poll();
+    // Ends a running dialog as Cancel.
+    void cancel();
+    FileDialogState state() const { return state_; }
+    // The completed answer once Answered.
+    const std::string& answer() const { return answer_; }
+
+private:
+    void finish(int exitStatus);
+    void reap();
+
+    FileDialogRequest request_;
+    FileDialogState state_ = FileDialogState::Idle;
+    std::string output_;
+    std::string answer_;
+    pid_t child_ = -1;
+    int outputFd_ = -1;
+};

@@ -1,0 +1,591 @@
+// The main screen: construction, menus and their commands, events, keys, view modes, layout and
+// the top bar. The document commands are in MainViewDocument.cpp.
+//
+// Sections: globals and menus · construction · events · keys · view modes and layout · drawing
+#include "screens/MainView.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/settings/ConfigFile.h"
+#include "core/files/DesignFileSeams.h"
+#include "core/geometry/CutCalculator.h"
+#include "platform/GlWindow.h"
+#include "platform/ShellRequests.h"
+#include "screens/FileDialogWindow.h"
+#include "screens/HiddenKeySequence.h"
+#include "screens/MainViewParts.h"
+#include "screens/TopBarText.h"
+#include "ui/BitmapFont.h"
+#include "ui/DocumentState.h"
+#include "ui/TestRects.h"
+#include "ui/Texture.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIImageSelector.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMenu.h"
+#include "ui/UIMessageDialog.h"
+#include "ui/UIMetrics.h"
+#include "ui/UISkin.h"
+
+// ---- Globals and menus ----
+
+MainView* uiRoot = nullptr;
+IndexWheelView* indexWheelView = nullptr;
+InstructionsView* instructionsView = nullptr;
+DesignView* designView = nullptr;
+RenderView* renderView = nullptr;
+MastView* mastView = nullptr;
+bool splitStretchEnabled = false;
+
+namespace {
+
+const char* const MENU_TITLES[MENU_COUNT] = {"File", "Edit", "View", "Tools", "Help"};
+
+struct MenuEntry {
+    const char* text;
+    int id;
+    int onlyWith;  // 0 always, 1 with ENABLE_SIZER_CHART, 2 with ENABLE_SPLIT_STRETCH
+};
+
+const MenuEntry FILE_ITEMS[] = {{"New", FILE_NEW, 0},         {"Open...", FILE_OPEN, 0},
+                                {"Save", FILE_SAVE, 0},       {"Save As...", FILE_SAVE_AS, 0},
+                                {"Export...", FILE_EXPORT, 0}, {"Print...", FILE_PRINT, 0},
+                                {"Print Sizer Chart...", FILE_PRINT_SIZER_CHART, 1}};
+const MenuEntry EDIT_ITEMS[] = {{"Undo", EDIT_UNDO, 0},
+                                {"Redo", EDIT_REDO, 0},
+                                {"Rotate by index", EDIT_ROTATE_BY_INDEX, 0},
+                                {"Reverse Index Order", EDIT_REVERSE_INDEX_ORDER, 0},
+                                {"Resize Girdle", EDIT_RESIZE_GIRDLE, 0},
+                                {"Flip Crown-Pavilion", EDIT_FLIP_CROWN_PAVILION, 0},
+                                {"Scale X-Y", EDIT_SCALE_XY, 0},
+                                {"Scale Z (Tangent ratio)", EDIT_SCALE_Z, 0},
+                                {"Split & Stretch X-Y", EDIT_SPLIT_STRETCH, 2},
+                                {"Info / Comments...", EDIT_INFO_COMMENTS, 0},
+                                {"Preferences...", EDIT_PREFERENCES, 0}};
+const MenuEntry VIEW_ITEMS[] = {{"All", VIEW_SHOW_ALL, 0},
+                                {"Instructions", VIEW_SHOW_INSTRUCTIONS, 0},
+                                {"Design", VIEW_SHOW_DESIGN, 0},
+                                {"Render", VIEW_SHOW_RENDER, 0},
+                                {"Fullscreen", VIEW_FULLSCREEN, 0}};
+const MenuEntry TOOLS_ITEMS[] = {{"Tilt Performance", TOOLS_TILT_PERFORMANCE, 0},
+                                 {"Manual Optimizer", TOOLS_MANUAL_OPTIMIZER, 0},
+                                 {"Size / Yield Calculator", TOOLS_YIELD_CALCULATOR, 0},
+                                 {"Light Path Viewer", TOOLS_LIGHT_PATH_VIEWER, 0},
+                                 {"Cutting Assistant", TOOLS_CUTTING_ASSISTANT, 0}};
+const MenuEntry HELP_ITEMS[] = {{"User's Manual", HELP_USERS_MANUAL, 0}, {"Tutorials", HELP_TUTORIALS, 0}};
+
+bool settingOn(const char* key) { return appConfig && appConfig->getBool(key, false); }
+
+// The theme and the UI scale of the settings, until the preferences dialog exists.
+void applySettingsTheme()
+{
+    if (!appConfig)
+        return;
+    const float scale = appConfig->getFloat("UI_SCALE", 1.0f);
+    uiScale = std::isfinite(scale) && scale > 0.1f && scale < 10.0f ? scale : 1.0f;
+    float hue = appConfig->getFloat("THEME_HL_HUE", THEME_DEFAULT_HUE);
+    hue = std::isfinite(hue) ? std::min(std::max(hue, 0.0f), 360.0f) : THEME_DEFAULT_HUE;
+    applyTheme(themeNameIsLight(appConfig->getString("THEME", "Dark")), hue);
+}
+
+// Closes the tools that work on the design while a command changes it.
+void closeTools() { mainViewParts().closeTools(); }
+
+void scaleZ(MainView& view)
+{
+    if (currentDesign->prepareTangentScale()) {
+        mainViewParts().clearListSelection();
+        mainViewParts().setMastMode(MAST_MODE_TANGENT_RATIO, true);
+    } else {
+        view.showError("Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "");
+    }
+}
+
+// A tool mode of the mast panel holds a preview on the scratch: it is dropped before a one-shot
+// edit of the design, so no later APPLY copies a stale scratch.
+void leaveMastToolMode()
+{
+    if (mainViewParts().mastMode() == MAST_MODE_CUT)
+        return;
+    currentDesign->beginPreview();
+    mainViewParts().setMastMode(MAST_MODE_CUT, false);
+}
+
+void flipCrownPavilion(MainView& view)
+{
+    leaveMastToolMode();
+    closeTools();
+    designModified = true;
+    view.pushUndo();
+    {
+        MutexGuard guard(currentDesign->lock);
+        currentDesign->flipUpsideDown();
+    }
+    mainViewParts().requestRender();
+}
+
+void reverseIndexOrder(MainView& view)
+{
+    leaveMastToolMode();
+    designModified = true;
+    view.pushUndo();
+    {
+        MutexGuard guard(currentDesign->lock);
+        currentDesign->reverseIndexOrder();
+    }
+    currentDesign->previewCuts(true, true, cutEditContext);
+}
+
+void enterScratchMode(int mode)
+{
+    closeTools();
+    mainViewParts().clearListSelection();
+    currentDesign->getScratch();
+    mainViewParts().setMastMode(mode, true);
+}
+
+void editCommand(MainView& view, int command)
+{
+    switch (command) {
+    case EDIT_UNDO: view.undo(); break;
+    case EDIT_REDO: view.redo(); break;
+    case EDIT_ROTATE_BY_INDEX:
+        closeTools();
+        currentDesign->getScratch();
+        mainViewParts().setMastMode(MAST_MODE_ROTATE_BY_INDEX, true);
+        break;
+    case EDIT_RESIZE_GIRDLE:
+        closeTools();
+        if (currentDesign->hasContinuousGirdle())
+            mainViewParts().setMastMode(MAST_MODE_RESIZE_GIRDLE, true);
+        else
+            view.showError("Cannot scale girdle", "Scale operation requires continuous girdle", "");
+        break;
+    case EDIT_FLIP_CROWN_PAVILION: flipCrownPavilion(view); break;
+    case EDIT_SCALE_Z:
+        closeTools();
+        scaleZ(view);
+        break;
+    case EDIT_INFO_COMMENTS:
+        closeTools();
+        mainViewParts().showTool(MainTool::NotesEditor);
+        break;
+    case EDIT_PREFERENCES: mainViewParts().showTool(MainTool::Preferences); break;
+    case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
+    case EDIT_SCALE_XY: enterScratchMode(MAST_MODE_SCALE_XY); break;
+    case EDIT_SPLIT_STRETCH: enterScratchMode(MAST_MODE_SPLIT_STRETCH); break;
+    default: break;
+    }
+}
+
+void toolsCommand(MainView& view, int command)
+{
+    static const MainTool TOOLS[] = {MainTool::TiltPerformance, MainTool::ManualOptimizer, MainTool::YieldCalculator,
+                                     MainTool::LightPathViewer, MainTool::CuttingAssistant};
+    if (command < 0 || command > TOOLS_CUTTING_ASSISTANT)
+        return;
+    // The cutting assistant closes too, so that it always reopens.
+    closeTools();
+    if (command == TOOLS_MANUAL_OPTIMIZER && !currentDesign->prepareTangentScale()) {
+        view.showError("Cannot launch Manual Optimizer", "Tangent ratio operations like Manual Optimizer",
+                       "require a continuous girdle");
+        return;
+    }
+    mainViewParts().showTool(TOOLS[command]);
+}
+
+} // namespace
+
+void handleMenuCommand(int menu, int command)
+{
+    if (!uiRoot || !currentDesign || command < 0)
+        return;
+    MainView& view = *uiRoot;
+    switch (menu) {
+    case MENU_FILE:
+        switch (command) {
+        case FILE_NEW: view.onNew(); break;
+        case FILE_OPEN: view.onOpen(); break;
+        case FILE_SAVE: view.onSave(); break;
+        case FILE_SAVE_AS: view.onSaveAs(); break;
+        case FILE_EXPORT: view.onExport(); break;
+        case FILE_PRINT: view.onPrint(); break;
+        case FILE_PRINT_SIZER_CHART: mainViewParts().printSizerChart(); break;
+        default: break;
+        }
+        break;
+    case MENU_EDIT: editCommand(view, command); break;
+    case MENU_VIEW:
+        if (command <= VIEW_SHOW_RENDER)
+            view.setViewMode(command);
+        else if (command == VIEW_FULLSCREEN)
+            maximizeCurrentWindow();
+        break;
+    case MENU_TOOLS: toolsCommand(view, command); break;
+    case MENU_HELP:
+        if (command == HELP_USERS_MANUAL)
+            shellRequests |= SHELL_OPEN_MANUAL;
+        else if (command == HELP_TUTORIALS)
+            shellRequests |= SHELL_OPEN_TUTORIALS;
+        break;
+    default: break;
+    }
+}
+
+void confirmQuit()
+{
+    // Without a screen to ask on, the window stays open rather than lose the changes.
+    if (uiRoot)
+        uiRoot->confirmQuit();
+}
+
+// ---- Construction ----
+
+MainView::MainView()
+{
+    uiRoot = this;
+    lock.init();
+    applySettingsTheme();
+    splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
+    if (!currentDesign)
+        currentDesign = new Design();
+    if (!basicCutCalculator)
+        createCutCalculators();
+    fileDialogWindow = new FileDialogWindow(this, fileDialog);
+    createMessageDialogs();
+    createMenus();
+    setNewerVersionWarningHandler([] {
+        if (uiRoot)
+            uiRoot->showNewerVersionWarning();
+    });
+    newDesign();
+    designModified = false;
+    layout();
+    undoRing.release();
+}
+
+void MainView::createMenus()
+{
+    const bool withSizerChart = settingOn("ENABLE_SIZER_CHART");
+    struct Table {
+        const MenuEntry* entries;
+        std::size_t count;
+    };
+    const Table tables[MENU_COUNT] = {{FILE_ITEMS, std::size(FILE_ITEMS)},
+                                      {EDIT_ITEMS, std::size(EDIT_ITEMS)},
+                                      {VIEW_ITEMS, std::size(VIEW_ITEMS)},
+                                      {TOOLS_ITEMS, std::size(TOOLS_ITEMS)},
+                                      {HELP_ITEMS, std::size(HELP_ITEMS)}};
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        menuTitles[m] = new UIClickRect(this);
+        addChild(menuTitles[m]);
+        menus[m] = new UIMenu(this);
+        if (menus[m]->closeButton)
+            menus[m]->closeButton->visible = 0;
+    }
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        for (std::size_t i = 0; i < tables[m].count; ++i) {
+            const MenuEntry& e = tables[m].entries[i];
+            if ((e.onlyWith == 1 && !withSizerChart) || (e.onlyWith == 2 && !splitStretchEnabled))
+                continue;
+            menus[m]->addItem(e.text, e.id);
+        }
+    }
+}
+
+void MainView::createMessageDialogs()
+{
+    errorDialog = new UIMessageDialog(this, MESSAGE_DIALOG_OK);
+    newConfirmDialog = new UIMessageDialog(this, MESSAGE_DIALOG_YES_NO);
+    openConfirmDialog = new UIMessageDialog(this, MESSAGE_DIALOG_YES_NO);
+    quitConfirmDialog = new UIMessageDialog(this, MESSAGE_DIALOG_YES_NO);
+    warningDialog = new UIMessageDialog(this, MESSAGE_DIALOG_OK);
+}
+
+MainView::~MainView()
+{
+    setNewerVersionWarningHandler(nullptr);
+    fileDialog.cancel();
+    deleteOwned();
+    undoRing.release();
+    tierEditBackup.reset();
+    destroyCutCalculators();
+    delete currentDesign;
+    currentDesign = nullptr;
+    lock.destroy();
+    if (uiRoot == this)
+        uiRoot = nullptr;
+}
+
+void MainView::deleteOwned()
+{
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        delete menus[m];
+        delete menuTitles[m];
+        menus[m] = nullptr;
+        menuTitles[m] = nullptr;
+    }
+    children.clear();
+    for (UIMessageDialog** d : {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
+        delete *d;
+        *d = nullptr;
+    }
+    delete fileDialogWindow;
+    fileDialogWindow = nullptr;
+}
+
+void MainView::showError(const char* title, const char* message, const char* secondLine)
+{
+    errorDialog->title = title;
+    errorDialog->message = message;
+    errorDialog->secondLine = secondLine;
+    errorDialog->show();
+}
+
+// ---- Events ----
+
+bool MainView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
+{
+    if (code == EVENT_TOGGLE_EXPAND) {
+        handleExpand(sender);
+        return true;
+    }
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        if (sender == menuTitles[m]) {
+            menus[m]->showAt(menuTitles[m]->rect.x1 + 8, menuTitles[m]->rect.y2);
+            return true;
+        }
+        if (sender == menus[m]) {
+            const UIMenu& menu = *menus[m];
+            const bool picked = menu.selected >= 0 && std::size_t(menu.selected) < menu.items.size();
+            handleMenuCommand(m, picked ? menu.items[std::size_t(menu.selected)].id : -1);
+            return true;
+        }
+    }
+    if (code == EVENT_CLOSED)
+        handleDialogClosed(sender);
+    return true;
+}
+
+bool MainView::handleExpand(UIControl* sender)
+{
+    const int mode = mainViewParts().expandRequest(sender, currentViewMode);
+    if (mode < 0)
+        return false;
+    setViewMode(mode);
+    return true;
+}
+
+bool MainView::handleDialogClosed(UIControl* sender)
+{
+    if (sender == newConfirmDialog && newConfirmDialog->result == 1) {
+        newDesign();
+        designModified = false;
+    } else if (sender == openConfirmDialog && openConfirmDialog->result == 1) {
+        openFromSource();
+    } else if (sender == quitConfirmDialog && quitConfirmDialog->result == 1) {
+        quitRequested = 1;
+    } else if (sender == fileDialogWindow) {
+        const FileDialogPurpose purpose = fileDialogPurpose;
+        fileDialogPurpose = FileDialogPurpose::None;
+        if (fileDialogWindow->answered)
+            onFileDialogAnswer(purpose, fileDialogWindow->answer);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+UIControl* MainView::hitTest(int pointer, float x, float y) { return UIControlCollection::hitTest(pointer, x, y); }
+
+// ---- Keys ----
+
+bool MainView::onKey(KeyCode key)
+{
+    if (advanceHiddenKeySequence(key))
+        mainViewParts().showTool(MainTool::FallingGemGame);
+    const bool isRoot = inputManager && inputManager->inputRoot == this;
+    if (key == KEY_TAB) {
+        if (isRoot)
+            focusNext();
+    } else if (key == KEY_DELETE) {
+        const bool listShown = listPanel ? listPanel->visible != 0 : currentViewMode <= VIEW_MODE_INSTRUCTIONS;
+        if (isRoot && listShown)
+            mainViewParts().deleteSelectedTier();
+    } else if (focusManager && focusManager->isKeyDown(KEY_CTRL)) {
+        handleCtrlKey(key, !isRoot);
+    } else if (key == KEY_ESCAPE && isRoot) {
+        handleEscape();
+    }
+    return true;
+}
+
+void MainView::handleCtrlKey(KeyCode key, bool underDialog)
+{
+    switch (key) {
+    case 'S':
+        focusManager->clearKeyMark('S');
+        if (focusManager->isKeyDown(KEY_SHIFT)) {
+            focusManager->clearKeyMark(KEY_SHIFT);
+            onSaveAs();
+        } else {
+            onSave();
+        }
+        return;
+    case 'P':
+        focusManager->clearKeyMark('P');
+        onPrint();
+        return;
+    default: break;
+    }
+    // The others change the design or the screen: not while a dialog holds rows of it.
+    if (underDialog)
+        return;
+    switch (key) {
+    case 'N': onNew(); break;
+    case 'O':
+        focusManager->clearKeyMark('O');
+        onOpen();
+        break;
+    case 'T': scaleZ(*this); break;
+    case 'Z': undo(); break;
+    case 'Y': redo(); break;
+    default: break;
+    }
+}
+
+void MainView::handleEscape()
+{
+    MainViewParts& parts = mainViewParts();
+    switch (parts.mastMode()) {
+    case MAST_MODE_CUT:
+        parts.resetMastTool(false);
+        if (editedTierIndex != -1) {
+            undo();
+            editedTierIndex = -1;
+        }
+        break;
+    case MAST_MODE_TANGENT_RATIO:
+    case MAST_MODE_RESIZE_GIRDLE:
+        currentDesign->beginPreview();
+        parts.setMastMode(MAST_MODE_CUT, false);
+        break;
+    case MAST_MODE_ROTATE_BY_INDEX: {
+        {
+            MutexGuard guard(currentDesign->lock);
+            currentDesign->getScratch().copyFrom(*currentDesign);
+        }
+        parts.setMastMode(MAST_MODE_CUT, false);
+        break;
+    }
+    default: break;  // scale X-Y and split & stretch leave by their own CANCEL
+    }
+}
+
+// ---- View modes and layout ----
+
+void MainView::setViewMode(int mode)
+{
+    if (mode < VIEW_MODE_ALL || mode > VIEW_MODE_RENDER)
+        return;
+    currentViewMode = mode;
+    mainViewParts().applyViewMode(mode);
+    if (listPanel)
+        listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
+    for (MenuItem& item : menus[MENU_VIEW]->items)
+        if (item.id <= VIEW_SHOW_RENDER)
+            item.checked = item.id == mode ? 1 : 0;
+}
+
+void MainView::layout()
+{
+    rect.set(0, 0, 800, virtualHeight);
+    mainViewParts().layoutViews();
+}
+
+// ---- Drawing ----
+
+void MainView::updateEditMenu()
+{
+    for (MenuItem& item : menus[MENU_EDIT]->items) {
+        uint8_t enabled = item.enabled;
+        if (item.id == EDIT_UNDO)
+            enabled = undoRing.canUndo() ? 1 : 0;
+        else if (item.id == EDIT_REDO)
+            enabled = undoRing.canRedo() ? 1 : 0;
+        item.enabled = enabled;
+    }
+}
+
+void MainView::draw()
+{
+    flushTestRects();
+    if (uiSkin)
+        bindTexture(uiSkin->controlsTexture);
+    updateEditMenu();
+    MutexGuard guard(lock);
+    UIControlCollection::draw();
+    drawTopBar();
+    writeRectsForTests();
+}
+
+void MainView::drawTopBar()
+{
+    const float t = uiTextSize;
+    const float y = (uiMenuBarHeight - t) / 2;
+    float x = uiMargin + 3;
+    const RgbaColor& colour = themePalette[35];
+    if (uiFont)
+        uiFont->setTextColor(colour.r, colour.g, colour.b, colour.a);
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        const float w = uiFont ? uiFont->measureText(MENU_TITLES[m], t) : 0;
+        drawText(x, y, t, MENU_TITLES[m], 0);
+        menuTitles[m]->rect.set(x - 8, 0, x + w + t - 8, uiMenuBarHeight);
+        x += w + t;
+    }
+    if (uiFont && currentDesign && currentDesign->name[0]) {
+        const char* title = currentDesign->info.title;
+        const std::string text = designTitleText(currentDesign->name, title, designModified,
+                                                 uiFont->measureText(currentDesign->name, t),
+                                                 uiFont->measureText(title, t), 700 - x);
+        drawText(800 - 2 * uiMargin, y, t, text.c_str(), 2);
+    }
+    if (uiFont)
+        uiFont->resetTextColor();
+}
+
+void addMessageDialogTestRects(UIMessageDialog& dialog)
+{
+    if (!testRectsEnabled() || !dialog.open)
+        return;
+    dialog.layout();
+    const auto add = [](const UIControl* control, const char* label) {
+        if (const auto* b = dynamic_cast<const UIImageSelector*>(control))
+            addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight, label);
+    };
+    if (dialog.kind == MESSAGE_DIALOG_YES_NO) {
+        add(dialog.firstButton, "Yes");
+        add(dialog.secondButton, "No");
+    } else if (dialog.kind == MESSAGE_DIALOG_OK) {
+        add(dialog.firstButton, "OK");
+    } else if (dialog.latch) {
+        const UIRect r = dialog.frame.window;
+        addTestRect(r.x1, r.y2 - uiButtonHeight, r.x2, r.y2, "Latch");
+    }
+}
+
+void MainView::writeRectsForTests()
+{
+    if (!testRectsEnabled())
+        return;
+    for (int m = 0; m < MENU_COUNT; ++m) {
+        const UIRect& r = menuTitles[m]->rect;
+        addTestRect(r.x1, r.y1, r.x2, r.y2, MENU_TITLES[m]);
+    }
+    for (UIMessageDialog* d : {errorDialog, newConfirmDialog, openConfirmDialog, quitConfirmDialog, warningDialog})
+        addMessageDialogTestRects(*d);
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The main screen: the root control of the program and the first input root. It owns the current
+// design, the cut calculators, the views of the screen, the menu bar with its five menus and the
+// five message dialogs; it turns menu picks, shortcuts, the views' expand buttons and the answers
+// of its dialogs into commands, switches the view modes, lays the screen out and draws the top
+// bar. The document commands (new, open, save, save as, export, print, undo, redo) live in
+// MainViewDocument.cpp. UI thread only.
+//
+// Keys (onKey, every key is taken):
+//   the hidden sequence      Home Home Enter Enter Tab Alt Tab Alt q z opens the game
+//   Tab                      the next control of the tab order
+//   Delete                   deletes the selected tier while the instruction list is shown
+//   Ctrl+N/O/T/Z/Y           New, Open, Scale Z, Undo, Redo            } only while the main
+//   Escape                   leaves the mast panel's tool mode         } screen is the input root
+//   Ctrl+S, Ctrl+Shift+S, Ctrl+P  Save, Save As, Print, also under a dialog
+#include <memory>
+#include <string>
+
+#include "core/model/Design.h"
+#include "core/model/Mutex.h"
+#include "platform/FileDialog.h"
+#include "screens/UndoRing.h"
+#include "ui/UIControlCollection.h"
+
+class UIClickRect;
+class UIMenu;
+class UIMessageDialog;
+class FileDialogWindow;
+class IndexWheelView;
+class InstructionsView;
+class DesignView;
+class RenderView;
+class MastView;
+
+enum MenuId : int { MENU_FILE = 0, MENU_EDIT = 1, MENU_VIEW = 2, MENU_TOOLS = 3, MENU_HELP = 4, MENU_COUNT = 5 };
+
+// The id each menu item carries.
+enum MenuCommand : int {
+    FILE_NEW = 0,
+    FILE_OPEN = 1,
+    FILE_SAVE = 2,
+    FILE_SAVE_AS = 3,
+    FILE_EXPORT = 4,
+    FILE_PRINT = 5,
+    FILE_PRINT_SIZER_CHART = 6,
+
+    EDIT_UNDO = 0,
+    EDIT_REDO = 1,
+    EDIT_ROTATE_BY_INDEX = 2,
+    EDIT_RESIZE_GIRDLE = 3,
+    EDIT_FLIP_CROWN_PAVILION = 4,
+    EDIT_SCALE_Z = 5,
+    EDIT_INFO_COMMENTS = 6,
+    EDIT_PREFERENCES = 7,
+    EDIT_REVERSE_INDEX_ORDER = 8,
+    EDIT_SCALE_XY = 9,
+    EDIT_SPLIT_STRETCH = 10,
+
+    VIEW_SHOW_ALL = 0,
+    VIEW_SHOW_INSTRUCTIONS = 1,
+    VIEW_SHOW_DESIGN = 2,
+    VIEW_SHOW_RENDER = 3,
+    VIEW_FULLSCREEN = 4,
+
+    TOOLS_TILT_PERFORMANCE = 0,
+    TOOLS_MANUAL_OPTIMIZER = 1,
+    TOOLS_YIELD_CALCULATOR = 2,
+    TOOLS_LIGHT_PATH_VIEWER = 3,
+    TOOLS_CUTTING_ASSISTANT = 4,
+
+    HELP_USERS_MANUAL = 0,
+    HELP_TUTORIALS = 1,
+};
+
+// The views shown: the ticked item of the View menu.
+enum ViewMode : int { VIEW_MODE_ALL = 0, VIEW_MODE_INSTRUCTIONS = 1, VIEW_MODE_DESIGN = 2, VIEW_MODE_RENDER = 3 };
+
+// Where File > "Open..." goes.
+enum OpenSource : int { OPEN_SOURCE_FILE = 0, OPEN_SOURCE_DATAVUE = 1, OPEN_SOURCE_RECENTS = 2 };
+
+// The mast panel's tool modes (MastView::mode).
+enum MastMode : int {
+    MAST_MODE_CUT = 0,
+    MAST_MODE_TANGENT_RATIO = 1,
+    MAST_MODE_ROTATE_BY_INDEX = 2,
+    MAST_MODE_RESIZE_GIRDLE = 3,
+    MAST_MODE_SCALE_XY = 5,
+    MAST_MODE_SPLIT_STRETCH = 6,
+};
+
+// What a file dialog of the main screen is answering.
+enum class FileDialogPurpose { None, Open, SaveAs, Export };
+
+class MainView : public UIControlCollection {
+public:
+    // Builds everything (stores itself in uiRoot first, creates currentDesign and the
+    // calculators, the menus and the message dialogs, then a new design) and lays out.
+    MainView();
+    // Deletes everything it built; each global pointer it owned becomes null.
+    ~MainView() override;
+
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
+    UIControl* hitTest(int pointer, float x, float y) override;
+    bool onKey(KeyCode key) override;
+    void draw() override;
+
+    // The whole screen: every view, then the instruction rows for the tools.
+    void layout();
+    void setViewMode(int mode);
+    int viewMode() const { return currentViewMode; }
+
+    // ---- Document commands (MainViewDocument.cpp) ----
+    void newDesign();
+    void onNew();
+    void onOpen();
+    // The next step of Open: the DataVue or recents browser, or a design file.
+    void openFromSource();
+    void chooseDesignFile();
+    // Loads a design file into currentDesign; a failure shows "Could not load file" and leaves
+    // the design, its path, its flag, the views and the ring as they were.
+    bool openDesign(const std::string& path);
+    void onSave();
+    void onSaveAs();
+    void onExport();
+    void onPrint();
+    void resetAfterLoad();
+    // Loads of the browsers: the design is shown without a file (DataVue), so Save asks for one.
+    void designLoadedWithoutFile();
+
+    void pushUndo();
+    void undo();
+    void redo();
+    void restoreUndo(int slot);
+
+    // The message dialogs.
+    void showError(const char* title, const char* message, const char* secondLine);
+    void showNewerVersionWarning();
+    void confirmQuit();
+
+    // Tier re-cut state (written by the instructions view and the mast panel).
+    std::unique_ptr<Design> tierEditBackup;
+    int editedTierIndex = -1;
+
+    UIClickRect* menuTitles[MENU_COUNT] = {};
+    UIMenu* menus[MENU_COUNT] = {};
+    Mutex lock;
+    UIMessageDialog* errorDialog = nullptr;
+    UIMessageDialog* newConfirmDialog = nullptr;
+    UIMessageDialog* openConfirmDialog = nullptr;
+    UIMessageDialog* quitConfirmDialog = nullptr;
+    UIMessageDialog* warningDialog = nullptr;
+    UndoRing undoRing;
+    int openSource = OPEN_SOURCE_FILE;
+    // The list panel beside the design (the instructions view); null until it exists.
+    UIControl* listPanel = nullptr;
+    // The file dialog being answered and what for; the window shown meanwhile.
+    FileDialog fileDialog;
+    FileDialogPurpose fileDialogPurpose = FileDialogPurpose::None;
+    FileDialogWindow* fileDialogWindow = nullptr;
+
+private:
+    void createMenus();
+    void createMessageDialogs();
+    void deleteOwned();
+    void runMenuTitle(UIControl* sender);
+    bool handleExpand(UIControl* sender);
+    bool handleDialogClosed(UIControl* sender);
+    void handleCtrlKey(KeyCode key, bool underDialog);
+    void handleEscape();
+    void drawTopBar();
+    void updateEditMenu();
+    void writeRectsForTests();
+    // The file dialogs: one request per purpose, its answer handled when it comes.
+    void startFileDialog(FileDialogPurpose purpose, const FileDialogRequest& request);
+    void onFileDialogAnswer(FileDialogPurpose purpose, const std::string& path);
+
+    int currentViewMode = VIEW_MODE_ALL;
+    std::string lastRectsText;
+
+    friend void handleMenuCommand(int menu, int command);
+};
+
+// The main screen; created by createApplicationObjects, deleted at exit. UI thread only.
+extern MainView* uiRoot;
+
+// Asks before quitting with unsaved changes (the window's close); "Yes" ends the frame loop.
+void confirmQuit();
+
+// Acts on uiRoot for a menu's pick; -1 or an unknown command does nothing.
+void handleMenuCommand(int menu, int command);
+
+// The view pointers; null until their screens exist.
+extern IndexWheelView* indexWheelView;
+extern InstructionsView* instructionsView;
+extern DesignView* designView;
+extern RenderView* renderView;
+extern MastView* mastView;
+
+// Read once when the main view is built: "Print Sizer Chart..." and "Split & Stretch X-Y".
+extern bool splitStretchEnabled;
+
+// For scripted runs (ui/TestRects.h): the buttons of an open message dialog, labelled "OK",
+// "Yes", "No" or "Latch". The main screen reports its own dialogs; other screens call it for theirs.
+void addMessageDialogTestRects(UIMessageDialog& dialog);

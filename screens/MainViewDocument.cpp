@@ -1,0 +1,265 @@
+// The document commands of the main screen: new, open, save, save as, export, print, the reset
+// after a load, and the undo ring.
+#include <strings.h>
+
+#include <algorithm>
+
+#include "app/settings/ConfigFile.h"
+#include "core/files/LpzFile.h"
+#include "core/geometry/CutCalculator.h"
+#include "core/model/StringUtil.h"
+#include "platform/DocumentsRoot.h"
+#include "screens/DocumentFiles.h"
+#include "screens/FileDialogWindow.h"
+#include "screens/MainView.h"
+#include "screens/MainViewParts.h"
+#include "ui/DocumentState.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMessageDialog.h"
+
+namespace {
+
+constexpr int DEFAULT_GEAR = 96;
+
+std::string designsFolder() { return std::string(documentsRoot) + "Lapizor/Designs/"; }
+
+const char* settingText(const char* key, const char* fallback)
+{
+    return appConfig ? appConfig->getString(key, fallback) : fallback;
+}
+
+void askToContinue(UIMessageDialog& dialog)
+{
+    dialog.title = "Warning";
+    dialog.message = "You will lose any unsaved changes, continue?";
+    dialog.secondLine = nullptr;
+    dialog.show();
+}
+
+void cannotSave(MainView& view) { view.showError("Error", "Could not save file", ""); }
+
+} // namespace
+
+void MainView::newDesign()
+{
+    currentDesignPath.clear();
+    currentDesign->setName("");
+    currentDesign->resetToCube(1.0);
+    {
+        MutexGuard guard(currentDesign->lock);
+        currentDesign->info.clear();
+        // A gear below one tooth would divide every index angle by zero.
+        const int gear = appConfig ? appConfig->getInt("INDEXGEAR", DEFAULT_GEAR) : DEFAULT_GEAR;
+        currentDesign->gear = gear >= 1 ? gear : DEFAULT_GEAR;
+        copyText(currentDesign->info.author, settingText("AUTHOR_NAME", ""));
+        copyText(currentDesign->info.date, currentMonthYearText().c_str());
+    }
+    if (currentCutCalculator)
+        currentCutCalculator->setSide(CUT_SIDE_PAVILION);
+    resetAfterLoad();
+}
+
+void MainView::onNew()
+{
+    if (designModified) {
+        askToContinue(*newConfirmDialog);
+        return;
+    }
+    newDesign();
+    designModified = false;
+}
+
+void MainView::onOpen()
+{
+    if (designModified)
+        askToContinue(*openConfirmDialog);
+    else
+        openFromSource();
+}
+
+void MainView::openFromSource()
+{
+    if ((openSource == OPEN_SOURCE_DATAVUE || openSource == OPEN_SOURCE_RECENTS) && mainViewParts().showBrowser(openSource))
+        return;
+    chooseDesignFile();
+}
+
+void MainView::chooseDesignFile()
+{
+    openSource = OPEN_SOURCE_FILE;
+    const bool systemDialog = appConfig && appConfig->getBool("USE_SYSTEM_OPEN_DIALOG", false);
+    if (!systemDialog && mainViewParts().showBrowser(OPEN_SOURCE_FILE))
+        return;
+    FileDialogRequest request;
+    request.title = "Open";
+    request.folder = designsFolder();
+    request.filters = {{"Lapizor files (*.lpz)", "*.lpz"},
+                       {"GEM files (*.gem)", "*.gem"},
+                       {"ASCII gem files (*.asc)", "*.asc"}};
+    startFileDialog(FileDialogPurpose::Open, request);
+}
+
+bool MainView::openDesign(const std::string& path)
+{
+    if (!loadDesignRepairingSolid(*currentDesign, path.c_str())) {
+        showError("Error", "Could not load file", "");
+        return false;
+    }
+    resetAfterLoad();
+    mainViewParts().designLoaded();
+    currentDesignPath = path;
+    designModified = false;
+    mainViewParts().addRecentFile(path);
+    return true;
+}
+
+void MainView::designLoadedWithoutFile()
+{
+    resetAfterLoad();
+    mainViewParts().designLoaded();
+    // Shown without a file of its own: Save must ask for one rather than overwrite the last.
+    currentDesignPath.clear();
+    designModified = false;
+    mainViewParts().requestRender();
+}
+
+void MainView::onSave()
+{
+    if (!pathEndsWith(currentDesignPath, ".lpz")) {
+        onSaveAs();
+        return;
+    }
+    if (writeLpzFile(currentDesignPath.c_str()) == 0)
+        designModified = false;
+    else
+        cannotSave(*this);
+}
+
+void MainView::onSaveAs()
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save As";
+    request.folder = designsFolder();
+    request.defaultName = designFileName(currentDesign->name, "lpz");
+    request.filters = {{"Lapizor LPZ (.lpz)", "*.lpz"}};
+    request.defaultExtension = "lpz";
+    startFileDialog(FileDialogPurpose::SaveAs, request);
+}
+
+void MainView::onExport()
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Export";
+    request.folder = designsFolder();
+    request.defaultName = designFileName(currentDesign->name, "gem");
+    request.filters = {{"GemCad GEM (.gem)", "*.gem"},     {"GemCad ASCII (.asc)", "*.asc"},
+                       {"OBJ 3D model (.obj)", "*.obj"},   {"STL 3D model (.stl)", "*.stl"},
+                       {"DXF (.dxf)", "*.dxf"}};
+    request.defaultExtension = "gem";
+    startFileDialog(FileDialogPurpose::Export, request);
+}
+
+void MainView::startFileDialog(FileDialogPurpose purpose, const FileDialogRequest& request)
+{
+    if (fileDialogWindow->open)
+        return;  // one file dialog at a time
+    fileDialogPurpose = purpose;
+    fileDialogWindow->begin(request);
+}
+
+void MainView::onFileDialogAnswer(FileDialogPurpose purpose, const std::string& path)
+{
+    switch (purpose) {
+    case FileDialogPurpose::Open: openDesign(path); break;
+    case FileDialogPurpose::SaveAs: {
+        const std::string target = lpzSavePath(path);
+        if (writeLpzFile(target.c_str()) != 0) {
+            cannotSave(*this);
+            break;
+        }
+        currentDesignPath = target;
+        mainViewParts().addRecentFile(target);
+        designModified = false;
+        break;
+    }
+    case FileDialogPurpose::Export:
+        if (!designWriteSucceeded(exportDesign(path.c_str())))
+            cannotSave(*this);
+        break;
+    case FileDialogPurpose::None: break;
+    }
+}
+
+void MainView::onPrint()
+{
+    mainViewParts().printDesignSheet(strcasecmp(settingText("PRINT_LAYOUT", "Modern"), "Classic") == 0);
+}
+
+void MainView::resetAfterLoad()
+{
+    {
+        MutexGuard guard(lock);
+        MainViewParts& parts = mainViewParts();
+        parts.closeTools();
+        parts.resetViews();
+        if (currentCutCalculator)
+            currentCutCalculator->clearPickedPoints();
+        parts.resetMastTool(true);
+        // A re-cut of a tier of the design that was shown ends with it.
+        editedTierIndex = -1;
+        tierEditBackup.reset();
+    }
+    undoRing.clear();
+    setViewMode(VIEW_MODE_ALL);
+}
+
+void MainView::pushUndo() { undoRing.push(*currentDesign); }
+
+void MainView::undo()
+{
+    const int slot = undoRing.stepBack(*currentDesign);
+    if (slot >= 0)
+        restoreUndo(slot);
+}
+
+void MainView::redo()
+{
+    const int slot = undoRing.stepForward();
+    if (slot >= 0)
+        restoreUndo(slot);
+}
+
+void MainView::restoreUndo(int slot)
+{
+    MutexGuard guard(lock);
+    const Design* snapshot = undoRing.snapshot(slot);
+    if (!snapshot)
+        return;
+    restoreDesignSnapshot(*currentDesign, *snapshot);
+    // The tier being re-cut belonged to the design before the restore.
+    editedTierIndex = -1;
+    if (currentCutCalculator)
+        currentCutCalculator->clearPickedPoints();
+    mainViewParts().resetMastTool(true);
+    mainViewParts().requestRender();
+    if (inputManager && inputManager->inputRoot)
+        inputManager->inputRoot->onDesignChanged();
+}
+
+void MainView::showNewerVersionWarning()
+{
+    if (warningDialog->open)
+        return;
+    warningDialog->title = "Warning";
+    warningDialog->message = "File version is more recent than app version";
+    warningDialog->secondLine = "Design information may be missing";
+    warningDialog->show();
+}
+
+void MainView::confirmQuit()
+{
+    if (!quitConfirmDialog->open)
+        askToContinue(*quitConfirmDialog);
+}

@@ -1,0 +1,60 @@
+#include "screens/UndoRing.h"
+
+#include "core/model/Design.h"
+
+void UndoRing::push(const Design& present)
+{
+    slots[cursor] = std::make_unique<Design>(present);
+    cursor = next(cursor);
+    head = cursor;
+    if (head == tail)
+        tail = next(tail);
+}
+
+int UndoRing::stepBack(const Design& present)
+{
+    if (cursor == tail)
+        return -1;
+    if (cursor == head) {
+        push(present);
+        cursor = previous(cursor);
+    }
+    cursor = previous(cursor);
+    return cursor;
+}
+
+int UndoRing::stepForward()
+{
+    if (!canRedo())
+        return -1;
+    cursor = next(cursor);
+    return cursor;
+}
+
+void UndoRing::release()
+{
+    for (auto& slot : slots)
+        slot.reset();
+    clear();
+}
+
+const Design* UndoRing::snapshot(int slot) const
+{
+    return slot >= 0 && slot < SLOT_COUNT ? slots[slot].get() : nullptr;
+}
+
+void restoreDesignSnapshot(Design& design, const Design& snapshot)
+{
+    MutexGuard guard(design.lock);
+    Design& scratch = design.getScratch();
+    design.tiers = snapshot.tiers;
+    design.gear = snapshot.gear;
+    design.info = snapshot.info;
+    design.setName(snapshot.name);
+    design.freeMeshArrays();
+    scratch.copyFrom(design);
+    scratch.buildMesh();
+    scratch.computeMetrics();
+    design.copyFrom(scratch);
+    design.buildMesh();
+}

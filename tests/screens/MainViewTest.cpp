@@ -1,0 +1,536 @@
+// The main screen: a new design, opening and saving through the file dialog's test answer, export,
+// undo through the screen, keys (with and without a dialog over the screen), Escape by tool mode,
+// menus and view modes, the questions and the test rectangles.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "app/settings/ConfigFile.h"
+#include "core/model/Design.h"
+#include "core/files/DesignFileSeams.h"
+#include "platform/FileDialog.h"
+#include "platform/ShellRequests.h"
+#include "screens/DocumentFiles.h"
+#include "screens/HiddenKeySequence.h"
+#include "screens/MainView.h"
+#include "screens/MainViewParts.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TestPaths.h"
+#include "ui/DocumentState.h"
+#include "ui/TestRects.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMenu.h"
+#include "ui/UIMessageDialog.h"
+#include "ui/UIMetrics.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::TempHome;
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Stands in for the mast panel, the views and the tools: records what the screen asks.
+struct FakeParts : MainViewParts {
+    int mode = 0;
+    std::vector<std::pair<int, bool>> modesSet;
+    std::vector<bool> toolResets;  // the resetAngle argument
+    std::map<MainTool, int> toolsShown;
+    std::vector<int> viewModes;
+    int renders = 0;
+    int deletes = 0;
+    std::vector<bool> sheets;  // classic?
+    std::vector<std::string> recents;
+
+    int mastMode() override { return mode; }
+    void setMastMode(int m, bool flash) override
+    {
+        mode = m;
+        modesSet.emplace_back(m, flash);
+    }
+    void resetMastTool(bool resetAngle) override { toolResets.push_back(resetAngle); }
+    void applyViewMode(int m) override { viewModes.push_back(m); }
+    void requestRender() override { ++renders; }
+    void deleteSelectedTier() override { ++deletes; }
+    void showTool(MainTool tool) override { ++toolsShown[tool]; }
+    void printDesignSheet(bool classic) override { sheets.push_back(classic); }
+    void addRecentFile(const std::string& path) override { recents.push_back(path); }
+};
+
+class MainViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        appConfig = new ConfigFile();
+        focusManager = new UIFocusManager();
+        inputManager = new UIInputManager();
+        setMainViewParts(&parts);
+        setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
+        currentDesignPath.clear();
+    }
+    void TearDown() override
+    {
+        delete view;
+        view = nullptr;
+        setMainViewParts(nullptr);
+        delete inputManager;
+        inputManager = nullptr;
+        delete focusManager;
+        focusManager = nullptr;
+        delete appConfig;
+        appConfig = nullptr;
+        unsetenv(TEST_DIALOG_ANSWER_ENV);
+        setDocumentTimeForTests(0);
+        designModified = false;
+        currentDesignPath.clear();
+        resetUiMetrics();
+    }
+
+    MainView& build()
+    {
+        view = new MainView();
+        setInputRoot(view);
+        return *view;
+    }
+    std::string answerFile() const { return dir.file("answer"); }
+    // The next file dialog answers this ("" cancels).
+    void answerDialogWith(const std::string& answer) { std::ofstream(answerFile()) << answer << "\n"; }
+    void pressCtrl(KeyCode key, bool shift = false)
+    {
+        focusManager->markKey(KEY_CTRL);
+        if (shift)
+            focusManager->markKey(KEY_SHIFT);
+        view->onKey(key);
+        focusManager->clearAllKeyMarks();
+    }
+    void openFixture()
+    {
+        const std::string good = testing_support::fixturePath("gemcad/smallest-square.asc");
+        if (good.empty())
+            GTEST_SKIP() << "fixtures not beside the checkout";
+        ASSERT_TRUE(view->openDesign(good));
+    }
+    std::vector<std::string> menuTexts(int menu) const
+    {
+        std::vector<std::string> texts;
+        for (const MenuItem& item : view->menus[menu]->items)
+            texts.push_back(item.text);
+        return texts;
+    }
+
+    TempHome home;
+    TempDir dir;
+    FakeParts parts;
+    MainView* view = nullptr;
+};
+
+TEST_F(MainViewTest, ANewDesignTakesTheGearAuthorAndDateOfTheSettings)
+{
+    appConfig->setInt("INDEXGEAR", 120);
+    appConfig->setString("AUTHOR_NAME", "Ann");
+    setDocumentTimeForTests(1709640000);  // 2024-03-05 12:00 UTC
+    currentDesignPath = "/somewhere/else.lpz";
+    MainView& v = build();
+    EXPECT_EQ(uiRoot, &v);
+    ASSERT_NE(currentDesign, nullptr);
+    EXPECT_EQ(currentDesign->gear, 120);
+    EXPECT_STREQ(currentDesign->info.author, "Ann");
+    EXPECT_STREQ(currentDesign->info.date, "March 2024");
+    EXPECT_EQ(currentDesignPath, "");
+    EXPECT_EQ(currentDesign->tiers.size(), 3u);
+    EXPECT_FALSE(v.undoRing.canUndo());
+    EXPECT_FALSE(designModified);
+    EXPECT_EQ(v.hitTest(0, 400, 200), &v) << "the whole canvas";
+
+    appConfig->setInt("INDEXGEAR", 0);
+    v.newDesign();
+    EXPECT_EQ(currentDesign->gear, 96) << "a gear without teeth";
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(currentDesign, nullptr);
+    EXPECT_EQ(uiRoot, nullptr);
+}
+
+TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
+{
+    build();
+    openFixture();
+    const std::string good = currentDesignPath;
+    EXPECT_EQ(parts.recents, std::vector<std::string>{good});
+    const size_t tiers = currentDesign->tiers.size();
+    designModified = true;
+    view->pushUndo();
+    std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
+    std::ofstream(dir.file("short.gem")) << "GEM";
+    const struct {
+        std::string path;
+        const char* why;
+    } bad[] = {{dir.file("broken.lpz"), "damaged file"},
+               {dir.file("short.gem"), "truncated binary file"},
+               {dir.file("missing.lpz"), "missing file"},
+               {dir.file("notes.txt"), "unknown extension"}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.why);
+        EXPECT_FALSE(view->openDesign(b.path));
+        ASSERT_TRUE(view->errorDialog->open);
+        EXPECT_STREQ(view->errorDialog->title, "Error");
+        EXPECT_STREQ(view->errorDialog->message, "Could not load file");
+        view->errorDialog->close();
+        EXPECT_EQ(currentDesignPath, good);
+        EXPECT_TRUE(designModified);
+        EXPECT_EQ(currentDesign->tiers.size(), tiers);
+        EXPECT_TRUE(view->undoRing.canUndo());
+    }
+    view->designLoadedWithoutFile();
+    EXPECT_EQ(currentDesignPath, "") << "a design from the database has no file to save over";
+}
+
+TEST_F(MainViewTest, SaveWritesInPlaceOnlyToALpzFileAndElseAsks)
+{
+    build();
+    const struct {
+        std::string path;
+        bool inPlace;
+    } cases[] = {{dir.file("a.LPZ"), true}, {dir.file("a.gem"), false}, {"", false}, {"lpz", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        answerDialogWith(dir.path() + "/");
+        currentDesignPath = c.path;
+        currentDesign->setName("named");
+        designModified = true;
+        view->onSave();
+        EXPECT_FALSE(designModified);
+        const std::string written = c.inPlace ? c.path : dir.file("named.lpz");
+        EXPECT_NE(readAll(written).find("<Lapizor"), std::string::npos);
+        EXPECT_EQ(currentDesignPath, written);
+        std::remove(written.c_str());
+    }
+
+    // Save As adds the native ending; a folder that cannot be written keeps the star.
+    answerDialogWith(dir.file("one"));
+    pressCtrl('S', true);
+    EXPECT_EQ(currentDesignPath, dir.file("one.lpz"));
+    EXPECT_EQ(parts.recents.back(), dir.file("one.lpz"));
+
+    // A "folder" that is a file cannot be written into, whoever runs the test.
+    const std::string locked = dir.file("locked");
+    std::ofstream(locked) << "a file";
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs);
+        currentDesignPath = locked + "/x.lpz";
+        answerDialogWith(locked + "/y.lpz");
+        designModified = true;
+        saveAs ? view->onSaveAs() : view->onSave();
+        EXPECT_TRUE(designModified);
+        EXPECT_EQ(currentDesignPath, locked + "/x.lpz");
+        ASSERT_TRUE(view->errorDialog->open);
+        EXPECT_STREQ(view->errorDialog->message, "Could not save file");
+        view->errorDialog->close();
+    }
+
+    answerDialogWith("");
+    currentDesignPath.clear();
+    designModified = true;
+    view->onSave();
+    EXPECT_TRUE(designModified) << "Cancel changes nothing";
+    EXPECT_FALSE(view->errorDialog->open);
+}
+
+TEST_F(MainViewTest, ExportWritesByTheEndingAndReportsAnUnknownOne)
+{
+    build();
+    const struct {
+        const char* name;
+        const char* starts;  // null: nothing is written and the error shows
+    } cases[] = {{"a.STL", "solid gem"}, {"a.asc", "GemCad 5.0"}, {"a.dxf", ""}, {"a.txt", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerDialogWith(dir.file(c.name));
+        designModified = false;
+        view->onExport();
+        const std::string text = readAll(dir.file(c.name));
+        EXPECT_FALSE(designModified);
+        EXPECT_EQ(currentDesignPath, "");
+        if (!c.starts) {
+            EXPECT_TRUE(text.empty());
+            ASSERT_TRUE(view->errorDialog->open);
+            EXPECT_STREQ(view->errorDialog->message, "Could not save file");
+            view->errorDialog->close();
+            continue;
+        }
+        EXPECT_EQ(text.rfind(c.starts, 0), 0u);
+        if (std::string(c.name) == "a.dxf") {
+            EXPECT_NE(text.find("AC1006"), std::string::npos);
+        }
+    }
+    answerDialogWith(dir.path() + "/");
+    view->onExport();
+    EXPECT_FALSE(readAll(dir.file("Untitled.gem")).empty()) << "a folder gets the default name";
+}
+
+TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
+{
+    build();
+    openFixture();
+    const auto angles = [] {
+        std::vector<double> a;
+        for (const Tier& t : currentDesign->tiers)
+            a.push_back(t.angle);
+        return a;
+    };
+    const std::vector<double> read = angles();
+    parts.mode = MAST_MODE_RESIZE_GIRDLE;
+    handleMenuCommand(MENU_EDIT, EDIT_FLIP_CROWN_PAVILION);
+    EXPECT_EQ(parts.mode, MAST_MODE_CUT) << "the tool mode is left first";
+    EXPECT_TRUE(designModified);
+    const std::vector<double> flipped = angles();
+    EXPECT_NE(flipped, read);
+    designModified = false;
+    view->editedTierIndex = 1;
+    pressCtrl('Z');
+    EXPECT_EQ(angles(), read);
+    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_FALSE(designModified) << "undo leaves the star";
+    pressCtrl('Y');
+    EXPECT_EQ(angles(), flipped);
+    EXPECT_GE(parts.renders, 1);
+}
+
+TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
+{
+    build();
+    const struct {
+        int mode;
+        bool scratchReset;
+        int modeAfter;
+    } cases[] = {{MAST_MODE_TANGENT_RATIO, true, 0},
+                 {MAST_MODE_RESIZE_GIRDLE, true, 0},
+                 {MAST_MODE_ROTATE_BY_INDEX, true, 0},
+                 {MAST_MODE_SCALE_XY, false, MAST_MODE_SCALE_XY},
+                 {MAST_MODE_SPLIT_STRETCH, false, MAST_MODE_SPLIT_STRETCH}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        parts.mode = c.mode;
+        parts.modesSet.clear();
+        currentDesign->getScratch().gear = 7;
+        view->onKey(KEY_ESCAPE);
+        EXPECT_EQ(currentDesign->getScratch().gear == currentDesign->gear, c.scratchReset);
+        EXPECT_EQ(parts.mode, c.modeAfter);
+        if (c.scratchReset) {
+            ASSERT_EQ(parts.modesSet.size(), 1u);
+            EXPECT_FALSE(parts.modesSet[0].second) << "no flash";
+        }
+    }
+
+    // Cut mode during a re-cut: the design before it comes back.
+    parts.mode = MAST_MODE_CUT;
+    const int gear = currentDesign->gear;
+    view->pushUndo();
+    currentDesign->gear = 50;
+    view->editedTierIndex = 2;
+    parts.toolResets.clear();
+    view->onKey(KEY_ESCAPE);
+    EXPECT_EQ(currentDesign->gear, gear);
+    EXPECT_EQ(view->editedTierIndex, -1);
+    ASSERT_FALSE(parts.toolResets.empty());
+    EXPECT_FALSE(parts.toolResets[0]) << "the angle stays";
+}
+
+TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
+{
+    build();
+    view->pushUndo();
+    currentDesign->gear = 50;
+    view->showError("Error", "Could not load file", "");
+    ASSERT_EQ(inputManager->inputRoot, view->errorDialog);
+    designModified = true;
+    pressCtrl('Z');
+    pressCtrl('N');
+    pressCtrl('O');
+    parts.mode = MAST_MODE_RESIZE_GIRDLE;
+    view->onKey(KEY_ESCAPE);
+    view->onKey(KEY_DELETE);
+    EXPECT_EQ(currentDesign->gear, 50);
+    EXPECT_FALSE(view->newConfirmDialog->open);
+    EXPECT_FALSE(view->openConfirmDialog->open);
+    EXPECT_EQ(parts.mode, MAST_MODE_RESIZE_GIRDLE);
+    EXPECT_EQ(parts.deletes, 0);
+
+    pressCtrl('P');
+    EXPECT_EQ(parts.sheets, std::vector<bool>{false}) << "Modern by default";
+    answerDialogWith(dir.file("under"));
+    pressCtrl('S');
+    EXPECT_EQ(currentDesignPath, dir.file("under.lpz"));
+    EXPECT_FALSE(designModified);
+    EXPECT_EQ(inputManager->inputRoot, view->errorDialog) << "the dialog is still there";
+
+    view->errorDialog->close();
+    view->onKey(KEY_DELETE);
+    EXPECT_EQ(parts.deletes, 1);
+    appConfig->setString("PRINT_LAYOUT", "classic");
+    pressCtrl('P');
+    EXPECT_TRUE(parts.sheets.back());
+}
+
+TEST_F(MainViewTest, NewOpenAndQuitAskWithUnsavedChanges)
+{
+    build();
+    designModified = true;
+    currentDesign->gear = 50;
+    view->onNew();
+    ASSERT_TRUE(view->newConfirmDialog->open);
+    EXPECT_STREQ(view->newConfirmDialog->message, "You will lose any unsaved changes, continue?");
+    view->newConfirmDialog->result = 1;
+    view->newConfirmDialog->close();
+    EXPECT_EQ(currentDesign->gear, 96);
+    EXPECT_FALSE(designModified);
+
+    designModified = true;
+    answerDialogWith("");
+    view->onOpen();
+    ASSERT_TRUE(view->openConfirmDialog->open);
+    view->openConfirmDialog->result = 0;
+    view->openConfirmDialog->close();
+    EXPECT_TRUE(designModified);
+
+    quitRequested = 0;
+    confirmQuit();
+    confirmQuit();
+    ASSERT_TRUE(view->quitConfirmDialog->open);
+    EXPECT_EQ(inputManager->inputRoot, view->quitConfirmDialog) << "asked once";
+    view->quitConfirmDialog->result = 0;
+    view->quitConfirmDialog->close();
+    EXPECT_EQ(quitRequested, 0);
+    confirmQuit();
+    view->quitConfirmDialog->result = 1;
+    view->quitConfirmDialog->close();
+    EXPECT_EQ(quitRequested, 1);
+    quitRequested = 0;
+
+    showNewerVersionWarning();
+    ASSERT_TRUE(view->warningDialog->open);
+    EXPECT_STREQ(view->warningDialog->message, "File version is more recent than app version");
+    EXPECT_STREQ(view->warningDialog->secondLine, "Design information may be missing");
+    showNewerVersionWarning();
+    EXPECT_EQ(inputManager->inputRoot, view->warningDialog);
+    view->warningDialog->close();
+    EXPECT_EQ(inputManager->inputRoot, view);
+}
+
+TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
+{
+    for (const bool options : {false, true}) {
+        SCOPED_TRACE(options);
+        appConfig->setBool("ENABLE_SIZER_CHART", options);
+        appConfig->setBool("ENABLE_SPLIT_STRETCH", options);
+        build();
+        std::vector<std::string> file{"New", "Open...", "Save", "Save As...", "Export...", "Print..."};
+        std::vector<std::string> edit{"Undo",          "Redo",      "Rotate by index",         "Reverse Index Order",
+                                      "Resize Girdle", "Flip Crown-Pavilion", "Scale X-Y", "Scale Z (Tangent ratio)"};
+        if (options) {
+            file.push_back("Print Sizer Chart...");
+            edit.push_back("Split & Stretch X-Y");
+        }
+        edit.push_back("Info / Comments...");
+        edit.push_back("Preferences...");
+        EXPECT_EQ(menuTexts(MENU_FILE), file);
+        EXPECT_EQ(menuTexts(MENU_EDIT), edit);
+        EXPECT_EQ(menuTexts(MENU_VIEW), (std::vector<std::string>{"All", "Instructions", "Design", "Render", "Fullscreen"}));
+        EXPECT_EQ(menuTexts(MENU_TOOLS), (std::vector<std::string>{"Tilt Performance", "Manual Optimizer",
+                                                                   "Size / Yield Calculator", "Light Path Viewer",
+                                                                   "Cutting Assistant"}));
+        EXPECT_EQ(menuTexts(MENU_HELP), (std::vector<std::string>{"User's Manual", "Tutorials"}));
+        delete view;
+        view = nullptr;
+    }
+}
+
+TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
+{
+    build();
+    const auto ticked = [this] {
+        std::vector<int> ids;
+        for (const MenuItem& item : view->menus[MENU_VIEW]->items)
+            if (item.checked)
+                ids.push_back(item.id);
+        return ids;
+    };
+    EXPECT_EQ(ticked(), std::vector<int>{0});
+    for (int mode : {3, 1, 2, 0}) {
+        SCOPED_TRACE(mode);
+        parts.viewModes.clear();
+        handleMenuCommand(MENU_VIEW, mode);
+        EXPECT_EQ(ticked(), std::vector<int>{mode});
+        EXPECT_EQ(parts.viewModes, std::vector<int>{mode}) << "one change per pick";
+    }
+    handleMenuCommand(MENU_VIEW, 2);
+    handleMenuCommand(MENU_VIEW, VIEW_FULLSCREEN);
+    EXPECT_EQ(ticked(), std::vector<int>{2});
+    view->resetAfterLoad();
+    EXPECT_EQ(ticked(), std::vector<int>{0});
+    EXPECT_EQ(parts.viewModes.back(), 0) << "views and tick agree after a load";
+
+    handleMenuCommand(MENU_FILE, -1);
+    handleMenuCommand(MENU_EDIT, 99);
+    shellRequests = 0;
+    handleMenuCommand(MENU_HELP, HELP_USERS_MANUAL);
+    handleMenuCommand(MENU_HELP, HELP_TUTORIALS);
+    EXPECT_EQ(shellRequests, uint32_t(SHELL_OPEN_MANUAL | SHELL_OPEN_TUTORIALS));
+    shellRequests = 0;
+    handleMenuCommand(MENU_TOOLS, TOOLS_CUTTING_ASSISTANT);
+    handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE);
+    handleMenuCommand(MENU_EDIT, EDIT_PREFERENCES);
+    EXPECT_EQ(parts.toolsShown[MainTool::CuttingAssistant], 1);
+    EXPECT_EQ(parts.toolsShown[MainTool::TiltPerformance], 1);
+    EXPECT_EQ(parts.toolsShown[MainTool::Preferences], 1);
+
+    // The hidden sequence opens the game once.
+    hiddenKeyPosition = 0;
+    for (KeyCode key : HIDDEN_KEY_SEQUENCE)
+        view->onKey(key);
+    EXPECT_EQ(parts.toolsShown[MainTool::FallingGemGame], 1);
+}
+
+TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
+{
+    testing_support::GlTestContext gl(1024, 768);
+    if (!gl.ok())
+        GTEST_SKIP() << gl.error();
+    const std::string rects = dir.file("rects");
+    setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
+    setClientSize(1024, 768);
+    build();
+    view->draw();
+    view->draw();
+    const std::string bar = readAll(rects);
+    for (const char* title : {" File\n", " Edit\n", " View\n", " Tools\n", " Help\n"})
+        EXPECT_NE(bar.find(title), std::string::npos) << title;
+    EXPECT_EQ(bar.find(" OK\n"), std::string::npos);
+
+    confirmQuit();
+    view->quitConfirmDialog->draw();
+    view->quitConfirmDialog->draw();
+    const std::string question = readAll(rects);
+    float yes[4] = {}, no[4] = {};
+    for (const auto& [label, box] : {std::pair<const char*, float*>{" Yes\n", yes}, {" No\n", no}}) {
+        const size_t end = question.find(label);
+        ASSERT_NE(end, std::string::npos) << label;
+        const size_t start = question.rfind('\n', end) + 1;
+        ASSERT_EQ(std::sscanf(question.c_str() + start, "%f %f %f %f", &box[0], &box[1], &box[2], &box[3]), 4);
+    }
+    EXPECT_LT(yes[0] + yes[2], no[0] + no[2]) << "Yes left of No";
+    unsetenv(TEST_RECTS_ENV_NAME);
+}
+
+} // namespace
