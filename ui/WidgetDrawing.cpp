@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/BitmapFont.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -48,4 +51,18 @@ void resetFontColour()
 {
     if (uiFont)
         uiFont->resetTextColor();
+}
+
+float doubleBarKnobX(float x1, float x2, float fraction)
+{
+    const float t = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+    return x1 + 1 + t * (x2 - x1 - 2);
+}
+
+void drawDoubleBarKnob(float x, float y1, float y2)
+{
+    constexpr RgbaColor outer = {0.1f, 0.1f, 0.1f, 1}, inner = {0.85f, 0.85f, 0.85f, 1};
+    const float d = uiRowUnit;
+    fillRect(x - 0.1f * d, y1, x + 0.1f * d, y2, outer);
+    fillRect(x - 0.05f * d, y1, x + 0.05f * d, y2, inner);
 }

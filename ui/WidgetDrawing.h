@@ -21,3 +21,10 @@ RgbaColor withAlphaScaled(RgbaColor colour, float factor);
 // Sets uiFont's text colour (nothing without a font); resetFontColour puts back opaque black.
 void setFontColour(const RgbaColor& colour);
 void resetFontColour();
+
+// The knob of the colour and clarity rows: on a track from x1 to x2 the knob lies at
+// x1 + 1 + fraction x (x2 - x1 - 2), the fraction held within 0..1 (0 when it is not a number).
+float doubleBarKnobX(float x1, float x2, float fraction);
+// The knob itself: a dark bar 0.2 row units wide with a light bar half as wide on top, both
+// from y1 to y2, centred on x.
+void drawDoubleBarKnob(float x, float y1, float y2);

@@ -1,0 +1,136 @@
+#include "ui/UIPropertySlider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/draw/Draw2D.h"
+#include "ui/BitmapFont.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIMetrics.h"
+#include "ui/UINumericEdit.h"
+#include "ui/WidgetDrawing.h"
+
+namespace {
+
+constexpr int PALETTE_LABEL = 18;
+constexpr int PALETTE_TRACK_BAR = 59;
+constexpr RgbaColor KNOB_FACE = {0.85f, 0.85f, 0.85f, 1};
+constexpr RgbaColor KNOB_OUTLINE = {0.1f, 0.1f, 0.1f, 1};
+
+// The field shows as many decimals as the shown value keeps: none in integer mode, one for
+// tenths, two for hundredths; two when the value is not cut.
+void chooseFieldFormat(UINumericEdit& field, int32_t integerMode, float precision)
+{
+    int decimals = 2;
+    if (integerMode == 1)
+        decimals = 0;
+    else if (precision > 0 && std::isfinite(precision))
+        decimals = std::clamp(int(std::ceil(std::log10(precision) - 1e-4f)), 0, 6);
+    std::snprintf(field.format, sizeof field.format, "%%.%df", decimals);
+}
+
+} // namespace
+
+UIPropertySlider::UIPropertySlider(UIControl* listener, const char* text)
+    : UIStackableControl(listener), field(new UINumericEdit(this))
+{
+    label = text;
+}
+
+UIPropertySlider::~UIPropertySlider() { delete field; }
+
+bool UIPropertySlider::onEvent(UIControl* sender, UIEventCode code, int64_t v)
+{
+    if (sender == field && code == EVENT_CHANGED) {
+        setValue(field->getValue());
+        return true;
+    }
+    return UIControl::onEvent(sender, code, v);
+}
+
+UIControl* UIPropertySlider::hitTest(int p, float x, float y)
+{
+    if (!visible || !rowRect.contains(x, y))
+        return nullptr;
+    if (UIControl* hit = field->hitTest(p, x, y))
+        return hit;
+    return this;
+}
+
+bool UIPropertySlider::onTouchDown(int p, float x, float y)
+{
+    if (!trackRect.contains(x, y))
+        return true;
+    dragging = pressed = 1;
+    return onTouchMove(p, x, y);
+}
+
+bool UIPropertySlider::onTouchMove(int, float x, float)
+{
+    if (!dragging)
+        return true;
+    const float w = trackRect.width();
+    const float fraction = w > 0 ? std::clamp((x - trackRect.x1) / w, 0.0f, 1.0f) : 0.0f;
+    setValue(minimum + (maximum - minimum) * fraction);
+    return true;
+}
+
+bool UIPropertySlider::onTouchUp(int, float, float)
+{
+    dragging = pressed = 0;
+    return true;
+}
+
+void UIPropertySlider::setValue(float x)
+{
+    if (std::isnan(x))
+        return;
+    value = std::max(minimum, std::min(x, maximum));
+    if (integerMode == 1)
+        shownValue = std::floor(value + 0.5f);
+    else if (precision != 0)
+        shownValue = std::trunc(precision * value) / precision;
+    else
+        shownValue = value;
+    if (reportOnSet)
+        UIControl::onEvent(this, EVENT_CHANGED, 0);
+}
+
+float UIPropertySlider::getHeight() { return 2 * uiRowUnit; }
+
+float UIPropertySlider::knobX() const
+{
+    const float span = maximum - minimum;
+    const float t = span != 0 ? std::clamp((shownValue - minimum) / span, 0.0f, 1.0f) : 0.0f;
+    return trackRect.x1 + 1 + t * (trackRect.width() - 2);
+}
+
+void UIPropertySlider::drawAt(float x, float y, float width)
+{
+    const float d = uiRowUnit, f = 0.2f * d;
+    rowRect.set(x, y, x + width, y + 2 * d);
+    trackRect.set(x + f, y + d, x + width - 2 * d - f, y + 2 * d);
+    field->rect.set(trackRect.x2 + f, y + d, x + width - f, y + 2 * d);
+    if (!visible)
+        return;
+    field->textSize = uiSmallTextSize;
+    chooseFieldFormat(*field, integerMode, precision);
+    field->setValue(shownValue);
+
+    bindAtlas();
+    if (label && *label) {
+        const float s = uiMediumTextSize;
+        setFontColour(themePalette[PALETTE_LABEL]);
+        drawText(x + f, y + 0.66f * d - s / 2, s, label, 0);
+        resetFontColour();
+    }
+    const UIRect& t = trackRect;
+    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[PALETTE_TRACK_BAR]);
+    const float kx = knobX(), half = (f / 2 + 1) / 2;
+    fillRect(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_FACE);
+    drawRectFrame2D(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_OUTLINE.r, KNOB_OUTLINE.g, KNOB_OUTLINE.b,
+                    KNOB_OUTLINE.a);
+    field->draw();
+    bindAtlas();
+}
