@@ -4,6 +4,7 @@
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
 #include "ui/DocumentState.h"
+#include "screens/MainView.h"
 #include "ui/Texture.h"
 
 namespace {
@@ -12,6 +13,25 @@ namespace {
 CachedTextureBinding textureBinding;
 GlLapPlaneDrawing lapPlaneDrawing;
 DocumentStateGlobals documentState;
+
+// The main view's answers; they reach nothing while no main view exists.
+class MainViewCutEdit final : public CutEditSeam {
+public:
+    int editedTierIndex() const override { return uiRoot ? uiRoot->editedTierIndex : -1; }
+    const Design* tierEditBackup() const override { return uiRoot ? uiRoot->tierEditBackup.get() : nullptr; }
+};
+
+class MainViewNewerVersionWarning final : public NewerVersionWarningSeam {
+public:
+    void showNewerVersionWarning() override
+    {
+        if (uiRoot)
+            uiRoot->showNewerVersionWarning();
+    }
+};
+
+MainViewCutEdit cutEdit;
+MainViewNewerVersionWarning newerVersionWarning;
 
 } // namespace
 
@@ -27,6 +47,8 @@ void installSeams()
 
 void removeSeams()
 {
+    setSeam<NewerVersionWarningSeam>(nullptr);
+    setSeam<CutEditSeam>(nullptr);
     setSeam<DocumentStateSeam>(nullptr);
     setSeam<LapPlaneDrawingSeam>(nullptr);
     setSeam<TextureBindingSeam>(nullptr);

@@ -17,6 +17,7 @@
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
+#include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"

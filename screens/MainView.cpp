@@ -137,7 +137,10 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    currentDesign->previewCuts(true, true, cutEditContext);
+    DesignEditContext edit;
+    edit.editedTierIndex = view.editedTierIndex;
+    edit.tierEditBackup = view.tierEditBackup.get();
+    currentDesign->previewCuts(true, true, &edit);
 }
 
 void enterScratchMode(int mode)
@@ -258,10 +261,6 @@ MainView::MainView()
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     createMenus();
-    setNewerVersionWarningHandler([] {
-        if (uiRoot)
-            uiRoot->showNewerVersionWarning();
-    });
     newDesign();
     designModified = false;
     layout();
@@ -308,7 +307,6 @@ void MainView::createMessageDialogs()
 
 MainView::~MainView()
 {
-    setNewerVersionWarningHandler(nullptr);
     fileDialog.cancel();
     deleteOwned();
     undoRing.release();

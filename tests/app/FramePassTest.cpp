@@ -70,7 +70,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_LT(frameDelta, 1.0f);
 
     // The version check's thread sets the flag; the next pass lays the main screen out, once.
-    UIRect& screen = static_cast<UIControlCollection*>(mainScreen)->rect;
+    UIRect& screen = static_cast<UIControlCollection*>(uiRoot)->rect;
     screen.set(0, 0, 1, 1);
     updateAvailable = 1;
     runFramePass(window);
