@@ -36,6 +36,19 @@ void askToContinue(UIMessageDialog& dialog)
     dialog.show();
 }
 
+// A save dialog in the designs folder offering the design's name with the extension.
+FileDialogRequest saveRequest(const char* title, const char* extension, std::vector<FileDialogFilter> filters)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = title;
+    request.folder = designsFolder();
+    request.defaultName = designFileName(currentDesign->name, extension);
+    request.filters = std::move(filters);
+    request.defaultExtension = extension;
+    return request;
+}
+
 void cannotSave(MainView& view) { view.showError("Error", "Could not save file", ""); }
 
 } // namespace
@@ -137,28 +150,18 @@ void MainView::onSave()
 
 void MainView::onSaveAs()
 {
-    FileDialogRequest request;
-    request.save = true;
-    request.title = "Save As";
-    request.folder = designsFolder();
-    request.defaultName = designFileName(currentDesign->name, "lpz");
-    request.filters = {{"Lapizor LPZ (.lpz)", "*.lpz"}};
-    request.defaultExtension = "lpz";
-    startFileDialog(FileDialogPurpose::SaveAs, request);
+    startFileDialog(FileDialogPurpose::SaveAs, saveRequest("Save As", "lpz", {{"Lapizor LPZ (.lpz)", "*.lpz"}}));
 }
 
 void MainView::onExport()
 {
-    FileDialogRequest request;
-    request.save = true;
-    request.title = "Export";
-    request.folder = designsFolder();
-    request.defaultName = designFileName(currentDesign->name, "gem");
-    request.filters = {{"GemCad GEM (.gem)", "*.gem"},     {"GemCad ASCII (.asc)", "*.asc"},
-                       {"OBJ 3D model (.obj)", "*.obj"},   {"STL 3D model (.stl)", "*.stl"},
-                       {"DXF (.dxf)", "*.dxf"}};
-    request.defaultExtension = "gem";
-    startFileDialog(FileDialogPurpose::Export, request);
+    startFileDialog(FileDialogPurpose::Export,
+                    saveRequest("Export", "gem",
+                                {{"GemCad GEM (.gem)", "*.gem"},
+                                 {"GemCad ASCII (.asc)", "*.asc"},
+                                 {"OBJ 3D model (.obj)", "*.obj"},
+                                 {"STL 3D model (.stl)", "*.stl"},
+                                 {"DXF (.dxf)", "*.dxf"}}));
 }
 
 void MainView::startFileDialog(FileDialogPurpose purpose, const FileDialogRequest& request)

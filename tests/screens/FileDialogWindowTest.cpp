@@ -1,0 +1,86 @@
+// The main screen's own file dialog when zenity is missing: the path field, OK and Cancel by key,
+// and the question before a save replaces a file.
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileDialog.h"
+#include "screens/FileDialogWindow.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+struct ClosedListener : UIControl {
+    int closes = 0;
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override
+    {
+        closes += code == EVENT_CLOSED ? 1 : 0;
+        return true;
+    }
+    UIControl* hitTest(int, float, float) override { return nullptr; }
+    void draw() override {}
+};
+
+class BuiltInFileDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPath = std::getenv("PATH");
+        setenv("PATH", empty.path().c_str(), 1);  // no zenity
+        unsetenv(TEST_DIALOG_ANSWER_ENV);
+        request.save = true;
+        request.folder = dir.path() + "/";
+        request.defaultName = "oval.lpz";
+        request.defaultExtension = "lpz";
+    }
+    void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+    void type(const std::string& text)
+    {
+        for (char c : text)
+            window.onKey(KeyCode(c));
+    }
+
+    testing_support::TempDir dir, empty;
+    std::string savedPath;
+    FileDialogRequest request;
+    ClosedListener listener;
+    FileDialog dialog;
+    FileDialogWindow window{&listener, dialog};
+};
+
+TEST_F(BuiltInFileDialog, TypedPathIsCompletedAndEnterAnswers)
+{
+    window.begin(request);
+    ASSERT_TRUE(window.builtIn());
+    EXPECT_EQ(window.pathText, dir.path() + "/oval.lpz");
+    for (int i = 0; i < 8; ++i)
+        window.onKey(KEY_BACKSPACE);
+    type("one");
+    window.onKey(KEY_ENTER);
+    EXPECT_EQ(listener.closes, 1);
+    EXPECT_TRUE(window.answered);
+    EXPECT_EQ(window.answer, dir.path() + "/one.lpz");
+}
+
+TEST_F(BuiltInFileDialog, ReplacingAFileAsksAndEscapeCancels)
+{
+    std::ofstream(dir.file("oval.lpz")) << "kept";
+    window.begin(request);
+    window.onKey(KEY_ENTER);
+    EXPECT_EQ(listener.closes, 0) << "the replace question";
+    window.onKey(KEY_ESCAPE);
+    EXPECT_EQ(listener.closes, 0) << "No goes back to the field";
+    window.onKey(KEY_ENTER);
+    window.onKey(KEY_ENTER);
+    EXPECT_EQ(listener.closes, 1);
+    EXPECT_EQ(window.answer, dir.file("oval.lpz"));
+
+    window.begin(request);
+    window.onKey(KEY_ESCAPE);
+    EXPECT_EQ(listener.closes, 2);
+    EXPECT_FALSE(window.answered);
+    EXPECT_EQ(window.answer, "");
+}
+
+} // namespace
