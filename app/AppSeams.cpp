@@ -5,6 +5,7 @@
 #include "core/geometry/GeometrySeams.h"
 #include "ui/DocumentState.h"
 #include "screens/MainView.h"
+#include "screens/MastView.h"
 #include "ui/Texture.h"
 
 namespace {
@@ -43,10 +44,13 @@ void installSeams()
     designModified = false;
     currentDesignPath.clear();
     setSeam<DocumentStateSeam>(&documentState);
+    if (mastView)
+        setSeam<MastPanelSeam>(&mastView->link);
 }
 
 void removeSeams()
 {
+    setSeam<MastPanelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);
     setSeam<CutEditSeam>(nullptr);
     setSeam<DocumentStateSeam>(nullptr);

@@ -17,6 +17,7 @@
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/TopBarText.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
@@ -261,6 +262,8 @@ MainView::MainView()
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     createMenus();
+    mastView = new MastView(this);
+    addChild(mastView);
     newDesign();
     designModified = false;
     layout();
@@ -321,6 +324,8 @@ MainView::~MainView()
 
 void MainView::deleteOwned()
 {
+    delete mastView;
+    mastView = nullptr;
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
         delete menuTitles[m];
@@ -502,6 +507,8 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (mastView)
+        mastView->layout();
     mainViewParts().layoutViews();
 }
 
