@@ -117,7 +117,7 @@ DesignEditContext cutEditContext()
     return edit;
 }
 
-void setDesignModified() { seam<DocumentStateSeam>().setDesignModified(true); }
+void setDesignModified() { designModified = true; }
 
 void pushUndo()
 {
@@ -348,11 +348,12 @@ void MastView::prepareMode(int m)
         return;
     switch (m) {
     case MAST_MODE_TANGENT_RATIO: {
+        // A flat bottom (180) has no tangent to scale: the pavilion's own tier is shown instead.
         pavilionTierIndex = crownTierIndex = -1;
         double pavilionAngle = 0, crownAngle = 0;
         for (int i = 0; i < int(design->tiers.size()); ++i) {
             const double a = design->tiers[std::size_t(i)].angle;
-            if (a > 0 && a > pavilionAngle) {
+            if (a > 0 && a < 179.99 && a > pavilionAngle) {
                 pavilionAngle = a;
                 pavilionTierIndex = i;
             }
