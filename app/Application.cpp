@@ -17,7 +17,6 @@
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
-#include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
@@ -73,7 +72,6 @@ void createApplicationObjects()
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
-    currentDesignPath.clear();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();

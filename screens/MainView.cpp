@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/settings/ConfigFile.h"
@@ -138,9 +139,7 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    DesignEditContext edit;
-    edit.editedTierIndex = view.editedTierIndex;
-    edit.tierEditBackup = view.tierEditBackup.get();
+    const DesignEditContext edit{view.editedTierIndex, view.tierEditBackup.get()};
     currentDesign->previewCuts(true, true, &edit);
 }
 
@@ -238,6 +237,12 @@ void handleMenuCommand(int menu, int command)
         break;
     default: break;
     }
+}
+
+void showNewerVersionWarning()
+{
+    if (uiRoot)
+        uiRoot->showNewerVersionWarning();
 }
 
 void confirmQuit()
@@ -343,6 +348,9 @@ void MainView::deleteOwned()
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
 {
+    // Also on standard error, for scripted runs and the log of a session.
+    std::fprintf(stderr, "%s: %s%s%s\n", title, message, secondLine && secondLine[0] ? " " : "",
+                 secondLine ? secondLine : "");
     errorDialog->title = title;
     errorDialog->message = message;
     errorDialog->secondLine = secondLine;

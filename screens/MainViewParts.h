@@ -1,9 +1,11 @@
 #pragma once
 // What the main screen asks of the views, tools, browsers, printers and the game that are built
-// on top of it. Each screen overrides the calls it answers; the default of every call does
-// nothing (a menu item of a screen not yet there is then harmless). One object is installed by
-// app/ at start-up; mainViewParts() never returns null. UI thread only.
+// on top of it: a seam (core/model/Seam.h). Each screen overrides the calls it answers; the
+// default of every call does nothing (a menu item of a screen not yet there is then harmless).
+// Installed by app/AppSeams.cpp; mainViewParts() never returns null. UI thread only.
 #include <string>
+
+#include "core/model/Seam.h"
 
 class UIControl;
 
@@ -21,6 +23,8 @@ enum class MainTool {
 
 class MainViewParts {
 public:
+    // The base itself is the do-nothing default.
+    using Default = MainViewParts;
     virtual ~MainViewParts() = default;
 
     // ---- Mast panel ----
@@ -68,6 +72,6 @@ public:
     virtual void printSizerChart() {}
 };
 
-// Installs the object (null: back to the do-nothing default). Not owned.
-void setMainViewParts(MainViewParts* parts);
-MainViewParts& mainViewParts();
+// seam<MainViewParts>() and setSeam<MainViewParts>() by their own names.
+inline MainViewParts& mainViewParts() { return seam<MainViewParts>(); }
+inline void setMainViewParts(MainViewParts* parts) { setSeam<MainViewParts>(parts); }

@@ -15,6 +15,8 @@ export HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/.config" \
 echo "== build"
 bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON
 echo "== tests"
+# A test that needs a display fails here rather than skipping (with-display.sh starts Xvfb).
+export LAPIZOR_REQUIRE_DISPLAY=1
 bash "$here/scripts/with-display.sh" \
   ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
 

@@ -26,13 +26,14 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     testing_support::TempHome home;
     char savedCwd[PATH_MAX];
     ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
@@ -70,7 +71,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_LT(frameDelta, 1.0f);
 
     // The version check's thread sets the flag; the next pass lays the main screen out, once.
-    UIRect& screen = static_cast<UIControlCollection*>(uiRoot)->rect;
+    UIRect& screen = uiRoot->rect;
     screen.set(0, 0, 1, 1);
     updateAvailable = 1;
     runFramePass(window);

@@ -13,7 +13,6 @@
 
 #include "app/settings/ConfigFile.h"
 #include "core/model/Design.h"
-#include "core/files/DesignFileSeams.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
 #include "screens/DocumentFiles.h"
@@ -305,6 +304,82 @@ TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
     pressCtrl('Y');
     EXPECT_EQ(angles(), flipped);
     EXPECT_GE(parts.renders, 1);
+}
+
+// Crown and pavilion meeting at two heights: no continuous girdle.
+void makeBrokenGirdle(Design& design)
+{
+    MutexGuard guard(design.lock);
+    design.tiers.clear();
+    for (const double angle : {30.0, 150.0}) {
+        Tier tier;
+        tier.angle = angle;
+        Facet facet;
+        facet.points = {{1, 0, 0.5}, {0, 1, 0}, {0, 0, angle < 90 ? 1.0 : -1.0}};
+        tier.facets.push_back(facet);
+        design.tiers.push_back(tier);
+    }
+}
+
+TEST_F(MainViewTest, GirdleToolsRefuseWithoutAContinuousGirdle)
+{
+    build();
+    const struct {
+        int menu, command;
+        const char* title;
+        const char* message;
+        const char* secondLine;
+        int modeWhenContinuous;  // -1: the manual optimizer opens instead
+    } cases[] = {
+        {MENU_EDIT, EDIT_RESIZE_GIRDLE, "Cannot scale girdle", "Scale operation requires continuous girdle", "",
+         MAST_MODE_RESIZE_GIRDLE},
+        {MENU_EDIT, EDIT_SCALE_Z, "Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "",
+         MAST_MODE_TANGENT_RATIO},
+        {MENU_TOOLS, TOOLS_MANUAL_OPTIMIZER, "Cannot launch Manual Optimizer",
+         "Tangent ratio operations like Manual Optimizer", "require a continuous girdle", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        makeBrokenGirdle(*currentDesign);
+        parts.mode = MAST_MODE_CUT;
+        handleMenuCommand(c.menu, c.command);
+        ASSERT_TRUE(view->errorDialog->open);
+        EXPECT_STREQ(view->errorDialog->title, c.title);
+        EXPECT_STREQ(view->errorDialog->message, c.message);
+        EXPECT_STREQ(view->errorDialog->secondLine, c.secondLine);
+        EXPECT_EQ(parts.mode, MAST_MODE_CUT);
+        view->errorDialog->close();
+
+        currentDesign->resetToCube(1.0);
+        handleMenuCommand(c.menu, c.command);
+        EXPECT_FALSE(view->errorDialog->open);
+        if (c.modeWhenContinuous >= 0)
+            EXPECT_EQ(parts.mode, c.modeWhenContinuous);
+        else
+            EXPECT_EQ(parts.toolsShown[MainTool::ManualOptimizer], 1);
+    }
+
+    // Reverse Index Order also leaves a tool mode first, and is undone as one edit.
+    parts.mode = MAST_MODE_TANGENT_RATIO;
+    designModified = false;
+    handleMenuCommand(MENU_EDIT, EDIT_REVERSE_INDEX_ORDER);
+    EXPECT_EQ(parts.mode, MAST_MODE_CUT);
+    EXPECT_TRUE(designModified);
+    EXPECT_TRUE(view->undoRing.canUndo());
+}
+
+TEST_F(MainViewTest, OpenThroughTheFileDialog)
+{
+    const std::string good = testing_support::fixturePath("gemcad/trichecker12.asc");
+    if (good.empty())
+        GTEST_SKIP() << "fixtures not beside the checkout";
+    build();
+    answerDialogWith(good);
+    pressCtrl('O');
+    EXPECT_EQ(currentDesignPath, good);
+    EXPECT_STREQ(currentDesign->name, "trichecker12");
+    EXPECT_FALSE(designModified);
+    EXPECT_EQ(parts.recents, std::vector<std::string>{good});
 }
 
 TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)

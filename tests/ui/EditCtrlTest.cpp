@@ -147,7 +147,7 @@ TEST_F(EditCtrlTest, SelectionBeyondTheBufferIsClampedToIt)
     }
 }
 
-TEST_F(EditCtrlTest, AFullFieldRefusesAndFlashesAPasteKeeps1023)
+TEST_F(EditCtrlTest, AFullFieldRefusesAndFlashesAPasteAndKeepsItsText)
 {
     field->setText("");
     click(200, 65);
@@ -165,7 +165,7 @@ TEST_F(EditCtrlTest, AFullFieldRefusesAndFlashesAPasteKeeps1023)
     EXPECT_EQ(field->caret, 1023);
 }
 
-TEST_F(EditCtrlTest, SetTextKeeps1023Characters)
+TEST_F(EditCtrlTest, SetTextKeepsAsManyCharactersAsTheFieldHolds)
 {
     const std::string longText(1500, 'w');
     field->setText(longText.c_str());
