@@ -449,43 +449,51 @@ bool MastView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
         return true;
     }
     if (sender == mainButton) {
-        if (mode == MAST_MODE_CUT) {
-            if (previewHoldsNewFacet()) {
-                setDesignModified();
-                pushUndo();
-                const DesignEditContext edit = cutEditContext();
-                currentDesign->commitPreviewFacets(true, true, &edit);
-                if (uiRoot) {
-                    uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
-                    uiRoot->editedTierIndex = -1;
-                }
-                resetTool(false);
-            }
-        } else {
-            apply();
-        }
+        mode == MAST_MODE_CUT ? commitCut() : apply();
         return true;
     }
     if (sender == resetButton) {
-        if (mode == MAST_MODE_CUT) {
-            const bool recut = uiRoot && uiRoot->editedTierIndex != -1;
-            if (!recut && depthSlider->getValue() == depthSlider->defaultValue)
-                return true;
-            if (recut) {
-                uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
-                uiRoot->editedTierIndex = -1;
-                uiRoot->undo();
-            }
-            resetTool(true);
-            requestRender();
-        } else {
-            cancel();
-        }
+        mode == MAST_MODE_CUT ? resetCut() : cancel();
         return true;
     }
     if (mode == MAST_MODE_CUT ? onCutEvent(sender) : onToolEvent(sender))
         return true;
+    // A control of another mode (a slider's reset): nothing more to do.
+    if (std::find(children.begin(), children.end(), sender) != children.end())
+        return true;
     return UIControl::onEvent(sender, code, value);
+}
+
+// "CUT": only with a new facet previewed; the angle stays, the depth returns to 2.
+void MastView::commitCut()
+{
+    if (!previewHoldsNewFacet())
+        return;
+    setDesignModified();
+    pushUndo();
+    const DesignEditContext edit = cutEditContext();
+    currentDesign->commitPreviewFacets(true, true, &edit);
+    if (uiRoot) {
+        uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
+        uiRoot->editedTierIndex = -1;
+    }
+    resetTool(false);
+}
+
+// "CANCEL" of a re-cut brings the tier back through undo at any depth; "RESET" waits for a depth
+// other than its default.
+void MastView::resetCut()
+{
+    const bool recut = uiRoot && uiRoot->editedTierIndex != -1;
+    if (!recut && depthSlider->getValue() == depthSlider->defaultValue)
+        return;
+    if (recut) {
+        uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
+        uiRoot->editedTierIndex = -1;
+        uiRoot->undo();
+    }
+    resetTool(true);
+    requestRender();
 }
 
 bool MastView::onCutEvent(UIControl* sender)

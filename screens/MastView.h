@@ -147,6 +147,8 @@ private:
     void drawSplitTexts();
     void addRectsForTests();
 
+    void commitCut();
+    void resetCut();
     bool onCutEvent(UIControl* sender);
     bool onToolEvent(UIControl* sender);
     void onRotateEvent(UIControl* sender);
