@@ -155,6 +155,14 @@ double signedLengthWidth(const Design& design)
     return design.metrics.maxY > design.metrics.maxX ? -r : r;
 }
 
+std::string lockedRotationText(double steps, int teethPerStep)
+{
+    const double teeth = std::trunc(steps) * (teethPerStep > 0 ? teethPerStep : 1);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%.0f", teeth > 0 ? "+" : "", teeth);
+    return text;
+}
+
 bool scaleSliderValueFor(double typed, double& slider)
 {
     if (typed >= 1)
@@ -919,13 +927,10 @@ void MastView::drawSplitTexts()
         return;
     // Without a radial symmetry above 1 the sliders cannot move: their steps (0) are shown.
     const int k = lockedTeethPerStep();
-    char text[32];
     UIPrecisionSlider* sliders[2] = {pavilionRotateSlider, crownRotateSlider};
-    for (int i = 0; i < 2; ++i) {
-        const double teeth = std::trunc(sliders[i]->getValue()) * (k > 0 ? k : 1);
-        std::snprintf(text, sizeof text, "%s%.0f", teeth > 0 ? "+" : "", teeth);
-        drawText(x1 + (i == 0 ? 1 : 3) * w / 4, buttonRowBottom() - m - s, s, text, 1);
-    }
+    for (int i = 0; i < 2; ++i)
+        drawText(x1 + (i == 0 ? 1 : 3) * w / 4, buttonRowBottom() - m - s, s,
+                 lockedRotationText(sliders[i]->getValue(), k).c_str(), 1);
 }
 
 void MastView::addRectsForTests()

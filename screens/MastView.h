@@ -16,6 +16,8 @@
 // A tool mode previews on the scratch; it empties the pending cuts on entry so that no cut preview
 // is drawn, rendered or copied in by "APPLY". While mode 2, 5 or 6 is open the instruction list
 // takes no selections.
+#include <string>
+
 #include "core/geometry/GeometrySeams.h"
 #include "core/model/Vec3.h"
 #include "ui/UIControlCollection.h"
@@ -37,6 +39,10 @@ double signedLengthWidth(const Design& design);
 // The scale slider's value for a typed signed L/W: v >= 1 gives v - 1, v <= -1 gives v + 1. False
 // for |v| < 1, which no L/W can be.
 bool scaleSliderValueFor(double typed, double& slider);
+
+// The rotation a locked split slider shows: its steps times the teeth per step ("+" before a
+// positive count); without a radial symmetry (teethPerStep 0) the steps themselves.
+std::string lockedRotationText(double steps, int teethPerStep);
 
 class MastView : public UIControlCollection {
 public:

@@ -154,6 +154,28 @@ TEST(MastRules, SignedRatioAndScaleField)
     }
 }
 
+TEST(MastRules, LockedRotationText)
+{
+    const struct {
+        double steps;
+        int teethPerStep;
+        const char* text;
+    } cases[] = {{2, 12, "+24"}, {1, 24, "+24"}, {-1, 24, "-24"}, {0, 24, "0"}, {1.9, 12, "+12"}, {0, 0, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(lockedRotationText(c.steps, c.teethPerStep), c.text);
+    }
+}
+
+TEST_F(MastViewTest, HitTestFindsControlsThenThePanel)
+{
+    EXPECT_EQ(mast->hitTest(0, 740.5f, 41), mast->mainButton);
+    EXPECT_EQ(mast->hitTest(0, 685, 300), mast) << "the panel's edge";
+    EXPECT_EQ(mast->hitTest(0, 684, 300), nullptr);
+    mast->visible = 0;
+    EXPECT_EQ(mast->hitTest(0, 740.5f, 41), nullptr);
+}
+
 TEST_F(MastViewTest, AnglePrecisionFormats)
 {
     const struct {
@@ -387,6 +409,9 @@ TEST_F(MastViewTest, SmallestSquareInTheToolModes)
         EXPECT_FLOAT_EQ(std::max(s->rangeBottom, s->rangeTop), 2);
     }
     EXPECT_EQ(mast->lockedTeethPerStep(), 24);
+    mast->crownRotateSlider->setValue(1);
+    EXPECT_EQ(lockedRotationText(mast->crownRotateSlider->getValue(), mast->lockedTeethPerStep()), "+24");
+    mast->crownRotateSlider->setValue(0);
     EXPECT_FALSE(mast->mainButtonEnabled());
     mast->crownRotateSlider->setValue(1);
     EXPECT_TRUE(mast->mainButtonEnabled());
