@@ -873,9 +873,9 @@ void MastView::drawTexts()
         break;
     case MAST_MODE_TANGENT_RATIO: drawTangentTexts(); break;
     case MAST_MODE_ROTATE_BY_INDEX: drawSplitTexts(); break;
-    case MAST_MODE_RESIZE_GIRDLE: drawText(centreX + uiRowUnit + m, rowBottom - m - s, s, "%W", 0); break;
+    case MAST_MODE_RESIZE_GIRDLE: drawText(centreX + uiRowUnit + m, rowBottom - m, s, "%W", 0); break;
     case MAST_MODE_SCALE_XY:
-    case MAST_MODE_SPLIT_STRETCH: drawText(centreX - uiRowUnit - m, rowBottom - m - s, s, "L/W:", 2); break;
+    case MAST_MODE_SPLIT_STRETCH: drawText(centreX - uiRowUnit - m, rowBottom - m, s, "L/W:", 2); break;
     default: break;
     }
     setFontColour(panelTextColour());
@@ -929,7 +929,7 @@ void MastView::drawSplitTexts()
     const int k = lockedTeethPerStep();
     UIPrecisionSlider* sliders[2] = {pavilionRotateSlider, crownRotateSlider};
     for (int i = 0; i < 2; ++i)
-        drawText(x1 + (i == 0 ? 1 : 3) * w / 4, buttonRowBottom() - m - s, s,
+        drawText(x1 + (i == 0 ? 1 : 3) * w / 4, buttonRowBottom() - m, s,
                  lockedRotationText(sliders[i]->getValue(), k).c_str(), 1);
 }
 

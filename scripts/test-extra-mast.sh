@@ -113,12 +113,13 @@ check "RESET brings the depth back" wait_rect jump
 
 stop_app
 
-home=$(new_home "B ENABLE_SPLIT_STRETCH TRUE")
+home=$(new_home "B ENABLE_SPLIT_STRETCH TRUE" "S THEME Light")
 start_app "$home" "$fixture"
+shot mode0-light
 menu_item Edit 8
 check "split and stretch shows APPLY" wait_rect APPLY
 drag_at 740.5 310 740.5 250
-shot mode6
+shot mode6-light
 click_rect CANCEL
 stop_app
 
