@@ -205,6 +205,11 @@ for theme in dark light; do
     shot "colour-rows-pressed-$theme"
     stop
   fi
+
+  # The checks of other control families, one file each, run with the helpers above.
+  for checks in "$here"/scripts/toolkit-checks/*.sh; do
+    [ -e "$checks" ] && source "$checks"
+  done
 done
 
 echo "screenshots in $shots"

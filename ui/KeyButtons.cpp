@@ -41,3 +41,10 @@ UIPoint clampedWindowCentre(UIPoint centre, float halfWidth, float halfHeight)
 {
     return {clampedAxis(centre.x, halfWidth, CANVAS_WIDTH), clampedAxis(centre.y, halfHeight, virtualHeight)};
 }
+
+void followDrag(UIPoint& centre, UIPoint& lastPointer, float x, float y)
+{
+    centre.x += x - lastPointer.x;
+    centre.y += y - lastPointer.y;
+    lastPointer = {x, y};
+}

@@ -17,6 +17,8 @@
 #include "ui/UIControlCollection.h"
 
 constexpr int EDIT_TEXT_CAPACITY = 1024;
+// How long a full field flashes red when it refuses a character.
+constexpr float EDIT_FULL_FLASH_SECONDS = 0.25f;
 
 class UIEditCtrl : public UIControlCollection {
 public:

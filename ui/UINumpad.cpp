@@ -122,11 +122,8 @@ bool UINumpad::onTouchDown(int pointer, float x, float y)
 
 bool UINumpad::onTouchMove(int, float x, float y)
 {
-    if (dragging) {
-        centre.x += x - lastPointer.x;
-        centre.y += y - lastPointer.y;
-        lastPointer = {x, y};
-    }
+    if (dragging)
+        followDrag(centre, lastPointer, x, y);
     return true;
 }
 
