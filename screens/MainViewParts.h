@@ -21,6 +21,12 @@ enum class MainTool {
     FallingGemGame,
 };
 
+// The titles the browsers get from the main view (the design file browser lists names with their
+// extensions).
+constexpr const char* DESIGN_FILE_BROWSER_TITLE = "Select a gem design (.lpz .gem .asc)";
+constexpr const char* DATAVUE_BROWSER_TITLE = "Select a gem design";
+constexpr const char* RECENTS_BROWSER_TITLE = "Select a recent gem design";
+
 class MainViewParts {
 public:
     // The base itself is the do-nothing default.
@@ -37,39 +43,39 @@ public:
 
     // ---- Views ----
     // Visibility and expanded layouts of a view mode (index wheel and mast are always shown).
-    virtual void applyViewMode(int mode) {}
+    virtual void applyViewMode(int mode) { }
     // The mode an expand button asks for: -1 when the sender is none of the views.
     virtual int expandRequest(UIControl* sender, int currentMode) { return -1; }
     // Every view's layout, the instruction rows rebuilt, the tools told.
-    virtual void layoutViews() {}
+    virtual void layoutViews() { }
     // After a design is replaced: index wheel, instructions, design view, render panel and
     // manual optimizer back to their start.
-    virtual void resetViews() {}
+    virtual void resetViews() { }
     // After a design is loaded: the index wheel takes its settings, the render panel its material.
-    virtual void designLoaded() {}
+    virtual void designLoaded() { }
     // The render panel's re-render flag.
-    virtual void requestRender() {}
+    virtual void requestRender() { }
     // InstructionsView::deleteTier while the list is shown.
-    virtual void deleteSelectedTier() {}
+    virtual void deleteSelectedTier() { }
     // The list's selected row becomes -1 and its note field hides (when the list allows it).
-    virtual void clearListSelection() {}
+    virtual void clearListSelection() { }
     // InstructionsView::interactive: whether the list takes selections (not in mast modes 2, 5, 6).
-    virtual void setListInteractive(bool interactive) {}
+    virtual void setListInteractive(bool interactive) { }
     // The tier of the list's selected row; -1 without a selection or a list.
     virtual int selectedListTier() { return -1; }
 
     // ---- Dialogs and tools ----
-    virtual void showTool(MainTool tool) {}
+    virtual void showTool(MainTool tool) { }
     // Closes the manual optimizer, then the cutting assistant, when open.
-    virtual void closeTools() {}
+    virtual void closeTools() { }
     // The design file browser, the DataVue browser or the recents browser (OpenSource); false
     // when that browser does not exist, so the caller uses the file dialog.
     virtual bool showBrowser(int source) { return false; }
-    virtual void addRecentFile(const std::string& path) {}
+    virtual void addRecentFile(const std::string& path) { }
 
     // ---- Printing ----
-    virtual void printDesignSheet(bool classic) {}
-    virtual void printSizerChart() {}
+    virtual void printDesignSheet(bool classic) { }
+    virtual void printSizerChart() { }
 };
 
 // seam<MainViewParts>() and setSeam<MainViewParts>() by their own names.

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileDialog.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 FileDialogRequest saveRequest()
 {
@@ -26,28 +29,6 @@ FileDialogRequest saveRequest()
     return r;
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            saved_ = old, hadValue_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (hadValue_)
-            setenv(name_, saved_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string saved_;
-    bool hadValue_ = false;
-};
 
 FileDialogState waitForAnswer(FileDialog& dialog)
 {
@@ -61,14 +42,13 @@ TEST(FileDialog, ZenityGetsOneArgumentPerOptionAndFilter)
     FileDialogRequest open;
     open.folder = "/docs/it's \"here\"/";
     open.filters = {{"Lapizor files (*.lpz)", "*.lpz"}, {"GEM files (*.gem)", "*.gem"}};
-    EXPECT_EQ(zenityArguments(open),
-              (std::vector<std::string>{"--file-selection", "--filename=/docs/it's \"here\"/",
-                                        "--file-filter=Lapizor files (*.lpz) | *.lpz",
-                                        "--file-filter=GEM files (*.gem) | *.gem"}));
+    EXPECT_EQ(zenityArguments(open), (std::vector<std::string> {"--file-selection", "--filename=/docs/it's \"here\"/",
+                                                                "--file-filter=Lapizor files (*.lpz) | *.lpz",
+                                                                "--file-filter=GEM files (*.gem) | *.gem"}));
     EXPECT_EQ(zenityArguments(saveRequest()),
-              (std::vector<std::string>{"--file-selection", "--title=Save As", "--save", "--confirm-overwrite",
-                                        "--filename=/docs/Lapizor/Designs/oval.lpz",
-                                        "--file-filter=Lapizor LPZ (.lpz) | *.lpz"}));
+              (std::vector<std::string> {"--file-selection", "--title=Save As", "--save", "--confirm-overwrite",
+                                         "--filename=/docs/Lapizor/Designs/oval.lpz",
+                                         "--file-filter=Lapizor LPZ (.lpz) | *.lpz"}));
 }
 
 TEST(FileDialog, AnswersAreCompletedWithTheDefaultNameAndExtension)
@@ -87,15 +67,19 @@ TEST(FileDialog, AnswersAreCompletedWithTheDefaultNameAndExtension)
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(completeFileDialogAnswer(c.answer, saveRequest()), c.expected);
     }
+    FileDialogRequest native = saveRequest();
+    native.forceExtension = true;
+    EXPECT_EQ(completeFileDialogAnswer("/tmp/one.gem", native), "/tmp/one.gem.lpz");
+    EXPECT_EQ(completeFileDialogAnswer("/tmp/one.LPZ", native), "/tmp/one.LPZ");
 }
 
 TEST(FileDialog, TheTestAnswerFileAnswersAtOnce)
 {
     testing_support::TempDir dir;
     const std::string answerFile = dir.file("answer");
-    ScopedEnv env(TEST_DIALOG_ANSWER_ENV, answerFile);
+    ScopedEnv env(TEST_DIALOG_ANSWER_ENV, answerFile.c_str());
     const struct {
-        const char* content;  // null: no file
+        const char* content; // null: no file
         FileDialogState state;
         const char* answer;
     } cases[] = {
@@ -121,7 +105,7 @@ TEST(FileDialog, RunsZenityFromPathAndReportsWhenItIsMissing)
     unsetenv(TEST_DIALOG_ANSWER_ENV);
     testing_support::TempDir dir;
     const struct {
-        const char* script;  // null: no zenity on PATH
+        const char* script; // null: no zenity on PATH
         FileDialogState state;
         const char* answer;
     } cases[] = {
@@ -138,7 +122,7 @@ TEST(FileDialog, RunsZenityFromPathAndReportsWhenItIsMissing)
             std::ofstream(stub) << c.script;
             ::chmod(stub.c_str(), 0755);
         }
-        ScopedEnv path("PATH", dir.path());
+        ScopedEnv path("PATH", dir.path().c_str());
         FileDialog dialog;
         dialog.start(saveRequest());
         EXPECT_EQ(waitForAnswer(dialog), c.state);

@@ -20,6 +20,8 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -34,6 +36,8 @@ namespace {
 using testing_support::TempDir;
 using testing_support::TempHome;
 
+std::string samplePath(const char* name) { return testing_support::sourceDir() + "/tests/files/samples/" + name; }
+
 std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -44,12 +48,12 @@ std::string readAll(const std::string& path)
 struct FakeParts : MainViewParts {
     int mode = 0;
     std::vector<std::pair<int, bool>> modesSet;
-    std::vector<bool> toolResets;  // the resetAngle argument
+    std::vector<bool> toolResets; // the resetAngle argument
     std::map<MainTool, int> toolsShown;
     std::vector<int> viewModes;
     int renders = 0;
     int deletes = 0;
-    std::vector<bool> sheets;  // classic?
+    std::vector<bool> sheets; // classic?
     std::vector<std::string> recents;
 
     int mastMode() override { return mode; }
@@ -74,7 +78,7 @@ protected:
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
-        setMainViewParts(&parts);
+        seams.install<MainViewParts>(&parts);
         setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
         currentDesignPath.clear();
     }
@@ -82,7 +86,7 @@ protected:
     {
         delete view;
         view = nullptr;
-        setMainViewParts(nullptr);
+        seams.restore();
         delete inputManager;
         inputManager = nullptr;
         delete focusManager;
@@ -113,13 +117,7 @@ protected:
         view->onKey(key);
         focusManager->clearAllKeyMarks();
     }
-    void openFixture()
-    {
-        const std::string good = testing_support::fixturePath("gemcad/smallest-square.asc");
-        if (good.empty())
-            GTEST_SKIP() << "fixtures not beside the checkout";
-        ASSERT_TRUE(view->openDesign(good));
-    }
+    void openFixture() { ASSERT_TRUE(view->openDesign(samplePath("smallest-square.asc"))); }
     std::vector<std::string> menuTexts(int menu) const
     {
         std::vector<std::string> texts;
@@ -131,6 +129,7 @@ protected:
     TempHome home;
     TempDir dir;
     FakeParts parts;
+    testing_support::SeamScope seams;
     MainView* view = nullptr;
 };
 
@@ -138,7 +137,7 @@ TEST_F(MainViewTest, ANewDesignTakesTheGearAuthorAndDateOfTheSettings)
 {
     appConfig->setInt("INDEXGEAR", 120);
     appConfig->setString("AUTHOR_NAME", "Ann");
-    setDocumentTimeForTests(1709640000);  // 2024-03-05 12:00 UTC
+    setDocumentTimeForTests(1709640000); // 2024-03-05 12:00 UTC
     currentDesignPath = "/somewhere/else.lpz";
     MainView& v = build();
     EXPECT_EQ(uiRoot, &v);
@@ -166,19 +165,20 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
     build();
     openFixture();
     const std::string good = currentDesignPath;
-    EXPECT_EQ(parts.recents, std::vector<std::string>{good});
+    EXPECT_EQ(parts.recents, std::vector<std::string> {good});
     const size_t tiers = currentDesign->tiers.size();
     designModified = true;
     view->pushUndo();
     std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
     std::ofstream(dir.file("short.gem")) << "GEM";
+    std::ofstream(dir.file("empty.asc")) << "";
+    std::ofstream(dir.file("picture.asc")) << "\x89PNG\r\n";
     const struct {
         std::string path;
         const char* why;
-    } bad[] = {{dir.file("broken.lpz"), "damaged file"},
-               {dir.file("short.gem"), "truncated binary file"},
-               {dir.file("missing.lpz"), "missing file"},
-               {dir.file("notes.txt"), "unknown extension"}};
+    } bad[] = {{dir.file("broken.lpz"), "damaged file"},         {dir.file("short.gem"), "truncated binary file"},
+               {dir.file("empty.asc"), "zero-byte text design"}, {dir.file("picture.asc"), "no design line at all"},
+               {dir.file("missing.lpz"), "missing file"},        {dir.file("notes.txt"), "unknown extension"}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.why);
         EXPECT_FALSE(view->openDesign(b.path));
@@ -251,7 +251,7 @@ TEST_F(MainViewTest, ExportWritesByTheEndingAndReportsAnUnknownOne)
     build();
     const struct {
         const char* name;
-        const char* starts;  // null: nothing is written and the error shows
+        const char* starts; // null: nothing is written and the error shows
     } cases[] = {{"a.STL", "solid gem"}, {"a.asc", "GemCad 5.0"}, {"a.dxf", ""}, {"a.txt", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +329,7 @@ TEST_F(MainViewTest, GirdleToolsRefuseWithoutAContinuousGirdle)
         const char* title;
         const char* message;
         const char* secondLine;
-        int modeWhenContinuous;  // -1: the manual optimizer opens instead
+        int modeWhenContinuous; // -1: the manual optimizer opens instead
     } cases[] = {
         {MENU_EDIT, EDIT_RESIZE_GIRDLE, "Cannot scale girdle", "Scale operation requires continuous girdle", "",
          MAST_MODE_RESIZE_GIRDLE},
@@ -370,16 +370,14 @@ TEST_F(MainViewTest, GirdleToolsRefuseWithoutAContinuousGirdle)
 
 TEST_F(MainViewTest, OpenThroughTheFileDialog)
 {
-    const std::string good = testing_support::fixturePath("gemcad/trichecker12.asc");
-    if (good.empty())
-        GTEST_SKIP() << "fixtures not beside the checkout";
+    const std::string good = samplePath("trichecker12.asc");
     build();
     answerDialogWith(good);
     pressCtrl('O');
     EXPECT_EQ(currentDesignPath, good);
     EXPECT_STREQ(currentDesign->name, "trichecker12");
     EXPECT_FALSE(designModified);
-    EXPECT_EQ(parts.recents, std::vector<std::string>{good});
+    EXPECT_EQ(parts.recents, std::vector<std::string> {good});
 }
 
 TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
@@ -443,7 +441,7 @@ TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
     EXPECT_EQ(parts.deletes, 0);
 
     pressCtrl('P');
-    EXPECT_EQ(parts.sheets, std::vector<bool>{false}) << "Modern by default";
+    EXPECT_EQ(parts.sheets, std::vector<bool> {false}) << "Modern by default";
     answerDialogWith(dir.file("under"));
     pressCtrl('S');
     EXPECT_EQ(currentDesignPath, dir.file("under.lpz"));
@@ -510,9 +508,15 @@ TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
         appConfig->setBool("ENABLE_SIZER_CHART", options);
         appConfig->setBool("ENABLE_SPLIT_STRETCH", options);
         build();
-        std::vector<std::string> file{"New", "Open...", "Save", "Save As...", "Export...", "Print..."};
-        std::vector<std::string> edit{"Undo",          "Redo",      "Rotate by index",         "Reverse Index Order",
-                                      "Resize Girdle", "Flip Crown-Pavilion", "Scale X-Y", "Scale Z (Tangent ratio)"};
+        std::vector<std::string> file {"New", "Open...", "Save", "Save As...", "Export...", "Print..."};
+        std::vector<std::string> edit {"Undo",
+                                       "Redo",
+                                       "Rotate by index",
+                                       "Reverse Index Order",
+                                       "Resize Girdle",
+                                       "Flip Crown-Pavilion",
+                                       "Scale X-Y",
+                                       "Scale Z (Tangent ratio)"};
         if (options) {
             file.push_back("Print Sizer Chart...");
             edit.push_back("Split & Stretch X-Y");
@@ -521,11 +525,12 @@ TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
         edit.push_back("Preferences...");
         EXPECT_EQ(menuTexts(MENU_FILE), file);
         EXPECT_EQ(menuTexts(MENU_EDIT), edit);
-        EXPECT_EQ(menuTexts(MENU_VIEW), (std::vector<std::string>{"All", "Instructions", "Design", "Render", "Fullscreen"}));
-        EXPECT_EQ(menuTexts(MENU_TOOLS), (std::vector<std::string>{"Tilt Performance", "Manual Optimizer",
-                                                                   "Size / Yield Calculator", "Light Path Viewer",
-                                                                   "Cutting Assistant"}));
-        EXPECT_EQ(menuTexts(MENU_HELP), (std::vector<std::string>{"User's Manual", "Tutorials"}));
+        EXPECT_EQ(menuTexts(MENU_VIEW),
+                  (std::vector<std::string> {"All", "Instructions", "Design", "Render", "Fullscreen"}));
+        EXPECT_EQ(menuTexts(MENU_TOOLS),
+                  (std::vector<std::string> {"Tilt Performance", "Manual Optimizer", "Size / Yield Calculator",
+                                             "Light Path Viewer", "Cutting Assistant"}));
+        EXPECT_EQ(menuTexts(MENU_HELP), (std::vector<std::string> {"User's Manual", "Tutorials"}));
         delete view;
         view = nullptr;
     }
@@ -541,19 +546,21 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
                 ids.push_back(item.id);
         return ids;
     };
-    EXPECT_EQ(ticked(), std::vector<int>{0});
+    EXPECT_EQ(ticked(), std::vector<int> {0});
     for (int mode : {3, 1, 2, 0}) {
         SCOPED_TRACE(mode);
         parts.viewModes.clear();
         handleMenuCommand(MENU_VIEW, mode);
-        EXPECT_EQ(ticked(), std::vector<int>{mode});
-        EXPECT_EQ(parts.viewModes, std::vector<int>{mode}) << "one change per pick";
+        EXPECT_EQ(ticked(), std::vector<int> {mode});
+        EXPECT_EQ(parts.viewModes, std::vector<int> {mode}) << "one change per pick";
     }
     handleMenuCommand(MENU_VIEW, 2);
     handleMenuCommand(MENU_VIEW, VIEW_FULLSCREEN);
-    EXPECT_EQ(ticked(), std::vector<int>{2});
+    EXPECT_EQ(ticked(), std::vector<int> {2});
+    view->onKey(KEY_DELETE);
+    EXPECT_EQ(parts.deletes, 0) << "the instruction list is hidden";
     view->resetAfterLoad();
-    EXPECT_EQ(ticked(), std::vector<int>{0});
+    EXPECT_EQ(ticked(), std::vector<int> {0});
     EXPECT_EQ(parts.viewModes.back(), 0) << "views and tick agree after a load";
 
     handleMenuCommand(MENU_FILE, -1);
@@ -581,7 +588,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
 {
     testing_support::GlTestContext gl(1024, 768);
     if (!gl.ok())
-        GTEST_SKIP() << gl.error();
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
     const std::string rects = dir.file("rects");
     setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
     setClientSize(1024, 768);
@@ -598,7 +605,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
     view->quitConfirmDialog->draw();
     const std::string question = readAll(rects);
     float yes[4] = {}, no[4] = {};
-    for (const auto& [label, box] : {std::pair<const char*, float*>{" Yes\n", yes}, {" No\n", no}}) {
+    for (const auto& [label, box] : {std::pair<const char*, float*> {" Yes\n", yes}, {" No\n", no}}) {
         const size_t end = question.find(label);
         ASSERT_NE(end, std::string::npos) << label;
         const size_t start = question.rfind('\n', end) + 1;
