@@ -74,10 +74,10 @@ const SliderSetup SLIDERS[] = {
 
 // The sliders that resetSliders returns to their defaults after the angle slider (the girdle
 // slider is not among them).
-UIPrecisionSlider* MastView::* const RESET_SLIDERS[] = {
-    &MastView::depthSlider,        &MastView::pavilionTangentSlider, &MastView::crownTangentSlider,
-    &MastView::rotateSlider,       &MastView::pavilionRotateSlider,  &MastView::crownRotateSlider,
-    &MastView::scaleSlider,        &MastView::stretchSlider,
+UIPrecisionSlider* MastView::*const RESET_SLIDERS[] = {
+    &MastView::depthSlider,  &MastView::pavilionTangentSlider, &MastView::crownTangentSlider,
+    &MastView::rotateSlider, &MastView::pavilionRotateSlider,  &MastView::crownRotateSlider,
+    &MastView::scaleSlider,  &MastView::stretchSlider,
 };
 
 bool isToolMode(int m) { return m != MAST_MODE_CUT; }
@@ -319,13 +319,13 @@ void MastView::setMode(int m, bool flashPanel)
 void MastView::applyVisibility()
 {
     const bool cut = mode == MAST_MODE_CUT;
-    for (UIControl* c : std::initializer_list<UIControl*>{pavilionButton, crownButton, angleField, angleSlider,
-                                                          depthSlider, angleFineButton, depthFineButton, jumpButton,
-                                                          meetButton})
+    for (UIControl* c :
+         std::initializer_list<UIControl*> {pavilionButton, crownButton, angleField, angleSlider, depthSlider,
+                                            angleFineButton, depthFineButton, jumpButton, meetButton})
         setShown(c, cut);
     const bool tangent = mode == MAST_MODE_TANGENT_RATIO;
-    for (UIControl* c : std::initializer_list<UIControl*>{pavilionTangentSlider, crownTangentSlider,
-                                                          pavilionTangentFineButton, crownTangentFineButton})
+    for (UIControl* c : std::initializer_list<UIControl*> {pavilionTangentSlider, crownTangentSlider,
+                                                           pavilionTangentFineButton, crownTangentFineButton})
         setShown(c, tangent);
     const bool rotate = mode == MAST_MODE_ROTATE_BY_INDEX;
     const bool split = rotate && splitCheckbox->checked;
@@ -372,20 +372,18 @@ void MastView::prepareMode(int m)
         }
         break;
     }
-    case MAST_MODE_ROTATE_BY_INDEX:
-        {
-            MutexGuard guard(design->lock);
-            design->countSymmetry();
-        }
+    case MAST_MODE_ROTATE_BY_INDEX: {
+        MutexGuard guard(design->lock);
+        design->countSymmetry();
+    }
         splitCheckbox->checked = 0;
         lockSymmetryCheckbox->checked = 0;
         applyVisibility();
         break;
-    case MAST_MODE_RESIZE_GIRDLE:
-        {
-            MutexGuard guard(design->lock);
-            design->computeMetrics();
-        }
+    case MAST_MODE_RESIZE_GIRDLE: {
+        MutexGuard guard(design->lock);
+        design->computeMetrics();
+    }
         girdleSlider->setFineMode(false);
         girdleSlider->defaultValue = float(design->metrics.girdleOverW * 100);
         girdleSlider->report = 0;
@@ -553,9 +551,7 @@ bool MastView::onToolEvent(UIControl* sender)
             return false;
         }
         return true;
-    case MAST_MODE_ROTATE_BY_INDEX:
-        onRotateEvent(sender);
-        return true;
+    case MAST_MODE_ROTATE_BY_INDEX: onRotateEvent(sender); return true;
     case MAST_MODE_RESIZE_GIRDLE:
         if (sender == girdleSlider) {
             currentDesign->previewGirdleThickness(double(girdleSlider->getValue()) * 0.01);
@@ -692,8 +688,8 @@ bool MastView::mainButtonEnabled() const
             return pavilionRotateSlider->getValue() != 0 || crownRotateSlider->getValue() != 0;
         return rotateSlider->getValue() != 0;
     case MAST_MODE_RESIZE_GIRDLE:
-        return currentDesign &&
-               std::fabs(double(girdleSlider->getValue()) * 0.01 - currentDesign->metrics.girdleOverW) >= GIRDLE_CHANGE_MIN;
+        return currentDesign && std::fabs(double(girdleSlider->getValue()) * 0.01 -
+                                          currentDesign->metrics.girdleOverW) >= GIRDLE_CHANGE_MIN;
     case MAST_MODE_SCALE_XY:
     case MAST_MODE_SPLIT_STRETCH: {
         if (!currentDesign)
@@ -767,7 +763,7 @@ void MastView::placeCutControls()
         placeButton(jumpButton, right, depthFineButton->cy + 2 * m + b, b, b / 2);
         placeButton(meetButton, left, angleFineButton->cy + 2 * m + b, b, b / 2);
     }
-    for (UIControl* c : std::initializer_list<UIControl*>{depthSlider, depthFineButton, jumpButton, meetButton})
+    for (UIControl* c : std::initializer_list<UIControl*> {depthSlider, depthFineButton, jumpButton, meetButton})
         setShown(c, cut && !picking);
 }
 

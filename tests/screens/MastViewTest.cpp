@@ -301,7 +301,7 @@ TEST_F(MastViewTest, TangentApplyScalesThePavilion)
     ASSERT_GE(mast->pavilionTierIndex, 0);
     EXPECT_NEAR(currentDesign->tiers[size_t(mast->pavilionTierIndex)].angle, 139, 1e-6);
     EXPECT_FALSE(mast->mainButtonEnabled());
-    mast->pavilionTangentSlider->setValue(1);  // factor 2
+    mast->pavilionTangentSlider->setValue(1); // factor 2
     EXPECT_TRUE(mast->mainButtonEnabled());
     press(mast->mainButton);
     EXPECT_EQ(mast->mode, MAST_MODE_CUT);
@@ -392,7 +392,8 @@ TEST_F(MastViewTest, SmallestSquareInTheToolModes)
     ASSERT_TRUE(currentDesign->prepareTangentScale());
     mast->setMode(MAST_MODE_TANGENT_RATIO, true);
     char text[32];
-    std::snprintf(text, sizeof text, mast->angleFormats[1], 180 - currentDesign->tiers[size_t(mast->pavilionTierIndex)].angle);
+    std::snprintf(text, sizeof text, mast->angleFormats[1],
+                  180 - currentDesign->tiers[size_t(mast->pavilionTierIndex)].angle);
     EXPECT_STREQ(text, "38.00");
     std::snprintf(text, sizeof text, mast->angleFormats[1], currentDesign->tiers[size_t(mast->crownTierIndex)].angle);
     EXPECT_STREQ(text, "20.00");
@@ -444,7 +445,7 @@ TEST_F(MastViewTest, LockedSplitWithoutSymmetryCannotMove)
 {
     currentDesign->girdleSymmetryCount = 1;
     mast->setMode(MAST_MODE_ROTATE_BY_INDEX, true);
-    currentDesign->girdleSymmetryCount = 1;  // as a stone without radial symmetry counts
+    currentDesign->girdleSymmetryCount = 1; // as a stone without radial symmetry counts
     toggle(mast->splitCheckbox);
     EXPECT_EQ(mast->lockedTeethPerStep(), 0);
     mast->crownRotateSlider->setValue(1);
@@ -493,7 +494,7 @@ TEST_F(MastViewTest, LayoutAt1024By768)
     EXPECT_NEAR(mast->depthSlider->cx, 768.25, 0.02);
 
     // With a meetpoint picked the angle slider and its "fine" move to the middle.
-    addCutPoint(Vec3d{0.5, 0.5, 0.5});
+    addCutPoint(Vec3d {0.5, 0.5, 0.5});
     mast->draw();
     EXPECT_NEAR(mast->angleSlider->cx, 740.5, 0.02);
     EXPECT_NEAR(mast->angleFineButton->cx, 740.5, 0.02);
