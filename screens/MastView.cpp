@@ -30,21 +30,14 @@
 
 namespace {
 
-// Theme palette entries of the panel.
-constexpr int PALETTE_PANEL = 4;
-constexpr int PALETTE_FLASH = 8;
-constexpr int PALETTE_TEXT_ON_LIGHT = 3;
-constexpr int PALETTE_TEXT_ON_DARK = 2;
-constexpr int PALETTE_BACKGROUND = 1;
-
-// Button looks: tint and caption colour.
+// Button looks: face tint and caption colour.
 struct ButtonLook {
-    int tint, caption;
+    ThemeEntry tint, caption;
 };
-constexpr ButtonLook LOOK_ENABLED = {6, 33};
-constexpr ButtonLook LOOK_DISABLED = {30, 32};
-constexpr ButtonLook LOOK_ON = {7, 33};
-constexpr ButtonLook LOOK_OFF = {29, 31};
+constexpr ButtonLook LOOK_ENABLED = {THEME_ACCENT, THEME_BUTTON_CAPTION_LIT};
+constexpr ButtonLook LOOK_DISABLED = {THEME_BUTTON_FACE_OFF, THEME_BUTTON_CAPTION_OFF};
+constexpr ButtonLook LOOK_ON = {THEME_ACCENT_ALPHA75, THEME_BUTTON_CAPTION_LIT};
+constexpr ButtonLook LOOK_OFF = {THEME_BUTTON_FACE, THEME_BUTTON_CAPTION};
 
 // A distance the cut calculator reports when it found no vertex below the plane.
 constexpr double NO_NEAREST_VERTEX = 1e6;
@@ -130,8 +123,8 @@ void requestRender() { seam<RenderRequestSeam>().requestRender(); }
 // The palette's text colour: dark text on a light background.
 const RgbaColor& panelTextColour()
 {
-    const RgbaColor& b = themePalette[PALETTE_BACKGROUND];
-    return themePalette[std::max({b.r, b.g, b.b}) > 0.5f ? PALETTE_TEXT_ON_LIGHT : PALETTE_TEXT_ON_DARK];
+    const RgbaColor& b = themePalette[THEME_PANEL];
+    return themePalette[std::max({b.r, b.g, b.b}) > 0.5f ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 void drawCentredLines(float x, float y, const char* text)
@@ -192,6 +185,7 @@ MastView::MastView(UIControl* owner) : UIControlCollection(owner)
         auto* f = new UINumericEdit(this);
         std::snprintf(f->format, sizeof f->format, "%s", format);
         f->flags = flags;
+        f->backgroundColour = THEME_OPTION_PANEL;
         addChild(f);
         return f;
     };
@@ -821,9 +815,9 @@ void MastView::draw()
     styleButtons();
 
     bindAtlas();
-    fillRect(panelRect, themePalette[PALETTE_PANEL]);
+    fillRect(panelRect, themePalette[THEME_TOOL_PANEL]);
     if (flash > 0) {
-        fillRect(panelRect, withAlphaScaled(themePalette[PALETTE_FLASH], flash * flash * flash));
+        fillRect(panelRect, withAlphaScaled(themePalette[THEME_ACCENT_ALPHA50], flash * flash * flash));
         flash = std::max(0.0f, flash - frameDelta);
     }
 
@@ -850,7 +844,7 @@ void MastView::draw()
 
     drawTexts();
     if (angleField->editing && angleField->visible) {
-        const RgbaColor& c = themePalette[PALETTE_FLASH];
+        const RgbaColor& c = themePalette[THEME_ACCENT_ALPHA50];
         drawRectFrame2D(panelRect.x1, panelRect.y1, panelRect.x2, panelRect.y2, c.r, c.g, c.b, c.a);
     }
     resetFontColour();
