@@ -15,9 +15,12 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
+#include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -25,6 +28,8 @@
 #include "ui/UINumericEdit.h"
 #include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertyCheckbox.h"
+#include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
@@ -510,6 +515,43 @@ TEST_F(MastViewTest, LayoutAt1024By768)
     }
     EXPECT_NEAR(mast->pavilionTangentSlider->cx, 712.75, 0.02);
     EXPECT_NEAR(mast->crownTangentSlider->cx, 768.25, 0.02);
+}
+
+TEST_F(MastViewTest, ThePanelFillsItsColumnAndItsFlashFades)
+{
+    testing_support::GlTestContext gl(1024, 768);
+    if (!gl.ok())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
+    applyTheme(false, 60);
+    gl.setUp2D(); // the shell's 2-D state; each frame then takes the canvas projection
+    const auto drawFrame = [&] {
+        beginCanvasFrame();
+        mast->draw();
+    };
+    const auto byte = [](float c) { return int(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f); };
+    // A canvas point inside the panel with no control on it, in pixels (1.28 per unit).
+    const int px = int(688 * 1.28f), py = int(300 * 1.28f);
+    frameDelta = 0;
+    mast->flash = 0;
+    drawFrame();
+    const RgbaColor& fill = themePalette[THEME_TOOL_PANEL];
+    const testing_support::Rgba8 plain = gl.pixel(px, py);
+    EXPECT_NEAR(plain.r, byte(fill.r), 2);
+    EXPECT_NEAR(plain.g, byte(fill.g), 2);
+    EXPECT_NEAR(plain.b, byte(fill.b), 2);
+    EXPECT_NE(gl.pixel(int(680 * 1.28f), py).r, plain.r) << "left of the panel";
+
+    frameDelta = 0.25f;
+    mast->setMode(MAST_MODE_CUT, true);
+    EXPECT_FLOAT_EQ(mast->flash, 1);
+    drawFrame();
+    EXPECT_FLOAT_EQ(mast->flash, 0.75f);
+    const testing_support::Rgba8 flashed = gl.pixel(px, py);
+    EXPECT_GT(std::abs(flashed.b - plain.b) + std::abs(flashed.r - plain.r), 4) << "the accent shows";
+    for (int i = 0; i < 4; ++i)
+        drawFrame();
+    EXPECT_FLOAT_EQ(mast->flash, 0);
+    frameDelta = 0;
 }
 
 } // namespace
