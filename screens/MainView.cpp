@@ -17,6 +17,7 @@
 #include "platform/ShellRequests.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "screens/TopBarText.h"
@@ -100,10 +101,18 @@ void applySettingsTheme()
 // Closes the tools that work on the design while a command changes it.
 void closeTools() { mainViewParts().closeTools(); }
 
+// The list's selection goes, when the list allows it.
+void clearListSelection()
+{
+    if (instructionsView)
+        instructionsView->selectRow(-1);
+    mainViewParts().clearListSelection();
+}
+
 void scaleZ(MainView& view)
 {
     if (currentDesign->prepareTangentScale()) {
-        mainViewParts().clearListSelection();
+        clearListSelection();
         mainViewParts().setMastMode(MAST_MODE_TANGENT_RATIO, true);
     } else {
         view.showError("Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "");
@@ -149,7 +158,7 @@ void reverseIndexOrder(MainView& view)
 void enterScratchMode(int mode)
 {
     closeTools();
-    mainViewParts().clearListSelection();
+    clearListSelection();
     currentDesign->getScratch();
     mainViewParts().setMastMode(mode, true);
 }
@@ -269,9 +278,13 @@ MainView::MainView()
         createCutCalculators();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
-    createMenus();
+    // The views, before the menu titles in the children's order.
+    instructionsView = new InstructionsView(this);
+    addChild(instructionsView);
+    listPanel = instructionsView;
     mastView = new MastView(this);
     addChild(mastView);
+    createMenus();
     newDesign();
     designModified = false;
     layout();
@@ -341,6 +354,8 @@ void MainView::deleteOwned()
         menuTitles[m] = nullptr;
     }
     children.clear();
+    delete instructionsView;
+    listPanel = nullptr;
     for (UIMessageDialog** d :
          {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
         delete *d;
@@ -388,6 +403,10 @@ bool MainView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 
 bool MainView::handleExpand(UIControl* sender)
 {
+    if (sender && sender == instructionsView) {
+        setViewMode(instructionsView->expanded ? VIEW_MODE_ALL : VIEW_MODE_INSTRUCTIONS);
+        return true;
+    }
     const int mode = mainViewParts().expandRequest(sender, currentViewMode);
     if (mode < 0)
         return false;
@@ -429,8 +448,11 @@ bool MainView::onKey(KeyCode key)
             focusNext();
     } else if (key == KEY_DELETE) {
         const bool listShown = listPanel ? listPanel->visible != 0 : currentViewMode <= VIEW_MODE_INSTRUCTIONS;
-        if (isRoot && listShown)
+        if (isRoot && listShown) {
+            if (instructionsView && listPanel == instructionsView)
+                instructionsView->deleteTier();
             mainViewParts().deleteSelectedTier();
+        }
     } else if (focusManager && focusManager->isKeyDown(KEY_CTRL)) {
         handleCtrlKey(key, !isRoot);
     } else if (key == KEY_ESCAPE && isRoot) {
@@ -509,6 +531,7 @@ void MainView::setViewMode(int mode)
         return;
     currentViewMode = mode;
     mainViewParts().applyViewMode(mode);
+    setInstructionsViewLayout(mode == VIEW_MODE_INSTRUCTIONS);
     if (listPanel)
         listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
     for (MenuItem& item : menus[MENU_VIEW]->items)
@@ -519,9 +542,13 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (instructionsView)
+        instructionsView->layout();
     if (mastView)
         mastView->layout();
     mainViewParts().layoutViews();
+    if (instructionsView)
+        instructionsView->rebuild();
 }
 
 // ---- Drawing ----

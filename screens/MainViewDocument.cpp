@@ -12,6 +12,7 @@
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
 #include "ui/UIInputManager.h"
@@ -207,6 +208,8 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
+        if (instructionsView)
+            instructionsView->reset();
         parts.resetViews();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();

@@ -14,6 +14,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Transforms.h"
 #include "core/model/Design.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "ui/BitmapFont.h"
@@ -131,6 +132,22 @@ void drawCentredLines(float x, float y, const char* text)
 {
     if (uiFont)
         uiFont->drawTextLines(x, y, uiSmallTextSize, text, 1);
+}
+
+void clearListSelection()
+{
+    if (instructionsView)
+        instructionsView->selectRow(-1);
+}
+
+// The tier of the instruction list's selected row; -1 without one.
+int selectedListTier()
+{
+    if (!instructionsView)
+        return -1;
+    const int r = instructionsView->selectedRow;
+    const auto& rows = instructionsView->rows;
+    return r >= 0 && r < int(rows.size()) ? rows[std::size_t(r)].tierIndex : -1;
 }
 
 bool previewHoldsNewFacet()
@@ -294,7 +311,6 @@ void MastView::setMode(int m, bool flashPanel)
     const int previous = mode;
     mode = m;
     applyVisibility();
-    mainViewParts().setListInteractive(!listFrozenIn(m));
     if (m != previous) {
         if (isToolMode(m) && currentDesign) {
             // A tool previews on the scratch: no pending cut may stay drawn, rendered or copied in.
@@ -305,6 +321,10 @@ void MastView::setMode(int m, bool flashPanel)
         resetSliders(true);
         prepareMode(m);
     }
+    // Whatever led here (undo, a menu, the wheel), the list takes selections exactly outside
+    // modes 2, 5 and 6.
+    if (instructionsView)
+        instructionsView->interactive = !listFrozenIn(m);
     layout();
     if (flashPanel)
         flash = 1;
@@ -385,12 +405,12 @@ void MastView::prepareMode(int m)
         girdleSlider->report = 1;
         break;
     case MAST_MODE_SCALE_XY: {
-        mainViewParts().clearListSelection();
+        clearListSelection();
         const double r = signedLengthWidth(*design);
         scaleSlider->setValue(float(r >= 1 ? r - 1 : r + 1));
         break;
     }
-    case MAST_MODE_SPLIT_STRETCH: mainViewParts().clearListSelection(); break;
+    case MAST_MODE_SPLIT_STRETCH: clearListSelection(); break;
     default: break;
     }
 }
@@ -875,7 +895,7 @@ void MastView::drawTangentTexts()
 {
     const float x1 = panelRect.x1, y1 = panelRect.y1, w = panelRect.x2 - panelRect.x1;
     const float m = uiMargin, s = uiSmallTextSize, B = uiButtonHeight;
-    const int selected = mainViewParts().selectedListTier();
+    const int selected = selectedListTier();
     if (currentDesign && selected >= 0 && selected < int(currentDesign->tiers.size())) {
         const double a = currentDesign->tiers[std::size_t(selected)].angle;
         const bool flat = std::fabs(a) < 0.01 || std::fabs(a - 90) < 0.01 || std::fabs(a - 180) < 0.01;

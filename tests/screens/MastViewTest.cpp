@@ -12,6 +12,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/Design.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
@@ -34,14 +35,6 @@
 namespace {
 
 using testing_support::TempHome;
-
-// The instruction list as the panel sees it; the mast calls keep their default (the panel).
-struct ListParts : MainViewParts {
-    bool interactive = true;
-    int selectionClears = 0;
-    void setListInteractive(bool on) override { interactive = on; }
-    void clearListSelection() override { ++selectionClears; }
-};
 
 struct TierShape {
     double angle;
@@ -73,7 +66,6 @@ protected:
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
-        setMainViewParts(&parts);
         setClientSize(1024, 768);
         view = new MainView();
         setInputRoot(view);
@@ -86,7 +78,6 @@ protected:
     {
         seams.restore();
         delete view;
-        setMainViewParts(nullptr);
         delete inputManager;
         inputManager = nullptr;
         delete focusManager;
@@ -129,7 +120,6 @@ protected:
     }
 
     TempHome home;
-    ListParts parts;
     testing_support::SeamScope seams;
     MainView* view = nullptr;
     MastView* mast = nullptr;
@@ -361,7 +351,7 @@ TEST_F(MastViewTest, TheListTakesSelectionsOutsideModesTwoFiveAndSix)
         for (const char* end : {"APPLY", "CANCEL", "undo"}) {
             SCOPED_TRACE(std::to_string(m.mode) + " " + end);
             mast->setMode(m.mode, true);
-            EXPECT_EQ(parts.interactive, m.interactive);
+            EXPECT_EQ(instructionsView->interactive, m.interactive);
             if (end[0] == 'A')
                 press(mast->mainButton);
             else if (end[0] == 'C')
@@ -369,7 +359,7 @@ TEST_F(MastViewTest, TheListTakesSelectionsOutsideModesTwoFiveAndSix)
             else
                 view->undo();
             EXPECT_EQ(mast->mode, MAST_MODE_CUT);
-            EXPECT_TRUE(parts.interactive);
+            EXPECT_TRUE(instructionsView->interactive);
         }
     }
 }
