@@ -7,6 +7,7 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
 
@@ -78,10 +79,13 @@ void installSeams()
         setSeam<IndexWheelSeam>(&indexWheelView->link);
     setSeam<DesignWriteSettingsSeam>(&writeSettings);
     setSeam<InstructionsViewSeam>(&instructions);
+    if (mastView)
+        setSeam<MastPanelSeam>(&mastView->link);
 }
 
 void removeSeams()
 {
+    setSeam<MastPanelSeam>(nullptr);
     setSeam<InstructionsViewSeam>(nullptr);
     setSeam<DesignWriteSettingsSeam>(nullptr);
     setSeam<IndexWheelSeam>(nullptr);

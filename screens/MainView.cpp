@@ -20,6 +20,7 @@
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/TopBarText.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
@@ -283,6 +284,8 @@ MainView::MainView()
     instructionsView = new InstructionsView(this);
     addChild(instructionsView);
     listPanel = instructionsView;
+    mastView = new MastView(this);
+    addChild(mastView);
     createMenus();
     newDesign();
     designModified = false;
@@ -352,6 +355,8 @@ MainView::~MainView()
 
 void MainView::deleteOwned()
 {
+    delete mastView;
+    mastView = nullptr;
     delete indexWheelView;
     indexWheelView = nullptr;
     for (int m = 0; m < MENU_COUNT; ++m) {
@@ -553,6 +558,8 @@ void MainView::layout()
         indexWheelView->layout();
     if (instructionsView)
         instructionsView->layout();
+    if (mastView)
+        mastView->layout();
     mainViewParts().layoutViews();
     if (instructionsView)
         instructionsView->rebuild();

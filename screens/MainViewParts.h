@@ -34,11 +34,12 @@ public:
     virtual ~MainViewParts() = default;
 
     // ---- Mast panel ----
-    // MastView::mode (MastMode); 0 without a panel.
-    virtual int mastMode() { return 0; }
-    virtual void setMastMode(int mode, bool flash) { }
+    // MastView::mode (MastMode); 0 without a panel. By default these reach `mastView` while it
+    // exists (screens/MastView.cpp).
+    virtual int mastMode();
+    virtual void setMastMode(int mode, bool flash);
     // MastView::resetTool; with the angle reset it is the reset after a load.
-    virtual void resetMastTool(bool resetAngle) { }
+    virtual void resetMastTool(bool resetAngle);
 
     // ---- Views ----
     // Visibility and expanded layouts of a view mode (index wheel and mast are always shown).

@@ -491,11 +491,11 @@ TEST_F(MainViewTest, NewOpenAndQuitAskWithUnsavedChanges)
     EXPECT_EQ(quitRequested, 1);
     quitRequested = 0;
 
-    showNewerVersionWarning();
+    view->showNewerVersionWarning();
     ASSERT_TRUE(view->warningDialog->open);
     EXPECT_STREQ(view->warningDialog->message, "File version is more recent than app version");
     EXPECT_STREQ(view->warningDialog->secondLine, "Design information may be missing");
-    showNewerVersionWarning();
+    view->showNewerVersionWarning();
     EXPECT_EQ(inputManager->inputRoot, view->warningDialog);
     view->warningDialog->close();
     EXPECT_EQ(inputManager->inputRoot, view);
