@@ -20,61 +20,26 @@ fi
 
 work=$2
 shots=$3
-mkdir -p "$shots"
+mkdir -p "$shots" "$work/bin"
 program="$build/bin/lapizor"
 fixtures=${LAPIZOR_FIXTURES:-$here/../shared/fixtures}
 fixture="$fixtures/gemcad/smallest-square.asc"
 failures=0
 pid=
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+# The helpers of the window scripts: fail/pass/check, new_home, start_app, clicks, keys, shots.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# rect_box LABEL: a labelled rectangle's corners in canvas units, rounded down ("x1 y1 x2 y2").
+rect_box() {
+  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d %d %d\n", $1, $2, $3, $4; exit }' "$work/rects"
+}
 
 [ -f "$fixture" ] || { echo "no fixture at $fixture"; exit 1; }
-
-home=$(mktemp -d -p "$work")
-mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents/Lapizor"
-printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
-printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\n' >"$home/Documents/Lapizor/config"
-
-: >"$work/answer"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
-  LAPIZOR_TEST_DIALOG_ANSWER="$work/answer" LAPIZOR_TEST_RECTS="$work/rects" \
-  "$program" "$fixture" >"$home/stdout" 2>"$home/stderr" &
-pid=$!
-wid=
-for _ in $(seq 1 100); do
-  wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "FAIL: no window"; exit 1; }
-for _ in $(seq 1 50); do [ -s "$work/rects" ] && break; sleep 0.1; done
-xdotool windowfocus "$wid" 2>/dev/null || true
-sleep 0.3
-
-answer() { printf '%s\n' "$1" >"$work/answer"; }
-click_px() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
-keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
-shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1"; }
-
-# rect_px LABEL: the pixel centre of a labelled rectangle (the label may hold blanks).
-rect_px() {
-  awk -v l="$1" '{ label = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", label) }
-                 label == l { printf "%d %d\n", ($1 + $3) / 2 * 1.28, ($2 + $4) / 2 * 1.28; exit }' "$work/rects"
-}
-wait_rect() {
-  for _ in $(seq 1 30); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
-  return 1
-}
-click_rect() {
-  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
-  # shellcheck disable=SC2046
-  click_px $(rect_px "$1")
-}
+home=$(new_home)
+start_app "$home" "$fixture" || exit 1
 
 # The saved file's gear, base, symmetry and mirror, then whether every facet sits on a tooth of
 # the gear (within 0.01) and the sorted distinct index angles rounded to 0.01.
@@ -131,9 +96,8 @@ click_rect "Mode"
 sleep 0.3
 shot mode-menu
 # The menu's rows lie under the button: "Symmetrical", then "Arbitrary".
-# shellcheck disable=SC2046
-set -- $(awk '{ label = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", label) } label == "Mode" { print $1, $4; exit }' "$work/rects")
-click_px $(( (${1%.*} + 40) * 128 / 100 )) $(( (${2%.*} + 42) * 128 / 100 ))
+read -r x1 _ _ y2 < <(rect_box Mode)
+click_at $((x1 + 40)) $((y2 + 42))
 sleep 0.3
 shot arbitrary-hint
 click_px 500 61
@@ -149,9 +113,8 @@ click_rect "New index gear"
 sleep 0.3
 shot gear-list
 # Rows one row unit (20) high from the box's top: "77" is the fourth.
-# shellcheck disable=SC2046
-set -- $(awk '{ label = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", label) } label == "New index gear" { print $1, $2, $3; exit }' "$work/rects")
-click_px $(( (${1%.*} + 40) * 128 / 100 )) $(( (${2%.*} + 70) * 128 / 100 ))
+read -r x1 y1 _ _ < <(rect_box "New index gear")
+click_at $((x1 + 40)) $((y1 + 70))
 sleep 0.3
 check "the remap choice shows" wait_rect "Round to nearest index"
 click_rect "Round to nearest index"
@@ -174,8 +137,7 @@ keys ctrl+s
 undone=$(index_summary "$saved")
 check "undo: $undone" [ "$(echo "$undone" | cut -d' ' -f1,5-)" = "$(echo "$original" | cut -d' ' -f1,5-)" ]
 
-kill -TERM "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+stop_app
 ls "$shots" | sed 's/^/screenshot: /'
 echo "$failures failure(s)"
 [ "$failures" = 0 ]
