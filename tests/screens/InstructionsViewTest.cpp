@@ -138,6 +138,16 @@ protected:
         frame();
     }
     UIClickRect* tierButtons(int j) { return view->tierButtons[j]; }
+    // The panel of a selected row at 1024 x 768: four buttons a line, two lines.
+    void expectTierButtonsInPlace()
+    {
+        const float xs[4] = {50.5f, 143.5f, 236.5f, 329.5f};
+        for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_FLOAT_EQ(tierButtons(j)->rect.cx, xs[j % 4]);
+            EXPECT_FLOAT_EQ(tierButtons(j)->rect.cy, j < 4 ? 545 : 579);
+        }
+    }
 
     // A press, a move and a release routed by the input manager, as the shell sends them.
     void drag(float x1, float y1, float x2, float y2)
@@ -191,12 +201,7 @@ TEST_F(InstructionsViewTest, ListLiesWhereTheLayoutPutsIt)
     EXPECT_FLOAT_EQ(view->expandButton->cy, 92);
 
     tap(ROW_X, FIRST_PAVILION_ROW_Y);
-    const float xs[4] = {50.5f, 143.5f, 236.5f, 329.5f};
-    for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
-        SCOPED_TRACE(j);
-        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cx, xs[j % 4]);
-        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cy, j < 4 ? 545 : 579);
-    }
+    expectTierButtonsInPlace();
 }
 
 TEST_F(InstructionsViewTest, TheBannerShortensTheListAndExpandingKeepsItsRow)
@@ -507,12 +512,7 @@ TEST_F(FrostSliderTest, TheSliderTakesTheSeventhButtonsPlaceAndTheButtonsKeepThe
     EXPECT_FALSE(view->frostSlider->visible); // no row selected: the panel is away
 
     tap(ROW_X, FIRST_CROWN_ROW_Y);
-    const float xs[4] = {50.5f, 143.5f, 236.5f, 329.5f};
-    for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
-        SCOPED_TRACE(j);
-        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cx, xs[j % 4]);
-        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cy, j < 4 ? 545 : 579);
-    }
+    expectTierButtonsInPlace();
     // The seventh button spans x 190..283, y 562..596: the track and the field on its middle.
     const UIPropertySlider& slider = *view->frostSlider;
     EXPECT_TRUE(slider.visible);
