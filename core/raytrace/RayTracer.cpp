@@ -136,6 +136,62 @@ Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTria
                 : nearestHitBaseline<false, false>(s, o, d, lastTriangle);
 }
 
+// The exit of an inside ray for which the search found none. A ray inside a closed stone
+// always leaves it, but where it meets an edge or a vertex shared by triangles, rounding can
+// make each of their edge tests reject it: a crack. The walk is made again over every
+// triangle the ray can leave through (facing test only: no octant or sphere cull, whose
+// rounding at a vertex could reject too), with each edge test widened by EXIT_EDGE_TOLERANCE
+// of the determinant (a few millionths of a facet's size); the nearest hit wins, the earlier
+// in the list on a tie. A stone with holes (hidden tiers) still lets rays out through them.
+constexpr float EXIT_EDGE_TOLERANCE = 1e-4f;
+
+Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
+{
+    Hit hit;
+    for (size_t i = 0; i < static_cast<size_t>(s.padded); ++i) {
+        const int index = s.listIndex[i];
+        if (index < 0 || index == lastTriangle || d.x * s.nx[i] + d.y * s.ny[i] + d.z * s.nz[i] < 0)
+            continue;
+        const Vec3f e1{s.e1x[i], s.e1y[i], s.e1z[i]}, e2{s.e2x[i], s.e2y[i], s.e2z[i]};
+        const Vec3f p{d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
+        const float det = p.x * e1.x + p.y * e1.y + p.z * e1.z;
+        const Vec3f tv{o.x - s.v0x[i], o.y - s.v0y[i], o.z - s.v0z[i]};
+        const float u = tv.x * p.x + tv.y * p.y + tv.z * p.z;
+        const Vec3f q{tv.y * e1.z - tv.z * e1.y, tv.z * e1.x - tv.x * e1.z, tv.x * e1.y - tv.y * e1.x};
+        const float v = q.x * d.x + q.y * d.y + q.z * d.z;
+        const float slack = EXIT_EDGE_TOLERANCE * std::fabs(det);
+        if (det > 1e-8f) {
+            if (u < -slack || u > det + slack || v < -slack || u + v > det + slack)
+                continue;
+        } else if (det < -1e-8f) {
+            if (u > slack || u < det - slack || v > slack || u + v < det - slack)
+                continue;
+        } else {
+            continue;
+        }
+        const float t = (q.x * e2.x + q.y * e2.y + q.z * e2.z) / det;
+        if (t >= 0 && (t < hit.t || (t == hit.t && index < hit.index))) {
+            hit.t = t;
+            hit.index = index;
+        }
+    }
+    return hit;
+}
+
+// The search of one trace, counted; an inside ray that meets no exit is searched again.
+Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside,
+                  bool cameraRay, TraceCounters& counters)
+{
+    ++counters.hitSearches;
+    Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
+    if (hit.index < 0 && inside && !cameraRay) {
+        ++counters.exitRetries;
+        hit = widenedExit(s, o, d, lastTriangle);
+        counters.unexitedRays += hit.index < 0;
+    }
+    return hit;
+}
+
 RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
                       bool cameraRay)
 {
@@ -233,19 +289,20 @@ Optics opticsFor(float refractiveIndex)
 }
 
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit);
+                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                     TraceCounters& counters);
 
 // Inlined into the surface shading, so that each bounce costs one call frame, not two.
 __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin,
                                                             const Vec3f& d, int lastTriangle, int depth,
                                                             const Optics& optics, bool inside, bool cameraRay,
-                                                            float weight)
+                                                            float weight, TraceCounters& counters)
 {
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
     Hit hit;
     if (inside || cameraRay)
-        hit = nearestHit(engine.scene, origin, d, lastTriangle, inside, cameraRay);
-    return shadeHit(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit);
+        hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
+    return shadeHit(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit, counters);
 }
 
 } // namespace
@@ -253,14 +310,17 @@ __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
-    return traceWith(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight);
+    TraceCounters counters;
+    return traceWith(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight,
+                     counters);
 }
 
 namespace {
 
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit)
+                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                     TraceCounters& counters)
 {
     const RenderJob& job = *engine.currentJob;
     if (hit.index < 0)
@@ -313,12 +373,12 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
         const float cosT = std::sqrt(1 - sin2T);
         const float k = eta * cosI - cosT;
         const Vec3f dir{eta * d.x + k * n.x, eta * d.y + k * n.y, eta * d.z + k * n.z};
-        cr = traceWith(engine, p, dir, hit.index, depth + 1, optics, !inside, false, tr);
+        cr = traceWith(engine, p, dir, hit.index, depth + 1, optics, !inside, false, tr, counters);
     }
     if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
         const float k = 2 * cosI;
         const Vec3f dir{d.x + k * n.x, d.y + k * n.y, d.z + k * n.z};
-        cl = traceWith(engine, p, dir, hit.index, depth + 1, optics, inside, false, f);
+        cl = traceWith(engine, p, dir, hit.index, depth + 1, optics, inside, false, f, counters);
     }
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
@@ -359,6 +419,12 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
 {
+    TraceCounters counters;
+    renderJobPixel(engine, job, row, column, counters);
+}
+
+void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column, TraceCounters& counters)
+{
     RenderPixel& px = job.pixels[static_cast<size_t>(row) * static_cast<size_t>(job.size) + static_cast<size_t>(column)];
     const float h = job.halfViewWidth;
     const float x = ((static_cast<float>(column) + 0.5f) * job.inverseColumns * 2 - 1) * h;
@@ -378,15 +444,18 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         px.ISO = px.COS = px.WINDOW = px.HEADSHADOW = -1;
         return; // TABLE keeps its previous value
     }
+    ++counters.tracedPixels;
     if (!(job.dispersion > 0)) {
-        px = traceRay(engine, o, d, -1, 0, job.refractiveIndex, false, true, 1);
+        ++counters.colourTraces;
+        px = traceWith(engine, o, d, -1, 0, opticsFor(job.refractiveIndex), false, true, 1, counters);
         return;
     }
     // The camera ray's nearest hit does not depend on the index: one search serves all three.
-    const Hit first = nearestHit(engine.scene, o, d, -1, false, true);
-    const RenderPixel red = shadeHit(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first);
-    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first);
-    px = shadeHit(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first);
+    counters.colourTraces += 3;
+    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
+    const RenderPixel red = shadeHit(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
+    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
+    px = shadeHit(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
     px.R = red.R;
     px.B = blue.B;
 }

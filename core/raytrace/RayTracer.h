@@ -37,3 +37,5 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 // Fills the pixel of row i, column j of the engine's current job: the camera ray, the
 // bounding-sphere test and one or (with dispersion) three traces.
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column);
+// The same, adding what it did to counters.
+void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column, TraceCounters& counters);
