@@ -51,6 +51,53 @@ void setNormalCone(TraceScene& scene, int block)
     scene.blockConeBound[static_cast<size_t>(block)] = std::nextafter(static_cast<float>(bound), 2.0f);
 }
 
+void packBlocks(TraceScene& scene)
+{
+    const size_t blocks = static_cast<size_t>(scene.padded / TRACE_BLOCK);
+    scene.blocks.resize(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+        TraceBlock& block = scene.blocks[b];
+        for (size_t lane = 0; lane < TRACE_BLOCK; ++lane) {
+            const size_t i = b * TRACE_BLOCK + lane;
+            block.cx[lane] = scene.cx[i];
+            block.cy[lane] = scene.cy[i];
+            block.cz[lane] = scene.cz[i];
+            block.radiusSquared[lane] = scene.radiusSquared[i];
+            block.octantMask[lane] = scene.octantMask[i];
+            block.listIndex[lane] = scene.listIndex[i];
+            block.nx[lane] = scene.nx[i];
+            block.ny[lane] = scene.ny[i];
+            block.nz[lane] = scene.nz[i];
+            block.e1x[lane] = scene.e1x[i];
+            block.e1y[lane] = scene.e1y[i];
+            block.e1z[lane] = scene.e1z[i];
+            block.e2x[lane] = scene.e2x[i];
+            block.e2y[lane] = scene.e2y[i];
+            block.e2z[lane] = scene.e2z[i];
+            block.v0x[lane] = scene.v0x[i];
+            block.v0y[lane] = scene.v0y[i];
+            block.v0z[lane] = scene.v0z[i];
+        }
+    }
+    const size_t groups = scene.blockX.size() / TRACE_BLOCK;
+    scene.groups.resize(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        TraceBlockGroup& group = scene.groups[g];
+        for (size_t lane = 0; lane < TRACE_BLOCK; ++lane) {
+            const size_t b = g * TRACE_BLOCK + lane;
+            group.x[lane] = scene.blockX[b];
+            group.y[lane] = scene.blockY[b];
+            group.z[lane] = scene.blockZ[b];
+            group.radiusSquared[lane] = scene.blockRadiusSquared[b];
+            group.octants[lane] = scene.blockOctants[b];
+            group.axisX[lane] = scene.blockAxisX[b];
+            group.axisY[lane] = scene.blockAxisY[b];
+            group.axisZ[lane] = scene.blockAxisZ[b];
+            group.coneBound[lane] = scene.blockConeBound[b];
+        }
+    }
+}
+
 } // namespace
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
@@ -140,4 +187,6 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
         scene.blockOctants[static_cast<size_t>(b)] = octants;
         setNormalCone(scene, b);
     }
+
+    packBlocks(scene);
 }
