@@ -1,0 +1,81 @@
+// The engine's images against the plain loop, over a table of stones, views, dispersion and
+// worker counts: every pixel keeps the plain loop's bits, except where the plain loop lost an
+// inside ray's exit (those are searched again).
+#include "core/files/GemcadFiles.h"
+#include "core/raytrace/RayTraceEngine.h"
+#include "tests/raytrace/CalculatedBrilliant.h"
+#include "tests/raytrace/DesignStones.h"
+#include "tests/raytrace/EngineTestSupport.h"
+#include "tests/raytrace/ReferenceTracer.h"
+#include "tests/support/RoundStone.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<Design> fixtureStone(const char* file)
+{
+    auto design = std::make_unique<Design>();
+    if (!readAscFile(*design, testing_support::fixturePath(std::string("gemcad/") + file).c_str(), false))
+        return nullptr;
+    return design;
+}
+
+TEST(EngineMatchesPlainLoop, OverStonesViewsDispersionAndWorkers)
+{
+    const struct {
+        const char* name;
+        std::unique_ptr<Design> design;
+    } stones[] = {
+        {"calculated brilliant", design_stones::calculatedRoundBrilliant()},
+        {"201-facet round", testing_support::roundStone()},
+        {"smallest-square.asc", fixtureStone("smallest-square.asc")},
+        {"trichecker12.asc", fixtureStone("trichecker12.asc")},
+    };
+    const struct {
+        float a, b;
+    } views[] = {{0, 0}, {0.5235988f, 0.2f}, {-0.3f, -0.5235988f}};
+    const int workerCounts[] = {1, 2, 7, 16};
+    for (const auto& stone : stones) {
+        SCOPED_TRACE(stone.name);
+        ASSERT_TRUE(stone.design);
+        for (const auto& view : views)
+            for (float dispersion : {0.0f, 0.013f}) {
+                SCOPED_TRACE(testing::Message() << "view " << view.a << ", " << view.b << ", dispersion "
+                                                << dispersion);
+                RenderJob job = design_stones::plainJob(design_stones::view(*stone.design, view.a, view.b), 97);
+                job.dispersion = dispersion;
+                setChannelIndices(job);
+                job.headShadowCosine = 0.95f;
+                job.clarity = 0.9f;
+                job.stoneColor[1] = 0.7f;
+                RenderJob plain = job;
+                reference_tracer::acceptLikeEngine(plain);
+                std::vector<bool> lostExits;
+                reference_tracer::renderJob(plain, LightingMap(), &lostExits);
+                for (int workers : workerCounts) {
+                    SCOPED_TRACE(testing::Message() << workers << " workers");
+                    engine_test::RunningEngine engine(workers);
+                    ASSERT_TRUE(queueRenderJob(job));
+                    const RenderJob done = engine_test::collect(RENDER_OWNER_RENDER_PANEL);
+                    ASSERT_EQ(done.pixels.size(), plain.pixels.size());
+                    EXPECT_EQ(done.counters.unexitedRays, 0u);
+                    EXPECT_GT(done.counters.hitSearches, done.counters.tracedPixels);
+                    EXPECT_EQ(done.counters.colourTraces, done.counters.tracedPixels * (dispersion > 0 ? 3 : 1));
+                    for (size_t i = 0; i < plain.pixels.size(); ++i)
+                        if (!lostExits[i]) {
+                            ASSERT_EQ(std::memcmp(&done.pixels[i], &plain.pixels[i], sizeof(RenderPixel)), 0)
+                                << "pixel " << i;
+                        }
+                }
+            }
+    }
+}
+
+} // namespace
