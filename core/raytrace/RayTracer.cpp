@@ -192,39 +192,27 @@ Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastT
     return hit;
 }
 
-RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
-                      bool cameraRay)
+// Where a ray that meets no triangle takes its colour from (the order of the tests matters).
+enum class Surroundings { BACKGROUND, HEAD_SHADOW, WINDOW, LIGHTING };
+
+__attribute__((always_inline)) inline Surroundings surroundingsOf(const RenderJob& job, const Vec3f& d,
+                                                                  int lastTriangle, bool cameraRay)
 {
-    RenderPixel out;
-    out.TABLE = 0;
-    if (cameraRay) {
-        out.R = job.backgroundColor[0];
-        out.G = job.backgroundColor[1];
-        out.B = job.backgroundColor[2];
-        out.A = 0;
-        out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
-        return out;
-    }
-    out.A = 1;
+    if (cameraRay)
+        return Surroundings::BACKGROUND;
     const float w = job.headShadowCosine;
-    if (w > 0 && d.z >= w) {
-        out.R = job.headShadowColor[0];
-        out.G = job.headShadowColor[1];
-        out.B = job.headShadowColor[2];
-        out.ISO = out.COS = out.WINDOW = 0;
-        out.HEADSHADOW = 1;
-        return out;
-    }
-    if (d.z < 0 || (lastTriangle >= 0 && job.triangles[static_cast<size_t>(lastTriangle)].normal.z < 0)) {
-        out.R = job.windowColor[0];
-        out.G = job.windowColor[1];
-        out.B = job.windowColor[2];
-        out.WINDOW = 1;
-        out.ISO = out.COS = out.HEADSHADOW = 0;
-        return out;
-    }
-    // Bilinear lookup by the direction's x (column) and y (row). For a unit direction the
-    // cell stays in 0..254; the clamp only guards memory against a direction that is not.
+    if (w > 0 && d.z >= w)
+        return Surroundings::HEAD_SHADOW;
+    if (d.z < 0 || (lastTriangle >= 0 && job.triangles[static_cast<size_t>(lastTriangle)].normal.z < 0))
+        return Surroundings::WINDOW;
+    return Surroundings::LIGHTING;
+}
+
+// Bilinear lookup by the direction's x (column) and y (row), brightened when a channel
+// exceeds 1. For a unit direction the cell stays in 0..254; the clamp only guards memory
+// against a direction that is not.
+__attribute__((always_inline)) inline void lightingLookup(const LightingMap& map, const Vec3f& d, float rgb[3])
+{
     const float u = (d.x + 1) * 127;
     const float v = (d.y + 1) * 127;
     const int i = u >= 0 ? (u < 254 ? static_cast<int>(u) : 254) : 0;
@@ -236,18 +224,76 @@ RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f&
     const LightingEntry& e01 = e[i + LIGHTING_MAP_SIDE * (j + 1)];
     const LightingEntry& e11 = e[i + 1 + LIGHTING_MAP_SIDE * (j + 1)];
     const float gu = 1 - fu, gv = 1 - fv;
-    out.R = gv * (gu * e00.r + fu * e10.r) + fv * (gu * e01.r + fu * e11.r);
-    out.G = gv * (gu * e00.g + fu * e10.g) + fv * (gu * e01.g + fu * e11.g);
-    out.B = gv * (gu * e00.b + fu * e10.b) + fv * (gu * e01.b + fu * e11.b);
-    if (out.R > 1 || out.G > 1 || out.B > 1) {
-        out.R *= 1.15f;
-        out.G *= 1.15f;
-        out.B *= 1.15f;
+    rgb[0] = gv * (gu * e00.r + fu * e10.r) + fv * (gu * e01.r + fu * e11.r);
+    rgb[1] = gv * (gu * e00.g + fu * e10.g) + fv * (gu * e01.g + fu * e11.g);
+    rgb[2] = gv * (gu * e00.b + fu * e10.b) + fv * (gu * e01.b + fu * e11.b);
+    if (rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1) {
+        rgb[0] *= 1.15f;
+        rgb[1] *= 1.15f;
+        rgb[2] *= 1.15f;
     }
-    out.ISO = 1;
-    out.COS = d.z;
-    out.WINDOW = out.HEADSHADOW = 0;
+}
+
+RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
+                      bool cameraRay)
+{
+    RenderPixel out;
+    out.TABLE = 0;
+    out.A = 1;
+    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
+    case Surroundings::BACKGROUND:
+        out.R = job.backgroundColor[0];
+        out.G = job.backgroundColor[1];
+        out.B = job.backgroundColor[2];
+        out.A = 0;
+        out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
+        break;
+    case Surroundings::HEAD_SHADOW:
+        out.R = job.headShadowColor[0];
+        out.G = job.headShadowColor[1];
+        out.B = job.headShadowColor[2];
+        out.ISO = out.COS = out.WINDOW = 0;
+        out.HEADSHADOW = 1;
+        break;
+    case Surroundings::WINDOW:
+        out.R = job.windowColor[0];
+        out.G = job.windowColor[1];
+        out.B = job.windowColor[2];
+        out.WINDOW = 1;
+        out.ISO = out.COS = out.HEADSHADOW = 0;
+        break;
+    case Surroundings::LIGHTING: {
+        float rgb[3];
+        lightingLookup(map, d, rgb);
+        out.R = rgb[0];
+        out.G = rgb[1];
+        out.B = rgb[2];
+        out.ISO = 1;
+        out.COS = d.z;
+        out.WINDOW = out.HEADSHADOW = 0;
+        break;
+    }
+    }
     return out;
+}
+
+// The one colour channel of missColor.
+template <int channel>
+float missChannel(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
+{
+    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
+    case Surroundings::BACKGROUND:
+        return job.backgroundColor[channel];
+    case Surroundings::HEAD_SHADOW:
+        return job.headShadowColor[channel];
+    case Surroundings::WINDOW:
+        return job.windowColor[channel];
+    case Surroundings::LIGHTING:
+        break;
+    }
+    float rgb[3];
+    lightingLookup(map, d, rgb);
+    return rgb[channel];
 }
 
 float pow5(float x)
@@ -317,6 +363,59 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 
 namespace {
 
+// Steps 3 and 4 of a trace at its hit: the point, the normal turned to face the ray, and the
+// Fresnel shares (Schlick; total internal reflection beyond the critical angle).
+struct Surface {
+    Vec3f p, n;
+    float eta, cosI, sin2T;
+    float f, tr; // reflected and refracted shares
+};
+
+__attribute__((always_inline)) inline Surface surfaceAt(const MeshTriangle& tri, const Vec3f& origin, const Vec3f& d,
+                                                        float t, const Optics& optics, bool inside)
+{
+    Surface s;
+    s.p = Vec3f{origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
+    s.n = tri.normal;
+    float dn = d.x * s.n.x + d.y * s.n.y + d.z * s.n.z;
+    if (dn > 0) {
+        s.n = Vec3f{-s.n.x, -s.n.y, -s.n.z};
+        dn = -dn;
+    }
+    s.eta = optics.eta[inside];
+    s.cosI = -dn;
+    s.sin2T = (1 - dn * dn) * (s.eta * s.eta);
+    const float r0 = optics.r0[inside];
+    if (optics.toDenser[inside])
+        s.f = r0 + (1 - r0) * pow5(1 - s.cosI);
+    else if (s.sin2T > 1)
+        s.f = 1;
+    else
+        s.f = r0 + (1 - r0) * pow5(1 - std::sqrt(1 - s.sin2T));
+    s.tr = 1 - s.f;
+    return s;
+}
+
+__attribute__((always_inline)) inline Vec3f refractedDirection(const Surface& s, const Vec3f& d)
+{
+    const float cosT = std::sqrt(1 - s.sin2T);
+    const float k = s.eta * s.cosI - cosT;
+    return Vec3f{s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
+}
+
+__attribute__((always_inline)) inline Vec3f reflectedDirection(const Surface& s, const Vec3f& d)
+{
+    const float k = 2 * s.cosI;
+    return Vec3f{d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
+}
+
+// Linear body-colour absorption over the distance t travelled inside; a NaN becomes 0 too.
+__attribute__((always_inline)) inline float absorbed(float value, float stone, float density, float t)
+{
+    value -= (1 - stone) * density * 0.5f * t;
+    return value >= 0 ? value : 0.0f;
+}
+
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
@@ -341,45 +440,21 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
         return out;
     }
 
-    // 3. Surface at P, normal turned to face the ray.
-    const Vec3f p{origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
-    Vec3f n = tri.normal;
-    float dn = d.x * n.x + d.y * n.y + d.z * n.z;
-    if (dn > 0) {
-        n = Vec3f{-n.x, -n.y, -n.z};
-        dn = -dn;
-    }
-    const float eta = optics.eta[inside];
-    const float cosI = -dn;
-    const float sin2T = (1 - dn * dn) * (eta * eta);
-    const float r0 = optics.r0[inside];
-
-    // 4. Fresnel reflectance (Schlick), total internal reflection beyond the critical angle.
-    float f;
-    if (optics.toDenser[inside])
-        f = r0 + (1 - r0) * pow5(1 - cosI);
-    else if (sin2T > 1)
-        f = 1;
-    else
-        f = r0 + (1 - r0) * pow5(1 - std::sqrt(1 - sin2T));
-    const float tr = 1 - f;
+    // 3, 4. Surface and Fresnel shares.
+    const Surface surface = surfaceAt(tri, origin, d, t, optics, inside);
+    const float f = surface.f, tr = surface.tr;
 
     // 5, 6. Branches: each is followed only while its share, seen from the spawning ray's
     // weight alone, stays above the threshold. Refraction before reflection.
     const float frost = tri.frosting;
     RenderPixel cr{0, 0, 0, 0, 0, 0, 0, 0, 0};
     RenderPixel cl{0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const float cosT = std::sqrt(1 - sin2T);
-        const float k = eta * cosI - cosT;
-        const Vec3f dir{eta * d.x + k * n.x, eta * d.y + k * n.y, eta * d.z + k * n.z};
-        cr = traceWith(engine, p, dir, hit.index, depth + 1, optics, !inside, false, tr, counters);
-    }
-    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const float k = 2 * cosI;
-        const Vec3f dir{d.x + k * n.x, d.y + k * n.y, d.z + k * n.z};
-        cl = traceWith(engine, p, dir, hit.index, depth + 1, optics, inside, false, f, counters);
-    }
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cr = traceWith(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics, !inside,
+                       false, tr, counters);
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cl = traceWith(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics, inside,
+                       false, f, counters);
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
     const float clear = job.clarity;
@@ -399,20 +474,67 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     out.HEADSHADOW = clearT * cr.HEADSHADOW + f * cl.HEADSHADOW;
     out.A = 1;
 
-    // 8. Linear body-colour absorption over the distance travelled inside.
+    // 8. Absorption over the distance travelled inside.
     if (inside) {
-        const auto absorb = [&](float value, float stone) {
-            value -= (1 - stone) * job.colorDensity * 0.5f * t;
-            return value >= 0 ? value : 0.0f; // a NaN becomes 0 as well
-        };
-        out.R = absorb(out.R, s[0]);
-        out.G = absorb(out.G, s[1]);
-        out.B = absorb(out.B, s[2]);
+        out.R = absorbed(out.R, s[0], job.colorDensity, t);
+        out.G = absorbed(out.G, s[1], job.colorDensity, t);
+        out.B = absorbed(out.B, s[2], job.colorDensity, t);
     }
 
     // 9. Table flag of the first surface.
     out.TABLE = (cameraRay && tri.tableFlag) ? 1.0f : 0.0f;
     return out;
+}
+
+// The red and blue traces of a dispersed pixel give only their own channel: the same
+// branches, the same operations on that channel, nothing else.
+template <int channel>
+float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                   const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                   TraceCounters& counters);
+
+template <int channel>
+__attribute__((always_inline)) inline float traceChannel(const RayTraceEngine& engine, const Vec3f& origin,
+                                                         const Vec3f& d, int lastTriangle, int depth,
+                                                         const Optics& optics, bool inside, float weight,
+                                                         TraceCounters& counters)
+{
+    Hit hit;
+    if (inside)
+        hit = searchCounted(engine.scene, origin, d, lastTriangle, true, false, counters);
+    return shadeChannel<channel>(engine, origin, d, lastTriangle, depth, optics, inside, false, weight, hit,
+                                 counters);
+}
+
+template <int channel>
+float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                   const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                   TraceCounters& counters)
+{
+    const RenderJob& job = *engine.currentJob;
+    if (hit.index < 0)
+        return missChannel<channel>(job, *engine.renderMap, d, lastTriangle, cameraRay);
+    const float stone = job.stoneColor[channel];
+    if (depth >= job.bounceLimit)
+        return stone * 0.5f;
+    const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
+    const float t = hit.t;
+    const Surface surface = surfaceAt(tri, origin, d, t, optics, inside);
+    const float f = surface.f, tr = surface.tr;
+    const float frost = tri.frosting;
+    float cr = 0, cl = 0;
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cr = traceChannel<channel>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics,
+                                   !inside, tr, counters);
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cl = traceChannel<channel>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics,
+                                   inside, f, counters);
+    const float clear = job.clarity;
+    const float clearT = clear * tr;
+    const float scatter = (1 - clear) * 0.5f;
+    float out = clearT * cr + scatter * stone + f * cl;
+    out = out + frost * ((0.5f + 0.5f * stone) - out);
+    return inside ? absorbed(out, stone, job.colorDensity, t) : out;
 }
 
 } // namespace
@@ -453,9 +575,9 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     // The camera ray's nearest hit does not depend on the index: one search serves all three.
     counters.colourTraces += 3;
     const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
-    const RenderPixel red = shadeHit(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
-    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
+    const float red = shadeChannel<0>(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
+    const float blue = shadeChannel<2>(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
     px = shadeHit(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
-    px.R = red.R;
-    px.B = blue.B;
+    px.R = red;
+    px.B = blue;
 }
