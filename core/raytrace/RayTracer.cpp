@@ -120,7 +120,8 @@ __attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, 
 #undef HIT_SEARCH_TARGET
 #undef HIT_SEARCH_BITS
 
-Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
+__attribute__((always_inline)) inline Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                     int lastTriangle, bool inside, bool cameraRay)
 {
     const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside && !cameraRay)
@@ -179,8 +180,9 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
 }
 
 // The search of one trace, counted; an inside ray that meets no exit is searched again.
-Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside,
-                  bool cameraRay, TraceCounters& counters)
+__attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                        int lastTriangle, bool inside, bool cameraRay,
+                                                        TraceCounters& counters)
 {
     ++counters.hitSearches;
     Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
