@@ -1,11 +1,62 @@
-// The body of the hit search, compiled twice by RayTracer.cpp: once for the baseline
-// processor and once for AVX2 (HIT_SEARCH_NAME, HIT_SEARCH_TARGET, and HIT_SEARCH_BITS, which
-// reads one bit per lane). Both give the same bits.
-// The two kinds of ray are template arguments, so that their tests leave the loops.
-template <bool inside, bool cameraRay>
-HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
+// The hit search, compiled twice by RayTracer.cpp, each time in its own namespace that
+// defines Lanes and LaneMask (eight float and eight int32 lanes), laneBits (one bit per lane)
+// and HIT_SEARCH_TARGET: once for the baseline processor and once for AVX2. Both give the
+// same bits. The two kinds of ray are template arguments, so that their tests leave the loops.
+
+__attribute__((always_inline)) inline Lanes loadLanes(const float* p)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(HIT_SEARCH_BITS(octantLanes(o, d)));
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
+{
+    LaneMask v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
+{
+    LaneMask bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+// segmentBoxOverlap for the eight octant boxes at once, lane L for box 7 - L (so that the
+// lanes' sign bits, read lane 0 first, are the mask with box 0 in bit 7): the segment's half
+// vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
+// half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
+// (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
+// order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
+// Returns all ones in the lanes of the boxes touched.
+__attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, const Vec3f& direction)
+{
+    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
+                    origin.z + 1000.0f * direction.z};
+    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
+    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
+    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    const float eps = 1e-8f;
+    static const float boxX[TRACE_BLOCK] = {1, 1, 1, 1, -1, -1, -1, -1}, boxY[TRACE_BLOCK] = {1, 1, -1, -1, 1, 1, -1, -1},
+                       boxZ[TRACE_BLOCK] = {1, -1, 1, -1, 1, -1, 1, -1};
+    const Lanes kx = loadLanes(boxX), ky = loadLanes(boxY), kz = loadLanes(boxZ);
+    const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
+    LaneMask out = (absLanes(ddx) > ah.x + 1.0f) | (absLanes(ddy) > ah.y + 1.0f) | (absLanes(ddz) > ah.z + 1.0f);
+    out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
+    out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
+    out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
+    return ~out;
+}
+
+template <bool inside, bool cameraRay>
+HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
+{
+    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(laneBits(octantLanes(o, d)));
     const LaneMask zero = LaneMask{};
     // A hit counts when 0 <= t < RAY_FAR_DISTANCE; bestT holds hit.t in every lane.
     Hit hit;
@@ -39,7 +90,7 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
                     missed |= along < -bound;
                 if (cameraRay)
                     missed |= along > bound;
-                passed |= std::uint64_t{~HIT_SEARCH_BITS(missed) & 0xFFu} << (group - span);
+                passed |= std::uint64_t{~laneBits(missed) & 0xFFu} << (group - span);
             }
             candidates &= passed;
         }
@@ -49,7 +100,7 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
             const Lanes tcx = loadLanes(b.cx) - o.x, tcy = loadLanes(b.cy) - o.y, tcz = loadLanes(b.cz) - o.z;
             const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
             LaneMask keep = ~(ax * ax + ay * ay + az * az > loadLanes(b.radiusSquared));
-            if (HIT_SEARCH_BITS(keep) == 0)
+            if (laneBits(keep) == 0)
                 continue;
 
             const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
@@ -60,7 +111,7 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
                 keep &= ~(facing < 0.0f);
             if (cameraRay)
                 keep &= ~(facing > 0.0f);
-            if (HIT_SEARCH_BITS(keep) == 0)
+            if (laneBits(keep) == 0)
                 continue;
 
             const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
@@ -78,14 +129,14 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
             const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
             keep &= (front & ~frontMiss) | (back & ~backMiss);
             // Most blocks hold no hit; the division is left to those that do.
-            if (HIT_SEARCH_BITS(keep) == 0)
+            if (laneBits(keep) == 0)
                 continue;
 
             const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
             // The nearest so far is kept as one distance and one list position: a block that
             // holds a hit mostly holds one, taken lane by lane in the walk's own rule (nearer,
             // or as near and earlier in the list), which gives the same winner in any order.
-            for (std::uint32_t lanes = HIT_SEARCH_BITS(keep & (t >= 0.0f) & (t <= bestT)); lanes;
+            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes;
                  lanes &= lanes - 1) {
                 const int lane = __builtin_ctz(lanes);
                 const float laneT = t[lane];

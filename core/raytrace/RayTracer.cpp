@@ -1,5 +1,6 @@
 #include "core/raytrace/RayTracer.h"
 
+#include "core/raytrace/HalvedLanes.h"
 #include "core/raytrace/RayTraceEngine.h"
 
 #include <atomic>
@@ -18,123 +19,76 @@ struct Hit {
     float t = RAY_FAR_DISTANCE;
 };
 
-// Eight lanes of 32-bit floats. Every lane operation is the IEEE operation the scalar code
-// would do (no fused multiply-add: the library is built with -ffp-contract=off), so the
-// vector search computes, for each triangle, exactly the bits of the one-by-one walk.
-typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
-typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
-
 // Lane values never cross a call boundary (the helpers are always inlined), so the note that
 // 256-bit vectors change the calling convention without AVX does not apply here.
 #pragma GCC diagnostic ignored "-Wpsabi"
-
-__attribute__((always_inline)) inline Lanes loadLanes(const float* p)
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-__attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
-{
-    LaneMask v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// One bit per lane (bit k: lane k is set), from the lanes' sign bits; masks are 0 or -1.
-__attribute__((always_inline)) inline std::uint32_t laneBitsBaseline(const LaneMask& lanes)
-{
-    __m128 low, high;
-    std::memcpy(&low, &lanes, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
-    return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
-}
-
-__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBitsAvx2(const LaneMask& lanes)
-{
-    __m256 all;
-    std::memcpy(&all, &lanes, sizeof all);
-    return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
-}
-
-__attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
-{
-    LaneMask bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits &= 0x7FFFFFFF;
-    Lanes out;
-    std::memcpy(&out, &bits, sizeof out);
-    return out;
-}
-
-// segmentBoxOverlap for the eight octant boxes at once, lane L for box 7 - L (so that the
-// lanes' sign bits, read lane 0 first, are the mask with box 0 in bit 7): the segment's half
-// vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
-// half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
-// (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
-// order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
-// Returns all ones in the lanes of the boxes touched.
-__attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, const Vec3f& direction)
-{
-    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
-                    origin.z + 1000.0f * direction.z};
-    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
-    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
-    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
-    const float eps = 1e-8f;
-    const Lanes kx = {1, 1, 1, 1, -1, -1, -1, -1}, ky = {1, 1, -1, -1, 1, 1, -1, -1},
-                kz = {1, -1, 1, -1, 1, -1, 1, -1};
-    const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
-    LaneMask out = (absLanes(ddx) > ah.x + 1.0f) | (absLanes(ddy) > ah.y + 1.0f) | (absLanes(ddz) > ah.z + 1.0f);
-    out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
-    out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
-    out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
-    return ~out;
-}
 
 // The nearest triangle along the ray, as the walk over the list in order finds it: skipping
 // the triangle the ray starts from, the faces it cannot meet (inside: those facing it; camera:
 // those facing away), those in none of its octant boxes and those whose bounding sphere its
 // line misses, then Moller-Trumbore with the operations of rayTriangleIntersect in their
 // order; a hit counts when 0 <= t < nearest so far. The tests are pure predicates, so doing
-// them side by side, and in the scene's grouped order, changes nothing; each lane keeps its
-// nearest by distance and then by list position, and so do the lanes when they are merged:
-// the walk's tie-break (of equal distances the earlier triangle in the list wins). A block
-// (TraceScene) is passed over when the ray shares no octant with any of its triangles, faces
-// the wrong way for every one of its normals (its normal cone) or its line misses the block's
-// sphere: every triangle in it would fail the same test on its own. Built for AVX2 where the
-// processor has it, for plain SSE2 otherwise (HitSearch.inl); both give the same bits.
-#define HIT_SEARCH_NAME nearestHitBaseline
+// them side by side, and in the scene's grouped order, changes nothing; the nearest is kept
+// by distance and then by list position: the walk's tie-break (of equal distances the earlier
+// triangle in the list wins). A block (TraceScene) is passed over when the ray shares no
+// octant with any of its triangles, faces the wrong way for every one of its normals (its
+// normal cone) or its line misses the block's sphere: every triangle in it would fail the
+// same test on its own.
+//
+// Eight lanes of 32-bit floats. Every lane operation is the IEEE operation the scalar code
+// would do (no fused multiply-add: the library is built with -ffp-contract=off), so the
+// vector search computes, for each triangle, exactly the bits of the one-by-one walk. Built
+// for AVX2 where the processor has it, for plain SSE2 otherwise, with the lanes in two native
+// halves (HitSearch.inl, HalvedLanes.h); both give the same bits.
+namespace search_baseline {
+using Lanes = halved_lanes::Float8;
+using LaneMask = halved_lanes::Mask8;
+
+// One bit per lane (bit k: lane k is set), from the lanes' sign bits; masks are 0 or -1.
+__attribute__((always_inline)) inline std::uint32_t laneBits(const LaneMask& lanes)
+{
+    __m128 low, high;
+    std::memcpy(&low, &lanes.lo, sizeof low);
+    std::memcpy(&high, &lanes.hi, sizeof high);
+    return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
+}
+
 #define HIT_SEARCH_TARGET
-#define HIT_SEARCH_BITS laneBitsBaseline
 #include "core/raytrace/HitSearch.inl"
-#undef HIT_SEARCH_NAME
 #undef HIT_SEARCH_TARGET
-#undef HIT_SEARCH_BITS
-#define HIT_SEARCH_NAME nearestHitAvx2
+} // namespace search_baseline
+
+namespace search_avx2 {
+typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
+typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
+
+__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(const LaneMask& lanes)
+{
+    __m256 all;
+    std::memcpy(&all, &lanes, sizeof all);
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
+}
+
 #define HIT_SEARCH_TARGET __attribute__((target("avx2")))
-#define HIT_SEARCH_BITS laneBitsAvx2
 #include "core/raytrace/HitSearch.inl"
-#undef HIT_SEARCH_NAME
 #undef HIT_SEARCH_TARGET
-#undef HIT_SEARCH_BITS
+} // namespace search_avx2
 
 __attribute__((always_inline)) inline Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                      int lastTriangle, bool inside, bool cameraRay)
 {
     const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside && !cameraRay)
-        return wide ? nearestHitAvx2<true, false>(s, o, d, lastTriangle)
-                    : nearestHitBaseline<true, false>(s, o, d, lastTriangle);
+        return wide ? search_avx2::nearestHitIn<true, false>(s, o, d, lastTriangle)
+                    : search_baseline::nearestHitIn<true, false>(s, o, d, lastTriangle);
     if (cameraRay && !inside)
-        return wide ? nearestHitAvx2<false, true>(s, o, d, lastTriangle)
-                    : nearestHitBaseline<false, true>(s, o, d, lastTriangle);
+        return wide ? search_avx2::nearestHitIn<false, true>(s, o, d, lastTriangle)
+                    : search_baseline::nearestHitIn<false, true>(s, o, d, lastTriangle);
     if (inside)
-        return wide ? nearestHitAvx2<true, true>(s, o, d, lastTriangle)
-                    : nearestHitBaseline<true, true>(s, o, d, lastTriangle);
-    return wide ? nearestHitAvx2<false, false>(s, o, d, lastTriangle)
-                : nearestHitBaseline<false, false>(s, o, d, lastTriangle);
+        return wide ? search_avx2::nearestHitIn<true, true>(s, o, d, lastTriangle)
+                    : search_baseline::nearestHitIn<true, true>(s, o, d, lastTriangle);
+    return wide ? search_avx2::nearestHitIn<false, false>(s, o, d, lastTriangle)
+                : search_baseline::nearestHitIn<false, false>(s, o, d, lastTriangle);
 }
 
 // The exit of an inside ray for which the search found none. A ray inside a closed stone
@@ -307,7 +261,7 @@ float pow5(float x)
 
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
-    return static_cast<std::uint8_t>(laneBitsBaseline(octantLanes(origin, direction)));
+    return static_cast<std::uint8_t>(search_baseline::laneBits(search_baseline::octantLanes(origin, direction)));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // inside ray's exit (those are searched again).
 #include "core/files/GemcadFiles.h"
 #include "core/raytrace/RayTraceEngine.h"
+#include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
 #include "tests/raytrace/EngineTestSupport.h"
@@ -41,7 +42,12 @@ TEST(EngineMatchesPlainLoop, OverStonesViewsDispersionAndWorkers)
     const struct {
         float a, b;
     } views[] = {{0, 0}, {0.5235988f, 0.2f}, {-0.3f, -0.5235988f}};
-    const int workerCounts[] = {1, 2, 7, 16};
+    // The baseline search (no AVX2) takes one of the worker counts.
+    const bool avx2 = traceWithAvx2.load();
+    const struct {
+        int workers;
+        bool wide;
+    } runs[] = {{1, avx2}, {2, false}, {7, avx2}, {16, avx2}};
     for (const auto& stone : stones) {
         SCOPED_TRACE(stone.name);
         ASSERT_TRUE(stone.design);
@@ -59,11 +65,16 @@ TEST(EngineMatchesPlainLoop, OverStonesViewsDispersionAndWorkers)
                 reference_tracer::acceptLikeEngine(plain);
                 std::vector<bool> lostExits;
                 reference_tracer::renderJob(plain, LightingMap(), &lostExits);
-                for (int workers : workerCounts) {
-                    SCOPED_TRACE(testing::Message() << workers << " workers");
-                    engine_test::RunningEngine engine(workers);
-                    ASSERT_TRUE(queueRenderJob(job));
-                    const RenderJob done = engine_test::collect(RENDER_OWNER_RENDER_PANEL);
+                for (const auto& run : runs) {
+                    SCOPED_TRACE(testing::Message() << run.workers << " workers, " << (run.wide ? "AVX2" : "baseline"));
+                    traceWithAvx2.store(run.wide);
+                    RenderJob done;
+                    {
+                        engine_test::RunningEngine engine(run.workers);
+                        EXPECT_TRUE(queueRenderJob(job));
+                        done = engine_test::collect(RENDER_OWNER_RENDER_PANEL);
+                    }
+                    traceWithAvx2.store(avx2);
                     ASSERT_EQ(done.pixels.size(), plain.pixels.size());
                     EXPECT_EQ(done.counters.unexitedRays, 0u);
                     EXPECT_GT(done.counters.hitSearches, done.counters.tracedPixels);
