@@ -19,7 +19,7 @@ run_suite() {
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$build/tests/raytrace/test_raytrace" \
-    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
+    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*:EngineMatchesPlainLoop.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
     --gtest_brief=1
 }
 
