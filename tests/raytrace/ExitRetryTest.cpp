@@ -1,13 +1,12 @@
 // Every ray inside a closed stone leaves it: where the triangles' edge tests leave a crack,
 // the tracer searches again, and the pixels the plain loop traced without a lost exit keep
 // their bits.
-#include "core/files/GemcadFiles.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
+#include "tests/raytrace/FixtureStones.h"
 #include "tests/raytrace/ReferenceTracer.h"
-#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +26,9 @@ struct StoneCase {
     std::unique_ptr<Design> (*make)();
 };
 
-std::unique_ptr<Design> fixture(const char* file)
-{
-    auto design = std::make_unique<Design>();
-    if (!readAscFile(*design, testing_support::fixturePath(std::string("gemcad/") + file).c_str(), false))
-        return nullptr;
-    return design;
-}
-
 const StoneCase STONES[] = {
-    {"smallest-square.asc", [] { return fixture("smallest-square.asc"); }},
-    {"trichecker12.asc", [] { return fixture("trichecker12.asc"); }},
+    {"smallest-square.asc", [] { return design_stones::gemcadFixture("smallest-square.asc"); }},
+    {"trichecker12.asc", [] { return design_stones::gemcadFixture("trichecker12.asc"); }},
     {"calculated brilliant", [] { return design_stones::calculatedRoundBrilliant(); }},
 };
 

@@ -1,15 +1,14 @@
 // The engine's images against the plain loop, over a table of stones, views, dispersion and
 // worker counts: every pixel keeps the plain loop's bits, except where the plain loop lost an
 // inside ray's exit (those are searched again).
-#include "core/files/GemcadFiles.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
+#include "tests/raytrace/FixtureStones.h"
 #include "tests/raytrace/EngineTestSupport.h"
 #include "tests/raytrace/ReferenceTracer.h"
 #include "tests/support/RoundStone.h"
-#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,6 @@
 
 namespace {
 
-std::unique_ptr<Design> fixtureStone(const char* file)
-{
-    auto design = std::make_unique<Design>();
-    if (!readAscFile(*design, testing_support::fixturePath(std::string("gemcad/") + file).c_str(), false))
-        return nullptr;
-    return design;
-}
-
 TEST(EngineMatchesPlainLoop, OverStonesViewsDispersionAndWorkers)
 {
     const struct {
@@ -36,8 +27,8 @@ TEST(EngineMatchesPlainLoop, OverStonesViewsDispersionAndWorkers)
     } stones[] = {
         {"calculated brilliant", design_stones::calculatedRoundBrilliant()},
         {"201-facet round", testing_support::roundStone()},
-        {"smallest-square.asc", fixtureStone("smallest-square.asc")},
-        {"trichecker12.asc", fixtureStone("trichecker12.asc")},
+        {"smallest-square.asc", design_stones::gemcadFixture("smallest-square.asc")},
+        {"trichecker12.asc", design_stones::gemcadFixture("trichecker12.asc")},
     };
     const struct {
         float a, b;
