@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -51,50 +52,50 @@ void setNormalCone(TraceScene& scene, int block)
     scene.blockConeBound[static_cast<size_t>(block)] = std::nextafter(static_cast<float>(bound), 2.0f);
 }
 
+// Copies lanes first .. first + TRACE_BLOCK of each source array into its field of one record.
+template <typename Record, typename Value, size_t fieldCount>
+void copyLanes(Record& record, size_t first,
+               const std::pair<Value (Record::*)[TRACE_BLOCK], const std::vector<Value>*> (&fields)[fieldCount])
+{
+    for (const auto& field : fields)
+        std::copy_n(field.second->begin() + static_cast<std::ptrdiff_t>(first), TRACE_BLOCK, record.*field.first);
+}
+
 void packBlocks(TraceScene& scene)
 {
-    const size_t blocks = static_cast<size_t>(scene.padded / TRACE_BLOCK);
-    scene.blocks.resize(blocks);
-    for (size_t b = 0; b < blocks; ++b) {
-        TraceBlock& block = scene.blocks[b];
-        for (size_t lane = 0; lane < TRACE_BLOCK; ++lane) {
-            const size_t i = b * TRACE_BLOCK + lane;
-            block.cx[lane] = scene.cx[i];
-            block.cy[lane] = scene.cy[i];
-            block.cz[lane] = scene.cz[i];
-            block.radiusSquared[lane] = scene.radiusSquared[i];
-            block.octantMask[lane] = scene.octantMask[i];
-            block.listIndex[lane] = scene.listIndex[i];
-            block.nx[lane] = scene.nx[i];
-            block.ny[lane] = scene.ny[i];
-            block.nz[lane] = scene.nz[i];
-            block.e1x[lane] = scene.e1x[i];
-            block.e1y[lane] = scene.e1y[i];
-            block.e1z[lane] = scene.e1z[i];
-            block.e2x[lane] = scene.e2x[i];
-            block.e2y[lane] = scene.e2y[i];
-            block.e2z[lane] = scene.e2z[i];
-            block.v0x[lane] = scene.v0x[i];
-            block.v0y[lane] = scene.v0y[i];
-            block.v0z[lane] = scene.v0z[i];
-        }
+    scene.blocks.resize(static_cast<size_t>(scene.padded / TRACE_BLOCK));
+    const std::pair<float (TraceBlock::*)[TRACE_BLOCK], const std::vector<float>*> floats[] = {
+        {&TraceBlock::cx, &scene.cx},   {&TraceBlock::cy, &scene.cy},   {&TraceBlock::cz, &scene.cz},
+        {&TraceBlock::radiusSquared, &scene.radiusSquared},              {&TraceBlock::nx, &scene.nx},
+        {&TraceBlock::ny, &scene.ny},   {&TraceBlock::nz, &scene.nz},   {&TraceBlock::e1x, &scene.e1x},
+        {&TraceBlock::e1y, &scene.e1y}, {&TraceBlock::e1z, &scene.e1z}, {&TraceBlock::e2x, &scene.e2x},
+        {&TraceBlock::e2y, &scene.e2y}, {&TraceBlock::e2z, &scene.e2z}, {&TraceBlock::v0x, &scene.v0x},
+        {&TraceBlock::v0y, &scene.v0y}, {&TraceBlock::v0z, &scene.v0z}};
+    const std::pair<std::uint32_t (TraceBlock::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*> octants[] = {
+        {&TraceBlock::octantMask, &scene.octantMask}};
+    const std::pair<std::int32_t (TraceBlock::*)[TRACE_BLOCK], const std::vector<std::int32_t>*> indices[] = {
+        {&TraceBlock::listIndex, &scene.listIndex}};
+    for (size_t b = 0; b < scene.blocks.size(); ++b) {
+        copyLanes(scene.blocks[b], b * TRACE_BLOCK, floats);
+        copyLanes(scene.blocks[b], b * TRACE_BLOCK, octants);
+        copyLanes(scene.blocks[b], b * TRACE_BLOCK, indices);
     }
-    const size_t groups = scene.blockX.size() / TRACE_BLOCK;
-    scene.groups.resize(groups);
-    for (size_t g = 0; g < groups; ++g) {
-        TraceBlockGroup& group = scene.groups[g];
-        for (size_t lane = 0; lane < TRACE_BLOCK; ++lane) {
-            const size_t b = g * TRACE_BLOCK + lane;
-            group.x[lane] = scene.blockX[b];
-            group.y[lane] = scene.blockY[b];
-            group.z[lane] = scene.blockZ[b];
-            group.radiusSquared[lane] = scene.blockRadiusSquared[b];
-            group.octants[lane] = scene.blockOctants[b];
-            group.axisX[lane] = scene.blockAxisX[b];
-            group.axisY[lane] = scene.blockAxisY[b];
-            group.axisZ[lane] = scene.blockAxisZ[b];
-            group.coneBound[lane] = scene.blockConeBound[b];
-        }
+
+    scene.groups.resize(scene.blockX.size() / TRACE_BLOCK);
+    const std::pair<float (TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<float>*> groupFloats[] = {
+        {&TraceBlockGroup::x, &scene.blockX},
+        {&TraceBlockGroup::y, &scene.blockY},
+        {&TraceBlockGroup::z, &scene.blockZ},
+        {&TraceBlockGroup::radiusSquared, &scene.blockRadiusSquared},
+        {&TraceBlockGroup::axisX, &scene.blockAxisX},
+        {&TraceBlockGroup::axisY, &scene.blockAxisY},
+        {&TraceBlockGroup::axisZ, &scene.blockAxisZ},
+        {&TraceBlockGroup::coneBound, &scene.blockConeBound}};
+    const std::pair<std::uint32_t (TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*>
+        groupOctants[] = {{&TraceBlockGroup::octants, &scene.blockOctants}};
+    for (size_t g = 0; g < scene.groups.size(); ++g) {
+        copyLanes(scene.groups[g], g * TRACE_BLOCK, groupFloats);
+        copyLanes(scene.groups[g], g * TRACE_BLOCK, groupOctants);
     }
 }
 
