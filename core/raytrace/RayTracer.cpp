@@ -300,10 +300,11 @@ __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine
                                                             const Optics& optics, bool inside, bool cameraRay,
                                                             float weight, TraceCounters& counters)
 {
-    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
-    Hit hit;
-    if (inside || cameraRay)
-        hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
+    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
+    // and takes its surroundings at once.
+    if (!inside && !cameraRay)
+        return missColor(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
+    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
     return shadeHit(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit, counters);
 }
 
@@ -455,11 +456,10 @@ __attribute__((always_inline)) inline float traceChannel(const RayTraceEngine& e
                                                          const Optics& optics, bool inside, float weight,
                                                          TraceCounters& counters)
 {
-    Hit hit;
-    if (inside)
-        hit = searchCounted(engine.scene, origin, d, lastTriangle, true, false, counters);
-    return shadeChannel<channel>(engine, origin, d, lastTriangle, depth, optics, inside, false, weight, hit,
-                                 counters);
+    if (!inside)
+        return missChannel<channel>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
+    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, true, false, counters);
+    return shadeChannel<channel>(engine, origin, d, lastTriangle, depth, optics, true, false, weight, hit, counters);
 }
 
 template <int channel>
