@@ -190,6 +190,9 @@ __attribute__((always_inline)) inline void lightingLookup(const LightingMap& map
     }
 }
 
+// redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
+// come from the other two traces).
+template <bool redAndBlue>
 RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
                       bool cameraRay)
 {
@@ -198,32 +201,40 @@ RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f&
     out.A = 1;
     switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
     case Surroundings::BACKGROUND:
-        out.R = job.backgroundColor[0];
         out.G = job.backgroundColor[1];
-        out.B = job.backgroundColor[2];
+        if (redAndBlue) {
+            out.R = job.backgroundColor[0];
+            out.B = job.backgroundColor[2];
+        }
         out.A = 0;
         out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
         break;
     case Surroundings::HEAD_SHADOW:
-        out.R = job.headShadowColor[0];
         out.G = job.headShadowColor[1];
-        out.B = job.headShadowColor[2];
+        if (redAndBlue) {
+            out.R = job.headShadowColor[0];
+            out.B = job.headShadowColor[2];
+        }
         out.ISO = out.COS = out.WINDOW = 0;
         out.HEADSHADOW = 1;
         break;
     case Surroundings::WINDOW:
-        out.R = job.windowColor[0];
         out.G = job.windowColor[1];
-        out.B = job.windowColor[2];
+        if (redAndBlue) {
+            out.R = job.windowColor[0];
+            out.B = job.windowColor[2];
+        }
         out.WINDOW = 1;
         out.ISO = out.COS = out.HEADSHADOW = 0;
         break;
     case Surroundings::LIGHTING: {
         float rgb[3];
         lightingLookup(map, d, rgb);
-        out.R = rgb[0];
         out.G = rgb[1];
-        out.B = rgb[2];
+        if (redAndBlue) {
+            out.R = rgb[0];
+            out.B = rgb[2];
+        }
         out.ISO = 1;
         out.COS = d.z;
         out.WINDOW = out.HEADSHADOW = 0;
@@ -290,11 +301,13 @@ Optics opticsFor(float refractiveIndex)
     return optics;
 }
 
+template <bool redAndBlue>
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
                      TraceCounters& counters);
 
 // Inlined into the surface shading, so that each bounce costs one call frame, not two.
+template <bool redAndBlue>
 __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin,
                                                             const Vec3f& d, int lastTriangle, int depth,
                                                             const Optics& optics, bool inside, bool cameraRay,
@@ -303,9 +316,9 @@ __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
-        return missColor(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
+        return missColor<redAndBlue>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
     const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
-    return shadeHit(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit, counters);
+    return shadeHit<redAndBlue>(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit, counters);
 }
 
 } // namespace
@@ -314,7 +327,7 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
-    return traceWith(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight,
+    return traceWith<true>(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight,
                      counters);
 }
 
@@ -374,22 +387,25 @@ __attribute__((always_inline)) inline float absorbed(float value, float stone, f
 }
 
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
+template <bool redAndBlue>
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
                      TraceCounters& counters)
 {
     const RenderJob& job = *engine.currentJob;
     if (hit.index < 0)
-        return missColor(job, *engine.renderMap, d, lastTriangle, cameraRay);
+        return missColor<redAndBlue>(job, *engine.renderMap, d, lastTriangle, cameraRay);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
     const float t = hit.t;
 
     // 2. Bounce limit: the ray is cut off and shows half the body colour.
     RenderPixel out;
     if (depth >= job.bounceLimit) {
-        out.R = job.stoneColor[0] * 0.5f;
         out.G = job.stoneColor[1] * 0.5f;
-        out.B = job.stoneColor[2] * 0.5f;
+        if (redAndBlue) {
+            out.R = job.stoneColor[0] * 0.5f;
+            out.B = job.stoneColor[2] * 0.5f;
+        }
         out.A = 1;
         out.ISO = 1;
         out.COS = d.z;
@@ -407,10 +423,10 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     RenderPixel cr{0, 0, 0, 0, 0, 0, 0, 0, 0};
     RenderPixel cl{0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cr = traceWith(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics, !inside,
+        cr = traceWith<redAndBlue>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics, !inside,
                        false, tr, counters);
     if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cl = traceWith(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics, inside,
+        cl = traceWith<redAndBlue>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics, inside,
                        false, f, counters);
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
@@ -418,12 +434,14 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     const float clearT = clear * tr;
     const float scatter = (1 - clear) * 0.5f;
     const float* s = job.stoneColor;
-    out.R = clearT * cr.R + scatter * s[0] + f * cl.R;
     out.G = clearT * cr.G + scatter * s[1] + f * cl.G;
-    out.B = clearT * cr.B + scatter * s[2] + f * cl.B;
-    out.R = out.R + frost * ((0.5f + 0.5f * s[0]) - out.R);
     out.G = out.G + frost * ((0.5f + 0.5f * s[1]) - out.G);
-    out.B = out.B + frost * ((0.5f + 0.5f * s[2]) - out.B);
+    if (redAndBlue) {
+        out.R = clearT * cr.R + scatter * s[0] + f * cl.R;
+        out.B = clearT * cr.B + scatter * s[2] + f * cl.B;
+        out.R = out.R + frost * ((0.5f + 0.5f * s[0]) - out.R);
+        out.B = out.B + frost * ((0.5f + 0.5f * s[2]) - out.B);
+    }
     const float scatterLight = 0.5f * (1 - clear);
     out.ISO = clearT * cr.ISO + scatterLight + f * cl.ISO;
     out.COS = clearT * cr.COS + scatterLight + f * cl.COS;
@@ -433,9 +451,11 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 
     // 8. Absorption over the distance travelled inside.
     if (inside) {
-        out.R = absorbed(out.R, s[0], job.colorDensity, t);
         out.G = absorbed(out.G, s[1], job.colorDensity, t);
-        out.B = absorbed(out.B, s[2], job.colorDensity, t);
+        if (redAndBlue) {
+            out.R = absorbed(out.R, s[0], job.colorDensity, t);
+            out.B = absorbed(out.B, s[2], job.colorDensity, t);
+        }
     }
 
     // 9. Table flag of the first surface.
@@ -525,7 +545,7 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     ++counters.tracedPixels;
     if (!(job.dispersion > 0)) {
         ++counters.colourTraces;
-        px = traceWith(engine, o, d, -1, 0, opticsFor(job.refractiveIndex), false, true, 1, counters);
+        px = traceWith<true>(engine, o, d, -1, 0, opticsFor(job.refractiveIndex), false, true, 1, counters);
         return;
     }
     // The camera ray's nearest hit does not depend on the index: one search serves all three.
@@ -533,7 +553,7 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
     const float red = shadeChannel<0>(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
     const float blue = shadeChannel<2>(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
-    px = shadeHit(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
+    px = shadeHit<false>(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
     px.R = red;
     px.B = blue;
 }
