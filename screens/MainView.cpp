@@ -14,6 +14,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "platform/GlWindow.h"
 #include "platform/ShellRequests.h"
+#include "screens/DesignView.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/MainViewParts.h"
@@ -260,6 +261,8 @@ MainView::MainView()
         createCutCalculators();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
+    designView = new DesignView(this);
+    addChild(designView);
     createMenus();
     newDesign();
     designModified = false;
@@ -328,6 +331,8 @@ void MainView::deleteOwned()
         menuTitles[m] = nullptr;
     }
     children.clear();
+    delete designView;
+    designView = nullptr;
     for (UIMessageDialog** d : {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
         delete *d;
         *d = nullptr;
@@ -371,7 +376,9 @@ bool MainView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 
 bool MainView::handleExpand(UIControl* sender)
 {
-    const int mode = mainViewParts().expandRequest(sender, currentViewMode);
+    int mode = mainViewParts().expandRequest(sender, currentViewMode);
+    if (designView && sender == designView)
+        mode = designView->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN;
     if (mode < 0)
         return false;
     setViewMode(mode);
@@ -492,6 +499,10 @@ void MainView::setViewMode(int mode)
         return;
     currentViewMode = mode;
     mainViewParts().applyViewMode(mode);
+    if (designView) {
+        designView->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
+        setDesignViewLayout(mode == VIEW_MODE_DESIGN);
+    }
     if (listPanel)
         listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
     for (MenuItem& item : menus[MENU_VIEW]->items)
@@ -502,6 +513,8 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (designView)
+        designView->layout();
     mainViewParts().layoutViews();
 }
 
