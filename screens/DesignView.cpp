@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/settings/ConfigFile.h"
 #include "core/geometry/Blanks.h"
@@ -84,6 +85,43 @@ float indexRingFade(float offAxisDeg)
     if (offAxisDeg < 15)
         return 1 - (offAxisDeg - 10) * 0.2f;
     return 0;
+}
+
+std::string indexRingLabel(int gear, int n, int j)
+{
+    char text[32];
+    if (j == 0)
+        std::snprintf(text, sizeof text, "<%d>", gear);
+    else
+        std::snprintf(text, sizeof text, "%d", j * (gear / std::max(n, 1)));
+    return text;
+}
+
+float stepMarkerFade(float fade, float dt, bool meetMode)
+{
+    if (meetMode)
+        return 2;
+    return std::max(0.0f, fade - dt / 3);
+}
+
+std::vector<std::string> designMeasurementLines(const DesignMetrics& d, bool expanded)
+{
+    // The font's superscript three.
+    constexpr char SUPERSCRIPT_THREE = char(179);
+    const int sides = d.pavilionFacetCount + d.crownFacetCount, all = sides + d.girdleFacetCount;
+    char line[96];
+    std::vector<std::string> lines;
+    std::snprintf(line, sizeof line, "L/W = %0.3f", d.lOverW);
+    lines.push_back(line);
+    if (expanded) {
+        std::snprintf(line, sizeof line, "Vol/W%c = %0.3f", SUPERSCRIPT_THREE, d.volumeOverW3);
+        lines.push_back(line);
+        std::snprintf(line, sizeof line, "%d + %d girdles = %d facets", sides, d.girdleFacetCount, all);
+    } else {
+        std::snprintf(line, sizeof line, "%d facets", all);
+    }
+    lines.push_back(line);
+    return lines;
 }
 
 UIRect lerpColor(const UIRect& from, const UIRect& to, float t)

@@ -22,7 +22,10 @@
 //                                 otherwise after less than 5 units of movement: facet pick
 //   wheel notch inside            zoom + 0.1 per notch, held within [minZoom, 1.5]
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/model/Design.h"
 #include "core/model/Vec3.h"
 #include "ui/DoubleTapDetector.h"
 #include "ui/UIControlCollection.h"
@@ -57,6 +60,13 @@ float minZoomFromRatio(float maxZoomRatio);
 int indexRingDivisions(int gear);
 // The ring's fade from e, the angle between the view and the cut side's axis (degrees).
 float indexRingFade(float offAxisDeg);
+// Label j of n: the gear in angle brackets first, then the tooth j x (gear / n).
+std::string indexRingLabel(int gear, int n, int j);
+// The marker fade after dt seconds: falls by 1 every 3 s to 0; held at 2 in meet mode.
+float stepMarkerFade(float fade, float dt, bool meetMode);
+// The measurement lines of the panel's corner, top to bottom: L/W, volume and counts while
+// expanded, L/W and the facet count otherwise.
+std::vector<std::string> designMeasurementLines(const DesignMetrics& metrics, bool expanded);
 
 class DesignView : public UIControlCollection {
 public:
@@ -88,6 +98,8 @@ public:
     // Selects the facet under the canvas point and its tier's rows; a miss changes nothing.
     void pickFacetAt(float x, float y);
     void drawCrosshair();
+    // Every draw: the buttons' places, captions, colours and visibility, and the proxy's square.
+    void placeButtons();
 
     // Camera.
     float rotationX = -90, rotationZ = 0;
@@ -171,7 +183,6 @@ private:
 
     // Drawing steps (DesignViewDrawing.cpp).
     void stepTransition();
-    void placeButtons();
     void drawBackground(const struct RgbaColor& textColour);
     void drawTexts(const struct RgbaColor& textColour);
     void drawScene(const struct RgbaColor& textColour);

@@ -31,9 +31,6 @@
 
 namespace {
 
-// The font's superscript three.
-constexpr char SUPERSCRIPT_THREE = char(179);
-
 RgbaColor paletteWithAlpha(int entry, float alpha)
 {
     RgbaColor c = themePalette[entry];
@@ -205,24 +202,11 @@ void DesignView::drawTexts(const RgbaColor& textColour)
         for (int i = 0; i < 3; ++i)
             drawText(fields[i]->rect.x1 - 3 * m, y2 - m - 0.5f * s - 0.5f * t, t, names[i], 0);
     }
-    if (currentDesign && !stillInitialBlank()) {
-        const DesignMetrics& d = currentDesign->getScratch().metrics;
-        const int all = d.pavilionFacetCount + d.crownFacetCount + d.girdleFacetCount;
-        char line[96];
-        if (expanded) {
-            std::snprintf(line, sizeof line, "L/W = %0.3f", d.lOverW);
-            drawText(x2 - m, y2 - 3 * t - m / 2, t, line, 2);
-            std::snprintf(line, sizeof line, "Vol/W%c = %0.3f", SUPERSCRIPT_THREE, d.volumeOverW3);
-            drawText(x2 - m, y2 - 2 * t - m / 2, t, line, 2);
-            std::snprintf(line, sizeof line, "%d + %d girdles = %d facets", d.pavilionFacetCount + d.crownFacetCount,
-                          d.girdleFacetCount, all);
-            drawText(x2 - m, y2 - t - m / 2, t, line, 2);
-        } else if (!(meetMode && touchMode)) {
-            std::snprintf(line, sizeof line, "L/W = %0.3f", d.lOverW);
-            drawText(x2 - m, y2 - 2 * t - m / 2, t, line, 2);
-            std::snprintf(line, sizeof line, "%d facets", all);
-            drawText(x2 - m, y2 - t - m / 2, t, line, 2);
-        }
+    if (currentDesign && !stillInitialBlank() && (expanded || !(meetMode && touchMode))) {
+        const std::vector<std::string> lines = designMeasurementLines(currentDesign->getScratch().metrics, expanded);
+        const float count = float(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            drawText(x2 - m, y2 - (count - float(i)) * t - m / 2, t, lines[i].c_str(), 2);
     }
     if (meetMode) {
         RgbaColor hint = themePalette[THEME_ACCENT_ALPHA30];
@@ -302,7 +286,7 @@ void DesignView::drawScene(const RgbaColor& textColour)
     Design* scratch = design.scratch.get();
     const float k = 0.05f * uiScale * zoom * 400 / std::max(rect.height(), 1.0f) / float(clientWidth) * 1024;
     if (scratch) {
-        markerFade = meetMode ? 2 : std::max(0.0f, markerFade - frameDelta / 3);
+        markerFade = stepMarkerFade(markerFade, frameDelta, meetMode);
         if (showSolid) {
             enableSolidLighting();
             setColour(themePalette[THEME_SOLID_MESH]);
@@ -457,17 +441,13 @@ void DesignView::drawIndexRing(const RgbaColor& textColour, bool labels)
     const float size = -40 * sigma * uiScale / std::max(rect.height(), 1.0f) / float(clientWidth) * 1024;
     setFontColour(colour);
     for (int j = 0; j < n; ++j) {
-        char text[24];
-        if (j == 0)
-            std::snprintf(text, sizeof text, "<%d>", gear);
-        else
-            std::snprintf(text, sizeof text, "%d", j * (gear / n));
+        const std::string text = indexRingLabel(gear, n, j);
         const float a = sigma * float(j) * 360.0f / float(n) * 0.017453292f;
         glPushMatrix();
         glTranslatef(1.25f * std::sin(a), -1.25f * std::cos(a), 0);
         glRotatef(-rotationZ, 0, 0, 1);
         glScalef(-sigma, 1, 1);
-        drawText(0, -size / 2, size, text, 1);
+        drawText(0, -size / 2, size, text.c_str(), 1);
         glPopMatrix();
     }
     resetFontColour();
