@@ -601,3 +601,13 @@ void DesignView::cancelButtonPressed()
     MutexGuard guard(scratch.lock);
     scratch.buildMesh();
 }
+
+int DesignViewNeighboursSeam::None::selectedRowTierIndex() const
+{
+    if (!currentDesign || selectedTierId_ < 0)
+        return -1;
+    for (std::size_t i = 0; i < currentDesign->tiers.size(); ++i)
+        if (currentDesign->tiers[i].id == selectedTierId_)
+            return int(i);
+    return -1;
+}

@@ -7,7 +7,9 @@
 class UIControl;
 
 // Implemented by the main screen over the instructions list, the mast panel and the render panel;
-// called by the design view. Default: none of them exists yet; nothing is selected, nothing hears.
+// called by the design view. Default: none of them exists yet. The default stands in for the
+// list's selection by remembering the tier last selected (so a tapped tier is still drawn
+// selected); the depth is heard by no one and there is no render panel.
 class DesignViewNeighboursSeam {
 public:
     class None;
@@ -25,8 +27,12 @@ public:
 
 class DesignViewNeighboursSeam::None final : public DesignViewNeighboursSeam {
 public:
-    void selectRowsOfTier(int) override {}
-    int selectedRowTierIndex() const override { return -1; }
+    void selectRowsOfTier(int tierId) override { selectedTierId_ = tierId; }
+    // The index of the remembered tier in currentDesign; -1 when it has gone.
+    int selectedRowTierIndex() const override;
     void setMastDepthSlider(double) override {}
     UIControl* renderPanel() const override { return nullptr; }
+
+private:
+    int selectedTierId_ = -1;
 };
