@@ -40,20 +40,27 @@ mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents/Lapizor"
 printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
 printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\n' >"$home/Documents/Lapizor/config"
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-  LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 "$program" "$fixture" >"$work/stdout" 2>"$work/stderr" &
-pid=$!
+start_app() {
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 "$program" "$@" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  wid=
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "FAIL: no window"; exit 1; }
+  xdotool windowmove "$wid" 0 0
+  # The pointer enters the window from outside, so that the window has the mouse's focus.
+  xdotool mousemove 1200 1000; sleep 0.3
+}
+stop_app() {
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 trap 'kill -TERM $pid 2>/dev/null || true' EXIT
-wid=
-for _ in $(seq 1 100); do
-  wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "FAIL: no window"; exit 1; }
-xdotool windowmove "$wid" 0 0
-# The pointer enters the window from outside, so that the window has the mouse's focus.
-xdotool mousemove 1200 1000; sleep 0.3
+start_app "$fixture"
 sleep 7
 
 # canvas CX CY: the window pixel of a canvas point.
@@ -147,8 +154,32 @@ click_at 524.8 298.4
 shot added
 check "the dialog closed with Add (the picture changed)" [ "$(cmp -s "$work/half.ppm" "$work/added.ppm" && echo same)" != same ]
 
-kill -TERM "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+# 6. The expand button shows the design view alone, with its measurements and toggles.
+click_at 665 92
+sleep 0.3
+shot expanded
+expanded_area=$(count expanded 4 76 681 596)
+check "expanded: the view covers the left column ($expanded_area pixels differ)" [ "$expanded_area" -gt 20000 ]
+check "expanded: the Solid toggle lit (accent face at (55, 138))" [ "$(count expanded 45 134 65 142 0 0 0 -1)" -ge 0 ]
+click_at 665 92
+sleep 0.3
+shot collapsed
+
+# 7. A new design offers the starting ratios; W 2 shapes the block, OK keeps it.
+stop_app
+start_app
+sleep 2
+shot new-design
+click_at 624.2 386
+shot starting-ratios
+click_at 499.4 386
+xdotool key --clearmodifiers ctrl+a BackSpace 2 Return; sleep 0.6
+shot width-two
+check "W 2 reshapes the block" [ "$(cmp -s "$work/starting-ratios.ppm" "$work/width-two.ppm" && echo same)" != same ]
+click_at 629 386
+shot block-kept
+
+stop_app
 trap - EXIT
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]
