@@ -7,14 +7,13 @@
 //   2. initApplication: the version check on its own thread, the documents root from RootPath and
 //      its folders, createApplicationObjects, pending shell requests.
 //   3. createApplicationObjects: appConfig, the cached settings, the clock, uiSkin, the main screen
-//      (which creates currentDesign), focusManager, inputManager with the main screen as root,
-//      then every seam (installSeams, app/AppSeams.h).
+//      (which creates currentDesign), softKeyboard, focusManager, inputManager with the main
+//      screen as root, then every seam (installSeams, app/AppSeams.h).
 //   4. The window placement, the window and its OpenGL context, shown; the first resize.
 //   5. The fixed 2-D state, the design of the command line, the frame loop.
 // Exit: the window placement is saved, the seams are removed (removeSeams), then the objects are
-// deleted in this order: skin holder,
-// input manager, focus manager, UI font, main screen, settings store (the main screen writes
-// settings as it dies).
+// deleted in this order: skin holder, input manager, focus manager, UI font, main screen,
+// softKeyboard, settings store (the main screen writes settings as it dies).
 #include <cstdint>
 #include <string>
 

@@ -52,3 +52,15 @@ function(lapizor_test name)
     PROPERTIES ${timeout_property} ENVIRONMENT "LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR};LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR};LAPIZOR_BINARY=${PROJECT_BINARY_DIR};${ARG_ENV}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# lapizor_exact_floating_point(<target>)
+# Results that tests pin bit for bit (the geometry's previews, the tracer's images) must not
+# depend on the compiler's choice of fused multiply-adds: no contraction in these libraries.
+function(lapizor_exact_floating_point target)
+  if(TARGET ${target})
+    get_target_property(_type ${target} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      target_compile_options(${target} PRIVATE -ffp-contract=off)
+    endif()
+  endif()
+endfunction()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes the three design file readers (.lpz, .asc, .gem) with libFuzzer under
-# AddressSanitizer + UndefinedBehaviorSanitizer for a short while each, then runs the
-# model, geometry and file test binaries in a sanitizer build. Each part builds only the
-# targets it needs, in build folders of its own.
+# Runs the model, geometry, file and settings test binaries and the registry tests in a
+# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes the three design
+# file readers (.lpz, .asc, .gem), the settings file reader and the registry file reader with
+# libFuzzer under the same sanitizers for a short while each. Each part builds only the targets
+# it needs, in build folders of its own.
 #
 # A crash leaves its input in build-fuzz/crashes/; copy it into tests/files/regressions/
 # (named after what it breaks, with the reader's extension) so the normal suite replays it.
@@ -11,12 +12,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 seconds=${LAPIZOR_FUZZ_SECONDS:-15}
 
-echo "-- sanitizer build: test_model, test_geometry, test_files"
+echo "-- sanitizer build: test_model, test_geometry, test_files, test_settings, test_platform"
 asan="$here/build-asan"
 cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DLAPIZOR_SANITIZE=ON -DLAPIZOR_BENCH=OFF >/dev/null
 targets=()
-for t in test_model test_geometry test_files; do
+for t in test_model test_geometry test_files test_settings test_platform; do
   if ninja -C "$asan" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
 done
 ninja -C "$asan" -j"$jobs" "${targets[@]}"
@@ -25,21 +26,28 @@ export LAPIZOR_FIXTURES="$here/../shared/fixtures" LAPIZOR_SOURCE="$here" LAPIZO
 for t in "${targets[@]}"; do
   bin=$(find "$asan/tests" -name "$t" -type f -perm -u+x | head -n1)
   echo "-- $t (ASan+UBSan)"
-  "$bin" --gtest_brief=1
+  filter="*"
+  [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
+  "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
+  if grep -q '^\[  SKIPPED \]' "$asan/$t.log"; then
+    echo "$t skipped tests under the sanitizers; each must run" >&2
+    exit 1
+  fi
 done
 
 echo "-- fuzz build (clang, libFuzzer)"
 fuzz="$here/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLAPIZOR_FUZZ=ON -DLAPIZOR_BENCH=OFF \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem
+bash "$here/scripts/configure-fuzz.sh" "$fuzz"
+ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry
 
 mkdir -p "$fuzz/crashes"
 status=0
-for reader in lpz asc gem; do
+# Seeds of the settings and registry readers: a file of every entry type.
+mkdir -p "$fuzz/corpus-settings" "$fuzz/corpus-registry"
+printf 'B FLAG TRUE\nI COUNT -12\nS NAME a\\nb\nF SCALE 0.700000\nC TINT 255 128 0 255\nU AREA 1 2 3 4\nR REF NAME\n' \
+  >"$fuzz/corpus-settings/all-types"
+printf 'S RootPath /home/cutter/Documents/\nS AppLocation /opt/lapizor/bin/lapizor\n' >"$fuzz/corpus-registry/registry"
+for reader in lpz asc gem settings registry; do
   corpus="$fuzz/corpus-$reader"
   mkdir -p "$corpus"
   # Seeds: the real designs, the repository's samples and every kept regression case.

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Fuzzes the UI's image and font readers (TGA decoder, BMF description) with libFuzzer under
-# AddressSanitizer + UndefinedBehaviorSanitizer for a short while each. Builds only what it needs,
-# with clang, in build-fuzz-ui/. A failing input is kept in build-fuzz-ui/crashes/.
+# AddressSanitizer + UndefinedBehaviorSanitizer for a short while each. The targets are built by
+# CMake with LAPIZOR_FUZZ (clang) in build-fuzz/, like the design file readers' (their script
+# shares that folder). A failing input is kept in build-fuzz-ui/crashes/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${LAPIZOR_FUZZ_SECONDS:-15}
 out="$here/build-fuzz-ui"
 mkdir -p "$out/crashes" "$out/seeds"
-flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -I"$here")
 
-echo "-- building the fuzz targets (clang)"
-clang++ "${flags[@]}" "$here/tests/fuzz/TgaFuzzTarget.cpp" "$here/ui/TgaImage.cpp" -o "$out/fuzz_tga"
-clang++ "${flags[@]}" "$here/tests/fuzz/BitmapFontFuzzTarget.cpp" "$here/ui/BitmapFont.cpp" \
-  "$here/ui/Texture.cpp" "$here/ui/TgaImage.cpp" "$here/app/settings/DebugLog.cpp" -lGL -o "$out/fuzz_bmf"
+echo "-- building the fuzz targets (clang, LAPIZOR_FUZZ)"
+fuzz="$here/build-fuzz"
+bash "$here/scripts/configure-fuzz.sh" "$fuzz"
+ninja -C "$fuzz" -j"$(nproc)" fuzz_tga fuzz_bmf
+for target in fuzz_tga fuzz_bmf; do
+  cp -f "$(find "$fuzz/tests" -name "$target" -type f -perm -u+x | head -n1)" "$out/$target"
+done
 
 echo "-- seeds: the generated resources and small hand-made images"
 g++ -std=c++17 -O1 -I"$here" "$here/tools/ResourceGenerator.cpp" $(pkg-config --cflags --libs freetype2) \

@@ -29,13 +29,14 @@ wid=
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-# start SCENE THEME: runs the scene; sets pid and wid (the window, 10 s at most).
+# start SCENE THEME: runs the scene; sets pid and wid (the window, 20 s at most: a busy machine
+# can take long to map it).
 start() {
   out="$work/$1-$2.out"
   "$program" "$1" "$2" >"$out" 2>"$work/$1-$2.err" &
   pid=$!
   wid=
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     wid=$(xdotool search --onlyvisible --name "^Lapizor toolkit: $1\$" 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
@@ -57,15 +58,18 @@ rgb() {
   convert "$work/pixel.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
 }
 
-# near A B: colours within 2 on every channel.
+# near A B [T]: colours within T (default 2) on every channel.
 near() {
-  local IFS=,
+  local IFS=, tolerance=${3:-2}
   read -r r1 g1 b1 <<<"$1"
   read -r r2 g2 b2 <<<"$2"
   for d in $((r1 - r2)) $((g1 - g2)) $((b1 - b2)); do
-    [ "${d#-}" -le 2 ] || return 1
+    [ "${d#-}" -le "$tolerance" ] || return 1
   done
 }
+
+# within A B T: numbers within T of each other (false when A is empty).
+within() { [ -n "$1" ] && awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= t) }'; }
 
 drag() { # drag X1 Y1 X2 Y2: press, move in steps, release
   xdotool mousemove --window "$wid" "$1" "$2" mousedown 1
@@ -146,6 +150,66 @@ for theme in dark light; do
       || fail "$theme: precision printed $(grep '^precision' "$out" | tail -n3 | tr '\n' ' ')"
     stop
   fi
+
+  # Property rows: the drop-down of 5 opens over the panel and row 2 is picked; the drop-down of
+  # 40 scrolls (two wheel steps towards the user); a press outside closes it with a report.
+  if start property-rows "$theme"; then
+    xdotool mousemove --window "$wid" 128 166 click 1
+    sleep 0.4
+    shot "property-rows-open-$theme"
+    xdotool mousemove --window "$wid" 128 218 click 1
+    sleep 0.4
+    said "short selection 2" && pass "$theme: drop-down of 5 picks row 2" || fail "$theme: drop-down printed $(cat "$out")"
+    xdotool mousemove --window "$wid" 128 380 click 1
+    sleep 0.3
+    xdotool click 5
+    sleep 0.1
+    xdotool click 5
+    sleep 0.5
+    shot "property-rows-scrolled-$theme"
+    xdotool mousemove --window "$wid" 900 700 click 1
+    sleep 0.4
+    said "long selection 0" && pass "$theme: a press outside reports and closes" \
+      || fail "$theme: press outside printed $(cat "$out")"
+    # The third radio row, then the check box.
+    xdotool mousemove --window "$wid" 100 313 click 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" 100 200 click 1
+    sleep 0.4
+    said "check System 1" && said "check Show the girdle 1" && pass "$theme: radio and check box" \
+      || fail "$theme: rows printed $(cat "$out")"
+    shot "property-rows-checked-$theme"
+    stop
+  fi
+
+  # Colour rows: the hue bar is green at 142,141; the mode column switches to RGB (1, 0.5, 0).
+  if start colour-rows "$theme"; then
+    near "$(rgb 142 141)" "0,255,0" 10 && pass "$theme: hue bar green at 142,141" \
+      || fail "$theme: hue bar pixel 142,141 is $(rgb 142 141)"
+    xdotool mousemove --window "$wid" 15 64 click 1
+    sleep 0.4
+    said "fields 255 128 0" && pass "$theme: RGB fields" || fail "$theme: RGB printed $(cat "$out")"
+    shot "colour-rows-rgb-$theme"
+    stop
+  fi
+  # Bar 1 pressed half way gives hue 180; the clarity track's middle gives 75.
+  if start colour-rows "$theme"; then
+    xdotool mousemove --window "$wid" 179 38 click 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" 179 218 click 1
+    sleep 0.4
+    hue=$(sed -n 's/^picker hue \([0-9.]*\) .*/\1/p' "$out" | tail -n1)
+    clarity=$(sed -n 's/^clarity \([0-9.]*\)$/\1/p' "$out" | tail -n1)
+    within "$hue" 180 0.5 && pass "$theme: bar 1 gives hue $hue" || fail "$theme: bar 1 printed $(cat "$out")"
+    within "$clarity" 75 0.5 && pass "$theme: clarity $clarity at the middle" || fail "$theme: clarity printed $(cat "$out")"
+    shot "colour-rows-pressed-$theme"
+    stop
+  fi
+
+  # The checks of other control families, one file each, run with the helpers above.
+  for checks in "$here"/scripts/toolkit-checks/*.sh; do
+    [ -e "$checks" ] && source "$checks"
+  done
 done
 
 echo "screenshots in $shots"

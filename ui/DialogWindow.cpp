@@ -66,9 +66,9 @@ void DialogWindow::drawFrame(UIControl* coveredRoot) const
     if (coveredRoot)
         coveredRoot->draw();
     bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[PALETTE_DIALOG_SHADE]);
-    fillRect(window, themePalette[PALETTE_DIALOG_BODY]);
-    fillRect(titleBar, themePalette[PALETTE_DIALOG_TITLE_BAR]);
-    const RgbaColor& o = themePalette[PALETTE_OUTLINE];
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_DIALOG_SHADE]);
+    fillRect(window, themePalette[THEME_DIALOG_BODY]);
+    fillRect(titleBar, themePalette[THEME_DIALOG_TITLE_BAR]);
+    const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(window.x1, window.y1, window.x2, window.y2, o.r, o.g, o.b, o.a);
 }

@@ -42,11 +42,3 @@ struct DialogWindow {
     uint8_t dragging = 0;
     float lastDragX = 0, lastDragY = 0;
 };
-
-// Palette entries of the windowed dialogs.
-constexpr int PALETTE_DIALOG_SHADE = 37;
-constexpr int PALETTE_DIALOG_TITLE_BAR = 38;
-constexpr int PALETTE_DIALOG_TITLE_TEXT = 39;
-constexpr int PALETTE_DIALOG_BODY = 40;
-constexpr int PALETTE_DIALOG_TEXT = 41;
-constexpr int PALETTE_OUTLINE = 16;

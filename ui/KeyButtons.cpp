@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int KEY_TINT_ENTRY = 29;
-constexpr int KEY_CAPTION_ENTRY = 31;
 constexpr float CANVAS_WIDTH = 800;
 
 float clampedAxis(float c, float half, float extent)
@@ -23,7 +21,7 @@ float clampedAxis(float c, float half, float extent)
 UIImageSelector* createKeyButton(UIControl* listener, const char* caption)
 {
     auto* key = new UIImageSelector(listener, 0, 0, 0, 0);
-    key->setCaption(caption, uiTextSize, themePalette[KEY_CAPTION_ENTRY]);
+    key->setCaption(caption, uiTextSize, themePalette[THEME_BUTTON_CAPTION]);
     return key;
 }
 
@@ -34,12 +32,19 @@ void placeKey(UIImageSelector* key, float cx, float cy, float halfWidth, float h
 
 void styleKey(UIImageSelector* key, float captionSize)
 {
-    key->tint = themePalette[KEY_TINT_ENTRY];
-    key->captionColour = themePalette[KEY_CAPTION_ENTRY];
+    key->tint = themePalette[THEME_BUTTON_FACE];
+    key->captionColour = themePalette[THEME_BUTTON_CAPTION];
     key->captionSize = captionSize;
 }
 
 UIPoint clampedWindowCentre(UIPoint centre, float halfWidth, float halfHeight)
 {
     return {clampedAxis(centre.x, halfWidth, CANVAS_WIDTH), clampedAxis(centre.y, halfHeight, virtualHeight)};
+}
+
+void followDrag(UIPoint& centre, UIPoint& lastPointer, float x, float y)
+{
+    centre.x += x - lastPointer.x;
+    centre.y += y - lastPointer.y;
+    lastPointer = {x, y};
 }

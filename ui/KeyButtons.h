@@ -1,6 +1,7 @@
 #pragma once
-// The text keys of the number pad and the on-screen keyboard: image selectors showing the white
-// patch in the key tint (palette entry 29) with a caption in entry 31.
+// What the number pad and the on-screen keyboard share: their text keys (image selectors showing
+// the white patch in the key tint, palette entry 29, with a caption in entry 31) and their
+// movable window's centre, kept inside the canvas and dragged by the title bar.
 #include "ui/UIImageSelector.h"
 
 struct UIPoint {
@@ -19,3 +20,7 @@ void styleKey(UIImageSelector* key, float captionSize);
 // Keeps a window of the given half sizes with its centre inside the canvas (800 x virtualHeight);
 // a window larger than the canvas is centred on it.
 UIPoint clampedWindowCentre(UIPoint centre, float halfWidth, float halfHeight);
+
+// A window dragged by its title bar: the centre moves by the pointer's movement since the last
+// position, which becomes (x, y).
+void followDrag(UIPoint& centre, UIPoint& lastPointer, float x, float y);

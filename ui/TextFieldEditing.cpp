@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int SELECTION_ENTRY = 9; // the accent tint at alpha 0.3
-constexpr int CARET_ENTRY = 21;
 constexpr float CARET_ON_SECONDS = 0.1f;
 constexpr float CARET_PERIOD_SECONDS = 0.2f;
 
@@ -88,12 +86,12 @@ void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink)
         const float x0 = d.left + prefixWidth(d.shown, d.selection.s0, d.size) - 1;
         const float x1 = d.left + prefixWidth(d.shown, d.selection.s1, d.size) + 1;
         drawTintedQuad(x0, top, x1, bottom, atlasWhitePatch.u1, atlasWhitePatch.v1, atlasWhitePatch.u2,
-                       atlasWhitePatch.v2, themePalette[SELECTION_ENTRY]);
+                       atlasWhitePatch.v2, themePalette[THEME_ACCENT_ALPHA30]);
     }
     caretBlink += frameDelta;
     if (caretBlink < CARET_ON_SECONDS && uiFont) {
         const float x = d.left + prefixWidth(d.edited, d.caret, d.size);
-        const RgbaColor& c = themePalette[CARET_ENTRY];
+        const RgbaColor& c = themePalette[THEME_CARET];
         drawLine2D(x, top, x, bottom, c.r, c.g, c.b, c.a);
     }
     if (caretBlink >= CARET_PERIOD_SECONDS)

@@ -7,6 +7,7 @@
 #include "core/draw/Draw2D.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
+#include "ui/SliderRowParts.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIMetrics.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr int PALETTE_LABEL = 18;
-constexpr int PALETTE_MODE_COLUMN = 34;
-constexpr int PALETTE_MODE_LETTERS = 35;
-constexpr int PALETTE_OUTLINE = 16;
 constexpr float MAX_HUE = 359.9f;
 constexpr RgbaColor WHITE = {1, 1, 1, 1};
 constexpr RgbaColor CHANNEL_TINTS[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
@@ -138,8 +135,7 @@ bool UIColorPicker::onTouchMove(int, float x, float)
     for (int i = 0; i < 3; ++i) {
         if (!barDragging[i])
             continue;
-        const UIRect& bar = barRects[i];
-        setChannel(i, bar.width() > 0 ? (x - bar.x1) / bar.width() : 0.0f);
+        setChannel(i, trackFraction(barRects[i], x));
     }
     return true;
 }
@@ -191,7 +187,7 @@ void UIColorPicker::drawBars() const
     const float left = barRects[0].x1, right = barRects[0].x2;
     drawLine2D(left, barRects[1].y1, right, barRects[1].y1, 0, 0, 0, 1);
     drawLine2D(left, barRects[2].y1, right, barRects[2].y1, 0, 0, 0, 1);
-    const RgbaColor& o = themePalette[PALETTE_OUTLINE];
+    const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(left, barRects[0].y1, right, barRects[2].y2, o.r, o.g, o.b, o.a);
 }
 
@@ -212,11 +208,11 @@ void UIColorPicker::drawAt(float x, float y, float width)
 
     bindAtlas();
     if (label && *label) {
-        setFontColour(themePalette[PALETTE_LABEL]);
+        setFontColour(themePalette[THEME_LABEL]);
         drawText(x + 0.2f * v, y + 0.66f * v - ms / 2, ms, label, 0);
     }
-    fillRect(modeRect, themePalette[PALETTE_MODE_COLUMN]);
-    setFontColour(themePalette[PALETTE_MODE_LETTERS]);
+    fillRect(modeRect, themePalette[THEME_FIELD]);
+    setFontColour(themePalette[THEME_TEXT]);
     for (int i = 0; i < 3; ++i)
         drawText(x + 0.6f * v, barRects[i].cy - ms / 2, ms, (rgbMode ? RGB_LETTERS : HSV_LETTERS)[i], 1);
     resetFontColour();

@@ -6,6 +6,7 @@
 #include "core/draw/Draw2D.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
+#include "ui/SliderRowParts.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIMetrics.h"
@@ -14,21 +15,13 @@
 
 namespace {
 
-constexpr int PALETTE_LABEL = 18;
-constexpr int PALETTE_OUTLINE = 16;
 constexpr RgbaColor WHITE = {1, 1, 1, 1};
-
-float trackFraction(const UIRect& track, float x)
-{
-    const float w = track.width();
-    return w > 0 ? std::clamp((x - track.x1) / w, 0.0f, 1.0f) : 0.0f;
-}
 
 void drawStripTrack(const UIRect& track, const AtlasPixelRect& strip, const RgbaColor& tint)
 {
     const AtlasUV uv = atlasUv(strip);
     drawTintedQuad(track, 0, uv.v1, 1, uv.v2, tint);
-    const RgbaColor& o = themePalette[PALETTE_OUTLINE];
+    const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(track.x1, track.y1, track.x2, track.y2, o.r, o.g, o.b, o.a);
 }
 
@@ -36,8 +29,9 @@ void drawStripTrack(const UIRect& track, const AtlasPixelRect& strip, const Rgba
 // else entry 2, as the close button of the dialogs.
 const RgbaColor& clarityTint()
 {
-    const RgbaColor& panel = themePalette[1];
-    return themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? 3 : 2];
+    const RgbaColor& panel = themePalette[THEME_PANEL];
+    const bool bright = std::max({panel.r, panel.g, panel.b}) > 0.5f;
+    return themePalette[bright ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 } // namespace
@@ -113,14 +107,7 @@ bool UIClaritySlider::onEvent(UIControl* sender, UIEventCode code, int64_t v)
     return UIControl::onEvent(sender, code, v);
 }
 
-UIControl* UIClaritySlider::hitTest(int p, float x, float y)
-{
-    if (!visible || !rowRect.contains(x, y))
-        return nullptr;
-    if (UIControl* hit = field->hitTest(p, x, y))
-        return hit;
-    return this;
-}
+UIControl* UIClaritySlider::hitTest(int p, float x, float y) { return hitRowOrField(this, rowRect, field, p, x, y); }
 
 bool UIClaritySlider::onTouchDown(int p, float x, float y)
 {
@@ -162,7 +149,7 @@ void UIClaritySlider::drawAt(float x, float y, float width)
     field->textSize = uiSmallTextSize;
     field->setValue(value);
     bindAtlas();
-    setFontColour(themePalette[PALETTE_LABEL]);
+    setFontColour(themePalette[THEME_LABEL]);
     drawText(x + f, y + 0.66f * d - s / 2, s, label, 0);
     resetFontColour();
     drawStripTrack(trackRect, ATLAS_CLARITY_STRIP, clarityTint());

@@ -12,6 +12,7 @@
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/UISoftKB.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr int EDIT_MAX_CHARS = EDIT_TEXT_CAPACITY - 1;
 // A character is typed only while the buffer holds at most this many.
 constexpr int EDIT_TYPING_LIMIT = EDIT_MAX_CHARS - 2;
-constexpr float FULL_FLASH_SECONDS = 0.25f;
 
 void copyText(char* to, const char* from)
 {
@@ -38,7 +38,13 @@ UIEditCtrl::UIEditCtrl(UIControl* listener) : UIControlCollection(listener), tex
     lock.init();
 }
 
-UIEditCtrl::~UIEditCtrl() { lock.destroy(); }
+UIEditCtrl::~UIEditCtrl()
+{
+    // The keyboard keeps its last listener between uses.
+    if (softKeyboard && softKeyboard->listener == this)
+        softKeyboard->listener = nullptr;
+    lock.destroy();
+}
 
 int UIEditCtrl::bufferLength() const { return int(strnlen(editBuffer, EDIT_MAX_CHARS)); }
 
@@ -187,7 +193,7 @@ bool UIEditCtrl::editKey(KeyCode key)
         replaceSpan(editBuffer, sizeof editBuffer, {caret, caret}, &ch, 1);
         ++caret;
     } else {
-        fullFlash = FULL_FLASH_SECONDS;
+        fullFlash = EDIT_FULL_FLASH_SECONDS;
     }
     report();
     return true;
@@ -264,9 +270,34 @@ void UIEditCtrl::draw()
     popClipRect();
 }
 
+// The keyboard closed: its text, when there is one, replaces the field's and ends editing.
 bool UIEditCtrl::onEvent(UIControl* sender, UIEventCode code, int64_t)
 {
-    return false;
+    if (!softKeyboard || sender != softKeyboard)
+        return false;
+    const char* result = softKeyboard->getText();
+    if (!result || !*result)
+        return true;
+    setText(result);
+    if (focusManager)
+        focusManager->killFocus(this);
+    dragSelecting = editing = armed = false;
+    report();
+    return true;
 }
 
-void UIEditCtrl::openSoftKeyboard() {}
+void UIEditCtrl::openSoftKeyboard()
+{
+    if (!softKeyboard)
+        return;
+    {
+        MutexGuard guard(lock);
+        copyText(editBuffer, text);
+    }
+    selectAll();
+    softKeyboard->clear();
+    softKeyboard->limit = EDIT_MAX_CHARS;
+    softKeyboard->setText(editBuffer);
+    softKeyboard->listener = this;
+    softKeyboard->show();
+}

@@ -13,9 +13,12 @@
 //   focus lost     editing ends and is reported
 #include "core/model/Mutex.h"
 #include "ui/HsvColor.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIControlCollection.h"
 
 constexpr int EDIT_TEXT_CAPACITY = 1024;
+// How long a full field flashes red when it refuses a character.
+constexpr float EDIT_FULL_FLASH_SECONDS = 0.25f;
 
 class UIEditCtrl : public UIControlCollection {
 public:
@@ -51,7 +54,8 @@ public:
     bool dragSelecting = false;
     int32_t caret = 0;
     int32_t alignment = 0; // 0 centred, 1 left-aligned
-    int32_t textColour = 35, editTextColour = 21, backgroundColour = 34, editOverlayColour = 15;
+    int32_t textColour = THEME_TEXT, editTextColour = THEME_CARET, backgroundColour = THEME_FIELD,
+            editOverlayColour = THEME_OPTION_PANEL;
     float textAlpha = 1;
     float caretBlink = 0;
     float fullFlash = 0; // seconds of red flash left after a refused character

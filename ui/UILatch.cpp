@@ -15,8 +15,6 @@ constexpr float HOME_VALUE = 0.9999f;
 constexpr float CHEVRON_SIZE = 24;
 constexpr double CHEVRON_STEP_SECONDS = 0.25;
 // Palette entries of the track (and chevrons' colour) and of the chevrons.
-constexpr int PALETTE_LATCH_TRACK = 42;
-constexpr int PALETTE_LATCH_CHEVRON = 43;
 
 } // namespace
 
@@ -79,10 +77,10 @@ void UILatch::draw()
     if (!visible)
         return;
     bindAtlas();
-    fillRect(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight, themePalette[PALETTE_LATCH_TRACK]);
+    fillRect(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight, themePalette[THEME_DIALOG_BUTTON]);
 
     const AtlasUV chevron = atlasUv(ATLAS_PLAY);
-    const RgbaColor& c = themePalette[PALETTE_LATCH_CHEVRON];
+    const RgbaColor& c = themePalette[THEME_DIALOG_BUTTON_CAPTION];
     const int lit = highlightedChevron(widgetTime());
     for (int i = 0; i < 3; ++i) {
         const float x = cx + float(i - 1) * halfWidth / 2;

@@ -13,12 +13,6 @@
 namespace {
 
 constexpr float CANVAS_WIDTH = 800;
-constexpr int PALETTE_HOVERED_ROW = THEME_ACCENT_LAST;
-constexpr int PALETTE_MENU_BACKGROUND = 34;
-constexpr int PALETTE_MENU_TEXT = 35;
-constexpr int PALETTE_MENU_TEXT_DISABLED = 36;
-constexpr int PALETTE_SHADE = 37;
-constexpr int PALETTE_OUTLINE = 16;
 
 } // namespace
 
@@ -121,16 +115,16 @@ void UIMenu::drawItem(int i, float width)
     const float d = rowHeight(), m = uiMargin;
     const float top = y + float(i) * d, centre = top + d / 2;
     if (i == hovered)
-        fillRect(x, top, x + width, top + d, themePalette[PALETTE_HOVERED_ROW]);
+        fillRect(x, top, x + width, top + d, themePalette[THEME_ACCENT_ALPHA30]);
     if (item.checked) {
         const AtlasUV check = atlasUv(ATLAS_CHECK_MARK);
-        const RgbaColor& c = themePalette[PALETTE_MENU_TEXT];
+        const RgbaColor& c = themePalette[THEME_TEXT];
         drawTexturedQuad(x + m, centre - d / 4, x + m + d / 2, centre + d / 4, check.u1, check.v1, check.u2, check.v2,
                          c.r, c.g, c.b, c.a);
     }
     if (i > 0)
         drawLine2D(x, top, x + width, top, 0, 0, 0, 1);
-    setFontColour(themePalette[item.enabled ? PALETTE_MENU_TEXT : PALETTE_MENU_TEXT_DISABLED]);
+    setFontColour(themePalette[item.enabled ? THEME_TEXT : THEME_TEXT_DISABLED]);
     drawText(x + checkColumn() + m, centre - uiTextSize / 2, uiTextSize, item.text.c_str(), 0);
 }
 
@@ -141,10 +135,10 @@ void UIMenu::draw()
     if (coveredRoot)
         coveredRoot->draw();
     bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[PALETTE_SHADE]);
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_DIALOG_SHADE]);
     const float width = backgroundWidth(), height = float(items.size()) * rowHeight();
-    fillRect(x, y, x + width, y + height, themePalette[PALETTE_MENU_BACKGROUND]);
-    const RgbaColor& o = themePalette[PALETTE_OUTLINE];
+    fillRect(x, y, x + width, y + height, themePalette[THEME_FIELD]);
+    const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(x, y, x + width, y + height, o.r, o.g, o.b, o.a);
     for (int i = 0; i < int(items.size()); ++i)
         drawItem(i, width);

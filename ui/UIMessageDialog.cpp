@@ -13,8 +13,6 @@
 namespace {
 
 constexpr float MAX_WINDOW_WIDTH = 800;
-constexpr int PALETTE_BUTTON = 42;
-constexpr int PALETTE_BUTTON_CAPTION = 43;
 
 bool present(const char* text) { return text && *text; }
 
@@ -47,7 +45,7 @@ float widestLine(const char* text, float size)
 UIImageSelector* makeButton(UIControl* owner, const char* caption)
 {
     auto* button = new UIImageSelector(owner, 0, 0, 1, 1);
-    button->setCaption(caption, uiTextSize, themePalette[PALETTE_BUTTON_CAPTION]);
+    button->setCaption(caption, uiTextSize, themePalette[THEME_DIALOG_BUTTON_CAPTION]);
     return button;
 }
 
@@ -160,9 +158,9 @@ void UIMessageDialog::layout()
         if (!button)
             continue;
         button->setGeometry(button == firstButton ? firstX : w.cx + uiButtonHeight, buttonY, 2 * small, small);
-        button->tint = themePalette[PALETTE_BUTTON];
+        button->tint = themePalette[THEME_DIALOG_BUTTON];
         button->captionSize = t;
-        button->captionColour = themePalette[PALETTE_BUTTON_CAPTION];
+        button->captionColour = themePalette[THEME_DIALOG_BUTTON_CAPTION];
     }
 }
 
@@ -172,10 +170,10 @@ void UIMessageDialog::drawTexts()
     const UIRect& w = frame.window;
     const float titleY = frame.titleBar.cy - t / 2;
     if (present(title)) {
-        setFontColour(themePalette[PALETTE_DIALOG_TITLE_TEXT]);
+        setFontColour(themePalette[THEME_DIALOG_TITLE_TEXT]);
         drawText(w.x1 + m, titleY, t, title, 0);
     }
-    setFontColour(themePalette[PALETTE_DIALOG_TEXT]);
+    setFontColour(themePalette[THEME_DIALOG_TEXT]);
     float y = titleY + 2 * t;
     if (present(message)) {
         // One line of height t + m for each line of the message.

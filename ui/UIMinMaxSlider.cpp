@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int PALETTE_LABEL = 18;
-constexpr int PALETTE_SPAN = THEME_ACCENT_LAST;
-constexpr int PALETTE_TRACK_BAR = 59;
 // The knobs are a black bar with a narrower white one on top, in either theme.
 constexpr RgbaColor KNOB_SHADOW = {0, 0, 0, 1};
 constexpr RgbaColor KNOB_FACE = {1, 1, 1, 1};
@@ -158,16 +155,16 @@ void UIMinMaxSlider::drawTrack() const
     const float d = uiRowUnit;
     const UIRect& t = trackRect;
     if (vertical) {
-        fillRect(t.cx - 0.1f * d, t.y1, t.cx + 0.1f * d, t.y2, themePalette[PALETTE_TRACK_BAR]);
-        fillRect(t.x1 + 5, highKnob, t.x2 - 5, lowKnob, themePalette[PALETTE_SPAN]);
+        fillRect(t.cx - 0.1f * d, t.y1, t.cx + 0.1f * d, t.y2, themePalette[THEME_SLIDER_BAR]);
+        fillRect(t.x1 + 5, highKnob, t.x2 - 5, lowKnob, themePalette[THEME_ACCENT_ALPHA30]);
         for (float knob : {lowKnob, highKnob}) {
             fillRect(t.x1 + 5, knob - 0.1f * d, t.x2 - 5, knob + 0.1f * d, KNOB_SHADOW);
             fillRect(t.x1 + 5, knob - 0.05f * d, t.x2 - 5, knob + 0.05f * d, KNOB_FACE);
         }
         return;
     }
-    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[PALETTE_TRACK_BAR]);
-    fillRect(lowKnob, t.y1 + 2, highKnob, t.y2 - 2, themePalette[PALETTE_SPAN]);
+    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[THEME_SLIDER_BAR]);
+    fillRect(lowKnob, t.y1 + 2, highKnob, t.y2 - 2, themePalette[THEME_ACCENT_ALPHA30]);
     for (float knob : {lowKnob, highKnob}) {
         fillRect(knob - 0.1f * d, t.y1 + 2, knob + 0.1f * d, t.y2 - 2, KNOB_SHADOW);
         fillRect(knob - 0.05f * d, t.y1 + 2, knob + 0.05f * d, t.y2 - 2, KNOB_FACE);
@@ -184,7 +181,7 @@ void UIMinMaxSlider::drawAt(float x, float y, float length)
     highField->setValue(high);
     bindAtlas();
     if (label && *label) {
-        setFontColour(themePalette[PALETTE_LABEL]);
+        setFontColour(themePalette[THEME_LABEL]);
         drawText(x, y + 0.66f * uiRowUnit - uiMediumTextSize / 2, uiMediumTextSize, label, 0);
         resetFontColour();
     }

@@ -14,6 +14,7 @@
 //   focus lost     editing ends and is reported (not while the field's own pad is open)
 #include <cstdint>
 
+#include "ui/ThemePalette.h"
 #include "ui/UIControlCollection.h"
 
 class UINumpad;
@@ -73,7 +74,8 @@ public:
     int32_t selectionStart = 0, selectionEnd = 0, caret = 0;
     bool dragSelecting = false;
     float caretBlink = 0;
-    int32_t textColour = 35, editTextColour = 21, backgroundColour = 34, editOverlayColour = 15;
+    int32_t textColour = THEME_TEXT, editTextColour = THEME_CARET, backgroundColour = THEME_FIELD,
+            editOverlayColour = THEME_OPTION_PANEL;
     bool hitTestable = true;
 
 private:

@@ -15,11 +15,6 @@ UIPoint numpadPosition;
 
 namespace {
 
-constexpr int TITLE_BAR_ENTRY = 38;
-constexpr int BODY_ENTRY = 40;
-constexpr int OUTLINE_ENTRY = 16;
-constexpr int DISPLAY_ENTRY = 34;
-constexpr int DISPLAY_TEXT_ENTRY = 35;
 
 const char* const DIGIT_CAPTIONS[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
@@ -127,11 +122,8 @@ bool UINumpad::onTouchDown(int pointer, float x, float y)
 
 bool UINumpad::onTouchMove(int, float x, float y)
 {
-    if (dragging) {
-        centre.x += x - lastPointer.x;
-        centre.y += y - lastPointer.y;
-        lastPointer = {x, y};
-    }
+    if (dragging)
+        followDrag(centre, lastPointer, x, y);
     return true;
 }
 
@@ -182,12 +174,12 @@ void UINumpad::draw()
     if (coveredRoot)
         coveredRoot->draw();
     const UIRect& w = windowRect;
-    fillRect(titleRect, themePalette[TITLE_BAR_ENTRY]);
-    fillRect(w.x1, titleRect.y2, w.x2, w.y2, themePalette[BODY_ENTRY]);
-    const RgbaColor& outline = themePalette[OUTLINE_ENTRY];
+    fillRect(titleRect, themePalette[THEME_DIALOG_TITLE_BAR]);
+    fillRect(w.x1, titleRect.y2, w.x2, w.y2, themePalette[THEME_DIALOG_BODY]);
+    const RgbaColor& outline = themePalette[THEME_OUTLINE];
     drawRectFrame2D(w.x1, w.y1, w.x2, w.y2, outline.r, outline.g, outline.b, outline.a);
-    fillRect(displayRect, themePalette[DISPLAY_ENTRY]);
-    setFontColour(themePalette[DISPLAY_TEXT_ENTRY]);
+    fillRect(displayRect, themePalette[THEME_FIELD]);
+    setFontColour(themePalette[THEME_TEXT]);
     drawText(displayRect.cx, displayRect.cy - uiLargeTextSize / 2, uiLargeTextSize, getText(), 1);
     resetFontColour();
     for (UIImageSelector* key : digitKeys)

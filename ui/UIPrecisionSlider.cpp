@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int PALETTE_SLIDER_KNOB = 57;
-constexpr int PALETTE_SLIDER_TRACK = 58;
 constexpr float TRACK_WIDTH = 4;
 constexpr float TICK_HEIGHT = 2;
 constexpr float FINE_WHEEL_INCREMENT = 0.01f;
@@ -150,7 +148,7 @@ void UIPrecisionSlider::draw()
         return;
     placeKnob();
     bindAtlas();
-    const RgbaColor& track = themePalette[PALETTE_SLIDER_TRACK];
+    const RgbaColor& track = themePalette[THEME_SLIDER_TRACK];
     const float top = cy - length / 2;
     fillRect(cx - TRACK_WIDTH / 2, top, cx + TRACK_WIDTH / 2, cy + length / 2, track);
     if (!fineMode && showTicks && step != 0) {
@@ -164,5 +162,5 @@ void UIPrecisionSlider::draw()
     }
     const float knobHalfHeight = (fineMode ? 0.3f : 0.6f) * width / 2;
     fillRect(cx - width / 2, knobY - knobHalfHeight, cx + width / 2, knobY + knobHalfHeight,
-             themePalette[PALETTE_SLIDER_KNOB]);
+             themePalette[THEME_SLIDER_KNOB]);
 }

@@ -12,10 +12,6 @@
 namespace {
 
 constexpr float MAX_WINDOW_WIDTH = 800;
-constexpr int PALETTE_PANEL = 1;
-constexpr int PALETTE_ACCENT = THEME_ACCENT_FIRST;
-constexpr int PALETTE_CANCEL = 29;
-constexpr int PALETTE_CANCEL_CAPTION = 31;
 
 } // namespace
 
@@ -24,7 +20,7 @@ UIProgressDialog::UIProgressDialog(UIControl* listener, ProgressMonitorable* job
 {
     closeButton->visible = 0;
     cancelButton = new UIImageSelector(this, 0, 0, 1, 1);
-    cancelButton->setCaption("Cancel", uiMediumTextSize, themePalette[PALETTE_CANCEL_CAPTION]);
+    cancelButton->setCaption("Cancel", uiMediumTextSize, themePalette[THEME_BUTTON_CAPTION]);
     addChild(cancelButton);
 }
 
@@ -81,9 +77,9 @@ void UIProgressDialog::layout()
     const UIRect& w = frame.window;
     bar.set(w.x1 + m, frame.titleBar.y2 + 2 * m, w.x2 - 2 * m - 2 * small, w.y2 - m);
     cancelButton->setGeometry(bar.x2 + m + small, bar.y1 + small / 2, 2 * small, small);
-    cancelButton->tint = themePalette[PALETTE_CANCEL];
+    cancelButton->tint = themePalette[THEME_BUTTON_FACE];
     cancelButton->captionSize = uiMediumTextSize;
-    cancelButton->captionColour = themePalette[PALETTE_CANCEL_CAPTION];
+    cancelButton->captionColour = themePalette[THEME_BUTTON_CAPTION];
 }
 
 void UIProgressDialog::draw()
@@ -94,12 +90,12 @@ void UIProgressDialog::draw()
     layout();
     frame.drawFrame(coveredRoot);
     if (title && *title) {
-        setFontColour(themePalette[PALETTE_DIALOG_TITLE_TEXT]);
+        setFontColour(themePalette[THEME_DIALOG_TITLE_TEXT]);
         drawText(frame.window.x1 + 2 * uiMargin, frame.window.y1 + uiTextSize / 2 - uiMargin, uiTextSize, title, 0);
         resetFontColour();
     }
-    fillRect(bar, themePalette[PALETTE_PANEL]);
+    fillRect(bar, themePalette[THEME_PANEL]);
     if (p > 0)
-        fillRect(bar.x1, bar.y1, bar.x1 + p * bar.width(), bar.y2, themePalette[PALETTE_ACCENT]);
+        fillRect(bar.x1, bar.y1, bar.x1 + p * bar.width(), bar.y2, themePalette[THEME_ACCENT]);
     UIDialog::draw();
 }

@@ -10,14 +10,6 @@
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
-namespace {
-
-constexpr int PALETTE_BOX = 1;
-constexpr int PALETTE_BOX_OUTLINE = 17;
-constexpr int PALETTE_MARK = 7; // the accent at alpha 0.75
-
-} // namespace
-
 UIPropertyCheckbox::UIPropertyCheckbox(UIControl* listener, PropertyRadioGroup* group, const char* text)
     : UIStackableControl(listener), radioGroup(group)
 {
@@ -72,12 +64,12 @@ void UIPropertyCheckbox::drawAt(float x, float y, float width)
     if (!visible)
         return;
     bindAtlas();
-    fillRect(boxRect, themePalette[PALETTE_BOX]);
-    const RgbaColor& o = themePalette[PALETTE_BOX_OUTLINE];
+    fillRect(boxRect, themePalette[THEME_PANEL]);
+    const RgbaColor& o = themePalette[THEME_HEADER];
     drawRectFrame2D(boxRect.x1, boxRect.y1, boxRect.x2, boxRect.y2, o.r, o.g, o.b, o.a);
     if (checked) {
         const AtlasUV mark = atlasUv(ATLAS_CHECK_MARK);
-        const RgbaColor& c = themePalette[PALETTE_MARK];
+        const RgbaColor& c = themePalette[THEME_ACCENT_ALPHA75];
         drawTexturedQuad(markRect.x1, markRect.y1, markRect.x2, markRect.y2, mark.u1, mark.v1, mark.u2, mark.v2, c.r,
                          c.g, c.b, c.a);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/ThemePalette.h"
 #include "ui/UIStackableControl.h"
 
 class UIPropertyCheckbox;
@@ -36,7 +37,7 @@ public:
 
     uint8_t checked = 0;
     // The palette entry of the label.
-    int32_t colourIndex = 18;
+    int32_t colourIndex = THEME_LABEL;
     PropertyRadioGroup* radioGroup = nullptr; // not owned
     char labelText[PROPERTY_CHECKBOX_LABEL_LIMIT + 1] = {};
     // Where the last drawAt put the box and the mark (canvas units).

@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr int PALETTE_BOX = 34;
-constexpr int PALETTE_BOX_TEXT = 35;
-constexpr int PALETTE_OUTLINE = 16;
-constexpr int PALETTE_SELECTED_ROW = THEME_ACCENT_LAST;
-constexpr int PALETTE_SELECTED_TEXT = 21;
-constexpr int PALETTE_SCROLL_STRIP = 13;
-constexpr int PALETTE_SCROLL_THUMB = 14;
 constexpr RgbaColor END_LINE = {0, 0, 0, 1};
 constexpr float END_LINE_THICKNESS = 3;
 // The scroll strip is one row unit and this much wider.
@@ -190,13 +183,13 @@ void UIPropertyListPopup::drawRows() const
         if (top + f < rect.y1 || top > rect.y2)
             continue;
         const PropertyListEntry& entry = owner->entries[size_t(i)];
-        int textColour = entry.ownColour ? entry.colourIndex : PALETTE_BOX_TEXT;
+        int textColour = entry.ownColour ? entry.colourIndex : THEME_TEXT;
         if (i == owner->selectedIndex) {
-            fillRect(rect.x1, top, rect.x2, top + f, themePalette[PALETTE_SELECTED_ROW]);
-            textColour = PALETTE_SELECTED_TEXT;
+            fillRect(rect.x1, top, rect.x2, top + f, themePalette[THEME_ACCENT_ALPHA30]);
+            textColour = THEME_CARET;
         }
         if (textColour < 0 || textColour >= THEME_PALETTE_SIZE)
-            textColour = PALETTE_BOX_TEXT;
+            textColour = THEME_TEXT;
         setFontColour(themePalette[textColour]);
         drawText(rect.x1 + 0.2f * f, top + f / 2 - s / 2, s, entry.text, 0);
     }
@@ -209,12 +202,12 @@ void UIPropertyListPopup::drawRows() const
 void UIPropertyListPopup::drawScrollStrip() const
 {
     const float f = uiRowUnit, stripLeft = rect.x2 - (f + STRIP_EXTRA);
-    fillRect(stripLeft, rect.y1, rect.x2, rect.y2, themePalette[PALETTE_SCROLL_STRIP]);
+    fillRect(stripLeft, rect.y1, rect.x2, rect.y2, themePalette[THEME_SCROLL_TRACK]);
     const float most = maxOffset();
     const float t = most > 0 ? std::clamp(displayedOffset / most, 0.0f, 1.0f) : 0.0f;
     const float cy = rect.y1 + f / 2 + t * (rect.height() - f);
     const float cx = (stripLeft + rect.x2) / 2;
-    fillRect(cx - f / 2, cy - f / 2, cx + f / 2, cy + f / 2, themePalette[PALETTE_SCROLL_THUMB]);
+    fillRect(cx - f / 2, cy - f / 2, cx + f / 2, cy + f / 2, themePalette[THEME_SCROLL_THUMB]);
 }
 
 void UIPropertyListPopup::draw()
@@ -223,8 +216,8 @@ void UIPropertyListPopup::draw()
     if (coveredRoot)
         coveredRoot->draw();
     bindAtlas();
-    fillRect(rect, themePalette[PALETTE_BOX]);
-    const RgbaColor& o = themePalette[PALETTE_OUTLINE];
+    fillRect(rect, themePalette[THEME_FIELD]);
+    const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(rect.x1, rect.y1, rect.x2, rect.y2, o.r, o.g, o.b, o.a);
 
     const float most = maxOffset();
@@ -299,9 +292,9 @@ void UIPropertyList::drawAt(float x, float y, float width)
     const float ms = uiMediumTextSize, ss = uiSmallTextSize;
     setFontColour(themePalette[colourIndex]);
     drawText(x + 0.2f * f, y + 0.66f * f - ms / 2, ms, labelText, 0);
-    fillRect(boxRect, themePalette[PALETTE_BOX]);
+    fillRect(boxRect, themePalette[THEME_FIELD]);
     const AtlasUV arrow = atlasUv(ATLAS_DROP_DOWN);
-    const RgbaColor& c = themePalette[PALETTE_BOX_TEXT];
+    const RgbaColor& c = themePalette[THEME_TEXT];
     const float side = boxRect.height();
     drawTexturedQuad(boxRect.x2 - side, boxRect.y1, boxRect.x2, boxRect.y2, arrow.u1, arrow.v1, arrow.u2, arrow.v2, c.r,
                      c.g, c.b, c.a);

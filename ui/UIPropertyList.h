@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/UIDialog.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIStackableControl.h"
 
 constexpr int PROPERTY_LIST_TEXT_LIMIT = 31;
@@ -98,7 +99,7 @@ public:
 
     char labelText[PROPERTY_LIST_TEXT_LIMIT + 1] = {};
     int32_t selectedIndex = 0;
-    int32_t colourIndex = 18;
+    int32_t colourIndex = THEME_LABEL;
     std::vector<PropertyListEntry> entries;
     UIPropertyListPopup* popup = nullptr; // owned
     // Where the last drawAt put the box (canvas units).

@@ -5,13 +5,6 @@
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
-namespace {
-
-constexpr int PALETTE_HEADER = 17;
-constexpr int PALETTE_HEADER_TEXT = 18;
-
-} // namespace
-
 float UIPropertyListHeader::getHeight() { return 2.5f * uiMediumTextSize; }
 
 void UIPropertyListHeader::drawAt(float x, float y, float width)
@@ -21,8 +14,8 @@ void UIPropertyListHeader::drawAt(float x, float y, float width)
     if (!visible)
         return;
     bindAtlas();
-    fillRect(rowRect, themePalette[PALETTE_HEADER]);
-    setFontColour(themePalette[PALETTE_HEADER_TEXT]);
+    fillRect(rowRect, themePalette[THEME_HEADER]);
+    setFontColour(themePalette[THEME_LABEL]);
     drawText(x + 5, y + h / 2 - s / 2 + 1, s, text.c_str(), 0);
     resetFontColour();
 }

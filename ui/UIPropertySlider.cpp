@@ -6,6 +6,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/SliderRowParts.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int PALETTE_LABEL = 18;
-constexpr int PALETTE_TRACK_BAR = 59;
 constexpr RgbaColor KNOB_FACE = {0.85f, 0.85f, 0.85f, 1};
 constexpr RgbaColor KNOB_OUTLINE = {0.1f, 0.1f, 0.1f, 1};
 
@@ -49,14 +48,7 @@ bool UIPropertySlider::onEvent(UIControl* sender, UIEventCode code, int64_t v)
     return UIControl::onEvent(sender, code, v);
 }
 
-UIControl* UIPropertySlider::hitTest(int p, float x, float y)
-{
-    if (!visible || !rowRect.contains(x, y))
-        return nullptr;
-    if (UIControl* hit = field->hitTest(p, x, y))
-        return hit;
-    return this;
-}
+UIControl* UIPropertySlider::hitTest(int p, float x, float y) { return hitRowOrField(this, rowRect, field, p, x, y); }
 
 bool UIPropertySlider::onTouchDown(int p, float x, float y)
 {
@@ -70,9 +62,7 @@ bool UIPropertySlider::onTouchMove(int, float x, float)
 {
     if (!dragging)
         return true;
-    const float w = trackRect.width();
-    const float fraction = w > 0 ? std::clamp((x - trackRect.x1) / w, 0.0f, 1.0f) : 0.0f;
-    setValue(minimum + (maximum - minimum) * fraction);
+    setValue(minimum + (maximum - minimum) * trackFraction(trackRect, x));
     return true;
 }
 
@@ -121,12 +111,12 @@ void UIPropertySlider::drawAt(float x, float y, float width)
     bindAtlas();
     if (label && *label) {
         const float s = uiMediumTextSize;
-        setFontColour(themePalette[PALETTE_LABEL]);
+        setFontColour(themePalette[THEME_LABEL]);
         drawText(x + f, y + 0.66f * d - s / 2, s, label, 0);
         resetFontColour();
     }
     const UIRect& t = trackRect;
-    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[PALETTE_TRACK_BAR]);
+    fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[THEME_SLIDER_BAR]);
     const float kx = knobX(), half = (f / 2 + 1) / 2;
     fillRect(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_FACE);
     drawRectFrame2D(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_OUTLINE.r, KNOB_OUTLINE.g, KNOB_OUTLINE.b,

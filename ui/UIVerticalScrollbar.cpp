@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int PALETTE_SCROLL_TRACK = 13;
-constexpr int PALETTE_SCROLL_THUMB = 14;
 
 } // namespace
 
@@ -58,8 +56,8 @@ void UIVerticalScrollbar::draw()
         return;
     bindAtlas();
     const float w = trackWidth;
-    fillRect(rect.x2 - w, rect.y1, rect.x2, rect.y2, themePalette[PALETTE_SCROLL_TRACK]);
+    fillRect(rect.x2 - w, rect.y1, rect.x2, rect.y2, themePalette[THEME_SCROLL_TRACK]);
     const float centre = rect.y1 + w + value * (rect.y2 - rect.y1 - 2 * w);
     thumb.set(rect.x2 - w, centre - w, rect.x2, centre + w);
-    fillRect(thumb, themePalette[PALETTE_SCROLL_THUMB]);
+    fillRect(thumb, themePalette[THEME_SCROLL_THUMB]);
 }

@@ -17,6 +17,7 @@
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -244,8 +245,8 @@ namespace {
 
 TEST(FirstResize, ShowingTheWindowLaysOutWithItsRealClientArea)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     resetUiMetrics();
     GlWindow window;
     ASSERT_TRUE(window.initVideo()) << window.error();

@@ -71,7 +71,7 @@ bool readBytesInto(Design& design, const std::string& bytes, bool interactive)
 
 } // namespace
 
-TEST(GemFile, CubeIs929Bytes)
+TEST(GemFile, TheCubeIsWrittenAtTheFormatsFixedLength)
 {
     testing_support::TempDir dir;
     std::unique_ptr<Design> cube(newCube());

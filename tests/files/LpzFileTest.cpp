@@ -21,6 +21,7 @@
 #include "core/model/StringUtil.h"
 #include "tests/files/DesignFileTestSupport.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 
 using namespace files_test;
@@ -321,11 +322,8 @@ TEST(LpzFile, AFailingWriteKeepsThePreviousFile)
 TEST(LpzFile, NumbersIgnoreTheUserLocale)
 {
     // A locale whose decimal point is a comma, compiled into a private folder.
-    testing_support::TempDir locales;
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + locales.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build a German locale here";
-    setenv("LOCPATH", locales.path().c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    testing_support::CommaLocale comma;
+    if (!comma.ok()) GTEST_SKIP() << "localedef cannot build a German locale here";
     ASSERT_EQ(formatText("%.1f", 1.5), "1.5");
 
     testing_support::TempDir dir;
@@ -335,8 +333,7 @@ TEST(LpzFile, NumbersIgnoreTheUserLocale)
     Design back, backAsc;
     const bool read = readLpzFile(back, dir.file("l.lpz").c_str(), false);
     const bool readAsc = readAscFile(backAsc, dir.file("l.asc").c_str(), false);
-    std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
+    comma.restore();
     EXPECT_EQ(written, 0);
     EXPECT_EQ(ascWritten, 0);
     ASSERT_TRUE(read);

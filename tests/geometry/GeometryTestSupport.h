@@ -1,11 +1,13 @@
 #pragma once
-// Small builders and comparisons shared by the geometry tests.
+// Small builders shared by the geometry tests; the comparisons come from
+// tests/support/DesignChecks.h.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/model/Design.h"
+#include "tests/support/DesignChecks.h"
 
 namespace geometry_test {
 
@@ -19,17 +21,10 @@ void cutTier(Design& d, double tierAngleDeg, const std::vector<double>& teeth, d
 // A tier of one facet per index angle at one angle and depth, without points (a rebuild cuts them).
 Tier planeTier(double tierAngleDeg, const std::vector<double>& indexAngles, double depth);
 
-// The tier names in order, joined by blanks ("P1 G1 T").
-std::string tierNames(const Design& d);
-
-// Whether the two designs have the same tiers (angle, depth, facet count) and the same polygons
-// as point sets, within tol.
-::testing::AssertionResult sameGeometry(const Design& a, const Design& b, double tol = 1e-9);
-
-// Whether the design's mesh is the fan of its visible tiers and its metrics match a fresh
-// buildMesh + computeMetrics on a copy.
-::testing::AssertionResult metricsAreFresh(const Design& d);
-
-bool hasPoint(const Design& d, const Vec3d& p, double tol = 1e-7);
+// The design checks (tests/support/DesignChecks.h) under the names these tests use.
+using testing_support::hasPoint;
+using testing_support::metricsAreFresh;
+using testing_support::sameGeometry;
+using testing_support::tierNames;
 
 } // namespace geometry_test

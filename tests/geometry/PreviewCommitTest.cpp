@@ -68,7 +68,7 @@ TEST(Preview, EmptyPendingListLeavesScratchEqual)
     EXPECT_EQ(d.scratch->previewBuffer.count, 0);
 }
 
-TEST(Preview, Crown45IsMeasuredWithItsNewFacets)
+TEST(Preview, ACrownPreviewIsMeasuredWithItsNewFacets)
 {
     Design d;
     d.resetToCube(1.0);
@@ -89,7 +89,7 @@ TEST(Preview, Crown45IsMeasuredWithItsNewFacets)
     EXPECT_NEAR(d.metrics.volumeOverW3, 1, 1e-6);
 }
 
-TEST(Commit, Crown45)
+TEST(Commit, AFourFacetCrownBecomesTheCrownTierOfAClosedMeasuredStone)
 {
     Design d;
     d.resetToCube(1.0);

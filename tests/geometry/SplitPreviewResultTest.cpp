@@ -76,10 +76,24 @@ uint64_t designDigest(const Design& d) {
     return h.hash();
 }
 
-// The design's preview is closed and has the pinned digest (printed in source form when not).
-void expectPinnedPreview(const Design& design, uint64_t digest) {
+// What a digest stands for, in numbers one can read: the preview's facet count, its length over
+// width and its volume over width cubed, each exactly as the engine computed them.
+struct PreviewShape {
+    int facets;
+    double lOverW;
+    double volumeOverW3;
+};
+
+// The design's preview is closed, has the shape and the pinned digest (printed in source form
+// when not).
+void expectPinnedPreview(const Design& design, const PreviewShape& shape, uint64_t digest) {
     const Design& preview = *design.scratch;
     EXPECT_TRUE(preview.isClosed());
+    int facets = 0;
+    for (const Tier& t : preview.tiers) facets += int(t.facets.size());
+    EXPECT_EQ(facets, shape.facets);
+    EXPECT_EQ(preview.metrics.lOverW, shape.lOverW);
+    EXPECT_EQ(preview.metrics.volumeOverW3, shape.volumeOverW3);
     char text[32];
     std::snprintf(text, sizeof text, "0x%016" PRIx64 "ull", designDigest(preview));
     EXPECT_EQ(designDigest(preview), digest) << "digest " << text;
@@ -108,6 +122,7 @@ std::unique_ptr<Design> gemCadStone(const char* file) {
 struct Case {
     const char* design;
     double distance;  // model units; positive splits across y and pulls apart along x
+    PreviewShape shape;
     uint64_t digest;  // of the preview as the engine computed it when pinned
 };
 
@@ -118,17 +133,19 @@ std::unique_ptr<Design> makeDesign(const std::string& name) {
 }
 
 TEST(SplitPreviewResult, StaysAsPinnedAndClosed) {
+    // The split of a round stone by d makes it 1 + |d| long to 1 wide with all its facets; the
+    // cube's six faces stay six; the designs keep their facets. The volume grows with the split.
     const Case cases[] = {
-        {"round", 0.3,0x4c09c0e441276963ull},
-        {"round", -0.3,0x94429ed60984fe8bull},
-        {"round", 0.05,0xfc7674cc9bbeb12eull},
-        {"round", -0.8,0xe102a90710d3b8b7ull},
-        {"cube", 0.5,0x13c2ae48d3916c45ull},
-        {"cube", -0.25,0x2204a30de049f9a9ull},
-        {"smallest-square.asc", 0.4,0x934cb392a458c23aull},
-        {"smallest-square.asc", -0.15,0x5f589e8d2ab79bcaull},
-        {"trichecker12.asc", 0.3,0x718474947314fb8aull},
-        {"trichecker12.asc", -0.6,0x392234e1942f7028ull},
+        {"round", 0.3, {201, 1.299999976754189, 0.61062269237777422}, 0x4c09c0e441276963ull},
+        {"round", -0.3, {201, 1.299999976754189, 0.61062269454794638}, 0x94429ed60984fe8bull},
+        {"round", 0.05, {201, 1.0499999968707561, 0.4458306737373533}, 0xfc7674cc9bbeb12eull},
+        {"round", -0.8, {201, 1.7999999141693157, 0.94724169818042969}, 0xe102a90710d3b8b7ull},
+        {"cube", 0.5, {6, 1.4999999552965178, 1.4999999999999998}, 0x13c2ae48d3916c45ull},
+        {"cube", -0.25, {6, 1.2499999813735487, 1.2500000186264517}, 0x2204a30de049f9a9ull},
+        {"smallest-square.asc", 0.4, {16, 1.3999999666213998, 0.36338032657842967}, 0x934cb392a458c23aull},
+        {"smallest-square.asc", -0.15, {16, 1.1500000376999391, 0.28090547490150608}, 0x5f589e8d2ab79bcaull},
+        {"trichecker12.asc", 0.3, {50, 1.299999976754189, 0.29159918317444972}, 0x718474947314fb8aull},
+        {"trichecker12.asc", -0.6, {50, 1.6000000000000001, 0.42206923779051631}, 0x392234e1942f7028ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.design) + " " + std::to_string(c.distance));
@@ -137,7 +154,7 @@ TEST(SplitPreviewResult, StaysAsPinnedAndClosed) {
         currentDesign = design.get();
         previewElongate(c.distance);
         currentDesign = nullptr;
-        expectPinnedPreview(*design, c.digest);
+        expectPinnedPreview(*design, c.shape, c.digest);
     }
 }
 
@@ -147,13 +164,18 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned) {
     struct Recut {
         const char* what;
         void (*run)();
+        PreviewShape shape;
         uint64_t digest;
     };
+    // A rotation keeps the round stone round (L/W 1) with its 201 facets; a stretch by 1.25, or
+    // by 0.8, gives L/W 1.25; snapped to the gear the stretched stone keeps 189 facets.
     const Recut cases[] = {
-        {"rotate 2 0", [] { previewRotateCrownPavilion(2, 0); }, 0xd96d45fcfee142a2ull},
-        {"rotate 1 3", [] { previewRotateCrownPavilion(1, 3); }, 0x32e5848ad7554e03ull},
-        {"stretch 1.25", [] { previewStretch(1.25, false); }, 0xf241439af1a2e581ull},
-        {"stretch 0.8 snapped", [] { previewStretch(0.8, true); }, 0x15cd9bd1f1105f0bull},
+        {"rotate 2 0", [] { previewRotateCrownPavilion(2, 0); }, {201, 1, 0.41328633468720349}, 0xd96d45fcfee142a2ull},
+        {"rotate 1 3", [] { previewRotateCrownPavilion(1, 3); }, {201, 1, 0.41328633519631441}, 0x32e5848ad7554e03ull},
+        {"stretch 1.25", [] { previewStretch(1.25, false); }, {201, 1.2499999813735487, 0.51660777534045987},
+         0xf241439af1a2e581ull},
+        {"stretch 0.8 snapped", [] { previewStretch(0.8, true); }, {189, 1.2499999813735487, 0.51588674910509802},
+         0x15cd9bd1f1105f0bull},
     };
     for (const Recut& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +183,7 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned) {
         currentDesign = design.get();
         c.run();
         currentDesign = nullptr;
-        expectPinnedPreview(*design, c.digest);
+        expectPinnedPreview(*design, c.shape, c.digest);
     }
 }
 

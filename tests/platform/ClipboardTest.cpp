@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clipboard.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 TEST(Clipboard, RoundTripAndNothingWithoutVideo)
 {
     EXPECT_EQ(getClipboardText(), nullptr) << "no video subsystem yet";
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     setClipboardText("Lapizor 1.25 x");
     const char* text = getClipboardText();

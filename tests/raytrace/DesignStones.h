@@ -3,6 +3,7 @@
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
+#include "tests/support/TestStones.h"
 
 #include <cmath>
 #include <vector>
@@ -55,44 +56,8 @@ inline ViewedStone faceUpCubeWithFrostedTable(float frosting)
     return view(design, 0, 0);
 }
 
-// A standard round brilliant on a gear of 96: 8 pavilion mains at 41 deg and 16 pavilion halves
-// at 42 deg, 16 girdle facets, 8 crown mains at 34 deg, 16 upper halves at 40 deg, 8 stars at
-// 22 deg and a table of about 55 % of the width; each tier's planes touch the girdle (or, for
-// stars and table, the crown) where a cutter would put them.
-inline void makeRoundBrilliant(Design& design)
-{
-    design.resetToCube(1.0);
-    const double pi = 3.14159265358979323846;
-    const double girdleHalf = 0.02;
-    auto addTier = [&](double angle, double depth, double firstIndex, int count) {
-        Tier tier;
-        tier.angle = angle;
-        tier.depth = depth;
-        for (int k = 0; k < count; ++k) {
-            Facet facet;
-            facet.indexAngle = firstIndex + 360.0 * k / count;
-            anglesToNormal(angle, facet.indexAngle, facet.normal);
-            tier.facets.push_back(facet);
-        }
-        design.tiers.push_back(tier);
-    };
-    auto touchingGirdle = [&](double angleDeg, double z) {
-        const double a = angleDeg * pi / 180;
-        return std::sin(a) + z * std::cos(a);
-    };
-    MutexGuard guard(design.lock);
-    design.tiers.clear();
-    addTier(139, touchingGirdle(139, -girdleHalf), 0, 8);
-    addTier(138, touchingGirdle(138, -girdleHalf) - 0.004, 11.25, 16);
-    addTier(90, 1.0, 0, 16);
-    addTier(34, touchingGirdle(34, girdleHalf), 0, 8);
-    addTier(40, touchingGirdle(40, girdleHalf) - 0.004, 11.25, 16);
-    const double tableZ = girdleHalf + 0.45 * std::tan(34 * pi / 180);
-    const double starAngle = 22 * pi / 180;
-    addTier(22, 0.62 * std::sin(starAngle) + (tableZ - 0.02) * std::cos(starAngle), 22.5, 8);
-    addTier(0, tableZ, 0, 1);
-    design.rebuildFromCuts(true);
-}
+// The round brilliant from its planes (tests/support/TestStones.h).
+using testing_support::makeRoundBrilliant;
 
 // A job with the values the tracer's checks use: index 1.54, no dispersion, clarity 1,
 // density 1, white stone, black background, window and head shadow off, 8 bounces.

@@ -60,7 +60,7 @@ TEST_F(LightingModelFiles, NewEngineSeesUniformLight)
     EXPECT_EQ(currentLightingModelName(), "");
 }
 
-TEST_F(LightingModelFiles, LoadsChannelsAsBytesOver128)
+TEST_F(LightingModelFiles, LoadsEveryPixelChannelAsALightLevel)
 {
     write("Gradient", encodeRgb(256, 256, gradient));
     ASSERT_TRUE(loadLightingModel(root_, "Gradient"));

@@ -11,6 +11,7 @@
 
 #include "app/settings/DebugLog.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -89,14 +90,13 @@ TEST_F(ConfigFileTest, WritesTheLineFormatOfEveryType)
 TEST_F(ConfigFileTest, NumbersIgnoreTheUserLocale)
 {
     // A locale with a decimal comma must change neither reading nor writing.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    testing_support::CommaLocale comma;
+    if (!comma.ok())
+        GTEST_SKIP() << "localedef cannot build a German locale here";
     loaded("F A 1.25\n");
     EXPECT_FLOAT_EQ(config.getFloat("A", 0), 1.25f);
     config.setFloat("B", 2.5f);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    comma.restore();
     EXPECT_EQ(readAll(path), "F A 1.250000\nF B 2.500000\n");
 }
 

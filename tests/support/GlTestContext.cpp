@@ -6,6 +6,7 @@
 
 #include "core/draw/Fixed2DState.h"
 #include "platform/GlWindow.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace testing_support {
 
@@ -99,11 +100,11 @@ bool GlTestContext::savePng(const std::string& path) const
 
 void GlTest::SetUp()
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     gl = new GlTestContext(contextWidth(), contextHeight());
     if (!gl->ok())
-        GTEST_SKIP() << "no OpenGL context: " << gl->error();
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no OpenGL context: " + gl->error());
     gl->setUp2D();
 }
 

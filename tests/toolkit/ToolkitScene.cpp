@@ -57,13 +57,13 @@ void Backdrop::draw()
 {
     bindAtlas();
     // Panel, header strip and a few blocks of the palette's text and accent colours.
-    fillRect(10, 10, 390, virtualHeight - 10, themePalette[1]);
-    fillRect(410, 10, 790, virtualHeight - 10, themePalette[1]);
+    fillRect(10, 10, 390, virtualHeight - 10, themePalette[THEME_PANEL]);
+    fillRect(410, 10, 790, virtualHeight - 10, themePalette[THEME_PANEL]);
     fillRect(10, 10, 390, 40, themePalette[THEME_ACCENT_FIRST]);
     for (int i = 0; i < 6; ++i)
         fillRect(430 + 58.0f * float(i), virtualHeight - 80, 478 + 58.0f * float(i), virtualHeight - 30,
                  themePalette[THEME_ACCENT_FIRST + (i % 4)]);
-    setFontColour(themePalette[35]);
+    setFontColour(themePalette[THEME_TEXT]);
     for (int i = 0; i < 8; ++i)
         drawText(20, 60 + 40.0f * float(i), uiTextSize, "Main facets: 45.00", 0);
     resetFontColour();

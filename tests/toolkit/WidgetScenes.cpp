@@ -17,21 +17,21 @@ class WidgetsScene : public ToolkitScene {
 public:
     UIControl* build() override
     {
-        ok.tint = themePalette[42];
-        ok.setCaption("Apply", uiTextSize, themePalette[43]);
+        ok.tint = themePalette[THEME_DIALOG_BUTTON];
+        ok.setCaption("Apply", uiTextSize, themePalette[THEME_DIALOG_BUTTON_CAPTION]);
         ok.label = "apply";
         frame.setImage(ATLAS_BUTTON_FRAME);
         frame.cornerW = frame.cornerH = ATLAS_FRAME_CORNER;
         frame.tint = themePalette[THEME_ACCENT_FIRST];
-        frame.setCaption("Framed", uiTextSize, themePalette[43]);
+        frame.setCaption("Framed", uiTextSize, themePalette[THEME_DIALOG_BUTTON_CAPTION]);
         frame.label = "framed";
         states.stateCount = 3;
-        states.setCaption("States", uiMediumTextSize, themePalette[35]);
+        states.setCaption("States", uiMediumTextSize, themePalette[THEME_TEXT]);
         states.tint = themePalette[THEME_ACCENT_FIRST + 1];
         states.label = "states";
         dimmed.disabledAlpha = 0.3f;
-        dimmed.tint = themePalette[42];
-        dimmed.setCaption("Disabled", uiTextSize, themePalette[43]);
+        dimmed.tint = themePalette[THEME_DIALOG_BUTTON];
+        dimmed.setCaption("Disabled", uiTextSize, themePalette[THEME_DIALOG_BUTTON_CAPTION]);
         dimmed.setEnabled(false);
         latch.setGeometry(400, 400, 300, 15, 18);
         latch.knobColour = {0.7f, 0, 0, 1};
@@ -39,8 +39,8 @@ public:
         box.rect.set(100, 480, 500, 510);
         box.setText("Text box, left aligned");
         box.textSize = uiTextSize;
-        box.textColour = themePalette[35];
-        box.backgroundColour = themePalette[34];
+        box.textColour = themePalette[THEME_TEXT];
+        box.backgroundColour = themePalette[THEME_FIELD];
         bar.rect.set(700, 100, 720, 500);
         bar.trackWidth = 12;
         bar.label = "scrollbar";

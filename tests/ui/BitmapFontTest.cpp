@@ -217,7 +217,7 @@ TEST_F(BitmapFontDrawTest, LinesSplitAtBarsAndAlign)
     EXPECT_EQ(litBox(), (std::array<int, 4>{179, 100, 195, 109}));
 }
 
-TEST_F(BitmapFontDrawTest, LineStopsAfter130Glyphs)
+TEST_F(BitmapFontDrawTest, ALineStopsAtItsGlyphLimit)
 {
     font.SCALE_X = font.SCALE_Y = 0.1f; // A advances 1 unit
     std::string text(200, 'A');

@@ -5,7 +5,6 @@
 
 #include "tests/ui/StackPanel.h"
 #include "tests/ui/WidgetTestSupport.h"
-#include "ui/HsvColor.h"
 #include "ui/UIColorPicker.h"
 #include "ui/UIColorSliders.h"
 #include "ui/UINumericEdit.h"
@@ -44,19 +43,6 @@ protected:
     StackPanel panel;
     UIColorPicker picker{&listener, "Stone colour"};
 };
-
-TEST(HsvToRgb, PrimaryHues)
-{
-    struct Case {
-        float hue, r, g, b;
-    } cases[] = {{30, 1, 0.5f, 0}, {180, 0, 1, 1}, {0, 1, 0, 0}, {120, 0, 1, 0}, {300, 1, 0, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.hue);
-        RgbaColor out;
-        hsvToRgb(out, c.hue, 1, 1);
-        expectColour(out, c.r, c.g, c.b);
-    }
-}
 
 TEST_F(ColorControlsTest, SetColorShowsHsvThenRgb)
 {

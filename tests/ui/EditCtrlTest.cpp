@@ -1,4 +1,7 @@
 // The one-line text field: focus and selection, keys, clipboard, limits, pointer placement.
+#include <SDL.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -147,7 +150,7 @@ TEST_F(EditCtrlTest, SelectionBeyondTheBufferIsClampedToIt)
     }
 }
 
-TEST_F(EditCtrlTest, AFullFieldRefusesAndFlashesAPasteKeeps1023)
+TEST_F(EditCtrlTest, AFullFieldRefusesAndFlashesAPasteAndKeepsItsText)
 {
     field->setText("");
     click(200, 65);
@@ -165,7 +168,7 @@ TEST_F(EditCtrlTest, AFullFieldRefusesAndFlashesAPasteKeeps1023)
     EXPECT_EQ(field->caret, 1023);
 }
 
-TEST_F(EditCtrlTest, SetTextKeeps1023Characters)
+TEST_F(EditCtrlTest, SetTextKeepsAsManyCharactersAsTheFieldHolds)
 {
     const std::string longText(1500, 'w');
     field->setText(longText.c_str());
@@ -214,6 +217,30 @@ TEST_F(EditCtrlDrawTest, FlashRunsDownAndTheShownTextFollowsTheBuffer)
     EXPECT_STREQ(field.getText(), "new");
     EXPECT_NEAR(field.fullFlash, 0.15f, 1e-6);
     frameDelta = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Through the system clipboard (SDL's UTF-8) and back into the font's codes.
+TEST_F(EditCtrlTest, AccentedTextRoundTripsThroughTheSystemClipboard)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    testing_support::GlTestContext window(64, 64); // the clipboard needs the video subsystem
+    if (!window.ok())
+        GTEST_SKIP() << window.error();
+    useSystemClipboard();
+    field->setText("caf\xE9");
+    click(200, 65);
+    ctrlKey('C');
+    char* system = SDL_GetClipboardText();
+    EXPECT_STREQ(system, "caf\xC3\xA9");
+    SDL_free(system);
+    key(KEY_DELETE);
+    ctrlKey('V');
+    EXPECT_STREQ(field->editBuffer, "caf\xE9");
 }
 
 } // namespace

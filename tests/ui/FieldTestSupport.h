@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WidgetTestSupport.h"
 #include "ui/BitmapFont.h"
 #include "ui/TextClipboard.h"
 #include "ui/UIControlCollection.h"
@@ -69,11 +70,7 @@ protected:
     {
         uiScale = 1;
         ASSERT_TRUE(setClientSize(1024, 768));
-        uiFont = new BitmapFont();
-        uiFont->sizeFactor = 1 / 30.0f;
-        uiFont->SCALE_X = uiFont->SCALE_Y = 0.61f;
-        for (int c = 32; c < 256; ++c)
-            addFontGlyph(*uiFont, c, 0, 0, 30, 30, 0, 0, 30, 0, 15);
+        uiFont = widget_test::makeTestFont();
         setWidgetTimeForTests(10);
         frameDelta = 0.01f;
         stubClipboard().clear();

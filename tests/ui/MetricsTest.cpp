@@ -22,7 +22,7 @@ TEST_F(MetricsTest, ValuesBeforeTheFirstResize)
     EXPECT_FLOAT_EQ(uiTextSize, 26);
 }
 
-TEST_F(MetricsTest, ClientOf1600By900)
+TEST_F(MetricsTest, AWideClientAreaSetsEveryMetricFromItsWidth)
 {
     ASSERT_TRUE(setClientSize(1600, 900));
     const float u = 0.64f;

@@ -240,6 +240,16 @@ TEST_F(PropertyRowsTest, DropDownPicksOnReleaseAndClosesOnAPressOutside)
     }
 }
 
+TEST_F(PropertyRowsTest, DeletingAListClosesItsOpenDropDown)
+{
+    auto list = makeList(5, 120);
+    list->onTouchDown(0, 100, 130);
+    ASSERT_EQ(inputManager->inputRoot, list->popup);
+    list.reset();
+    EXPECT_EQ(inputManager->inputRoot, &panel);
+    EXPECT_TRUE(listener.reports.empty());
+}
+
 TEST_F(PropertyRowsTest, ListEntriesAndLabelAreCut)
 {
     UIPropertyList list(&listener, "0123456789012345678901234567890123456789");

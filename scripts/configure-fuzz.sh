@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures the libFuzzer build (clang, LAPIZOR_FUZZ, AddressSanitizer + UndefinedBehaviorSanitizer)
+# in the folder given; the fuzzing scripts share it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+CC=clang CXX=clang++ cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLAPIZOR_FUZZ=ON -DLAPIZOR_BENCH=OFF \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
