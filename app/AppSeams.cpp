@@ -3,8 +3,8 @@
 #include "core/draw/LapPlaneDraw.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
-#include "ui/DocumentState.h"
 #include "screens/MainView.h"
+#include "ui/DocumentState.h"
 #include "ui/Texture.h"
 
 namespace {
@@ -12,26 +12,24 @@ namespace {
 // The program's own implementations; they live as long as the program.
 CachedTextureBinding textureBinding;
 GlLapPlaneDrawing lapPlaneDrawing;
-DocumentStateGlobals documentState;
+DocumentStateRecord documentState;
 
-// The main view's answers; they reach nothing while no main view exists.
-class MainViewCutEdit final : public CutEditSeam {
+// The main screen's tier re-cut, for every preview of the calculators.
+class MainScreenCutEdit final : public CutEditSeam {
 public:
     int editedTierIndex() const override { return uiRoot ? uiRoot->editedTierIndex : -1; }
     const Design* tierEditBackup() const override { return uiRoot ? uiRoot->tierEditBackup.get() : nullptr; }
-};
+} cutEdit;
 
-class MainViewNewerVersionWarning final : public NewerVersionWarningSeam {
+// A design file newer than the program: the main screen's warning.
+class MainScreenVersionWarning final : public NewerVersionWarningSeam {
 public:
     void showNewerVersionWarning() override
     {
         if (uiRoot)
             uiRoot->showNewerVersionWarning();
     }
-};
-
-MainViewCutEdit cutEdit;
-MainViewNewerVersionWarning newerVersionWarning;
+} versionWarning;
 
 } // namespace
 
@@ -40,9 +38,11 @@ void installSeams()
     setSeam<TextureBindingSeam>(&textureBinding);
     setSeam<LapPlaneDrawingSeam>(&lapPlaneDrawing);
     // A new start begins a new design.
-    designModified = false;
-    currentDesignPath.clear();
+    documentState.setDesignModified(false);
+    documentState.setDesignPath("");
     setSeam<DocumentStateSeam>(&documentState);
+    setSeam<CutEditSeam>(&cutEdit);
+    setSeam<NewerVersionWarningSeam>(&versionWarning);
 }
 
 void removeSeams()

@@ -17,12 +17,10 @@
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "ui/BitmapFont.h"
-#include "ui/DocumentState.h"
 #include "ui/ThemePalette.h"
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
-#include "ui/UISoftKB.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
@@ -74,12 +72,10 @@ void createApplicationObjects()
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
-    currentDesignPath.clear();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
     createMainScreen();
-    softKeyboard = new UISoftKB();
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
     setInputRoot(uiRoot);
@@ -99,8 +95,6 @@ void destroyApplicationObjects()
     delete uiFont;
     uiFont = nullptr;
     deleteMainScreen();
-    delete softKeyboard;
-    softKeyboard = nullptr;
     delete appConfig;
     appConfig = nullptr;
 }

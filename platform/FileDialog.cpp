@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +28,7 @@ std::string firstLine(const std::string& text)
 
 std::vector<std::string> zenityArguments(const FileDialogRequest& request)
 {
-    std::vector<std::string> args{"--file-selection"};
+    std::vector<std::string> args {"--file-selection"};
     if (!request.title.empty())
         args.push_back("--title=" + request.title);
     if (request.save) {
@@ -48,8 +50,13 @@ std::string completeFileDialogAnswer(const std::string& answer, const FileDialog
         return answer + request.defaultName;
     const std::size_t slash = answer.find_last_of('/');
     const std::string fileName = slash == std::string::npos ? answer : answer.substr(slash + 1);
-    if (!request.defaultExtension.empty() && fileName.find('.') == std::string::npos)
-        return answer + "." + request.defaultExtension;
+    if (request.defaultExtension.empty())
+        return answer;
+    const std::string ending = "." + request.defaultExtension;
+    const bool hasEnding = fileName.size() >= ending.size() &&
+                           strcasecmp(fileName.c_str() + fileName.size() - ending.size(), ending.c_str()) == 0;
+    if (fileName.find('.') == std::string::npos || (request.forceExtension && !hasEnding))
+        return answer + ending;
     return answer;
 }
 
@@ -61,6 +68,7 @@ FileDialogState FileDialog::start(const FileDialogRequest& request)
     request_ = request;
     output_.clear();
     answer_.clear();
+    typedAnswer_.clear();
 
     if (const char* answerFile = std::getenv(TEST_DIALOG_ANSWER_ENV); answerFile && answerFile[0]) {
         std::string line;
@@ -84,7 +92,7 @@ FileDialogState FileDialog::start(const FileDialogRequest& request)
 
     std::vector<std::string> args = zenityArguments(request_);
     std::string program = "zenity";
-    std::vector<char*> argv{program.data()};
+    std::vector<char*> argv {program.data()};
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -138,6 +146,7 @@ void FileDialog::finish(int exitStatus)
     outputFd_ = -1;
     const std::string line = firstLine(output_);
     if (exitStatus == 0 && !line.empty()) {
+        typedAnswer_ = line;
         answer_ = completeFileDialogAnswer(line, request_);
         state_ = FileDialogState::Answered;
     } else if (exitStatus == ZENITY_CANCELLED) {
@@ -146,6 +155,13 @@ void FileDialog::finish(int exitStatus)
         // zenity started but could not show a dialog (no display, exec failed: 127, ...).
         state_ = FileDialogState::Unavailable;
     }
+}
+
+bool FileDialog::completedOntoExistingFile() const
+{
+    struct stat info { };
+    return state_ == FileDialogState::Answered && request_.save && !typedAnswer_.empty() && typedAnswer_ != answer_ &&
+           ::stat(answer_.c_str(), &info) == 0;
 }
 
 void FileDialog::reap()

@@ -12,17 +12,18 @@
 #include <vector>
 
 struct FileDialogFilter {
-    std::string name;     // "Lapizor files (*.lpz)"
-    std::string pattern;  // "*.lpz"
+    std::string name;    // "Lapizor files (*.lpz)"
+    std::string pattern; // "*.lpz"
 };
 
 struct FileDialogRequest {
-    bool save = false;                     // save: the name may be new; overwriting asks first
+    bool save = false; // save: the name may be new; overwriting asks first
     std::string title;
-    std::string folder;                    // where it opens, ending in '/' (may be empty)
-    std::string defaultName;               // the file name offered (save), may be empty
+    std::string folder;      // where it opens, ending in '/' (may be empty)
+    std::string defaultName; // the file name offered (save), may be empty
     std::vector<FileDialogFilter> filters;
-    std::string defaultExtension;          // without the dot; added to an answer without one
+    std::string defaultExtension; // without the dot; added to an answer without one
+    bool forceExtension = false;  // an answer not ending in it gains it (native saves)
 };
 
 enum class FileDialogState { Idle, Running, Answered, Cancelled, Unavailable };
@@ -34,7 +35,8 @@ constexpr const char* TEST_DIALOG_ANSWER_ENV = "LAPIZOR_TEST_DIALOG_ANSWER";
 std::vector<std::string> zenityArguments(const FileDialogRequest& request);
 
 // An answer as the caller uses it: a folder (ending in '/') gets the default name; a file name
-// without an extension gets the default one. "" stays "".
+// without an extension (or, with forceExtension, without the default one) gets the default
+// extension. "" stays "".
 std::string completeFileDialogAnswer(const std::string& answer, const FileDialogRequest& request);
 
 class FileDialog {
@@ -54,6 +56,9 @@ public:
     FileDialogState state() const { return state_; }
     // The completed answer once Answered.
     const std::string& answer() const { return answer_; }
+    // Whether zenity's answer was completed to the name of a file that already exists: zenity
+    // asked about the name as typed, so the caller must ask about this one.
+    bool completedOntoExistingFile() const;
 
 private:
     void finish(int exitStatus);
@@ -63,6 +68,7 @@ private:
     FileDialogState state_ = FileDialogState::Idle;
     std::string output_;
     std::string answer_;
+    std::string typedAnswer_; // zenity's line before completion
     pid_t child_ = -1;
     int outputFd_ = -1;
 };

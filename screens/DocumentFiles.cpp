@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/files/LpzFile.h"
 #include "core/files/GemcadFiles.h"
+#include "core/files/LpzFile.h"
 #include "core/files/MeshExport.h"
 #include "core/model/Design.h"
 
@@ -63,7 +63,7 @@ void setDocumentTimeForTests(std::time_t moment) { fixedDocumentTime = moment; }
 std::string currentMonthYearText()
 {
     const std::time_t now = fixedDocumentTime ? fixedDocumentTime : std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     return monthYearText(local);
 }

@@ -7,8 +7,8 @@
 #include "ui/BitmapFont.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
-#include "ui/UIImageSelector.h"
 #include "ui/TintedQuad.h"
+#include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
 
 namespace {
@@ -20,7 +20,7 @@ void fillRect(const UIRect& r, const RgbaColor& colour)
 
 bool fileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -28,7 +28,7 @@ void drawCentredCaption(const UIRect& r, const char* text)
 {
     if (!uiFont)
         return;
-    const RgbaColor& c = themePalette[43];
+    const RgbaColor& c = themePalette[THEME_DIALOG_BUTTON_CAPTION];
     uiFont->setTextColor(c.r, c.g, c.b, c.a);
     drawText(r.cx, r.cy - uiTextSize / 2, uiTextSize, text, 1);
     uiFont->resetTextColor();
@@ -134,41 +134,49 @@ void FileDialogWindow::draw()
 {
     if (coveredRoot)
         coveredRoot->draw();
-    fillRect(UIRect(0, 0, 800, virtualHeight), themePalette[37]);
-    if (!builtIn_) {
-        const FileDialogState state = dialog_.poll();
-        if (state == FileDialogState::Unavailable) {
-            builtIn_ = true;
-            pathText = request_.folder + request_.defaultName;
-        } else if (state != FileDialogState::Running) {
-            finish(state == FileDialogState::Answered);
-            return;
-        }
-    }
-    if (builtIn_)
+    fillRect(UIRect(0, 0, 800, virtualHeight), themePalette[THEME_DIALOG_SHADE]);
+    pollDialog();
+    if (open && builtIn_)
         drawBuiltIn();
+}
+
+void FileDialogWindow::pollDialog()
+{
+    if (builtIn_ || !open)
+        return;
+    const FileDialogState state = dialog_.poll();
+    if (state == FileDialogState::Unavailable) {
+        builtIn_ = true;
+        pathText = request_.folder + request_.defaultName;
+    } else if (state == FileDialogState::Answered && dialog_.completedOntoExistingFile()) {
+        builtIn_ = true;
+        askingOverwrite_ = true;
+        pathText = dialog_.answer();
+    } else if (state != FileDialogState::Running) {
+        finish(state == FileDialogState::Answered);
+    }
 }
 
 void FileDialogWindow::drawBuiltIn()
 {
     layoutWindow();
     const float m = uiMargin, t = uiTextSize;
-    fillRect(windowRect, themePalette[40]);
+    fillRect(windowRect, themePalette[THEME_DIALOG_BODY]);
     const UIRect titleBar(windowRect.x1, windowRect.y1, windowRect.x2, windowRect.y1 + t + 3 * m);
-    fillRect(titleBar, themePalette[38]);
-    const RgbaColor& frame = themePalette[16];
+    fillRect(titleBar, themePalette[THEME_DIALOG_TITLE_BAR]);
+    const RgbaColor& frame = themePalette[THEME_OUTLINE];
     drawRectFrame2D(windowRect.x1, windowRect.y1, windowRect.x2, windowRect.y2, frame.r, frame.g, frame.b, frame.a);
     const UIRect field(windowRect.x1 + 2 * m, titleBar.y2 + 2 * m, windowRect.x2 - 2 * m, titleBar.y2 + 3 * m + t + m);
     if (!askingOverwrite_)
-        fillRect(field, themePalette[1]);
-    fillRect(okRect, themePalette[42]);
-    fillRect(cancelRect, themePalette[42]);
+        fillRect(field, themePalette[THEME_FIELD]);
+    fillRect(okRect, themePalette[THEME_DIALOG_BUTTON]);
+    fillRect(cancelRect, themePalette[THEME_DIALOG_BUTTON]);
     if (uiFont) {
-        const RgbaColor& title = themePalette[39];
+        const RgbaColor& title = themePalette[THEME_DIALOG_TITLE_TEXT];
         uiFont->setTextColor(title.r, title.g, title.b, title.a);
         const std::string heading = request_.title.empty() ? (request_.save ? "Save" : "Open") : request_.title;
         drawText(windowRect.x1 + m, titleBar.cy - t / 2, t, heading.c_str(), 0);
-        const RgbaColor& text = themePalette[41];
+        const RgbaColor& text = themePalette[THEME_DIALOG_TEXT];
         uiFont->setTextColor(text.r, text.g, text.b, text.a);
         if (askingOverwrite_) {
             drawText(windowRect.cx, field.y1 + m, t, "Replace the existing file?", 1);

@@ -19,8 +19,12 @@ public:
 
     // Starts the dialog; a test answer closes it at once.
     void begin(const FileDialogRequest& request);
-    // Whether the built-in dialog is shown (zenity was not available).
+    // Whether the built-in dialog is shown (zenity was not available, or its answer was
+    // completed onto an existing file and the replace question is asked here).
     bool builtIn() const { return builtIn_; }
+    bool askingToReplace() const { return askingOverwrite_; }
+    // Takes the system dialog's answer when it has come (every draw calls it).
+    void pollDialog();
 
     UIControl* hitTest(int pointer, float x, float y) override;
     bool onTouchDown(int pointer, float x, float y) override;

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/settings/ConfigFile.h"
@@ -49,12 +50,15 @@ const char* const MENU_TITLES[MENU_COUNT] = {"File", "Edit", "View", "Tools", "H
 struct MenuEntry {
     const char* text;
     int id;
-    int onlyWith;  // 0 always, 1 with ENABLE_SIZER_CHART, 2 with ENABLE_SPLIT_STRETCH
+    int onlyWith; // 0 always, 1 with ENABLE_SIZER_CHART, 2 with ENABLE_SPLIT_STRETCH
 };
 
-const MenuEntry FILE_ITEMS[] = {{"New", FILE_NEW, 0},         {"Open...", FILE_OPEN, 0},
-                                {"Save", FILE_SAVE, 0},       {"Save As...", FILE_SAVE_AS, 0},
-                                {"Export...", FILE_EXPORT, 0}, {"Print...", FILE_PRINT, 0},
+const MenuEntry FILE_ITEMS[] = {{"New", FILE_NEW, 0},
+                                {"Open...", FILE_OPEN, 0},
+                                {"Save", FILE_SAVE, 0},
+                                {"Save As...", FILE_SAVE_AS, 0},
+                                {"Export...", FILE_EXPORT, 0},
+                                {"Print...", FILE_PRINT, 0},
                                 {"Print Sizer Chart...", FILE_PRINT_SIZER_CHART, 1}};
 const MenuEntry EDIT_ITEMS[] = {{"Undo", EDIT_UNDO, 0},
                                 {"Redo", EDIT_REDO, 0},
@@ -138,9 +142,7 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    DesignEditContext edit;
-    edit.editedTierIndex = view.editedTierIndex;
-    edit.tierEditBackup = view.tierEditBackup.get();
+    const DesignEditContext edit {view.editedTierIndex, view.tierEditBackup.get()};
     currentDesign->previewCuts(true, true, &edit);
 }
 
@@ -240,6 +242,12 @@ void handleMenuCommand(int menu, int command)
     }
 }
 
+void showNewerVersionWarning()
+{
+    if (uiRoot)
+        uiRoot->showNewerVersionWarning();
+}
+
 void confirmQuit()
 {
     // Without a screen to ask on, the window stays open rather than lose the changes.
@@ -333,7 +341,8 @@ void MainView::deleteOwned()
     children.clear();
     delete designView;
     designView = nullptr;
-    for (UIMessageDialog** d : {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
+    for (UIMessageDialog** d :
+         {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
         delete *d;
         *d = nullptr;
     }
@@ -343,6 +352,9 @@ void MainView::deleteOwned()
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
 {
+    // Also on standard error, for scripted runs and the log of a session.
+    std::fprintf(stderr, "%s: %s%s%s\n", title, message, secondLine && secondLine[0] ? " " : "",
+                 secondLine ? secondLine : "");
     errorDialog->title = title;
     errorDialog->message = message;
     errorDialog->secondLine = secondLine;
@@ -487,7 +499,7 @@ void MainView::handleEscape()
         parts.setMastMode(MAST_MODE_CUT, false);
         break;
     }
-    default: break;  // scale X-Y and split & stretch leave by their own CANCEL
+    default: break; // scale X-Y and split & stretch leave by their own CANCEL
     }
 }
 
@@ -549,7 +561,7 @@ void MainView::drawTopBar()
     const float t = uiTextSize;
     const float y = (uiMenuBarHeight - t) / 2;
     float x = uiMargin + 3;
-    const RgbaColor& colour = themePalette[35];
+    const RgbaColor& colour = themePalette[THEME_TEXT];
     if (uiFont)
         uiFont->setTextColor(colour.r, colour.g, colour.b, colour.a);
     for (int m = 0; m < MENU_COUNT; ++m) {
@@ -560,9 +572,9 @@ void MainView::drawTopBar()
     }
     if (uiFont && currentDesign && currentDesign->name[0]) {
         const char* title = currentDesign->info.title;
-        const std::string text = designTitleText(currentDesign->name, title, designModified,
-                                                 uiFont->measureText(currentDesign->name, t),
-                                                 uiFont->measureText(title, t), 700 - x);
+        const std::string text =
+            designTitleText(currentDesign->name, title, designModified, uiFont->measureText(currentDesign->name, t),
+                            uiFont->measureText(title, t), 700 - x);
         drawText(800 - 2 * uiMargin, y, t, text.c_str(), 2);
     }
     if (uiFont)
@@ -576,7 +588,8 @@ void addMessageDialogTestRects(UIMessageDialog& dialog)
     dialog.layout();
     const auto add = [](const UIControl* control, const char* label) {
         if (const auto* b = dynamic_cast<const UIImageSelector*>(control))
-            addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight, label);
+            addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight,
+                        label);
     };
     if (dialog.kind == MESSAGE_DIALOG_YES_NO) {
         add(dialog.firstButton, "Yes");

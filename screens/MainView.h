@@ -132,7 +132,7 @@ public:
     void redo();
     void restoreUndo(int slot);
 
-    // The message dialogs.
+    // The message dialogs. An error is also written to standard error ("Error: Could not load file").
     void showError(const char* title, const char* message, const char* secondLine);
     void showNewerVersionWarning();
     void confirmQuit();
@@ -182,6 +182,9 @@ private:
 
 // The main screen; created by createApplicationObjects, deleted at exit. UI thread only.
 extern MainView* uiRoot;
+
+// Warns that a file is newer than the program (once while the warning is shown).
+void showNewerVersionWarning();
 
 // Asks before quitting with unsaved changes (the window's close); "Yes" ends the frame loop.
 void confirmQuit();

@@ -47,6 +47,8 @@ FileDialogRequest saveRequest(const char* title, const char* extension, std::vec
     request.defaultName = designFileName(currentDesign->name, extension);
     request.filters = std::move(filters);
     request.defaultExtension = extension;
+    // The native file is written only under its own ending.
+    request.forceExtension = std::string(extension) == "lpz";
     return request;
 }
 
@@ -93,7 +95,8 @@ void MainView::onOpen()
 
 void MainView::openFromSource()
 {
-    if ((openSource == OPEN_SOURCE_DATAVUE || openSource == OPEN_SOURCE_RECENTS) && mainViewParts().showBrowser(openSource))
+    if ((openSource == OPEN_SOURCE_DATAVUE || openSource == OPEN_SOURCE_RECENTS) &&
+        mainViewParts().showBrowser(openSource))
         return;
     chooseDesignFile();
 }
@@ -107,9 +110,8 @@ void MainView::chooseDesignFile()
     FileDialogRequest request;
     request.title = "Open";
     request.folder = designsFolder();
-    request.filters = {{"Lapizor files (*.lpz)", "*.lpz"},
-                       {"GEM files (*.gem)", "*.gem"},
-                       {"ASCII gem files (*.asc)", "*.asc"}};
+    request.filters = {
+        {"Lapizor files (*.lpz)", "*.lpz"}, {"GEM files (*.gem)", "*.gem"}, {"ASCII gem files (*.asc)", "*.asc"}};
     startFileDialog(FileDialogPurpose::Open, request);
 }
 
@@ -156,19 +158,18 @@ void MainView::onSaveAs()
 
 void MainView::onExport()
 {
-    startFileDialog(FileDialogPurpose::Export,
-                    saveRequest("Export", "gem",
-                                {{"GemCad GEM (.gem)", "*.gem"},
-                                 {"GemCad ASCII (.asc)", "*.asc"},
-                                 {"OBJ 3D model (.obj)", "*.obj"},
-                                 {"STL 3D model (.stl)", "*.stl"},
-                                 {"DXF (.dxf)", "*.dxf"}}));
+    startFileDialog(FileDialogPurpose::Export, saveRequest("Export", "gem",
+                                                           {{"GemCad GEM (.gem)", "*.gem"},
+                                                            {"GemCad ASCII (.asc)", "*.asc"},
+                                                            {"OBJ 3D model (.obj)", "*.obj"},
+                                                            {"STL 3D model (.stl)", "*.stl"},
+                                                            {"DXF (.dxf)", "*.dxf"}}));
 }
 
 void MainView::startFileDialog(FileDialogPurpose purpose, const FileDialogRequest& request)
 {
     if (fileDialogWindow->open)
-        return;  // one file dialog at a time
+        return; // one file dialog at a time
     fileDialogPurpose = purpose;
     fileDialogWindow->begin(request);
 }

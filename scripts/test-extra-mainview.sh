@@ -50,6 +50,8 @@ new_home() {
   echo "$home"
 }
 
+# The file dialogs answer from this file; empty: the real dialog.
+test_answers="$work/answer"
 start_app() {
   local home=$1
   shift
@@ -57,7 +59,7 @@ start_app() {
   rm -f "$work/rects"
   PATH="$work/bin:$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
-    LAPIZOR_TEST_DIALOG_ANSWER="$work/answer" LAPIZOR_TEST_RECTS="$work/rects" \
+    LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" \
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
   wid=
@@ -193,7 +195,36 @@ for _ in $(seq 1 50); do
 done
 check "Yes ends with status 0" [ "$status" = 0 ]
 
-# 6. Every menu in both themes, with and without the optional items.
+# 6. The system dialog itself: zenity opens in the designs folder with the design's name, and
+#    its answer is saved while the program keeps drawing.
+if command -v zenity >/dev/null; then
+  home=$(new_home)
+  test_answers=
+  start_app "$home" "$fixture"
+  test_answers="$work/answer"
+  keys ctrl+shift+s
+  zid=
+  for _ in $(seq 1 50); do
+    zid=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -n1 || true)
+    [ -n "$zid" ] && break
+    sleep 0.1
+  done
+  if [ -n "$zid" ]; then
+    pass "zenity shows the save dialog"
+    sleep 0.5
+    import -window root "$shots/zenity-save-as.png" 2>/dev/null || fail "screenshot zenity-save-as"
+    xdotool windowfocus "$zid" 2>/dev/null || true
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 1 30); do [ -f "$home/Documents/Lapizor/Designs/smallest-square.lpz" ] && break; sleep 0.1; done
+    check "zenity's answer is saved" test -f "$home/Documents/Lapizor/Designs/smallest-square.lpz"
+  else
+    fail "no zenity window"
+  fi
+  stop_app
+fi
+
+# 7. Every menu in both themes, with and without the optional items.
 for theme in Dark Light; do
   for options in off on; do
     lines=("S THEME $theme")

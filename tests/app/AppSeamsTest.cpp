@@ -32,8 +32,9 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
 
     installSeams();
     // The calculators' lap planes can draw, the design drawing binds through the toolkit's
-    // cache, and the shell keeps the document's state.
-    EXPECT_EQ(installedSeams(), (std::vector<bool>{true, true, true, false, false, false, false, false, false}));
+    // cache, the shell keeps the document's state, and the main screen answers for its tier
+    // re-cut and the newer-version warning.
+    EXPECT_EQ(installedSeams(), (std::vector<bool>{true, true, true, false, false, true, false, true, false}));
     DocumentStateSeam& document = seam<DocumentStateSeam>();
     EXPECT_FALSE(document.designModified());
     EXPECT_STREQ(document.designPath(), "");

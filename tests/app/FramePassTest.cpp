@@ -27,7 +27,6 @@
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/UISoftKB.h"
 
 namespace {
 
@@ -49,8 +48,6 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_NE(appConfig, nullptr);
     ASSERT_NE(uiSkin, nullptr);
     ASSERT_NE(currentDesign, nullptr);
-    ASSERT_NE(softKeyboard, nullptr);
-    EXPECT_FALSE(softKeyboard->open);
     EXPECT_EQ(inputManager->inputRoot, uiRoot);
     EXPECT_EQ(focusManager->focused, uiRoot);
 
@@ -74,7 +71,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_LT(frameDelta, 1.0f);
 
     // The version check's thread sets the flag; the next pass lays the main screen out, once.
-    UIRect& screen = static_cast<UIControlCollection*>(uiRoot)->rect;
+    UIRect& screen = uiRoot->rect;
     screen.set(0, 0, 1, 1);
     updateAvailable = 1;
     runFramePass(window);
@@ -90,7 +87,6 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(focusManager, nullptr);
     EXPECT_EQ(uiFont, nullptr);
     EXPECT_EQ(uiRoot, nullptr);
-    EXPECT_EQ(softKeyboard, nullptr);
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(appConfig, nullptr);
     window.destroyGlWindow();

@@ -61,14 +61,13 @@ TEST(FileDialog, ZenityGetsOneArgumentPerOptionAndFilter)
     FileDialogRequest open;
     open.folder = "/docs/it's \"here\"/";
     open.filters = {{"Lapizor files (*.lpz)", "*.lpz"}, {"GEM files (*.gem)", "*.gem"}};
-    EXPECT_EQ(zenityArguments(open),
-              (std::vector<std::string>{"--file-selection", "--filename=/docs/it's \"here\"/",
-                                        "--file-filter=Lapizor files (*.lpz) | *.lpz",
-                                        "--file-filter=GEM files (*.gem) | *.gem"}));
+    EXPECT_EQ(zenityArguments(open), (std::vector<std::string> {"--file-selection", "--filename=/docs/it's \"here\"/",
+                                                                "--file-filter=Lapizor files (*.lpz) | *.lpz",
+                                                                "--file-filter=GEM files (*.gem) | *.gem"}));
     EXPECT_EQ(zenityArguments(saveRequest()),
-              (std::vector<std::string>{"--file-selection", "--title=Save As", "--save", "--confirm-overwrite",
-                                        "--filename=/docs/Lapizor/Designs/oval.lpz",
-                                        "--file-filter=Lapizor LPZ (.lpz) | *.lpz"}));
+              (std::vector<std::string> {"--file-selection", "--title=Save As", "--save", "--confirm-overwrite",
+                                         "--filename=/docs/Lapizor/Designs/oval.lpz",
+                                         "--file-filter=Lapizor LPZ (.lpz) | *.lpz"}));
 }
 
 TEST(FileDialog, AnswersAreCompletedWithTheDefaultNameAndExtension)
@@ -87,6 +86,10 @@ TEST(FileDialog, AnswersAreCompletedWithTheDefaultNameAndExtension)
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(completeFileDialogAnswer(c.answer, saveRequest()), c.expected);
     }
+    FileDialogRequest native = saveRequest();
+    native.forceExtension = true;
+    EXPECT_EQ(completeFileDialogAnswer("/tmp/one.gem", native), "/tmp/one.gem.lpz");
+    EXPECT_EQ(completeFileDialogAnswer("/tmp/one.LPZ", native), "/tmp/one.LPZ");
 }
 
 TEST(FileDialog, TheTestAnswerFileAnswersAtOnce)
@@ -95,7 +98,7 @@ TEST(FileDialog, TheTestAnswerFileAnswersAtOnce)
     const std::string answerFile = dir.file("answer");
     ScopedEnv env(TEST_DIALOG_ANSWER_ENV, answerFile);
     const struct {
-        const char* content;  // null: no file
+        const char* content; // null: no file
         FileDialogState state;
         const char* answer;
     } cases[] = {
@@ -121,7 +124,7 @@ TEST(FileDialog, RunsZenityFromPathAndReportsWhenItIsMissing)
     unsetenv(TEST_DIALOG_ANSWER_ENV);
     testing_support::TempDir dir;
     const struct {
-        const char* script;  // null: no zenity on PATH
+        const char* script; // null: no zenity on PATH
         FileDialogState state;
         const char* answer;
     } cases[] = {

@@ -43,11 +43,10 @@ TEST(DocumentFiles, ExportPicksTheWriterByTheEnding)
     testing_support::TempDir dir;
     const struct {
         const char* name;
-        const char* contains;  // null: no file is written
+        const char* contains; // null: no file is written
     } cases[] = {
-        {"a.STL", "solid gem"}, {"a.asc", "GemCad 5.0"}, {"a.dxf", "AC1006"},
-        {"a.obj", "v "},        {"a.GEM", ""},           {"a.txt", nullptr},
-        {"stl", nullptr},
+        {"a.STL", "solid gem"}, {"a.asc", "GemCad 5.0"}, {"a.dxf", "AC1006"}, {"a.obj", "v "},
+        {"a.GEM", ""},          {"a.txt", nullptr},      {"stl", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +79,8 @@ TEST(DocumentFiles, NamesOfferedAndWritten)
     const struct {
         const char* chosen;
         const char* written;
-    } cases[] = {{"/d/a.lpz", "/d/a.lpz"}, {"/d/a.LPZ", "/d/a.LPZ"}, {"/d/a.gem", "/d/a.gem.lpz"}, {"/d/a", "/d/a.lpz"}};
+    } cases[] = {
+        {"/d/a.lpz", "/d/a.lpz"}, {"/d/a.LPZ", "/d/a.LPZ"}, {"/d/a.gem", "/d/a.gem.lpz"}, {"/d/a", "/d/a.lpz"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         EXPECT_EQ(lpzSavePath(c.chosen), c.written);
@@ -92,7 +92,7 @@ TEST(DocumentFiles, NamesOfferedAndWritten)
 
 TEST(DocumentFiles, MonthAndYearInEnglish)
 {
-    std::tm date{};
+    std::tm date {};
     date.tm_year = 124;
     date.tm_mon = 2;
     date.tm_mday = 5;
@@ -110,7 +110,7 @@ int facetCount(const Design& d)
 TEST(DocumentFiles, AnOpenSolidIsRepairedOnlyWhenTheRebuildKeepsEveryFacet)
 {
     const struct {
-        bool duplicateFacet;  // the rebuild merges it: the counts differ
+        bool duplicateFacet; // the rebuild merges it: the counts differ
         bool closedAfter;
     } cases[] = {{false, true}, {true, false}};
     for (const auto& c : cases) {
@@ -149,9 +149,7 @@ TEST(DocumentFiles, ALoadFailsWithoutTouchingTheDesign)
         EXPECT_STREQ(design.name, "kept");
         EXPECT_EQ(design.tiers.size(), 3u);
     }
-    const std::string good = testing_support::fixturePath("gemcad/smallest-square.asc");
-    if (good.empty())
-        GTEST_SKIP() << "fixtures not beside the checkout";
+    const std::string good = testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc";
     ASSERT_TRUE(loadDesignRepairingSolid(design, good.c_str()));
     EXPECT_STREQ(design.name, "smallest-square");
 }

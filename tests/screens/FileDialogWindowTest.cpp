@@ -1,5 +1,8 @@
 // The main screen's own file dialog when zenity is missing: the path field, OK and Cancel by key,
 // and the question before a save replaces a file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -19,7 +22,7 @@ struct ClosedListener : UIControl {
         return true;
     }
     UIControl* hitTest(int, float, float) override { return nullptr; }
-    void draw() override {}
+    void draw() override { }
 };
 
 class BuiltInFileDialog : public testing::Test {
@@ -27,7 +30,7 @@ protected:
     void SetUp() override
     {
         savedPath = std::getenv("PATH");
-        setenv("PATH", empty.path().c_str(), 1);  // no zenity
+        setenv("PATH", empty.path().c_str(), 1); // no zenity
         unsetenv(TEST_DIALOG_ANSWER_ENV);
         request.save = true;
         request.folder = dir.path() + "/";
@@ -46,7 +49,7 @@ protected:
     FileDialogRequest request;
     ClosedListener listener;
     FileDialog dialog;
-    FileDialogWindow window{&listener, dialog};
+    FileDialogWindow window {&listener, dialog};
 };
 
 TEST_F(BuiltInFileDialog, TypedPathIsCompletedAndEnterAnswers)
@@ -81,6 +84,37 @@ TEST_F(BuiltInFileDialog, ReplacingAFileAsksAndEscapeCancels)
     EXPECT_EQ(listener.closes, 2);
     EXPECT_FALSE(window.answered);
     EXPECT_EQ(window.answer, "");
+}
+
+// zenity asked about the name as typed; the ending added to it names a file that exists.
+TEST_F(BuiltInFileDialog, AnEndingAddedOntoAnExistingFileIsAskedAbout)
+{
+    std::ofstream(dir.file("oval.lpz")) << "kept";
+    const std::string stub = empty.file("zenity");
+    const struct {
+        const char* typed;
+        bool asked;
+        const char* answer;
+    } cases[] = {{"oval", true, "oval.lpz"}, {"fresh", false, "fresh.lpz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::ofstream(stub) << "#!/bin/sh\necho " << dir.file(c.typed) << "\n";
+        ::chmod(stub.c_str(), 0755);
+        const int closes = listener.closes;
+        window.begin(request);
+        for (int i = 0; i < 500 && window.open && !window.builtIn(); ++i) {
+            window.pollDialog();
+            usleep(10000);
+        }
+        EXPECT_EQ(window.askingToReplace(), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(listener.closes, closes);
+            window.onKey(KEY_ENTER);
+        }
+        EXPECT_EQ(listener.closes, closes + 1);
+        EXPECT_TRUE(window.answered);
+        EXPECT_EQ(window.answer, dir.file(c.answer));
+    }
 }
 
 } // namespace

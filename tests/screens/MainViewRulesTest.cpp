@@ -26,7 +26,7 @@ TEST(HiddenKeySequence, OpensOnceAndABreakingKeyStartsNothing)
     EXPECT_EQ(gamesOpened(twice), 2) << "the next key after the game starts a new attempt";
 
     // A third Home breaks the sequence and is not itself a first Home.
-    std::vector<KeyCode> threeHomes{KEY_HOME};
+    std::vector<KeyCode> threeHomes {KEY_HOME};
     threeHomes.insert(threeHomes.end(), sequence.begin(), sequence.end());
     EXPECT_EQ(gamesOpened(threeHomes), 0);
 
@@ -49,7 +49,7 @@ TEST(TopBarText, NameTitleAndStar)
         {"oval", "OVAL", true, 500, "oval*"},
         {"oval", "My Oval", true, 500, "oval - \"My Oval\"*"},
         {"oval", "My Oval", false, 500, "oval - \"My Oval\""},
-        {"oval", "My Oval", true, 70, "oval*"},  // the pair does not fit
+        {"oval", "My Oval", true, 70, "oval*"}, // the pair does not fit
         {"", "My Oval", true, 500, ""},
     };
     for (const auto& c : cases) {

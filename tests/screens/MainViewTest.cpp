@@ -13,7 +13,6 @@
 
 #include "app/settings/ConfigFile.h"
 #include "core/model/Design.h"
-#include "core/files/DesignFileSeams.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
 #include "screens/DesignView.h"
@@ -22,6 +21,7 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -36,6 +36,8 @@ namespace {
 using testing_support::TempDir;
 using testing_support::TempHome;
 
+std::string samplePath(const char* name) { return testing_support::sourceDir() + "/tests/files/samples/" + name; }
+
 std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -46,12 +48,12 @@ std::string readAll(const std::string& path)
 struct FakeParts : MainViewParts {
     int mode = 0;
     std::vector<std::pair<int, bool>> modesSet;
-    std::vector<bool> toolResets;  // the resetAngle argument
+    std::vector<bool> toolResets; // the resetAngle argument
     std::map<MainTool, int> toolsShown;
     std::vector<int> viewModes;
     int renders = 0;
     int deletes = 0;
-    std::vector<bool> sheets;  // classic?
+    std::vector<bool> sheets; // classic?
     std::vector<std::string> recents;
 
     int mastMode() override { return mode; }
@@ -76,7 +78,7 @@ protected:
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
-        setMainViewParts(&parts);
+        seams.install<MainViewParts>(&parts);
         setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
         currentDesignPath.clear();
     }
@@ -84,7 +86,7 @@ protected:
     {
         delete view;
         view = nullptr;
-        setMainViewParts(nullptr);
+        seams.restore();
         delete inputManager;
         inputManager = nullptr;
         delete focusManager;
@@ -115,13 +117,7 @@ protected:
         view->onKey(key);
         focusManager->clearAllKeyMarks();
     }
-    void openFixture()
-    {
-        const std::string good = testing_support::fixturePath("gemcad/smallest-square.asc");
-        if (good.empty())
-            GTEST_SKIP() << "fixtures not beside the checkout";
-        ASSERT_TRUE(view->openDesign(good));
-    }
+    void openFixture() { ASSERT_TRUE(view->openDesign(samplePath("smallest-square.asc"))); }
     std::vector<std::string> menuTexts(int menu) const
     {
         std::vector<std::string> texts;
@@ -133,6 +129,7 @@ protected:
     TempHome home;
     TempDir dir;
     FakeParts parts;
+    testing_support::SeamScope seams;
     MainView* view = nullptr;
 };
 
@@ -140,7 +137,7 @@ TEST_F(MainViewTest, ANewDesignTakesTheGearAuthorAndDateOfTheSettings)
 {
     appConfig->setInt("INDEXGEAR", 120);
     appConfig->setString("AUTHOR_NAME", "Ann");
-    setDocumentTimeForTests(1709640000);  // 2024-03-05 12:00 UTC
+    setDocumentTimeForTests(1709640000); // 2024-03-05 12:00 UTC
     currentDesignPath = "/somewhere/else.lpz";
     MainView& v = build();
     EXPECT_EQ(uiRoot, &v);
@@ -169,19 +166,20 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
     build();
     openFixture();
     const std::string good = currentDesignPath;
-    EXPECT_EQ(parts.recents, std::vector<std::string>{good});
+    EXPECT_EQ(parts.recents, std::vector<std::string> {good});
     const size_t tiers = currentDesign->tiers.size();
     designModified = true;
     view->pushUndo();
     std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
     std::ofstream(dir.file("short.gem")) << "GEM";
+    std::ofstream(dir.file("empty.asc")) << "";
+    std::ofstream(dir.file("picture.asc")) << "\x89PNG\r\n";
     const struct {
         std::string path;
         const char* why;
-    } bad[] = {{dir.file("broken.lpz"), "damaged file"},
-               {dir.file("short.gem"), "truncated binary file"},
-               {dir.file("missing.lpz"), "missing file"},
-               {dir.file("notes.txt"), "unknown extension"}};
+    } bad[] = {{dir.file("broken.lpz"), "damaged file"},         {dir.file("short.gem"), "truncated binary file"},
+               {dir.file("empty.asc"), "zero-byte text design"}, {dir.file("picture.asc"), "no design line at all"},
+               {dir.file("missing.lpz"), "missing file"},        {dir.file("notes.txt"), "unknown extension"}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.why);
         EXPECT_FALSE(view->openDesign(b.path));
@@ -254,7 +252,7 @@ TEST_F(MainViewTest, ExportWritesByTheEndingAndReportsAnUnknownOne)
     build();
     const struct {
         const char* name;
-        const char* starts;  // null: nothing is written and the error shows
+        const char* starts; // null: nothing is written and the error shows
     } cases[] = {{"a.STL", "solid gem"}, {"a.asc", "GemCad 5.0"}, {"a.dxf", ""}, {"a.txt", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,6 +305,80 @@ TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
     pressCtrl('Y');
     EXPECT_EQ(angles(), flipped);
     EXPECT_GE(parts.renders, 1);
+}
+
+// Crown and pavilion meeting at two heights: no continuous girdle.
+void makeBrokenGirdle(Design& design)
+{
+    MutexGuard guard(design.lock);
+    design.tiers.clear();
+    for (const double angle : {30.0, 150.0}) {
+        Tier tier;
+        tier.angle = angle;
+        Facet facet;
+        facet.points = {{1, 0, 0.5}, {0, 1, 0}, {0, 0, angle < 90 ? 1.0 : -1.0}};
+        tier.facets.push_back(facet);
+        design.tiers.push_back(tier);
+    }
+}
+
+TEST_F(MainViewTest, GirdleToolsRefuseWithoutAContinuousGirdle)
+{
+    build();
+    const struct {
+        int menu, command;
+        const char* title;
+        const char* message;
+        const char* secondLine;
+        int modeWhenContinuous; // -1: the manual optimizer opens instead
+    } cases[] = {
+        {MENU_EDIT, EDIT_RESIZE_GIRDLE, "Cannot scale girdle", "Scale operation requires continuous girdle", "",
+         MAST_MODE_RESIZE_GIRDLE},
+        {MENU_EDIT, EDIT_SCALE_Z, "Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "",
+         MAST_MODE_TANGENT_RATIO},
+        {MENU_TOOLS, TOOLS_MANUAL_OPTIMIZER, "Cannot launch Manual Optimizer",
+         "Tangent ratio operations like Manual Optimizer", "require a continuous girdle", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        makeBrokenGirdle(*currentDesign);
+        parts.mode = MAST_MODE_CUT;
+        handleMenuCommand(c.menu, c.command);
+        ASSERT_TRUE(view->errorDialog->open);
+        EXPECT_STREQ(view->errorDialog->title, c.title);
+        EXPECT_STREQ(view->errorDialog->message, c.message);
+        EXPECT_STREQ(view->errorDialog->secondLine, c.secondLine);
+        EXPECT_EQ(parts.mode, MAST_MODE_CUT);
+        view->errorDialog->close();
+
+        currentDesign->resetToCube(1.0);
+        handleMenuCommand(c.menu, c.command);
+        EXPECT_FALSE(view->errorDialog->open);
+        if (c.modeWhenContinuous >= 0)
+            EXPECT_EQ(parts.mode, c.modeWhenContinuous);
+        else
+            EXPECT_EQ(parts.toolsShown[MainTool::ManualOptimizer], 1);
+    }
+
+    // Reverse Index Order also leaves a tool mode first, and is undone as one edit.
+    parts.mode = MAST_MODE_TANGENT_RATIO;
+    designModified = false;
+    handleMenuCommand(MENU_EDIT, EDIT_REVERSE_INDEX_ORDER);
+    EXPECT_EQ(parts.mode, MAST_MODE_CUT);
+    EXPECT_TRUE(designModified);
+    EXPECT_TRUE(view->undoRing.canUndo());
+}
+
+TEST_F(MainViewTest, OpenThroughTheFileDialog)
+{
+    const std::string good = samplePath("trichecker12.asc");
+    build();
+    answerDialogWith(good);
+    pressCtrl('O');
+    EXPECT_EQ(currentDesignPath, good);
+    EXPECT_STREQ(currentDesign->name, "trichecker12");
+    EXPECT_FALSE(designModified);
+    EXPECT_EQ(parts.recents, std::vector<std::string> {good});
 }
 
 TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
@@ -370,7 +442,7 @@ TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
     EXPECT_EQ(parts.deletes, 0);
 
     pressCtrl('P');
-    EXPECT_EQ(parts.sheets, std::vector<bool>{false}) << "Modern by default";
+    EXPECT_EQ(parts.sheets, std::vector<bool> {false}) << "Modern by default";
     answerDialogWith(dir.file("under"));
     pressCtrl('S');
     EXPECT_EQ(currentDesignPath, dir.file("under.lpz"));
@@ -437,9 +509,15 @@ TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
         appConfig->setBool("ENABLE_SIZER_CHART", options);
         appConfig->setBool("ENABLE_SPLIT_STRETCH", options);
         build();
-        std::vector<std::string> file{"New", "Open...", "Save", "Save As...", "Export...", "Print..."};
-        std::vector<std::string> edit{"Undo",          "Redo",      "Rotate by index",         "Reverse Index Order",
-                                      "Resize Girdle", "Flip Crown-Pavilion", "Scale X-Y", "Scale Z (Tangent ratio)"};
+        std::vector<std::string> file {"New", "Open...", "Save", "Save As...", "Export...", "Print..."};
+        std::vector<std::string> edit {"Undo",
+                                       "Redo",
+                                       "Rotate by index",
+                                       "Reverse Index Order",
+                                       "Resize Girdle",
+                                       "Flip Crown-Pavilion",
+                                       "Scale X-Y",
+                                       "Scale Z (Tangent ratio)"};
         if (options) {
             file.push_back("Print Sizer Chart...");
             edit.push_back("Split & Stretch X-Y");
@@ -448,11 +526,12 @@ TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
         edit.push_back("Preferences...");
         EXPECT_EQ(menuTexts(MENU_FILE), file);
         EXPECT_EQ(menuTexts(MENU_EDIT), edit);
-        EXPECT_EQ(menuTexts(MENU_VIEW), (std::vector<std::string>{"All", "Instructions", "Design", "Render", "Fullscreen"}));
-        EXPECT_EQ(menuTexts(MENU_TOOLS), (std::vector<std::string>{"Tilt Performance", "Manual Optimizer",
-                                                                   "Size / Yield Calculator", "Light Path Viewer",
-                                                                   "Cutting Assistant"}));
-        EXPECT_EQ(menuTexts(MENU_HELP), (std::vector<std::string>{"User's Manual", "Tutorials"}));
+        EXPECT_EQ(menuTexts(MENU_VIEW),
+                  (std::vector<std::string> {"All", "Instructions", "Design", "Render", "Fullscreen"}));
+        EXPECT_EQ(menuTexts(MENU_TOOLS),
+                  (std::vector<std::string> {"Tilt Performance", "Manual Optimizer", "Size / Yield Calculator",
+                                             "Light Path Viewer", "Cutting Assistant"}));
+        EXPECT_EQ(menuTexts(MENU_HELP), (std::vector<std::string> {"User's Manual", "Tutorials"}));
         delete view;
         view = nullptr;
     }
@@ -468,19 +547,19 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
                 ids.push_back(item.id);
         return ids;
     };
-    EXPECT_EQ(ticked(), std::vector<int>{0});
+    EXPECT_EQ(ticked(), std::vector<int> {0});
     for (int mode : {3, 1, 2, 0}) {
         SCOPED_TRACE(mode);
         parts.viewModes.clear();
         handleMenuCommand(MENU_VIEW, mode);
-        EXPECT_EQ(ticked(), std::vector<int>{mode});
-        EXPECT_EQ(parts.viewModes, std::vector<int>{mode}) << "one change per pick";
+        EXPECT_EQ(ticked(), std::vector<int> {mode});
+        EXPECT_EQ(parts.viewModes, std::vector<int> {mode}) << "one change per pick";
     }
     handleMenuCommand(MENU_VIEW, 2);
     handleMenuCommand(MENU_VIEW, VIEW_FULLSCREEN);
-    EXPECT_EQ(ticked(), std::vector<int>{2});
+    EXPECT_EQ(ticked(), std::vector<int> {2});
     view->resetAfterLoad();
-    EXPECT_EQ(ticked(), std::vector<int>{0});
+    EXPECT_EQ(ticked(), std::vector<int> {0});
     EXPECT_EQ(parts.viewModes.back(), 0) << "views and tick agree after a load";
 
     handleMenuCommand(MENU_FILE, -1);
@@ -525,7 +604,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
     view->quitConfirmDialog->draw();
     const std::string question = readAll(rects);
     float yes[4] = {}, no[4] = {};
-    for (const auto& [label, box] : {std::pair<const char*, float*>{" Yes\n", yes}, {" No\n", no}}) {
+    for (const auto& [label, box] : {std::pair<const char*, float*> {" Yes\n", yes}, {" No\n", no}}) {
         const size_t end = question.find(label);
         ASSERT_NE(end, std::string::npos) << label;
         const size_t start = question.rfind('\n', end) + 1;

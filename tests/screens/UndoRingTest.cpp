@@ -60,8 +60,8 @@ TEST(UndoRing, RedoReturnsToTheLastEditAndEndsWithANewEdit)
     RingDriver d;
     d.present.gear = 96;
     EXPECT_FALSE(d.undo()) << "empty ring";
-    d.edit(10);  // A
-    d.edit(20);  // B
+    d.edit(10); // A
+    d.edit(20); // B
     EXPECT_FALSE(d.ring.canRedo()) << "right after a push";
     EXPECT_FALSE(d.redo());
     ASSERT_TRUE(d.undo());
@@ -77,7 +77,7 @@ TEST(UndoRing, RedoReturnsToTheLastEditAndEndsWithANewEdit)
     EXPECT_EQ(d.present.gear, 20);
 
     ASSERT_TRUE(d.undo());
-    d.edit(30);  // an edit after an undo
+    d.edit(30); // an edit after an undo
     EXPECT_FALSE(d.ring.canRedo());
     EXPECT_FALSE(d.redo());
     EXPECT_EQ(d.present.gear, 30);
