@@ -4,6 +4,7 @@
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
 #include "screens/MainView.h"
+#include "screens/MastView.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
 
@@ -43,10 +44,13 @@ void installSeams()
     setSeam<DocumentStateSeam>(&documentState);
     setSeam<CutEditSeam>(&cutEdit);
     setSeam<NewerVersionWarningSeam>(&versionWarning);
+    if (mastView)
+        setSeam<MastPanelSeam>(&mastView->link);
 }
 
 void removeSeams()
 {
+    setSeam<MastPanelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);
     setSeam<CutEditSeam>(nullptr);
     setSeam<DocumentStateSeam>(nullptr);

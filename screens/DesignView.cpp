@@ -17,6 +17,7 @@
 #include "screens/DesignViewSeams.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
@@ -24,6 +25,7 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertySlider.h"
 
 namespace {
@@ -610,4 +612,10 @@ int DesignViewNeighboursSeam::None::selectedRowTierIndex() const
         if (currentDesign->tiers[i].id == selectedTierId_)
             return int(i);
     return -1;
+}
+
+void DesignViewNeighboursSeam::None::setMastDepthSlider(double depth)
+{
+    if (mastView && mastView->depthSlider)
+        mastView->depthSlider->setValue(float(depth));
 }

@@ -9,7 +9,8 @@ class UIControl;
 // Implemented by the main screen over the instructions list, the mast panel and the render panel;
 // called by the design view. Default: none of them exists yet. The default stands in for the
 // list's selection by remembering the tier last selected (so a tapped tier is still drawn
-// selected); the depth is heard by no one and there is no render panel.
+// selected); the depth goes to the mast panel while it exists (`mastView`); there is no render
+// panel.
 class DesignViewNeighboursSeam {
 public:
     class None;
@@ -30,7 +31,7 @@ public:
     void selectRowsOfTier(int tierId) override { selectedTierId_ = tierId; }
     // The index of the remembered tier in currentDesign; -1 when it has gone.
     int selectedRowTierIndex() const override;
-    void setMastDepthSlider(double) override {}
+    void setMastDepthSlider(double depth) override;
     UIControl* renderPanel() const override { return nullptr; }
 
 private:

@@ -19,6 +19,7 @@
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/TopBarText.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
@@ -142,7 +143,7 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    const DesignEditContext edit {view.editedTierIndex, view.tierEditBackup.get()};
+    const DesignEditContext edit{view.editedTierIndex, view.tierEditBackup.get()};
     currentDesign->previewCuts(true, true, &edit);
 }
 
@@ -272,6 +273,8 @@ MainView::MainView()
     designView = new DesignView(this);
     addChild(designView);
     createMenus();
+    mastView = new MastView(this);
+    addChild(mastView);
     newDesign();
     designModified = false;
     layout();
@@ -332,6 +335,8 @@ MainView::~MainView()
 
 void MainView::deleteOwned()
 {
+    delete mastView;
+    mastView = nullptr;
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
         delete menuTitles[m];
@@ -527,6 +532,8 @@ void MainView::layout()
     rect.set(0, 0, 800, virtualHeight);
     if (designView)
         designView->layout();
+    if (mastView)
+        mastView->layout();
     mainViewParts().layoutViews();
 }
 

@@ -34,11 +34,12 @@ public:
     virtual ~MainViewParts() = default;
 
     // ---- Mast panel ----
-    // MastView::mode (MastMode); 0 without a panel.
-    virtual int mastMode() { return 0; }
-    virtual void setMastMode(int mode, bool flash) { }
+    // MastView::mode (MastMode); 0 without a panel. By default these reach `mastView` while it
+    // exists (screens/MastView.cpp).
+    virtual int mastMode();
+    virtual void setMastMode(int mode, bool flash);
     // MastView::resetTool; with the angle reset it is the reset after a load.
-    virtual void resetMastTool(bool resetAngle) { }
+    virtual void resetMastTool(bool resetAngle);
 
     // ---- Views ----
     // Visibility and expanded layouts of a view mode (index wheel and mast are always shown).
@@ -57,7 +58,11 @@ public:
     // InstructionsView::deleteTier while the list is shown.
     virtual void deleteSelectedTier() { }
     // The list's selected row becomes -1 and its note field hides (when the list allows it).
-    virtual void clearListSelection() { }
+    virtual void clearListSelection() {}
+    // InstructionsView::interactive: whether the list takes selections (not in mast modes 2, 5, 6).
+    virtual void setListInteractive(bool interactive) {}
+    // The tier of the list's selected row; -1 without a selection or a list.
+    virtual int selectedListTier() { return -1; }
 
     // ---- Dialogs and tools ----
     virtual void showTool(MainTool tool) { }
