@@ -42,7 +42,7 @@ printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\n' >"$home/Docume
 
 start_app() {
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-    LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 "$program" "$@" >"$work/stdout" 2>"$work/stderr" &
+    LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 LAPIZOR_TEST_DIALOG_ANSWER="$work/answer" "$program" "$@" >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   wid=
   for _ in $(seq 1 100); do
@@ -153,6 +153,19 @@ shot half
 click_at 524.8 298.4
 shot added
 check "the dialog closed with Add (the picture changed)" [ "$(cmp -s "$work/half.ppm" "$work/added.ppm" && echo same)" != same ]
+
+# The mast panel cuts the tier through the meetpoint; the saved design holds it.
+click_at 740.6 39.8
+shot cut
+printf '%s\n' "$work/cut" >"$work/answer"
+xdotool key --clearmodifiers ctrl+s; sleep 1
+depths=$(python3 - "$work/cut.lpz" <<'EOF' 2>&1
+import sys, xml.etree.ElementTree as ET
+tiers = {round(float(t.get("angle"))): float(t.get("depth")) for t in ET.parse(sys.argv[1]).getroot().iter("tier")}
+print("%.4f" % (tiers[135] / tiers[142]))
+EOF
+)
+check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 degree tier ($depths)" [ "$depths" = 1.0708 ]
 
 # 6. The expand button shows the design view alone, with its measurements and toggles.
 click_at 665 92
