@@ -181,6 +181,14 @@ TEST_F(DesignViewTest, RectanglesOfTheNormalAndExpandedLayout)
     dv->onEvent(dv->expandButton, EVENT_CHANGED, 0);
     EXPECT_EQ(view->viewMode(), VIEW_MODE_ALL);
     EXPECT_FALSE(dv->expanded);
+
+    // The view is shown with all views and alone, hidden behind the list or the render panel.
+    const bool shown[] = {true, false, true, false};
+    for (int mode = VIEW_MODE_ALL; mode <= VIEW_MODE_RENDER; ++mode) {
+        view->setViewMode(mode);
+        EXPECT_EQ(bool(dv->visible), shown[mode]) << "mode " << mode;
+        EXPECT_EQ(dv->expanded, mode == VIEW_MODE_DESIGN) << "mode " << mode;
+    }
 }
 
 TEST_F(DesignViewTest, TheTransitionTakesAFiftiethOfASecondTimesTwoAndEndsOnTheTarget)
@@ -320,6 +328,15 @@ TEST_F(DesignViewTest, TwoPointersPinchTheZoomAndHoldBackTaps)
     dv->onTouchMove(1, cx + 10, cy); // distance unchanged
     dv->pinchStartDistance = 100;
     dv->onTouchMove(1, cx + 10, cy);
+    dv->onTouchUp(0, cx, cy);
+    dv->onTouchUp(1, cx, cy);
+    EXPECT_FLOAT_EQ(dv->zoom, 1.5f);
+
+    // Two pointers pressed at one place: no start distance, so the scale stays 1.
+    dv->onTouchDown(0, cx, cy);
+    dv->onTouchDown(1, cx, cy);
+    dv->onTouchMove(1, cx + 80, cy);
+    EXPECT_EQ(dv->pinchScale, 1.0f);
     dv->onTouchUp(0, cx, cy);
     dv->onTouchUp(1, cx, cy);
     EXPECT_FLOAT_EQ(dv->zoom, 1.5f);
