@@ -2,9 +2,12 @@
 // buttons, the starting block, the index ring and the edge meetpoint dialog, on a main screen at
 // 1024 x 768 and UI scale 1 (one canvas unit is 1.28 pixels).
 #include <cmath>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "app/settings/ConfigFile.h"
@@ -16,6 +19,7 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
+#include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
@@ -26,6 +30,7 @@
 #include "ui/UINumericEdit.h"
 #include "ui/UIPropertySlider.h"
 #include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
@@ -55,9 +60,10 @@ void expectRect(const UIRect& r, float x1, float y1, float x2, float y2)
     EXPECT_NEAR(r.y2, y2, 0.01f);
 }
 
-class DesignViewTest : public testing::Test {
-protected:
-    void SetUp() override
+// The main screen with its design view at 1024 x 768, in a private home folder, with the design
+// view's neighbours faked; the widget clock fixed.
+struct MainScreenScope {
+    MainScreenScope()
     {
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
@@ -67,10 +73,8 @@ protected:
         setWidgetTimeForTests(100);
         view = new MainView();
         setInputRoot(view);
-        dv = designView;
-        ASSERT_NE(dv, nullptr);
     }
-    void TearDown() override
+    ~MainScreenScope()
     {
         delete view;
         delete inputManager;
@@ -84,12 +88,37 @@ protected:
         useRealWidgetTime();
         resetUiMetrics();
     }
+
+    TempHome home;
+    testing_support::SeamScope seams;
+    FakeNeighbours neighbours;
+    MainView* view = nullptr;
+};
+
+// Opens smallest-square.asc into the current design; false (the test skipped) without fixtures.
+bool openFixtureInto(MainView& view)
+{
+    const std::string path = testing_support::fixturePath("gemcad/smallest-square.asc");
+    if (path.empty())
+        return false;
+    return view.openDesign(path);
+}
+
+class DesignViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen = std::make_unique<MainScreenScope>();
+        view = screen->view;
+        dv = designView;
+        ASSERT_NE(dv, nullptr);
+    }
+    void TearDown() override { screen.reset(); }
     void openFixture()
     {
-        const std::string path = testing_support::fixturePath("gemcad/smallest-square.asc");
-        if (path.empty())
+        if (testing_support::fixturePath("gemcad/smallest-square.asc").empty())
             GTEST_SKIP() << "fixtures not beside the checkout";
-        ASSERT_TRUE(view->openDesign(path));
+        ASSERT_TRUE(openFixtureInto(*view));
     }
     // A press and release through the input manager at canvas points, a second apart so that
     // no two taps make a double tap.
@@ -121,11 +150,10 @@ protected:
     }
     UIRect viewport() const { return dv->viewportRect(); }
 
-    TempHome home;
-    testing_support::SeamScope seams;
-    FakeNeighbours neighbours;
+    std::unique_ptr<MainScreenScope> screen;
     MainView* view = nullptr;
     DesignView* dv = nullptr;
+    FakeNeighbours& neighbours() { return screen->neighbours; }
     double now = 100;
 };
 
@@ -234,7 +262,7 @@ TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
     ASSERT_GE(pavilion, 0);
     currentDesign->tiers[0].facets[0].mark = FACET_MARK_SELECTED; // cleared by the pick
     tap(viewport().cx, viewport().cy);
-    ASSERT_EQ(neighbours.rowsOfTier, std::vector<int>{currentDesign->tiers[std::size_t(pavilion)].id});
+    ASSERT_EQ(neighbours().rowsOfTier, std::vector<int>{currentDesign->tiers[std::size_t(pavilion)].id});
     for (Design* d : {currentDesign, &currentDesign->getScratch()}) {
         for (std::size_t t = 0; t < d->tiers.size(); ++t)
             for (std::size_t f = 0; f < d->tiers[t].facets.size(); ++f) {
@@ -245,10 +273,10 @@ TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
     }
 
     // A miss changes no marks; a drag of 5 units or more picks nothing.
-    neighbours.rowsOfTier.clear();
+    neighbours().rowsOfTier.clear();
     tap(viewport().x1 + 2, viewport().y1 + 2);
     drag(viewport().cx, viewport().cy, 3, 2);
-    EXPECT_TRUE(neighbours.rowsOfTier.empty());
+    EXPECT_TRUE(neighbours().rowsOfTier.empty());
     EXPECT_NE(currentDesign->findSelectedFacet(), nullptr);
 }
 
@@ -319,7 +347,7 @@ TEST_F(DesignViewTest, TwoPointersPinchTheZoomAndHoldBackTaps)
     EXPECT_EQ(dv->pinchScale, 1.0f);
     EXPECT_FALSE(dv->pinching);
     dv->onTouchUp(0, cx, cy);
-    EXPECT_TRUE(neighbours.rowsOfTier.empty()) << "no tap after a pinch";
+    EXPECT_TRUE(neighbours().rowsOfTier.empty()) << "no tap after a pinch";
     EXPECT_TRUE(dv->tapAllowed);
 
     // A pinch outward is held at the upper limit.
@@ -491,7 +519,7 @@ TEST_F(DesignViewTest, MeetButtonsCaptionsAndTheDepthAfterClearing)
     }
     press(dv->clearMeetsButton);
     EXPECT_EQ(currentCutCalculator->pickedCount, 0);
-    EXPECT_EQ(neighbours.depths, std::vector<double>{2.0});
+    EXPECT_EQ(neighbours().depths, std::vector<double>{2.0});
 
     // Add Meet empties the pending cuts; in touch mode the crosshair starts in the middle.
     touchMode = 1;
@@ -586,6 +614,40 @@ TEST_F(DesignViewTest, MeasurementLinesOfTheFixture)
     EXPECT_EQ(designMeasurementLines(m, false), (std::vector<std::string>{"L/W = 1.000", "16 facets"}));
     dv->placeButtons();
     EXPECT_FALSE(dv->startingRatiosButton->visible) << "only for the initial blank";
+}
+
+// The view drawn into a real 1024 x 768 context.
+class DesignViewDrawTest : public testing_support::GlTest {
+protected:
+    int contextWidth() const override { return 1024; }
+    int contextHeight() const override { return 768; }
+};
+
+TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
+{
+    MainScreenScope screen;
+    if (!openFixtureInto(*screen.view))
+        GTEST_SKIP() << "fixtures not beside the checkout";
+    DesignView& dv = *designView;
+    for (bool hiddenLines : {false, true}) {
+        SCOPED_TRACE(hiddenLines);
+        dv.showHiddenLines = hiddenLines;
+        beginCanvasFrame();
+        dv.draw();
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], 1024);
+        EXPECT_EQ(viewport[3], 768);
+        // Canvas to pixels: x 1.28. The viewport's centre shows the stone, its corner the panel.
+        const testing_support::Rgba8 panel = gl->pixel(int(390 * 1.28f), int(110 * 1.28f));
+        const testing_support::Rgba8 stone = gl->pixel(int(530.5f * 1.28f), int(236.2f * 1.28f));
+        EXPECT_NE(std::tie(stone.r, stone.g, stone.b), std::tie(panel.r, panel.g, panel.b));
+        const testing_support::Rgba8 outside = gl->pixel(int(200 * 1.28f), int(200 * 1.28f));
+        EXPECT_NE(std::tie(outside.r, outside.g, outside.b), std::tie(panel.r, panel.g, panel.b));
+    }
 }
 
 TEST(DesignViewRing, TicksLabelsAndFade)
