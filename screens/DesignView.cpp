@@ -266,6 +266,11 @@ UIRect DesignView::viewportRect() const
 
 void DesignView::screenToRay(float x, float y, Vec3f& origin, Vec3f& direction) const
 {
+    rayThrough(x, y, zoom, origin, direction);
+}
+
+void DesignView::rayThrough(float x, float y, float halfHeight, Vec3f& origin, Vec3f& direction) const
+{
     const UIRect v = viewportRect();
     const float w = v.width(), hv = v.height();
     if (w <= 0 || hv <= 0) {
@@ -273,7 +278,7 @@ void DesignView::screenToRay(float x, float y, Vec3f& origin, Vec3f& direction) 
         direction = {0, 0, -1};
     } else {
         const float aspect = (w * float(clientWidth) / 800) / (hv * float(clientHeight) / virtualHeight);
-        origin = {aspect * 2 * zoom * (x - v.cx) / w, (v.cy - y) / hv * 2 * zoom, 10};
+        origin = {aspect * 2 * halfHeight * (x - v.cx) / w, (v.cy - y) / hv * 2 * halfHeight, 10};
         direction = {0, 0, -1};
     }
     rotateAboutXDeg(origin, -rotationX);

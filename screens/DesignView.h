@@ -94,6 +94,8 @@ public:
     UIRect viewportRect() const;
     // The ray through a canvas point (zoom without the pinch factor).
     void screenToRay(float x, float y, Vec3f& origin, Vec3f& direction) const;
+    // The same for a view volume of the given half height (model units).
+    void rayThrough(float x, float y, float halfHeight, Vec3f& origin, Vec3f& direction) const;
     void pickMeetpoint(float x, float y);
     // Selects the facet under the canvas point and its tier's rows; a miss changes nothing.
     void pickFacetAt(float x, float y);

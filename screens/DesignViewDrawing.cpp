@@ -377,11 +377,8 @@ void DesignView::drawHoverPick(float k)
     if (!hovering || !meetMode || dragMode == 1)
         return;
     // The ray through the drawn picture: the zoom with the pinch factor.
-    const float keptZoom = zoom;
-    zoom = keptZoom * pinchScale;
     Vec3f origin, direction;
-    screenToRay(hoverPoint[0], hoverPoint[1], origin, direction);
-    zoom = keptZoom;
+    rayThrough(hoverPoint[0], hoverPoint[1], zoom * pinchScale, origin, direction);
     Vec3f ends[2];
     int kind = 1;
     if (!pickVertexOrEdge(origin, direction, ends, kind, showSolid && !showHiddenLines, zoom * 0.02f))
@@ -391,6 +388,8 @@ void DesignView::drawHoverPick(float k)
         drawOctahedron(ends[0], 1.1f * k, colour);
         return;
     }
+    GLfloat settingWidth = 1;
+    glGetFloatv(GL_LINE_WIDTH, &settingWidth);
     glDisable(GL_DEPTH_TEST);
     glLineWidth(3);
     setColour(colour);
@@ -398,9 +397,7 @@ void DesignView::drawHoverPick(float k)
     glVertex3f(ends[0].x, ends[0].y, ends[0].z);
     glVertex3f(ends[1].x, ends[1].y, ends[1].z);
     glEnd();
-    glEnable(GL_DEPTH_TEST);
-    restoreFixed2DState(); // the line width back to the setting's
-    glDisable(GL_TEXTURE_2D);
+    glLineWidth(settingWidth);
     glEnable(GL_DEPTH_TEST);
 }
 
