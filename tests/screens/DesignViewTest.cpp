@@ -1,6 +1,7 @@
 // The design view without a window: camera, rays, picks, pointer input (mouse, touch, pinch),
 // buttons, the starting block, the index ring and the edge meetpoint dialog, on a main screen at
 // 1024 x 768 and UI scale 1 (one canvas unit is 1.28 pixels).
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -648,6 +649,42 @@ TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
         const testing_support::Rgba8 outside = gl->pixel(int(200 * 1.28f), int(200 * 1.28f));
         EXPECT_NE(std::tie(outside.r, outside.g, outside.b), std::tie(panel.r, panel.g, panel.b));
     }
+}
+
+TEST_F(DesignViewDrawTest, TheCrosshairsHandleSitsTowardTheMiddleOfTheView)
+{
+    MainScreenScope screen;
+    DesignView& dv = *designView;
+    touchMode = 1;
+    dv.meetMode = true;
+    dv.hovering = true;
+    const UIRect& r = dv.rect;
+    const float d = std::min(0.2f * r.width(), 4 * uiRowUnit), e = 0.707f * d;
+    struct Case {
+        float fx, fy; // place in the view, 0..1
+        float dx, dy;
+    };
+    const Case cases[] = {{0.1f, 0.1f, e, e},   {0.1f, 0.5f, d, 0},  {0.1f, 0.9f, e, -e},
+                          {0.5f, 0.1f, 0, d},   {0.5f, 0.5f, e, e},  {0.5f, 0.9f, 0, -d},
+                          {0.9f, 0.1f, -e, e},  {0.9f, 0.5f, -d, 0}, {0.9f, 0.9f, -e, -e}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fx << " " << c.fy);
+        dv.hoverPoint[0] = r.x1 + c.fx * r.width();
+        dv.hoverPoint[1] = r.y1 + c.fy * r.height();
+        beginCanvasFrame();
+        dv.drawCrosshair();
+        EXPECT_NEAR(dv.handleOffset[0], c.dx, 1e-3f);
+        EXPECT_NEAR(dv.handleOffset[1], c.dy, 1e-3f);
+        EXPECT_NEAR(dv.handleRect.width(), 2 * uiRowUnit, 1e-3f);
+        EXPECT_NEAR(dv.handleRect.cx, dv.hoverPoint[0] + c.dx, 1e-3f);
+    }
+    // Dragging the handle keeps its offset.
+    dv.dragMode = 2;
+    dv.handleOffset[0] = 7;
+    dv.handleOffset[1] = -3;
+    dv.drawCrosshair();
+    EXPECT_FLOAT_EQ(dv.handleOffset[0], 7);
+    EXPECT_FLOAT_EQ(dv.handleOffset[1], -3);
 }
 
 TEST(DesignViewRing, TicksLabelsAndFade)
