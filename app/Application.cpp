@@ -21,6 +21,7 @@
 #include "ui/UISkin.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
+#include "ui/UISoftKB.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
@@ -76,6 +77,7 @@ void createApplicationObjects()
     delete uiSkin;
     uiSkin = new UISkin();
     createMainScreen();
+    softKeyboard = new UISoftKB();
     focusManager = new UIFocusManager();
     inputManager = new UIInputManager();
     setInputRoot(uiRoot);
@@ -95,6 +97,8 @@ void destroyApplicationObjects()
     delete uiFont;
     uiFont = nullptr;
     deleteMainScreen();
+    delete softKeyboard;
+    softKeyboard = nullptr;
     delete appConfig;
     appConfig = nullptr;
 }

@@ -4,48 +4,14 @@
 
 #include <vector>
 
-#include "core/geometry/TierCuts.h"
+#include "bench/BenchDesigns.h"
 #include "core/model/Design.h"
 
 namespace {
 
-void setTierCuts(Design& d, double angle, int count, double firstTooth, double depth)
-{
-    std::vector<double> teeth;
-    for (int i = 0; i < count; ++i)
-        teeth.push_back(firstTooth + i * 96.0 / count);
-    queueTierCuts(d, angle, indexAnglesOfTeeth(teeth, 96), depth, true);
-}
-
-void cut(Design& d, double angle, int count, double firstTooth, double depth)
-{
-    setTierCuts(d, angle, count, firstTooth, depth);
-    d.previewCuts(false, true);
-    d.commitPreviewFacets(false, true);
-}
-
-// Girdle of 48, pavilion 48 + 32 + 16, crown 32 + 16 + 8 and a table: 201 facets.
-void makeBrilliant(Design& d)
-{
-    d.resetToCube(1.0);
-    cut(d, 90, 48, 1, 0.95);
-    cut(d, 139, 16, 0, 0.93);
-    cut(d, 147, 32, 1.5, 0.955);
-    cut(d, 143, 48, 1, 0.945);
-    cut(d, 42, 32, 1.5, 0.97);
-    cut(d, 34, 16, 0, 0.93);
-    cut(d, 20, 8, 6, 0.89);
-    cut(d, 0, 1, 0, 0.8);
-    d.pendingCuts.clear();
-}
-
-int facetCount(const Design& d)
-{
-    int n = 0;
-    for (const Tier& t : d.tiers)
-        n += int(t.facets.size());
-    return n;
-}
+using bench_designs::facetCount;
+using bench_designs::makeBrilliant;
+using bench_designs::setTierCuts;
 
 void BM_PreviewOneTier(benchmark::State& state)
 {

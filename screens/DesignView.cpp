@@ -15,6 +15,7 @@
 #include "core/geometry/TierEdits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "screens/DesignViewSeams.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
@@ -609,8 +610,23 @@ void DesignView::cancelButtonPressed()
     scratch.buildMesh();
 }
 
+void DesignViewNeighboursSeam::None::selectRowsOfTier(int tierId)
+{
+    selectedTierId_ = tierId;
+    if (!instructionsView || !currentDesign)
+        return;
+    const std::vector<InstructionRow>& rows = instructionsView->rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int t = rows[r].tierIndex;
+        if (t >= 0 && std::size_t(t) < currentDesign->tiers.size() && currentDesign->tiers[std::size_t(t)].id == tierId)
+            instructionsView->selectRow(int(r));
+    }
+}
+
 int DesignViewNeighboursSeam::None::selectedRowTierIndex() const
 {
+    if (instructionsView)
+        return instructionsView->selectedTierIndex();
     if (!currentDesign || selectedTierId_ < 0)
         return -1;
     for (std::size_t i = 0; i < currentDesign->tiers.size(); ++i)

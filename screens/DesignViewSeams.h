@@ -6,11 +6,10 @@
 
 class UIControl;
 
-// Implemented by the main screen over the instructions list, the mast panel and the render panel;
-// called by the design view. Default: none of them exists yet. The default stands in for the
-// list's selection by remembering the tier last selected (so a tapped tier is still drawn
-// selected); the depth goes to the mast panel while it exists (`mastView`); there is no render
-// panel.
+// Called by the design view; tests install fakes. Default: the screens the main view owns, each
+// while it exists: the instructions list (`instructionsView`; without one, the tier last selected
+// is remembered, so a tapped tier is still drawn selected), the mast panel (`mastView`); there is
+// no render panel yet.
 class DesignViewNeighboursSeam {
 public:
     class None;
@@ -28,8 +27,7 @@ public:
 
 class DesignViewNeighboursSeam::None final : public DesignViewNeighboursSeam {
 public:
-    void selectRowsOfTier(int tierId) override { selectedTierId_ = tierId; }
-    // The index of the remembered tier in currentDesign; -1 when it has gone.
+    void selectRowsOfTier(int tierId) override;
     int selectedRowTierIndex() const override;
     void setMastDepthSlider(double depth) override;
     UIControl* renderPanel() const override { return nullptr; }

@@ -18,6 +18,7 @@
 #include "screens/DesignView.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "screens/TopBarText.h"
@@ -101,10 +102,18 @@ void applySettingsTheme()
 // Closes the tools that work on the design while a command changes it.
 void closeTools() { mainViewParts().closeTools(); }
 
+// The list's selection goes, when the list allows it.
+void clearListSelection()
+{
+    if (instructionsView)
+        instructionsView->selectRow(-1);
+    mainViewParts().clearListSelection();
+}
+
 void scaleZ(MainView& view)
 {
     if (currentDesign->prepareTangentScale()) {
-        mainViewParts().clearListSelection();
+        clearListSelection();
         mainViewParts().setMastMode(MAST_MODE_TANGENT_RATIO, true);
     } else {
         view.showError("Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "");
@@ -150,7 +159,7 @@ void reverseIndexOrder(MainView& view)
 void enterScratchMode(int mode)
 {
     closeTools();
-    mainViewParts().clearListSelection();
+    clearListSelection();
     currentDesign->getScratch();
     mainViewParts().setMastMode(mode, true);
 }
@@ -270,6 +279,10 @@ MainView::MainView()
         createCutCalculators();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
+    // The views, before the menu titles in the children's order.
+    instructionsView = new InstructionsView(this);
+    addChild(instructionsView);
+    listPanel = instructionsView;
     designView = new DesignView(this);
     addChild(designView);
     createMenus();
@@ -344,6 +357,8 @@ void MainView::deleteOwned()
         menuTitles[m] = nullptr;
     }
     children.clear();
+    delete instructionsView;
+    listPanel = nullptr;
     delete designView;
     designView = nullptr;
     for (UIMessageDialog** d :
@@ -393,9 +408,15 @@ bool MainView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 
 bool MainView::handleExpand(UIControl* sender)
 {
-    int mode = mainViewParts().expandRequest(sender, currentViewMode);
-    if (designView && sender == designView)
-        mode = designView->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN;
+    if (sender && sender == instructionsView) {
+        setViewMode(instructionsView->expanded ? VIEW_MODE_ALL : VIEW_MODE_INSTRUCTIONS);
+        return true;
+    }
+    if (sender && sender == designView) {
+        setViewMode(designView->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN);
+        return true;
+    }
+    const int mode = mainViewParts().expandRequest(sender, currentViewMode);
     if (mode < 0)
         return false;
     setViewMode(mode);
@@ -436,8 +457,11 @@ bool MainView::onKey(KeyCode key)
             focusNext();
     } else if (key == KEY_DELETE) {
         const bool listShown = listPanel ? listPanel->visible != 0 : currentViewMode <= VIEW_MODE_INSTRUCTIONS;
-        if (isRoot && listShown)
+        if (isRoot && listShown) {
+            if (instructionsView && listPanel == instructionsView)
+                instructionsView->deleteTier();
             mainViewParts().deleteSelectedTier();
+        }
     } else if (focusManager && focusManager->isKeyDown(KEY_CTRL)) {
         handleCtrlKey(key, !isRoot);
     } else if (key == KEY_ESCAPE && isRoot) {
@@ -516,6 +540,7 @@ void MainView::setViewMode(int mode)
         return;
     currentViewMode = mode;
     mainViewParts().applyViewMode(mode);
+    setInstructionsViewLayout(mode == VIEW_MODE_INSTRUCTIONS);
     if (designView) {
         designView->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
         setDesignViewLayout(mode == VIEW_MODE_DESIGN);
@@ -530,11 +555,15 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (instructionsView)
+        instructionsView->layout();
     if (designView)
         designView->layout();
     if (mastView)
         mastView->layout();
     mainViewParts().layoutViews();
+    if (instructionsView)
+        instructionsView->rebuild();
 }
 
 // ---- Drawing ----

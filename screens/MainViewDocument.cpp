@@ -13,6 +13,7 @@
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
 #include "ui/UIInputManager.h"
@@ -208,6 +209,8 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
+        if (instructionsView)
+            instructionsView->reset();
         parts.resetViews();
         if (designView)
             designView->resetView();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main screen in the real program under a private Xvfb (1024 x 768 window, UI scale 1: one
-# pixel is 1.28 canvas units), driven by xdotool: save, save as, export and the flip with undo
+# The main screen in the real program under a private Xvfb (1024 x 768 window, UI scale 1: a
+# canvas unit is 1.28 pixels), driven by xdotool: save, save as, export and the flip with undo
 # and redo checked in the saved files; a damaged file; New; the help pages through a logging
 # xdg-open; the close question; screenshots of every menu in both themes, with and without the
 # optional menu items. File dialogs answer through LAPIZOR_TEST_DIALOG_ANSWER; the program

@@ -27,6 +27,7 @@
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/UISoftKB.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     ASSERT_NE(appConfig, nullptr);
     ASSERT_NE(uiSkin, nullptr);
     ASSERT_NE(currentDesign, nullptr);
+    ASSERT_NE(softKeyboard, nullptr);
+    EXPECT_FALSE(softKeyboard->open);
     EXPECT_EQ(inputManager->inputRoot, uiRoot);
     EXPECT_EQ(focusManager->focused, uiRoot);
 
@@ -87,6 +90,7 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     EXPECT_EQ(focusManager, nullptr);
     EXPECT_EQ(uiFont, nullptr);
     EXPECT_EQ(uiRoot, nullptr);
+    EXPECT_EQ(softKeyboard, nullptr);
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(appConfig, nullptr);
     window.destroyGlWindow();

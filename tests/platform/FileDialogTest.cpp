@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileDialog.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 FileDialogRequest saveRequest()
 {
@@ -26,28 +29,6 @@ FileDialogRequest saveRequest()
     return r;
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            saved_ = old, hadValue_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (hadValue_)
-            setenv(name_, saved_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string saved_;
-    bool hadValue_ = false;
-};
 
 FileDialogState waitForAnswer(FileDialog& dialog)
 {
@@ -96,7 +77,7 @@ TEST(FileDialog, TheTestAnswerFileAnswersAtOnce)
 {
     testing_support::TempDir dir;
     const std::string answerFile = dir.file("answer");
-    ScopedEnv env(TEST_DIALOG_ANSWER_ENV, answerFile);
+    ScopedEnv env(TEST_DIALOG_ANSWER_ENV, answerFile.c_str());
     const struct {
         const char* content; // null: no file
         FileDialogState state;
@@ -141,7 +122,7 @@ TEST(FileDialog, RunsZenityFromPathAndReportsWhenItIsMissing)
             std::ofstream(stub) << c.script;
             ::chmod(stub.c_str(), 0755);
         }
-        ScopedEnv path("PATH", dir.path());
+        ScopedEnv path("PATH", dir.path().c_str());
         FileDialog dialog;
         dialog.start(saveRequest());
         EXPECT_EQ(waitForAnswer(dialog), c.state);

@@ -14,12 +14,14 @@
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "tests/platform/ReplyServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using testing_support::ok200;
 using testing_support::ReplyServer;
+using testing_support::ScopedEnv;
 
 TEST(UpdateCheck, UrlSplit)
 {
@@ -62,33 +64,6 @@ TEST(UpdateCheck, UrlSplit)
     }
 }
 
-// Sets or removes an environment variable for the scope of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        hadValue_ = old != nullptr;
-        if (old)
-            saved_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (hadValue_)
-            setenv(name_, saved_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadValue_ = false;
-    std::string saved_;
-};
 
 TEST(UpdateCheck, UrlComesFromTheEnvironment)
 {

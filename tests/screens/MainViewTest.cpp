@@ -22,6 +22,7 @@
 #include "screens/MainViewParts.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -558,6 +559,8 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
     handleMenuCommand(MENU_VIEW, 2);
     handleMenuCommand(MENU_VIEW, VIEW_FULLSCREEN);
     EXPECT_EQ(ticked(), std::vector<int> {2});
+    view->onKey(KEY_DELETE);
+    EXPECT_EQ(parts.deletes, 0) << "the instruction list is hidden";
     view->resetAfterLoad();
     EXPECT_EQ(ticked(), std::vector<int> {0});
     EXPECT_EQ(parts.viewModes.back(), 0) << "views and tick agree after a load";
@@ -587,7 +590,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
 {
     testing_support::GlTestContext gl(1024, 768);
     if (!gl.ok())
-        GTEST_SKIP() << gl.error();
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
     const std::string rects = dir.file("rects");
     setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
     setClientSize(1024, 768);

@@ -1,5 +1,6 @@
 #pragma once
 // What a test needs of the machine it runs on: a display, a locale with a decimal comma.
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,37 @@ private:
     bool hadLocPath_ = false;
     bool ok_ = false;
     bool active_ = false;
+};
+
+// Sets or removes an environment variable for the scope of a test.
+class ScopedEnv {
+public:
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        hadValue_ = old != nullptr;
+        if (old)
+            saved_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (hadValue_)
+            setenv(name_, saved_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadValue_ = false;
+    std::string saved_;
 };
 
 } // namespace testing_support

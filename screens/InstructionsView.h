@@ -1,0 +1,156 @@
+#pragma once
+// The instructions list on the left of the main screen: the cutting instructions under the
+// headings "Pavilion" and "Crown", with a tier's selection, reordering by dragging or buttons,
+// re-cut, hide, delete, frost, preform and the tier's note. A tap on a heading chooses the side
+// the next cut goes to. While a newer version is known, a banner under the list offers it.
+//
+// Pointer (the list itself; its buttons, note field and scrollbar take their own presses):
+//   press on a heading    the cut calculator's side becomes that heading's
+//   press on a row        selects it, or deselects the selected one; a double tap re-cuts the tier;
+//                         the row is held for a drag (not while the list is read-only or a cut
+//                         preview holds new facets)
+//   move > 5 units        the drag begins: one undo snapshot, the held row selected; the drop
+//                         place follows the pointer among the rows of the held row's side
+//   release               a drag drops the tier there
+// The list is read-only (no selection, command or drag) in the mast panel's modes 2, 5 and 6,
+// whose rows come from the tool's preview. UI thread only.
+#include <memory>
+
+#include "screens/InstructionBuilder.h"
+#include "ui/DoubleTapDetector.h"
+#include "ui/UIControlCollection.h"
+
+class UIClickRect;
+class UIEditCtrl;
+class UIImageSelector;
+class UIVerticalScrollbar;
+
+// What the list asks of the screens built above it. Implemented by the index wheel and the game
+// once they exist; installed at start-up. Default: nothing happens.
+class InstructionsViewSeam {
+public:
+    class None;
+    using Default = None;
+    virtual ~InstructionsViewSeam() = default;
+    // The index wheel takes its start index, symmetry and mirror from a tier about to be re-cut.
+    virtual void detectTierSymmetry(const Tier& tier) = 0;
+    // Opens the falling-gem game over the main screen.
+    virtual void showFallingGemGame() = 0;
+};
+
+class InstructionsViewSeam::None final : public InstructionsViewSeam {
+public:
+    void detectTierSymmetry(const Tier&) override { }
+    void showFallingGemGame() override { }
+};
+
+enum TierButton : int {
+    TIER_BUTTON_EDIT = 0,
+    TIER_BUTTON_MOVE_UP = 1,
+    TIER_BUTTON_MOVE_DOWN = 2,
+    TIER_BUTTON_SHOW_HIDE = 3,
+    TIER_BUTTON_DELETE = 4,
+    TIER_BUTTON_PREFORM = 5,
+    TIER_BUTTON_FROSTED = 6,
+    TIER_BUTTON_MORE = 7,
+    TIER_BUTTON_COUNT = 8,
+};
+
+// The texts that open the game when committed as a note (compared without regard to case).
+constexpr const char* NOTE_GAME_WORDS[2] = {"homehomeenterentertabalttabaltqz", "hheetataqz"};
+
+class InstructionsView : public UIControlCollection, public InstructionBuilder {
+public:
+    // The listener is the main screen, which hears the expand button's EVENT_TOGGLE_EXPAND.
+    explicit InstructionsView(UIControl* listener);
+    ~InstructionsView() override;
+
+    // The rows of currentDesign for the mast panel's mode, for the list as it is now.
+    void rebuild();
+    // Back to the start: visible, not scrolled, not expanded, interactive, no rows, no selection.
+    void reset();
+    // The list rectangle from the metrics (and the banner's row while a newer version is known).
+    void layout();
+    // Starts the animated change to the expanded (or normal) list.
+    void startLayoutTransition(bool expand);
+
+    void selectTier(int tierIndex);
+    void selectRow(int row);
+    void editTier();
+    void moveTierUp();
+    void moveTierDown();
+    void dropRow();
+    void deleteTier();
+
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
+    UIControl* hitTest(int pointer, float x, float y) override;
+    bool onTouchDown(int pointer, float x, float y) override;
+    bool onTouchMove(int pointer, float x, float y) override;
+    bool onTouchUp(int pointer, float x, float y) override;
+    void onWheel(int notches, float x, float y) override;
+    void draw() override;
+    // Draws one row with its top-left at (x, y) and returns its height; stores its rect.
+    float drawRow(InstructionRow& row, float x, float y, float alpha);
+
+    // The selected row's tier in currentDesign, or -1 (none selected, or an index the design no
+    // longer has).
+    int selectedTierIndex() const;
+    // The heading bands' height and a row's, from the metrics.
+    static float headingHeight();
+
+    UIImageSelector* expandButton = nullptr;
+    bool expanded = false;
+    UIRect startRect, targetRect;
+    float layoutProgress = 1;
+    int selectedRow = -1;
+    bool interactive = true;
+    UIEditCtrl* noteField = nullptr;
+    UIVerticalScrollbar* scrollbar = nullptr;
+    float scrollOffset = 0;
+    float maxScroll = 0;
+    UIClickRect* tierButtons[TIER_BUTTON_COUNT] = {};
+    float buttonPanelOffset = 0;
+    UIClickRect* updateBanner = nullptr;
+    // The frost slider of ENABLE_FROSTING_SLIDER is not built: the setting is read and the
+    // "Frosted" button stays.
+    bool frostSliderEnabled = false;
+    UIRect pavilionHeadingRect, crownHeadingRect;
+
+    // Drag state.
+    int pressedRow = -1;
+    int pressedSide = 0;
+    bool dragging = false;
+    int dropTarget = -1;
+    bool dropAfter = false;
+    float lastX = 0, lastY = 0;
+    float grabX = 0, grabY = 0;
+    DoubleTapDetector doubleTap;
+
+private:
+    void clearSelection();
+    // interactive from the mast panel's mode; entering a tool mode clears the selection.
+    void followMastMode();
+    bool previewHoldsNewFacets() const;
+    bool updateShown() const;
+    int rowAt(float x, float y) const;
+    void beginDrag();
+    void updateDropTarget(float y);
+    void moveTier(int direction);
+    void toggleVisible();
+    void togglePreform();
+    void toggleFrosted();
+    void commitNote();
+    void placeChildren();
+    void drawHeading(const char* text, UIRect& band, float y, bool accent);
+    void drawRows(float top);
+    void drawButtons();
+    void writeTestRects() const;
+
+    int lastMastMode_ = 0;
+};
+
+// Starts the list's animated change to the expanded or the normal rectangle.
+void setInstructionsViewLayout(bool expanded);
+
+// The list; created by the main screen, null until then. UI thread only.
+extern InstructionsView* instructionsView;

@@ -1,0 +1,454 @@
+// The instructions list with the main screen and fakes of the panels above it: layout at
+// 1024 x 768, selection, dragging, the tier commands, the note and the read-only tool modes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/settings/ConfigFile.h"
+#include "core/files/LpzFile.h"
+#include "core/geometry/CutCalculator.h"
+#include "core/geometry/GeometrySeams.h"
+#include "core/geometry/TierEdits.h"
+#include "platform/ShellRequests.h"
+#include "platform/UpdateCheck.h"
+#include "screens/InstructionsView.h"
+#include "screens/MainView.h"
+#include "tests/screens/InstructionTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/SeamScope.h"
+#include "tests/support/TestPaths.h"
+#include "ui/BitmapFont.h"
+#include "ui/DocumentState.h"
+#include "ui/UIClickRect.h"
+#include "ui/UIEditCtrl.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIImageSelector.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+#include "ui/UIVerticalScrollbar.h"
+#include "ui/WidgetClock.h"
+
+using namespace instruction_test;
+
+namespace {
+
+class FakeMastPanel : public MastPanelSeam {
+public:
+    int mode() const override { return currentMode; }
+    void setAngleSliderSilently(double a) override { angle = a; }
+    void setDepthSliderSilently(double d) override { depth = d; }
+    void setCutAngle(double) override { }
+    void setCutDepth(double) override { }
+    int currentMode = 0;
+    double angle = -1, depth = -1;
+};
+
+class FakeRender : public RenderRequestSeam {
+public:
+    void requestRender() override { ++requests; }
+    int requests = 0;
+};
+
+class FakeScreens : public InstructionsViewSeam {
+public:
+    void detectTierSymmetry(const Tier&) override { ++symmetryReads; }
+    void showFallingGemGame() override { ++games; }
+    int symmetryReads = 0, games = 0;
+};
+
+class InstructionsViewTest : public testing_support::GlTest {
+protected:
+    int contextWidth() const override { return 1024; }
+    int contextHeight() const override { return 768; }
+
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped())
+            return;
+        setClientSize(1024, 768);
+        previousFont = uiFont;
+        uiFont = font.get();
+        seams.install<MastPanelSeam>(&mast);
+        seams.install<RenderRequestSeam>(&render);
+        seams.install<InstructionsViewSeam>(&screens);
+        seams.install<DocumentStateSeam>(&document);
+        updateAvailable = 0;
+        appConfig = new ConfigFile();
+        focusManager = new UIFocusManager();
+        inputManager = new UIInputManager();
+        main = std::make_unique<MainView>();
+        setInputRoot(main.get());
+        view = instructionsView;
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(
+            loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
+        view->reset();
+        frameDelta = 1;
+        frame();
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        delete inputManager;
+        inputManager = nullptr;
+        delete focusManager;
+        focusManager = nullptr;
+        delete appConfig;
+        appConfig = nullptr;
+        designModified = false;
+        uiFont = previousFont;
+        useRealWidgetTime();
+        resetUiMetrics();
+        GlTest::TearDown();
+    }
+
+    void frame()
+    {
+        gl->setUp2D();
+        view->draw();
+    }
+
+    // A press and release at a later moment than the last (no double tap unless asked for).
+    void tap(float x, float y, double gap = 1.0)
+    {
+        clock += gap;
+        setWidgetTimeForTests(clock);
+        view->onTouchDown(0, x, y);
+        view->onTouchUp(0, x, y);
+        frame();
+    }
+
+    void press(int button)
+    {
+        tierButtons(button)->onTouchDown(0, 0, 0);
+        tierButtons(button)->onTouchUp(0, 0, 0);
+        frame();
+    }
+    UIClickRect* tierButtons(int j) { return view->tierButtons[j]; }
+
+    std::string tierAngles() const
+    {
+        std::string text;
+        for (const Tier& t : currentDesign->tiers)
+            text += (text.empty() ? "" : " ") + std::to_string(int(t.angle + 0.5));
+        return text;
+    }
+    int snapshots() const { return main->undoRing.head; }
+
+    std::unique_ptr<BitmapFont> font = fixedAdvanceFont();
+    BitmapFont* previousFont = nullptr;
+    testing_support::SeamScope seams;
+    FakeMastPanel mast;
+    FakeRender render;
+    FakeScreens screens;
+    DocumentStateRecord document;
+    std::unique_ptr<MainView> main;
+    InstructionsView* view = nullptr;
+    double clock = 100;
+};
+
+// Row centres of smallest-square at 1024 x 768: the pavilion-side rows, then the crown ones.
+constexpr float ROW_X = 100;
+constexpr float FIRST_PAVILION_ROW_Y = 139.5f;
+constexpr float FIRST_CROWN_ROW_Y = 192.5f;
+
+TEST_F(InstructionsViewTest, ListLiesWhereTheLayoutPutsIt)
+{
+    EXPECT_FLOAT_EQ(view->rect.x1, 4);
+    EXPECT_FLOAT_EQ(view->rect.x2, 376);
+    EXPECT_FLOAT_EQ(view->rect.y1, 76);
+    EXPECT_FLOAT_EQ(view->rect.y2, 596);
+    EXPECT_FLOAT_EQ(view->pavilionHeadingRect.y1, 112);
+    EXPECT_FLOAT_EQ(view->pavilionHeadingRect.y1 + InstructionsView::headingHeight(), 131);
+    ASSERT_EQ(view->rows.size(), 4u);
+    EXPECT_FLOAT_EQ(view->rows[0].rect.height(), 17);
+    EXPECT_FLOAT_EQ(view->rows[0].rect.cy, FIRST_PAVILION_ROW_Y);
+    EXPECT_FLOAT_EQ(view->crownHeadingRect.y1, 165);
+    EXPECT_FLOAT_EQ(view->rows[2].rect.cy, FIRST_CROWN_ROW_Y);
+    EXPECT_FLOAT_EQ(view->expandButton->cx, 360);
+    EXPECT_FLOAT_EQ(view->expandButton->cy, 92);
+
+    tap(ROW_X, FIRST_PAVILION_ROW_Y);
+    const float xs[4] = {50.5f, 143.5f, 236.5f, 329.5f};
+    for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cx, xs[j % 4]);
+        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cy, j < 4 ? 545 : 579);
+    }
+}
+
+TEST_F(InstructionsViewTest, TheBannerShortensTheListAndExpandingKeepsItsRow)
+{
+    updateAvailable = 1;
+    view->layout();
+    EXPECT_FLOAT_EQ(view->rect.y2, 576);
+    EXPECT_FLOAT_EQ(view->updateBanner->rect.y1, 576);
+    setInstructionsViewLayout(true);
+    frame();
+    EXPECT_FLOAT_EQ(view->rect.x2, 681);
+    EXPECT_FLOAT_EQ(view->rect.y2, 576);
+    shellRequests = 0;
+    view->updateBanner->onTouchDown(0, 10, 580);
+    EXPECT_TRUE(shellRequests & SHELL_OPEN_UPDATE_PAGE);
+    shellRequests = 0;
+    updateAvailable = 0;
+}
+
+TEST_F(InstructionsViewTest, HeadingsChooseTheSideOfTheNextCut)
+{
+    tap(ROW_X, view->crownHeadingRect.y1 + 5);
+    EXPECT_EQ(currentCutCalculator->side, CUT_SIDE_CROWN);
+    tap(ROW_X, view->pavilionHeadingRect.y1 + 5);
+    EXPECT_EQ(currentCutCalculator->side, CUT_SIDE_PAVILION);
+}
+
+TEST_F(InstructionsViewTest, ShortPressesSelectAndLongDragsMoveWithinTheirSide)
+{
+    const int before = snapshots();
+    clock += 1;
+    setWidgetTimeForTests(clock);
+    view->onTouchDown(0, ROW_X, FIRST_PAVILION_ROW_Y);
+    view->onTouchMove(0, ROW_X + 5, FIRST_PAVILION_ROW_Y + 5);
+    view->onTouchUp(0, ROW_X + 5, FIRST_PAVILION_ROW_Y + 5);
+    frame();
+    EXPECT_EQ(view->selectedRow, 0);
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_EQ(tierAngles(), "90 142 20 10");
+
+    tap(ROW_X, FIRST_PAVILION_ROW_Y); // the selected row: deselected
+    EXPECT_EQ(view->selectedRow, -1);
+
+    clock += 1;
+    setWidgetTimeForTests(clock);
+    view->onTouchDown(0, ROW_X, FIRST_PAVILION_ROW_Y);
+    for (float y : {150.0f, 176.0f, 250.0f, 400.0f}) {
+        view->onTouchMove(0, ROW_X, y);
+        frame();
+    }
+    view->onTouchUp(0, ROW_X, 400);
+    frame();
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_EQ(tierAngles(), "142 90 20 10"); // the crown tiers stay after
+    ASSERT_GE(view->selectedRow, 0);
+    EXPECT_EQ(view->rows[size_t(view->selectedRow)].tierIndex, 1);
+}
+
+TEST_F(InstructionsViewTest, MoveUpOnTheFirstTierOfASideKeepsTheOrderButStoresASnapshot)
+{
+    const int before = snapshots();
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    press(TIER_BUTTON_MOVE_UP);
+    EXPECT_EQ(tierAngles(), "90 142 20 10");
+    EXPECT_EQ(snapshots(), before + 1);
+    press(TIER_BUTTON_MOVE_DOWN);
+    EXPECT_EQ(tierAngles(), "90 142 10 20");
+    EXPECT_EQ(view->rows[size_t(view->selectedRow)].tierIndex, 3);
+}
+
+TEST_F(InstructionsViewTest, FrostedTurnsOnBelowHalfAndOffFromHalf)
+{
+    // A tier of eight facets: smallest-square's four crown facets twice over are not at hand, so
+    // the girdle tier is given eight.
+    Design& d = *currentDesign;
+    d.tiers[3].facets.resize(8, d.tiers[3].facets[0]);
+    d.getScratch().copyFrom(d);
+    frame();
+    struct Case {
+        int frosted;
+        float expected;
+    };
+    for (const Case& c : {Case {3, 0.5f}, Case {4, 0.0f}}) {
+        SCOPED_TRACE(c.frosted);
+        for (size_t k = 0; k < 8; ++k)
+            d.tiers[3].facets[k].frosting = int(k) < c.frosted ? 0.5f : 0.0f;
+        view->selectTier(3);
+        frame();
+        ASSERT_GE(view->selectedRow, 0);
+        press(TIER_BUTTON_FROSTED);
+        for (size_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(d.tiers[3].facets[k].frosting, c.expected);
+            EXPECT_EQ(d.getScratch().tiers[3].facets[k].frosting, c.expected);
+        }
+    }
+}
+
+TEST_F(InstructionsViewTest, ABlankFaceCannotBeHiddenOrDeleted)
+{
+    currentDesign->resetToCube(1.15); // every tier still a face of the blank
+    frame();
+    ASSERT_TRUE(isBlankFaceTier(view->rows[0].tierIndex));
+    const int before = snapshots();
+    tap(ROW_X, FIRST_PAVILION_ROW_Y);
+    ASSERT_EQ(view->selectedRow, 0);
+    document.setDesignModified(false);
+    press(TIER_BUTTON_SHOW_HIDE);
+    EXPECT_TRUE(document.designModified());
+    EXPECT_EQ(currentDesign->tiers[size_t(view->rows[0].tierIndex)].visible, 1);
+    press(TIER_BUTTON_DELETE);
+    EXPECT_EQ(currentDesign->tiers.size(), 3u);
+    EXPECT_EQ(snapshots(), before);
+}
+
+TEST_F(InstructionsViewTest, ShowHideKeepsTheTierSelectedAndStoresNoSnapshot)
+{
+    const int before = snapshots();
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    const int tier = view->rows[size_t(view->selectedRow)].tierIndex;
+    press(TIER_BUTTON_SHOW_HIDE);
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].visible, 0);
+    EXPECT_EQ(view->rows[size_t(view->selectedRow)].tierIndex, tier);
+    EXPECT_LT(currentDesign->tiers[size_t(tier)].id, 1 << 24);
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_GT(render.requests, 0);
+}
+
+TEST_F(InstructionsViewTest, DeleteRemovesTheSelectedTier)
+{
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    press(TIER_BUTTON_DELETE);
+    EXPECT_EQ(tierAngles(), "90 142 10");
+    EXPECT_EQ(view->selectedRow, -1);
+}
+
+TEST_F(InstructionsViewTest, NotesAreStoredUpTo255CharactersAndTheGameWordsKeepTheOldNote)
+{
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    const int tier = view->rows[size_t(view->selectedRow)].tierIndex;
+    struct Case {
+        std::string typed;
+        std::string stored;
+        int games;
+    };
+    const Case cases[] = {
+        {std::string(300, 'n'), std::string(255, 'n'), 0},
+        {"HheeTATAqz", std::string(255, 'n'), 1},
+        {"HOMEhomeEnterEnterTabAltTabAltQZ", std::string(255, 'n'), 2},
+        {"polish", "polish", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Typed into the focused field and ended with Enter, with no frame drawn between.
+        focusManager->focused = view->noteField;
+        view->noteField->onFocusGained();
+        view->noteField->onKey(KEY_BACKSPACE);
+        for (char ch : c.typed)
+            view->noteField->onKey(KeyCode(ch));
+        view->noteField->onKey(KEY_ENTER);
+        EXPECT_FALSE(view->noteField->editing);
+        EXPECT_EQ(std::string(currentDesign->tiers[size_t(tier)].instructions), c.stored);
+        EXPECT_EQ(screens.games, c.games);
+        EXPECT_EQ(designModified, c.games == 0 || c.stored == "polish");
+        designModified = false;
+    }
+}
+
+TEST_F(InstructionsViewTest, EditTierTakesTheTierOutAndEscapeGivesItBack)
+{
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    const Tier edited = currentDesign->tiers[size_t(view->rows[size_t(view->selectedRow)].tierIndex)];
+    press(TIER_BUTTON_EDIT);
+    EXPECT_EQ(currentDesign->tiers.size(), 3u);
+    EXPECT_EQ(main->editedTierIndex, 2);
+    ASSERT_NE(main->tierEditBackup, nullptr);
+    EXPECT_EQ(main->tierEditBackup->tiers.size(), 4u);
+    EXPECT_EQ(currentCutCalculator->side, CUT_SIDE_CROWN);
+    EXPECT_DOUBLE_EQ(mast.angle, edited.angle);
+    EXPECT_DOUBLE_EQ(mast.depth, edited.depth);
+    EXPECT_EQ(screens.symmetryReads, 1);
+    EXPECT_EQ(view->selectedRow, -1);
+    main->onKey(KEY_ESCAPE);
+    EXPECT_EQ(tierAngles(), "90 142 20 10");
+}
+
+TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
+{
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    ASSERT_EQ(view->selectedRow, 2);
+    for (int mode : {2, 5, 6}) {
+        SCOPED_TRACE(mode);
+        mast.currentMode = mode;
+        frame();
+        EXPECT_FALSE(view->interactive);
+        EXPECT_EQ(view->selectedRow, -1);
+        tap(ROW_X, FIRST_CROWN_ROW_Y);
+        EXPECT_EQ(view->selectedRow, -1);
+        view->onEvent(tierButtons(TIER_BUTTON_DELETE), EVENT_CHANGED);
+        EXPECT_EQ(currentDesign->tiers.size(), 4u);
+        mast.currentMode = 0;
+        frame();
+        EXPECT_TRUE(view->interactive);
+        tap(ROW_X, FIRST_CROWN_ROW_Y);
+        EXPECT_EQ(view->selectedRow, 2);
+    }
+}
+
+TEST_F(InstructionsViewTest, RowsOfAnotherTierListAreNeverEdited)
+{
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    view->rows[size_t(view->selectedRow)].tierIndex = 9; // as if built from a longer preview
+    view->onEvent(tierButtons(TIER_BUTTON_DELETE), EVENT_CHANGED);
+    view->onEvent(tierButtons(TIER_BUTTON_EDIT), EVENT_CHANGED);
+    EXPECT_EQ(currentDesign->tiers.size(), 4u);
+}
+
+TEST_F(InstructionsViewTest, ACutPreviewClearsTheSelection)
+{
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    setPendingTier(*currentDesign, 150, 4, 0, 0.2);
+    currentDesign->previewCuts(false, true);
+    ASSERT_FALSE(currentDesign->scratch->newFacets.empty());
+    frame();
+    EXPECT_EQ(view->selectedRow, -1);
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    EXPECT_EQ(view->selectedRow, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstructionsViewTest, ALongListScrollsByTheWheelInsideIt)
+{
+    Design& d = *currentDesign;
+    for (int i = 0; i < 40; ++i)
+        d.tiers.push_back(planeTier(100 + i, {0, 90, 180, 270}));
+    frame();
+    frame(); // the scrollbar now shown: the rows are wrapped to its narrower list
+    ASSERT_GT(view->maxScroll, 0);
+    EXPECT_TRUE(view->scrollbar->visible);
+    const float top = view->rows[0].rect.y1;
+    view->onWheel(2, 100, 300);
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.1f);
+    view->onWheel(-1, 700, 300); // outside the list
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.1f);
+    frame();
+    EXPECT_FLOAT_EQ(view->rows[0].rect.y1, top - 0.1f * view->maxScroll);
+    view->onWheel(-5, 100, 300);
+    EXPECT_FLOAT_EQ(view->scrollbar->value, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstructionsViewTest, PreformMarksAGuideTierInTheDesignAndItsScratchWithoutASnapshot)
+{
+    currentDesign->getScratch().copyFrom(*currentDesign);
+    const int before = snapshots();
+    tap(ROW_X, FIRST_PAVILION_ROW_Y + 17); // the 142° tier
+    const int tier = view->rows[size_t(view->selectedRow)].tierIndex;
+    press(TIER_BUTTON_PREFORM);
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
+    EXPECT_EQ(currentDesign->getScratch().tiers[size_t(tier)].guide, 1);
+    EXPECT_STREQ(currentDesign->tiers[size_t(tier)].name, "PF1");
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_TRUE(designModified);
+    EXPECT_EQ(view->rows[1].lines[0].text, "{96-24-48-72}");
+    press(TIER_BUTTON_MORE); // no action
+    EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
+}
+
+} // namespace
