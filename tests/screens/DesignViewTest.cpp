@@ -17,12 +17,14 @@
 #include "core/model/Design.h"
 #include "screens/DesignView.h"
 #include "screens/DesignViewSeams.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
+#include "tests/ui/WidgetTestSupport.h"
 #include "ui/DocumentState.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
@@ -279,6 +281,24 @@ TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
     drag(viewport().cx, viewport().cy, 3, 2);
     EXPECT_TRUE(neighbours().rowsOfTier.empty());
     EXPECT_NE(currentDesign->findSelectedFacet(), nullptr);
+}
+
+TEST_F(DesignViewTest, WithTheRealListATapSelectsTheRowOfItsTier)
+{
+    openFixture();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    screen->seams.install<DesignViewNeighboursSeam>(nullptr); // the default: the main view's list
+    ASSERT_NE(instructionsView, nullptr);
+    std::unique_ptr<BitmapFont> font(widget_test::makeTestFont()); // the list measures its rows
+    uiFont = font.get();
+    instructionsView->rebuild();
+    uiFont = nullptr;
+    ASSERT_FALSE(instructionsView->rows.empty());
+    tap(viewport().cx, viewport().cy);
+    EXPECT_EQ(instructionsView->selectedTierIndex(), tierAt(142));
+    EXPECT_EQ(seam<DesignViewNeighboursSeam>().selectedRowTierIndex(), tierAt(142));
+    EXPECT_NE(currentDesign->findSelectedFacet(), nullptr) << "marked after the row's selection";
 }
 
 TEST_F(DesignViewTest, WheelDragAndDoubleTapMoveTheCamera)
