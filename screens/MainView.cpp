@@ -285,9 +285,9 @@ MainView::MainView()
     listPanel = instructionsView;
     designView = new DesignView(this);
     addChild(designView);
-    createMenus();
     mastView = new MastView(this);
     addChild(mastView);
+    createMenus();
     newDesign();
     designModified = false;
     layout();

@@ -58,11 +58,7 @@ public:
     // InstructionsView::deleteTier while the list is shown.
     virtual void deleteSelectedTier() { }
     // The list's selected row becomes -1 and its note field hides (when the list allows it).
-    virtual void clearListSelection() {}
-    // InstructionsView::interactive: whether the list takes selections (not in mast modes 2, 5, 6).
-    virtual void setListInteractive(bool interactive) {}
-    // The tier of the list's selected row; -1 without a selection or a list.
-    virtual int selectedListTier() { return -1; }
+    virtual void clearListSelection() { }
 
     // ---- Dialogs and tools ----
     virtual void showTool(MainTool tool) { }

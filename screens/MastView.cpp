@@ -14,6 +14,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Transforms.h"
 #include "core/model/Design.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "ui/BitmapFont.h"
@@ -30,21 +31,14 @@
 
 namespace {
 
-// Theme palette entries of the panel.
-constexpr int PALETTE_PANEL = 4;
-constexpr int PALETTE_FLASH = 8;
-constexpr int PALETTE_TEXT_ON_LIGHT = 3;
-constexpr int PALETTE_TEXT_ON_DARK = 2;
-constexpr int PALETTE_BACKGROUND = 1;
-
-// Button looks: tint and caption colour.
+// Button looks: face tint and caption colour.
 struct ButtonLook {
-    int tint, caption;
+    ThemeEntry tint, caption;
 };
-constexpr ButtonLook LOOK_ENABLED = {6, 33};
-constexpr ButtonLook LOOK_DISABLED = {30, 32};
-constexpr ButtonLook LOOK_ON = {7, 33};
-constexpr ButtonLook LOOK_OFF = {29, 31};
+constexpr ButtonLook LOOK_ENABLED = {THEME_ACCENT, THEME_BUTTON_CAPTION_LIT};
+constexpr ButtonLook LOOK_DISABLED = {THEME_BUTTON_FACE_OFF, THEME_BUTTON_CAPTION_OFF};
+constexpr ButtonLook LOOK_ON = {THEME_ACCENT_ALPHA75, THEME_BUTTON_CAPTION_LIT};
+constexpr ButtonLook LOOK_OFF = {THEME_BUTTON_FACE, THEME_BUTTON_CAPTION};
 
 // A distance the cut calculator reports when it found no vertex below the plane.
 constexpr double NO_NEAREST_VERTEX = 1e6;
@@ -74,10 +68,10 @@ const SliderSetup SLIDERS[] = {
 
 // The sliders that resetSliders returns to their defaults after the angle slider (the girdle
 // slider is not among them).
-UIPrecisionSlider* MastView::* const RESET_SLIDERS[] = {
-    &MastView::depthSlider,        &MastView::pavilionTangentSlider, &MastView::crownTangentSlider,
-    &MastView::rotateSlider,       &MastView::pavilionRotateSlider,  &MastView::crownRotateSlider,
-    &MastView::scaleSlider,        &MastView::stretchSlider,
+UIPrecisionSlider* MastView::*const RESET_SLIDERS[] = {
+    &MastView::depthSlider,  &MastView::pavilionTangentSlider, &MastView::crownTangentSlider,
+    &MastView::rotateSlider, &MastView::pavilionRotateSlider,  &MastView::crownRotateSlider,
+    &MastView::scaleSlider,  &MastView::stretchSlider,
 };
 
 bool isToolMode(int m) { return m != MAST_MODE_CUT; }
@@ -130,14 +124,30 @@ void requestRender() { seam<RenderRequestSeam>().requestRender(); }
 // The palette's text colour: dark text on a light background.
 const RgbaColor& panelTextColour()
 {
-    const RgbaColor& b = themePalette[PALETTE_BACKGROUND];
-    return themePalette[std::max({b.r, b.g, b.b}) > 0.5f ? PALETTE_TEXT_ON_LIGHT : PALETTE_TEXT_ON_DARK];
+    const RgbaColor& b = themePalette[THEME_PANEL];
+    return themePalette[std::max({b.r, b.g, b.b}) > 0.5f ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 void drawCentredLines(float x, float y, const char* text)
 {
     if (uiFont)
         uiFont->drawTextLines(x, y, uiSmallTextSize, text, 1);
+}
+
+void clearListSelection()
+{
+    if (instructionsView)
+        instructionsView->selectRow(-1);
+}
+
+// The tier of the instruction list's selected row; -1 without one.
+int selectedListTier()
+{
+    if (!instructionsView)
+        return -1;
+    const int r = instructionsView->selectedRow;
+    const auto& rows = instructionsView->rows;
+    return r >= 0 && r < int(rows.size()) ? rows[std::size_t(r)].tierIndex : -1;
 }
 
 bool previewHoldsNewFacet()
@@ -192,6 +202,7 @@ MastView::MastView(UIControl* owner) : UIControlCollection(owner)
         auto* f = new UINumericEdit(this);
         std::snprintf(f->format, sizeof f->format, "%s", format);
         f->flags = flags;
+        f->backgroundColour = THEME_OPTION_PANEL;
         addChild(f);
         return f;
     };
@@ -300,7 +311,6 @@ void MastView::setMode(int m, bool flashPanel)
     const int previous = mode;
     mode = m;
     applyVisibility();
-    mainViewParts().setListInteractive(!listFrozenIn(m));
     if (m != previous) {
         if (isToolMode(m) && currentDesign) {
             // A tool previews on the scratch: no pending cut may stay drawn, rendered or copied in.
@@ -311,6 +321,10 @@ void MastView::setMode(int m, bool flashPanel)
         resetSliders(true);
         prepareMode(m);
     }
+    // Whatever led here (undo, a menu, the wheel), the list takes selections exactly outside
+    // modes 2, 5 and 6.
+    if (instructionsView)
+        instructionsView->interactive = !listFrozenIn(m);
     layout();
     if (flashPanel)
         flash = 1;
@@ -319,13 +333,13 @@ void MastView::setMode(int m, bool flashPanel)
 void MastView::applyVisibility()
 {
     const bool cut = mode == MAST_MODE_CUT;
-    for (UIControl* c : std::initializer_list<UIControl*>{pavilionButton, crownButton, angleField, angleSlider,
-                                                          depthSlider, angleFineButton, depthFineButton, jumpButton,
-                                                          meetButton})
+    for (UIControl* c :
+         std::initializer_list<UIControl*> {pavilionButton, crownButton, angleField, angleSlider, depthSlider,
+                                            angleFineButton, depthFineButton, jumpButton, meetButton})
         setShown(c, cut);
     const bool tangent = mode == MAST_MODE_TANGENT_RATIO;
-    for (UIControl* c : std::initializer_list<UIControl*>{pavilionTangentSlider, crownTangentSlider,
-                                                          pavilionTangentFineButton, crownTangentFineButton})
+    for (UIControl* c : std::initializer_list<UIControl*> {pavilionTangentSlider, crownTangentSlider,
+                                                           pavilionTangentFineButton, crownTangentFineButton})
         setShown(c, tangent);
     const bool rotate = mode == MAST_MODE_ROTATE_BY_INDEX;
     const bool split = rotate && splitCheckbox->checked;
@@ -372,20 +386,18 @@ void MastView::prepareMode(int m)
         }
         break;
     }
-    case MAST_MODE_ROTATE_BY_INDEX:
-        {
-            MutexGuard guard(design->lock);
-            design->countSymmetry();
-        }
+    case MAST_MODE_ROTATE_BY_INDEX: {
+        MutexGuard guard(design->lock);
+        design->countSymmetry();
+    }
         splitCheckbox->checked = 0;
         lockSymmetryCheckbox->checked = 0;
         applyVisibility();
         break;
-    case MAST_MODE_RESIZE_GIRDLE:
-        {
-            MutexGuard guard(design->lock);
-            design->computeMetrics();
-        }
+    case MAST_MODE_RESIZE_GIRDLE: {
+        MutexGuard guard(design->lock);
+        design->computeMetrics();
+    }
         girdleSlider->setFineMode(false);
         girdleSlider->defaultValue = float(design->metrics.girdleOverW * 100);
         girdleSlider->report = 0;
@@ -393,12 +405,12 @@ void MastView::prepareMode(int m)
         girdleSlider->report = 1;
         break;
     case MAST_MODE_SCALE_XY: {
-        mainViewParts().clearListSelection();
+        clearListSelection();
         const double r = signedLengthWidth(*design);
         scaleSlider->setValue(float(r >= 1 ? r - 1 : r + 1));
         break;
     }
-    case MAST_MODE_SPLIT_STRETCH: mainViewParts().clearListSelection(); break;
+    case MAST_MODE_SPLIT_STRETCH: clearListSelection(); break;
     default: break;
     }
 }
@@ -553,9 +565,7 @@ bool MastView::onToolEvent(UIControl* sender)
             return false;
         }
         return true;
-    case MAST_MODE_ROTATE_BY_INDEX:
-        onRotateEvent(sender);
-        return true;
+    case MAST_MODE_ROTATE_BY_INDEX: onRotateEvent(sender); return true;
     case MAST_MODE_RESIZE_GIRDLE:
         if (sender == girdleSlider) {
             currentDesign->previewGirdleThickness(double(girdleSlider->getValue()) * 0.01);
@@ -692,8 +702,8 @@ bool MastView::mainButtonEnabled() const
             return pavilionRotateSlider->getValue() != 0 || crownRotateSlider->getValue() != 0;
         return rotateSlider->getValue() != 0;
     case MAST_MODE_RESIZE_GIRDLE:
-        return currentDesign &&
-               std::fabs(double(girdleSlider->getValue()) * 0.01 - currentDesign->metrics.girdleOverW) >= GIRDLE_CHANGE_MIN;
+        return currentDesign && std::fabs(double(girdleSlider->getValue()) * 0.01 -
+                                          currentDesign->metrics.girdleOverW) >= GIRDLE_CHANGE_MIN;
     case MAST_MODE_SCALE_XY:
     case MAST_MODE_SPLIT_STRETCH: {
         if (!currentDesign)
@@ -767,7 +777,7 @@ void MastView::placeCutControls()
         placeButton(jumpButton, right, depthFineButton->cy + 2 * m + b, b, b / 2);
         placeButton(meetButton, left, angleFineButton->cy + 2 * m + b, b, b / 2);
     }
-    for (UIControl* c : std::initializer_list<UIControl*>{depthSlider, depthFineButton, jumpButton, meetButton})
+    for (UIControl* c : std::initializer_list<UIControl*> {depthSlider, depthFineButton, jumpButton, meetButton})
         setShown(c, cut && !picking);
 }
 
@@ -825,9 +835,9 @@ void MastView::draw()
     styleButtons();
 
     bindAtlas();
-    fillRect(panelRect, themePalette[PALETTE_PANEL]);
+    fillRect(panelRect, themePalette[THEME_TOOL_PANEL]);
     if (flash > 0) {
-        fillRect(panelRect, withAlphaScaled(themePalette[PALETTE_FLASH], flash * flash * flash));
+        fillRect(panelRect, withAlphaScaled(themePalette[THEME_ACCENT_ALPHA50], flash * flash * flash));
         flash = std::max(0.0f, flash - frameDelta);
     }
 
@@ -854,7 +864,7 @@ void MastView::draw()
 
     drawTexts();
     if (angleField->editing && angleField->visible) {
-        const RgbaColor& c = themePalette[PALETTE_FLASH];
+        const RgbaColor& c = themePalette[THEME_ACCENT_ALPHA50];
         drawRectFrame2D(panelRect.x1, panelRect.y1, panelRect.x2, panelRect.y2, c.r, c.g, c.b, c.a);
     }
     resetFontColour();
@@ -873,9 +883,9 @@ void MastView::drawTexts()
         break;
     case MAST_MODE_TANGENT_RATIO: drawTangentTexts(); break;
     case MAST_MODE_ROTATE_BY_INDEX: drawSplitTexts(); break;
-    case MAST_MODE_RESIZE_GIRDLE: drawText(centreX + uiRowUnit + m, rowBottom - m - s, s, "%W", 0); break;
+    case MAST_MODE_RESIZE_GIRDLE: drawText(centreX + uiRowUnit + m, rowBottom - m, s, "%W", 0); break;
     case MAST_MODE_SCALE_XY:
-    case MAST_MODE_SPLIT_STRETCH: drawText(centreX - uiRowUnit - m, rowBottom - m - s, s, "L/W:", 2); break;
+    case MAST_MODE_SPLIT_STRETCH: drawText(centreX - uiRowUnit - m, rowBottom - m, s, "L/W:", 2); break;
     default: break;
     }
     setFontColour(panelTextColour());
@@ -885,7 +895,7 @@ void MastView::drawTangentTexts()
 {
     const float x1 = panelRect.x1, y1 = panelRect.y1, w = panelRect.x2 - panelRect.x1;
     const float m = uiMargin, s = uiSmallTextSize, B = uiButtonHeight;
-    const int selected = mainViewParts().selectedListTier();
+    const int selected = selectedListTier();
     if (currentDesign && selected >= 0 && selected < int(currentDesign->tiers.size())) {
         const double a = currentDesign->tiers[std::size_t(selected)].angle;
         const bool flat = std::fabs(a) < 0.01 || std::fabs(a - 90) < 0.01 || std::fabs(a - 180) < 0.01;
@@ -929,7 +939,7 @@ void MastView::drawSplitTexts()
     const int k = lockedTeethPerStep();
     UIPrecisionSlider* sliders[2] = {pavilionRotateSlider, crownRotateSlider};
     for (int i = 0; i < 2; ++i)
-        drawText(x1 + (i == 0 ? 1 : 3) * w / 4, buttonRowBottom() - m - s, s,
+        drawText(x1 + (i == 0 ? 1 : 3) * w / 4, buttonRowBottom() - m, s,
                  lockedRotationText(sliders[i]->getValue(), k).c_str(), 1);
 }
 

@@ -73,7 +73,7 @@ public:
 
     class Link final : public MastPanelSeam {
     public:
-        explicit Link(MastView& panel) : panel_(panel) {}
+        explicit Link(MastView& panel) : panel_(panel) { }
         int mode() const override { return panel_.mode; }
         void setAngleSliderSilently(double angleDeg) override { panel_.setAngleSliderSilently(angleDeg); }
         void setDepthSliderSilently(double depth) override { panel_.setDepthSliderSilently(depth); }
@@ -83,7 +83,7 @@ public:
     private:
         MastView& panel_;
     };
-    Link link{*this};
+    Link link {*this};
 
     // Whether the main button would act: a new facet previewed (mode 0), a change set (tools).
     bool mainButtonEnabled() const;
@@ -91,7 +91,7 @@ public:
     // design has no radial symmetry above 1.
     int lockedTeethPerStep() const;
 
-    int mode = 0;  // MastMode
+    int mode = 0; // MastMode
     UIRect panelRect;
     float centreX = 0, centreY = 0;
     double cutAngle = 45;
@@ -100,7 +100,7 @@ public:
     int anglePrecision = MAST_ANGLE_PRECISION_DEFAULT;
     char angleFormats[2][16] = {};
     bool jumpPointHeld = false;
-    Vec3d jumpPoint{0, 0, 0};
+    Vec3d jumpPoint {0, 0, 0};
 
     // Cut mode.
     UIImageSelector* mainButton = nullptr;
@@ -165,7 +165,7 @@ private:
     void cancel();
     void previewScale();
 
-    float buttonRowBottom() const;  // the "Crown" button's bottom edge
+    float buttonRowBottom() const; // the "Crown" button's bottom edge
 };
 
 // The panel; null while no main view exists.

@@ -2,7 +2,7 @@
 # The mast panel in the real program under a private Xvfb (1024 x 768 window, UI scale 1: one
 # pixel is 1.28 canvas units), driven by xdotool: a tangent ratio applied, a tier cut at a typed
 # angle and a dragged depth (then CUT again with nothing previewed), each checked in the saved
-# .lpz; screenshots of every mode of the panel (in $LAPIZOR_SHOTS, default a temporary folder).
+# .lpz; a re-cut ended by CANCEL; screenshots of every mode of the panel (in $LAPIZOR_SHOTS, default a temporary folder).
 # File dialogs answer through LAPIZOR_TEST_DIALOG_ANSWER; the panel reports its buttons through
 # LAPIZOR_TEST_RECTS.
 set -euo pipefail
@@ -113,12 +113,25 @@ check "RESET brings the depth back" wait_rect jump
 
 stop_app
 
-home=$(new_home "B ENABLE_SPLIT_STRETCH TRUE")
+home=$(new_home "B ENABLE_SPLIT_STRETCH TRUE" "S THEME Light")
 start_app "$home" "$fixture"
+shot mode0-light
+
+# 5. A tier re-cut from the list ends with CANCEL at the depth the tier had: the tier comes back.
+click_at 78 207.8   # the row of tier "b" (10 degrees)
+click_at 50 541.4   # "Edit Tier"
+check "a re-cut reads CANCEL" wait_rect CANCEL
+check "the mast is in cut mode" wait_rect CUT
+shot mode0-recut
+click_rect CANCEL
+answer "$out/b"
+keys ctrl+s
+check "CANCEL of the re-cut restores the tiers: $(tiers "$out/b.lpz" 2>&1)" \
+  [ "$(tiers "$out/b.lpz")" = "10.00/4 142.00/4 20.00/4 90.00/4" ]
 menu_item Edit 8
 check "split and stretch shows APPLY" wait_rect APPLY
 drag_at 740.5 310 740.5 250
-shot mode6
+shot mode6-light
 click_rect CANCEL
 stop_app
 

@@ -15,6 +15,9 @@ printf '%s\n' "\$*" >>"$work/xdg-open.log"
 EOF
 chmod +x "$work/bin/xdg-open"
 
+# The file dialogs answer from this file; empty: the real dialog.
+test_answers="$work/answer"
+
 # new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
 new_home() {
   local home
@@ -33,7 +36,7 @@ start_app() {
   rm -f "$work/rects"
   PATH="$work/bin:$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
-    LAPIZOR_TEST_DIALOG_ANSWER="$work/answer" LAPIZOR_TEST_RECTS="$work/rects" \
+    LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" \
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
   wid=

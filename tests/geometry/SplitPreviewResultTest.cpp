@@ -99,10 +99,12 @@ void expectPinnedPreview(const Design& design, const PreviewShape& shape, uint64
     EXPECT_EQ(designDigest(preview), digest) << "digest " << text;
 }
 
-// A GemCad design's tier lines cut into a measured stone; null when the fixture is missing.
+// A GemCad design of the test samples, its tier lines cut into a measured stone; null when it
+// cannot be read.
 std::unique_ptr<Design> gemCadStone(const char* file) {
     std::vector<std::uint8_t> bytes;
-    if (!lapizor_files::readWholeFile(testing_support::fixturePath(file), bytes)) return nullptr;
+    if (!lapizor_files::readWholeFile(testing_support::sourceDir() + "/tests/files/samples/" + file, bytes))
+        return nullptr;
     lapizor_files::AscFileData data;
     if (!lapizor_files::parseAscText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), 96, data))
         return nullptr;
@@ -140,25 +142,20 @@ TEST(SplitPreviewResult, StaysAsPinnedAndClosed) {
         {"round", -0.8, {201, 1.7999999141693157, 0.94724169818042969}, 0xe102a90710d3b8b7ull},
         {"cube", 0.5, {6, 1.4999999552965178, 1.4999999999999998}, 0x13c2ae48d3916c45ull},
         {"cube", -0.25, {6, 1.2499999813735487, 1.2500000186264517}, 0x2204a30de049f9a9ull},
-        {"gemcad/smallest-square.asc", 0.4, {16, 1.3999999666213998, 0.36338032657842967}, 0x934cb392a458c23aull},
-        {"gemcad/smallest-square.asc", -0.15, {16, 1.1500000376999391, 0.28090547490150608}, 0x5f589e8d2ab79bcaull},
-        {"gemcad/trichecker12.asc", 0.3, {50, 1.299999976754189, 0.29159918317444972}, 0x718474947314fb8aull},
-        {"gemcad/trichecker12.asc", -0.6, {50, 1.6000000000000001, 0.42206923779051631}, 0x392234e1942f7028ull},
+        {"smallest-square.asc", 0.4, {16, 1.3999999666213998, 0.36338032657842967}, 0x934cb392a458c23aull},
+        {"smallest-square.asc", -0.15, {16, 1.1500000376999391, 0.28090547490150608}, 0x5f589e8d2ab79bcaull},
+        {"trichecker12.asc", 0.3, {50, 1.299999976754189, 0.29159918317444972}, 0x718474947314fb8aull},
+        {"trichecker12.asc", -0.6, {50, 1.6000000000000001, 0.42206923779051631}, 0x392234e1942f7028ull},
     };
-    std::string missing;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.design) + " " + std::to_string(c.distance));
         std::unique_ptr<Design> design = makeDesign(c.design);
-        if (!design) {
-            missing = c.design;
-            continue;
-        }
+        ASSERT_NE(design, nullptr);
         currentDesign = design.get();
         previewElongate(c.distance);
         currentDesign = nullptr;
         expectPinnedPreview(*design, c.shape, c.digest);
     }
-    if (!missing.empty()) GTEST_SKIP() << "fixture not found: " << missing;
 }
 
 // The other previews that recut the whole stone, on the round stone: rotation (cuts only) and

@@ -12,12 +12,16 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/Design.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
+#include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -25,18 +29,12 @@
 #include "ui/UINumericEdit.h"
 #include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertyCheckbox.h"
+#include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
 
 namespace {
 
 using testing_support::TempHome;
-
-// The instruction list as the panel sees it; the mast calls keep their default (the panel).
-struct ListParts : MainViewParts {
-    bool interactive = true;
-    int selectionClears = 0;
-    void setListInteractive(bool on) override { interactive = on; }
-    void clearListSelection() override { ++selectionClears; }
-};
 
 struct TierShape {
     double angle;
@@ -68,7 +66,6 @@ protected:
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
-        setMainViewParts(&parts);
         setClientSize(1024, 768);
         view = new MainView();
         setInputRoot(view);
@@ -81,7 +78,6 @@ protected:
     {
         seams.restore();
         delete view;
-        setMainViewParts(nullptr);
         delete inputManager;
         inputManager = nullptr;
         delete focusManager;
@@ -124,7 +120,6 @@ protected:
     }
 
     TempHome home;
-    ListParts parts;
     testing_support::SeamScope seams;
     MainView* view = nullptr;
     MastView* mast = nullptr;
@@ -301,7 +296,7 @@ TEST_F(MastViewTest, TangentApplyScalesThePavilion)
     ASSERT_GE(mast->pavilionTierIndex, 0);
     EXPECT_NEAR(currentDesign->tiers[size_t(mast->pavilionTierIndex)].angle, 139, 1e-6);
     EXPECT_FALSE(mast->mainButtonEnabled());
-    mast->pavilionTangentSlider->setValue(1);  // factor 2
+    mast->pavilionTangentSlider->setValue(1); // factor 2
     EXPECT_TRUE(mast->mainButtonEnabled());
     press(mast->mainButton);
     EXPECT_EQ(mast->mode, MAST_MODE_CUT);
@@ -356,7 +351,7 @@ TEST_F(MastViewTest, TheListTakesSelectionsOutsideModesTwoFiveAndSix)
         for (const char* end : {"APPLY", "CANCEL", "undo"}) {
             SCOPED_TRACE(std::to_string(m.mode) + " " + end);
             mast->setMode(m.mode, true);
-            EXPECT_EQ(parts.interactive, m.interactive);
+            EXPECT_EQ(instructionsView->interactive, m.interactive);
             if (end[0] == 'A')
                 press(mast->mainButton);
             else if (end[0] == 'C')
@@ -364,7 +359,7 @@ TEST_F(MastViewTest, TheListTakesSelectionsOutsideModesTwoFiveAndSix)
             else
                 view->undo();
             EXPECT_EQ(mast->mode, MAST_MODE_CUT);
-            EXPECT_TRUE(parts.interactive);
+            EXPECT_TRUE(instructionsView->interactive);
         }
     }
 }
@@ -392,7 +387,8 @@ TEST_F(MastViewTest, SmallestSquareInTheToolModes)
     ASSERT_TRUE(currentDesign->prepareTangentScale());
     mast->setMode(MAST_MODE_TANGENT_RATIO, true);
     char text[32];
-    std::snprintf(text, sizeof text, mast->angleFormats[1], 180 - currentDesign->tiers[size_t(mast->pavilionTierIndex)].angle);
+    std::snprintf(text, sizeof text, mast->angleFormats[1],
+                  180 - currentDesign->tiers[size_t(mast->pavilionTierIndex)].angle);
     EXPECT_STREQ(text, "38.00");
     std::snprintf(text, sizeof text, mast->angleFormats[1], currentDesign->tiers[size_t(mast->crownTierIndex)].angle);
     EXPECT_STREQ(text, "20.00");
@@ -444,7 +440,7 @@ TEST_F(MastViewTest, LockedSplitWithoutSymmetryCannotMove)
 {
     currentDesign->girdleSymmetryCount = 1;
     mast->setMode(MAST_MODE_ROTATE_BY_INDEX, true);
-    currentDesign->girdleSymmetryCount = 1;  // as a stone without radial symmetry counts
+    currentDesign->girdleSymmetryCount = 1; // as a stone without radial symmetry counts
     toggle(mast->splitCheckbox);
     EXPECT_EQ(mast->lockedTeethPerStep(), 0);
     mast->crownRotateSlider->setValue(1);
@@ -493,7 +489,7 @@ TEST_F(MastViewTest, LayoutAt1024By768)
     EXPECT_NEAR(mast->depthSlider->cx, 768.25, 0.02);
 
     // With a meetpoint picked the angle slider and its "fine" move to the middle.
-    addCutPoint(Vec3d{0.5, 0.5, 0.5});
+    addCutPoint(Vec3d {0.5, 0.5, 0.5});
     mast->draw();
     EXPECT_NEAR(mast->angleSlider->cx, 740.5, 0.02);
     EXPECT_NEAR(mast->angleFineButton->cx, 740.5, 0.02);
@@ -509,6 +505,43 @@ TEST_F(MastViewTest, LayoutAt1024By768)
     }
     EXPECT_NEAR(mast->pavilionTangentSlider->cx, 712.75, 0.02);
     EXPECT_NEAR(mast->crownTangentSlider->cx, 768.25, 0.02);
+}
+
+TEST_F(MastViewTest, ThePanelFillsItsColumnAndItsFlashFades)
+{
+    testing_support::GlTestContext gl(1024, 768);
+    if (!gl.ok())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
+    applyTheme(false, 60);
+    gl.setUp2D(); // the shell's 2-D state; each frame then takes the canvas projection
+    const auto drawFrame = [&] {
+        beginCanvasFrame();
+        mast->draw();
+    };
+    const auto byte = [](float c) { return int(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f); };
+    // A canvas point inside the panel with no control on it, in pixels (1.28 per unit).
+    const int px = int(688 * 1.28f), py = int(300 * 1.28f);
+    frameDelta = 0;
+    mast->flash = 0;
+    drawFrame();
+    const RgbaColor& fill = themePalette[THEME_TOOL_PANEL];
+    const testing_support::Rgba8 plain = gl.pixel(px, py);
+    EXPECT_NEAR(plain.r, byte(fill.r), 2);
+    EXPECT_NEAR(plain.g, byte(fill.g), 2);
+    EXPECT_NEAR(plain.b, byte(fill.b), 2);
+    EXPECT_NE(gl.pixel(int(680 * 1.28f), py).r, plain.r) << "left of the panel";
+
+    frameDelta = 0.25f;
+    mast->setMode(MAST_MODE_CUT, true);
+    EXPECT_FLOAT_EQ(mast->flash, 1);
+    drawFrame();
+    EXPECT_FLOAT_EQ(mast->flash, 0.75f);
+    const testing_support::Rgba8 flashed = gl.pixel(px, py);
+    EXPECT_GT(std::abs(flashed.b - plain.b) + std::abs(flashed.r - plain.r), 4) << "the accent shows";
+    for (int i = 0; i < 4; ++i)
+        drawFrame();
+    EXPECT_FLOAT_EQ(mast->flash, 0);
+    frameDelta = 0;
 }
 
 } // namespace
