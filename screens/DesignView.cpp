@@ -22,6 +22,7 @@
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
+#include "ui/TintedQuad.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -40,16 +41,13 @@ constexpr float MEET_RELEASE_LIMIT_SQUARED = 100.0f;
 // Smallest block ratio the starting-ratio fields shape.
 constexpr float MIN_BLOCK_RATIO = 0.1f;
 
-void rotateAboutXDeg(Vec3f& v, float angleDeg)
+// The camera's inverse turn: by -rotationX about X, then by -rotationZ about Z (degrees).
+Vec3f unrotate(const Vec3f& v, float rotationXDeg, float rotationZDeg)
 {
-    const float c = std::cos(angleDeg * DEG_TO_RAD), s = std::sin(angleDeg * DEG_TO_RAD);
-    v = {v.x, v.y * c - v.z * s, v.y * s + v.z * c};
-}
-
-void rotateAboutZDeg(Vec3f& v, float angleDeg)
-{
-    const float c = std::cos(angleDeg * DEG_TO_RAD), s = std::sin(angleDeg * DEG_TO_RAD);
-    v = {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+    float p[3] = {v.x, v.y, v.z};
+    rotateAboutX(p, -rotationXDeg * DEG_TO_RAD);
+    rotateAboutZ(p, -rotationZDeg * DEG_TO_RAD);
+    return {p[0], p[1], p[2]};
 }
 
 // An angle brought into [0, 360) by one step of 360, as a drag moves it by little each time.
@@ -282,10 +280,8 @@ void DesignView::rayThrough(float x, float y, float halfHeight, Vec3f& origin, V
         origin = {aspect * 2 * halfHeight * (x - v.cx) / w, (v.cy - y) / hv * 2 * halfHeight, 10};
         direction = {0, 0, -1};
     }
-    rotateAboutXDeg(origin, -rotationX);
-    rotateAboutXDeg(direction, -rotationX);
-    rotateAboutZDeg(origin, -rotationZ);
-    rotateAboutZDeg(direction, -rotationZ);
+    origin = unrotate(origin, rotationX, rotationZ);
+    direction = unrotate(direction, rotationX, rotationZ);
 }
 
 // ---- Picks ----
