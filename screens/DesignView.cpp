@@ -171,7 +171,7 @@ DesignView::DesignView(UIControl* listener) : UIControlCollection(listener)
     okButton = makeButton("OK");
     for (UINumericEdit** field : {&widthField, &lengthField, &heightField}) {
         *field = new UINumericEdit(this);
-        std::snprintf((*field)->format, sizeof (*field)->format, "%s", "%.02f");
+        std::snprintf((*field)->format, sizeof(*field)->format, "%s", "%.02f");
         (*field)->flags = NUMERIC_ALLOW_POINT;
         (*field)->visible = 0;
         addChild(*field);

@@ -37,10 +37,10 @@ class UISelectEdgeMeetpointDialog;
 // Passes pointer input in its rectangle to a target control (the render panel's small image).
 class UIProxyRect : public UIControl {
 public:
-    explicit UIProxyRect(UIControl* listener) : UIControl(listener) {}
+    explicit UIProxyRect(UIControl* listener) : UIControl(listener) { }
     // Enabled, with a target and the point inside (edges included): the target's own hit test.
     UIControl* hitTest(int pointer, float x, float y) override;
-    void draw() override {}
+    void draw() override { }
 
     UIRect rect;
     UIControl* target = nullptr; // not owned

@@ -141,9 +141,9 @@ void DesignView::placeButtons()
     clearMeetsButton->caption = clearCaption;
     startingRatiosButton->caption = expanded ? "Set Starting|Ratios..." : "Set Starting Ratios...";
 
-    for (UIImageSelector* button : {solidButton, wireframeButton, hiddenLinesButton, addMeetButton, clearMeetsButton,
-                                    addButton, deleteFacetButton, frostFacetButton, startingRatiosButton,
-                                    cancelButton, okButton}) {
+    for (UIImageSelector* button :
+         {solidButton, wireframeButton, hiddenLinesButton, addMeetButton, clearMeetsButton, addButton,
+          deleteFacetButton, frostFacetButton, startingRatiosButton, cancelButton, okButton}) {
         button->captionSize = tiny;
         const bool twoLines = button->caption.find('|') != std::string::npos;
         button->captionOffsetY = twoLines ? -tiny / 2 : 0;
@@ -170,7 +170,8 @@ void DesignView::draw()
         startingRatiosMode = false;
     const RgbaColor& panel = themePalette[THEME_PANEL];
     const RgbaColor textColour =
-        themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? THEME_CLOSE_TINT_BRIGHT_PANEL : THEME_CLOSE_TINT_DARK_PANEL];
+        themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? THEME_CLOSE_TINT_BRIGHT_PANEL
+                                                                  : THEME_CLOSE_TINT_DARK_PANEL];
     stepTransition();
     placeButtons();
     drawBackground(textColour);
@@ -366,7 +367,7 @@ void DesignView::drawMarkers(float k)
             drawOctahedron(toVec3f(calc->pickedPoints[i]), k, paletteWithAlpha(THEME_ACCENT_ALPHA30, 0.5f));
     }
     if (edgePointShown) {
-        const Vec3f p{edgePoint[0], edgePoint[1], edgePoint[2]};
+        const Vec3f p {edgePoint[0], edgePoint[1], edgePoint[2]};
         drawOctahedron(p, 0.3f * k, themePalette[THEME_WIREFRAME]);
         drawOctahedron(p, k, paletteWithAlpha(THEME_ACCENT_ALPHA30, 0.4f));
     }
@@ -487,7 +488,8 @@ void DesignView::drawCrosshair()
         const float d = std::min(0.2f * rect.width(), 4 * uiRowUnit), e = 0.707f * d;
         const int col = px < rect.x1 + 0.33f * rect.width() ? 0 : px < rect.x1 + 0.67f * rect.width() ? 1 : 2;
         const int row = py < rect.y1 + 0.33f * rect.height() ? 0 : py < rect.y1 + 0.67f * rect.height() ? 1 : 2;
-        const float offsets[3][3][2] = {{{e, e}, {d, 0}, {e, -e}}, {{0, d}, {e, e}, {0, -d}}, {{-e, e}, {-d, 0}, {-e, -e}}};
+        const float offsets[3][3][2] = {
+            {{e, e}, {d, 0}, {e, -e}}, {{0, d}, {e, e}, {0, -d}}, {{-e, e}, {-d, 0}, {-e, -e}}};
         hx = px + offsets[col][row][0];
         hy = py + offsets[col][row][1];
     }
@@ -496,7 +498,8 @@ void DesignView::drawCrosshair()
     handleOffset[0] = hx - px;
     handleOffset[1] = hy - py;
     const float len = std::hypot(handleOffset[0], handleOffset[1]);
-    const float sx = len > 0 ? px + 10 * handleOffset[0] / len : px, sy = len > 0 ? py + 10 * handleOffset[1] / len : py;
+    const float sx = len > 0 ? px + 10 * handleOffset[0] / len : px,
+                sy = len > 0 ? py + 10 * handleOffset[1] / len : py;
     glLineWidth(2);
     drawLine2D(sx, sy, hx, hy, outline.r, outline.g, outline.b, outline.a);
     glLineWidth(1);

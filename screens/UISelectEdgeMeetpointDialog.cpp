@@ -127,7 +127,8 @@ void UISelectEdgeMeetpointDialog::layoutWindow()
         p.setGeometry(win.x1 + m + 0.1f * k + 0.2f * k * float(i), tb + 2 * m + s / 2, 0.19f * k, s);
         const bool lit = presetLit(i);
         p.tint = themePalette[lit ? THEME_ACCENT : THEME_BUTTON_FACE];
-        p.setCaption(PRESET_CAPTIONS[i], uiSmallTextSize, themePalette[lit ? THEME_BUTTON_CAPTION_LIT : THEME_BUTTON_CAPTION]);
+        p.setCaption(PRESET_CAPTIONS[i], uiSmallTextSize,
+                     themePalette[lit ? THEME_BUTTON_CAPTION_LIT : THEME_BUTTON_CAPTION]);
         p.captionOffsetY = -uiSmallTextSize / 2;
     }
     addButton->setGeometry(win.x2 - 0.1f * k - m, win.y2 - 2 * m - s / 2, 0.2f * k, s);

@@ -54,6 +54,6 @@ public:
     UIRect& titleRect = frame.titleBar;
     uint8_t& dragging = frame.dragging;
     bool added = false;
-    Vec3f edgeStart{0, 0, 0};
-    Vec3f edgeEnd{0, 0, 0};
+    Vec3f edgeStart {0, 0, 0};
+    Vec3f edgeEnd {0, 0, 0};
 };

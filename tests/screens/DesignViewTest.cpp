@@ -265,7 +265,7 @@ TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
     ASSERT_GE(pavilion, 0);
     currentDesign->tiers[0].facets[0].mark = FACET_MARK_SELECTED; // cleared by the pick
     tap(viewport().cx, viewport().cy);
-    ASSERT_EQ(neighbours().rowsOfTier, std::vector<int>{currentDesign->tiers[std::size_t(pavilion)].id});
+    ASSERT_EQ(neighbours().rowsOfTier, std::vector<int> {currentDesign->tiers[std::size_t(pavilion)].id});
     for (Design* d : {currentDesign, &currentDesign->getScratch()}) {
         for (std::size_t t = 0; t < d->tiers.size(); ++t)
             for (std::size_t f = 0; f < d->tiers[t].facets.size(); ++f) {
@@ -309,7 +309,7 @@ TEST_F(DesignViewTest, WheelDragAndDoubleTapMoveTheCamera)
         int notches;
         float expected;
     };
-    for (const Zoom& z : {Zoom{1.4f, 3, 1.5f}, Zoom{1.4f, -14, 0.1f}, Zoom{1.4f, -3, 1.1f}}) {
+    for (const Zoom& z : {Zoom {1.4f, 3, 1.5f}, Zoom {1.4f, -14, 0.1f}, Zoom {1.4f, -3, 1.1f}}) {
         SCOPED_TRACE(z.notches);
         dv->zoom = z.start;
         inputManager->dispatchWheel(z.notches, cx, cy);
@@ -397,8 +397,8 @@ TEST_F(DesignViewTest, TheZoomRatioSettingAndItsUnusableValues)
         float ratio;
         float minZoom;
     };
-    const Case cases[] = {{10, 0.1f}, {4, 0.25f},        {0, 0.1f},       {-3, 0.1f},
-                          {0.5f, 0.1f}, {1, 0.1f},       {NAN, 0.1f},     {INFINITY, 0.1f}};
+    const Case cases[] = {{10, 0.1f},   {4, 0.25f}, {0, 0.1f},   {-3, 0.1f},
+                          {0.5f, 0.1f}, {1, 0.1f},  {NAN, 0.1f}, {INFINITY, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);
         EXPECT_FLOAT_EQ(minZoomFromRatio(c.ratio), c.minZoom);
@@ -418,13 +418,11 @@ TEST_F(DesignViewTest, DisplayTogglesKeepOneOfSolidAndWireframe)
         UIImageSelector* DesignView::*button;
         bool solid, wireframe, hidden;
     };
-    const Step steps[] = {{&DesignView::solidButton, false, true, false},
-                          {&DesignView::wireframeButton, false, true, false},
-                          {&DesignView::solidButton, true, true, false},
-                          {&DesignView::wireframeButton, true, false, false},
-                          {&DesignView::solidButton, true, false, false},
-                          {&DesignView::wireframeButton, true, true, false},
-                          {&DesignView::hiddenLinesButton, true, true, true}};
+    const Step steps[] = {
+        {&DesignView::solidButton, false, true, false},    {&DesignView::wireframeButton, false, true, false},
+        {&DesignView::solidButton, true, true, false},     {&DesignView::wireframeButton, true, false, false},
+        {&DesignView::solidButton, true, false, false},    {&DesignView::wireframeButton, true, true, false},
+        {&DesignView::hiddenLinesButton, true, true, true}};
     int i = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(i++);
@@ -529,7 +527,8 @@ TEST_F(DesignViewTest, MeetButtonsCaptionsAndTheDepthAfterClearing)
         bool addMeet, clear;
         const char* caption;
     };
-    const Case cases[] = {{0, true, false, "Clear 0 meet"}, {1, true, true, "Clear 1 meet"}, {2, false, true, "Clear 2 meets"}};
+    const Case cases[] = {
+        {0, true, false, "Clear 0 meet"}, {1, true, true, "Clear 1 meet"}, {2, false, true, "Clear 2 meets"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked);
         currentCutCalculator->pickedCount = c.picked;
@@ -540,11 +539,11 @@ TEST_F(DesignViewTest, MeetButtonsCaptionsAndTheDepthAfterClearing)
     }
     press(dv->clearMeetsButton);
     EXPECT_EQ(currentCutCalculator->pickedCount, 0);
-    EXPECT_EQ(neighbours().depths, std::vector<double>{2.0});
+    EXPECT_EQ(neighbours().depths, std::vector<double> {2.0});
 
     // Add Meet empties the pending cuts; in touch mode the crosshair starts in the middle.
     touchMode = 1;
-    currentDesign->pendingCuts.push_back(CutPlane{});
+    currentDesign->pendingCuts.push_back(CutPlane {});
     press(dv->addMeetButton);
     EXPECT_TRUE(dv->meetMode);
     EXPECT_TRUE(currentDesign->pendingCuts.empty());
@@ -581,7 +580,8 @@ TEST_F(DesignViewTest, TouchMeetModeMovesTheCrosshairByItsHandleAndAddPicksThere
     dv->rotationZ = 0;
     const UIRect v = viewport();
     const float unit = v.height() / (2 * dv->zoom);
-    const float x = v.cx + unit * float(currentDesign->metrics.maxX), y = v.cy + unit * float(currentDesign->metrics.maxY);
+    const float x = v.cx + unit * float(currentDesign->metrics.maxX),
+                y = v.cy + unit * float(currentDesign->metrics.maxY);
     dv->hoverPoint[0] = x;
     dv->hoverPoint[1] = y;
     press(dv->addButton);
@@ -631,8 +631,9 @@ TEST_F(DesignViewTest, MeasurementLinesOfTheFixture)
         return;
     const DesignMetrics& m = currentDesign->getScratch().metrics;
     const std::string cube = std::string("Vol/W") + char(179) + " = 0.232";
-    EXPECT_EQ(designMeasurementLines(m, true), (std::vector<std::string>{"L/W = 1.000", cube, "12 + 4 girdles = 16 facets"}));
-    EXPECT_EQ(designMeasurementLines(m, false), (std::vector<std::string>{"L/W = 1.000", "16 facets"}));
+    EXPECT_EQ(designMeasurementLines(m, true),
+              (std::vector<std::string> {"L/W = 1.000", cube, "12 + 4 girdles = 16 facets"}));
+    EXPECT_EQ(designMeasurementLines(m, false), (std::vector<std::string> {"L/W = 1.000", "16 facets"}));
     dv->placeButtons();
     EXPECT_FALSE(dv->startingRatiosButton->visible) << "only for the initial blank";
 }
@@ -684,9 +685,9 @@ TEST_F(DesignViewDrawTest, TheCrosshairsHandleSitsTowardTheMiddleOfTheView)
         float fx, fy; // place in the view, 0..1
         float dx, dy;
     };
-    const Case cases[] = {{0.1f, 0.1f, e, e},   {0.1f, 0.5f, d, 0},  {0.1f, 0.9f, e, -e},
-                          {0.5f, 0.1f, 0, d},   {0.5f, 0.5f, e, e},  {0.5f, 0.9f, 0, -d},
-                          {0.9f, 0.1f, -e, e},  {0.9f, 0.5f, -d, 0}, {0.9f, 0.9f, -e, -e}};
+    const Case cases[] = {{0.1f, 0.1f, e, e},  {0.1f, 0.5f, d, 0},  {0.1f, 0.9f, e, -e},
+                          {0.5f, 0.1f, 0, d},  {0.5f, 0.5f, e, e},  {0.5f, 0.9f, 0, -d},
+                          {0.9f, 0.1f, -e, e}, {0.9f, 0.5f, -d, 0}, {0.9f, 0.9f, -e, -e}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fx << " " << c.fy);
         dv.hoverPoint[0] = r.x1 + c.fx * r.width();
@@ -760,7 +761,7 @@ protected:
         int closed = 0;
         bool onEvent(UIControl*, UIEventCode code, int64_t) override { return closed += code == EVENT_CLOSED, true; }
         UIControl* hitTest(int, float, float) override { return nullptr; }
-        void draw() override {}
+        void draw() override { }
     } root;
     UISelectEdgeMeetpointDialog* dialog = new UISelectEdgeMeetpointDialog(&root);
 };
