@@ -18,6 +18,7 @@
 #include "screens/DesignView.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
+#include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
@@ -277,6 +278,7 @@ MainView::MainView()
         currentDesign = new Design();
     if (!basicCutCalculator)
         createCutCalculators();
+    createViews();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     // The views, before the menu titles in the children's order.
@@ -292,6 +294,14 @@ MainView::MainView()
     designModified = false;
     layout();
     undoRing.release();
+}
+
+void MainView::createViews()
+{
+    indexWheelView = new IndexWheelView(this);
+    addChild(indexWheelView);
+    for (UIControl* field : indexWheelView->tabFields())
+        tabOrder.push_back(field);
 }
 
 void MainView::createMenus()
@@ -350,6 +360,8 @@ void MainView::deleteOwned()
 {
     delete mastView;
     mastView = nullptr;
+    delete indexWheelView;
+    indexWheelView = nullptr;
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
         delete menuTitles[m];
@@ -555,6 +567,8 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (indexWheelView)
+        indexWheelView->layout();
     if (instructionsView)
         instructionsView->layout();
     if (designView)

@@ -13,6 +13,7 @@
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
+#include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
@@ -123,6 +124,8 @@ bool MainView::openDesign(const std::string& path)
         return false;
     }
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     currentDesignPath = path;
     designModified = false;
@@ -133,6 +136,8 @@ bool MainView::openDesign(const std::string& path)
 void MainView::designLoadedWithoutFile()
 {
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
     currentDesignPath.clear();
@@ -209,6 +214,8 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
+        if (indexWheelView)
+            indexWheelView->reset();
         if (instructionsView)
             instructionsView->reset();
         parts.resetViews();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The instructions list in the real program under a private Xvfb, driven by real clicks and keys:
 # the heading bands, deleting, dragging, re-cutting and noting a tier of smallest-square.asc, the
-# expand button, and screenshots in both themes. Saves are answered through
-# LAPIZOR_TEST_DIALOG_ANSWER and read back with Python's XML reader. Window 1024 x 768 at UI scale
-# 1: a canvas unit is 1.28 pixels.
+# expand button, screenshots in both themes, and the frost slider of ENABLE_FROSTING_SLIDER.
+# Saves are answered through LAPIZOR_TEST_DIALOG_ANSWER and read back with Python's XML reader.
+# Window 1024 x 768 at UI scale 1: a canvas unit is 1.28 pixels.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -31,13 +31,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 check() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi; }
 
-# new_home THEME: a home folder with RootPath set and a 1024 x 768 window at UI scale 1.
+# new_home THEME [SETTING_LINE]: a home folder with RootPath set and a 1024 x 768 window at UI
+# scale 1, and the further settings line when given.
 new_home() {
   local home
   home=$(mktemp -d -p "$work")
   mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents/Lapizor"
   printf 'S RootPath %s/Documents/\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
   printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\nS THEME %s\n' "$1" >"$home/Documents/Lapizor/config"
+  [ -z "${2:-}" ] || printf '%s\n' "$2" >>"$home/Documents/Lapizor/config"
   echo "$home"
 }
 
@@ -176,6 +178,46 @@ for theme in Dark Light; do
   [ "$(pixel 690 450)" != "$area" ] && pass "$theme: the list ends before x 690" || fail "$theme: the list reaches x 690"
   stop_app
 done
+
+# frostings HOME: Ctrl+S as save does, then each saved tier as "angle:frostings" (its facets'
+# distinct frostings, two decimals, joined by "/").
+frostings() {
+  save "$1" >/dev/null
+  python3 - "$1/current.lpz" <<'PY'
+import sys, xml.etree.ElementTree as ET
+try:
+    root = ET.parse(sys.argv[1]).getroot()
+except Exception as e:
+    print("unreadable"); sys.exit(0)
+tiers = []
+for t in root.iter("tier"):
+    values = sorted({"%.2f" % float(f.get("frosting") or 0) for f in t.iter("facet")})
+    tiers.append("%d:%s" % (round(float(t.get("angle"))), "/".join(values)))
+print(" ".join(tiers))
+PY
+}
+
+# With ENABLE_FROSTING_SLIDER a slider stands over the seventh button (x 190..283, y 562..596):
+# its track runs over x 194..239 on y 569..589, the number field to its right.
+home=$(new_home Dark "B ENABLE_FROSTING_SLIDER TRUE")
+start_app "$home" "$design"
+if wid=$(wait_window); then
+  sleep 1
+  click 100 192.5 # the first crown row, the 20° tier
+  sleep 0.3
+  click 205.25 579 # a quarter along the track
+  shot "frost-quarter"
+  check "frost slider: a quarter" "$(frostings "$home")" "90:0.00 142:0.00 20:0.25 10:0.00"
+  drag 200 579 300 579 # past the track's right end
+  shot "frost-full"
+  check "frost slider: past the end" "$(frostings "$home")" "90:0.00 142:0.00 20:1.00 10:0.00"
+  click 100 192.5 # deselected: the panel and the slider slide away
+  sleep 0.5
+  shot "frost-away"
+  stop_app
+else
+  fail "frost slider: no window (stderr: $(cat "$home/stderr"))"
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
