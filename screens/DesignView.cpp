@@ -636,3 +636,9 @@ void DesignViewNeighboursSeam::None::setMastDepthSlider(double depth)
     if (mastView && mastView->depthSlider)
         mastView->depthSlider->setValue(float(depth));
 }
+
+void MainViewParts::setMarkerFade(float fade)
+{
+    if (designView)
+        designView->markerFade = fade;
+}

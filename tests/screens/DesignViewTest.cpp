@@ -738,6 +738,13 @@ TEST(DesignViewRing, TicksLabelsAndFade)
     EXPECT_EQ(stepMarkerFade(0.3f, 1, true), 2.0f) << "held in meet mode";
 }
 
+TEST_F(DesignViewTest, TheMainScreensPartsSetTheMarkerFade)
+{
+    MainViewParts parts; // the defaults, which reach the views the main screen owns
+    parts.setMarkerFade(2);
+    EXPECT_EQ(dv->markerFade, 2.0f);
+}
+
 // The dialog made before the first resize (virtualHeight 480, so centred at (400, 240)), then
 // laid out in the 1024 x 768 window.
 class EdgeDialogTest : public testing::Test {
