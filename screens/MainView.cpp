@@ -15,6 +15,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "platform/GlWindow.h"
 #include "platform/ShellRequests.h"
+#include "screens/DesignView.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/IndexWheelView.h"
@@ -152,7 +153,7 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    const DesignEditContext edit {view.editedTierIndex, view.tierEditBackup.get()};
+    const DesignEditContext edit{view.editedTierIndex, view.tierEditBackup.get()};
     currentDesign->previewCuts(true, true, &edit);
 }
 
@@ -284,6 +285,8 @@ MainView::MainView()
     instructionsView = new InstructionsView(this);
     addChild(instructionsView);
     listPanel = instructionsView;
+    designView = new DesignView(this);
+    addChild(designView);
     mastView = new MastView(this);
     addChild(mastView);
     createMenus();
@@ -368,6 +371,8 @@ void MainView::deleteOwned()
     children.clear();
     delete instructionsView;
     listPanel = nullptr;
+    delete designView;
+    designView = nullptr;
     for (UIMessageDialog** d :
          {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
         delete *d;
@@ -417,6 +422,10 @@ bool MainView::handleExpand(UIControl* sender)
 {
     if (sender && sender == instructionsView) {
         setViewMode(instructionsView->expanded ? VIEW_MODE_ALL : VIEW_MODE_INSTRUCTIONS);
+        return true;
+    }
+    if (sender && sender == designView) {
+        setViewMode(designView->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN);
         return true;
     }
     const int mode = mainViewParts().expandRequest(sender, currentViewMode);
@@ -544,6 +553,10 @@ void MainView::setViewMode(int mode)
     currentViewMode = mode;
     mainViewParts().applyViewMode(mode);
     setInstructionsViewLayout(mode == VIEW_MODE_INSTRUCTIONS);
+    if (designView) {
+        designView->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
+        setDesignViewLayout(mode == VIEW_MODE_DESIGN);
+    }
     if (listPanel)
         listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
     for (MenuItem& item : menus[MENU_VIEW]->items)
@@ -558,6 +571,8 @@ void MainView::layout()
         indexWheelView->layout();
     if (instructionsView)
         instructionsView->layout();
+    if (designView)
+        designView->layout();
     if (mastView)
         mastView->layout();
     mainViewParts().layoutViews();

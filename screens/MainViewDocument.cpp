@@ -9,6 +9,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/model/StringUtil.h"
 #include "platform/DocumentsRoot.h"
+#include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
@@ -218,6 +219,8 @@ void MainView::resetAfterLoad()
         if (instructionsView)
             instructionsView->reset();
         parts.resetViews();
+        if (designView)
+            designView->resetView();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
         parts.resetMastTool(true);
