@@ -27,6 +27,8 @@
 #include "ui/UIEditCtrl.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
+#include "ui/UINumericEdit.h"
+#include "ui/UIPropertySlider.h"
 #include "ui/UIVerticalScrollbar.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
@@ -139,7 +141,17 @@ InstructionsView::InstructionsView(UIControl* listener) : UIControlCollection(li
         tierButtons[j]->visible = 0;
         addChild(tierButtons[j]);
     }
-    frostSliderEnabled = appConfig && appConfig->getBool("ENABLE_FROSTING_SLIDER", false);
+    if (appConfig && appConfig->getBool(ENABLE_FROSTING_SLIDER, false)) {
+        UIClickRect* frosted = tierButtons[TIER_BUTTON_FROSTED];
+        frosted->label = "";
+        frosted->enabled = 0;
+        frostSlider = new UIPropertySlider(this, "");
+        frostSlider->maximum = 100;
+        frostSlider->integerMode = 1; // shown as "%.0f"
+        copyText(frostSlider->field->suffix, "%");
+        frostSlider->visible = 0;
+        addChild(frostSlider);
+    }
     updateBanner = new UIClickRect(this);
     addChild(updateBanner);
 
@@ -237,6 +249,8 @@ void InstructionsView::placeChildren()
         // With the panel away the buttons have no area.
         b->visible = buttonPanelOffset > 0 ? 1 : 0;
     }
+    if (frostSlider)
+        frostSlider->visible = buttonPanelOffset > 0 ? 1 : 0;
     if (updateShown())
         updateBanner->rect.set(rect.x1, rect.y2, rect.x2, rect.y2 + uiRowUnit);
 }
@@ -624,6 +638,32 @@ void InstructionsView::toggleFrosted()
     requestRender();
 }
 
+// The frost slider's share (0..1) for every facet of the tier, in the design and in its scratch,
+// each under its own lock. No undo snapshot: a drag sets it at every step.
+void InstructionsView::setTierFrosting(float frosting)
+{
+    const int t = selectedTierIndex();
+    if (t < 0)
+        return;
+    setModified();
+    Design& d = *currentDesign;
+    {
+        MutexGuard guard(d.lock);
+        for (Facet& facet : d.tiers[size_t(t)].facets)
+            facet.frosting = frosting;
+        d.buildMesh();
+    }
+    Design& scratch = d.getScratch();
+    {
+        MutexGuard guard(scratch.lock);
+        if (Tier* st = scratchTier(t))
+            for (Facet& facet : st->facets)
+                facet.frosting = frosting;
+        scratch.buildMesh();
+    }
+    requestRender();
+}
+
 void InstructionsView::commitNote()
 {
     // The edit buffer holds every key typed, also those since the field last drew.
@@ -657,6 +697,11 @@ bool InstructionsView::onEvent(UIControl* sender, UIEventCode code, int64_t valu
     if (sender == scrollbar)
         return true;
     followMastMode();
+    if (frostSlider && sender == frostSlider) {
+        if (code == EVENT_CHANGED && interactive)
+            setTierFrosting(frostSlider->getValue() / 100.0f);
+        return true;
+    }
     if (sender == noteField) {
         if (code == EVENT_CHANGED && !noteField->editing)
             commitNote();
@@ -892,8 +937,8 @@ void InstructionsView::drawButtons()
     for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
         const UIClickRect* b = tierButtons[j];
         const bool dimmed = blank && (j == TIER_BUTTON_SHOW_HIDE || j == TIER_BUTTON_DELETE);
-        const bool latched =
-            (j == TIER_BUTTON_PREFORM && tier && tier->guide) || (j == TIER_BUTTON_FROSTED && allFrosted);
+        const bool latched = (j == TIER_BUTTON_PREFORM && tier && tier->guide) ||
+                             (j == TIER_BUTTON_FROSTED && allFrosted && !frostSlider);
         const float a = dimmed ? 0.4f : 1.0f;
         const UIRect face(b->rect.x1 + 1, b->rect.y1 + 1, b->rect.x2 - 1, b->rect.y2 - 1);
         bindAtlas();
@@ -908,6 +953,29 @@ void InstructionsView::drawButtons()
         uiFont->drawTextLines(face.cx, textTop, uiSmallTextSize, b->label, 1);
         resetFontColour();
     }
+    drawFrostSlider();
+}
+
+// Over the seventh button: the slider's track and field row centred on the button, its empty
+// label row above; it answers presses only inside the button, so the button above keeps its own.
+void InstructionsView::drawFrostSlider()
+{
+    if (!frostSlider)
+        return;
+    const int t = selectedTierIndex();
+    if (t >= 0 && !frostSlider->dragging) {
+        // The knob follows the tier, also after an undo or a load.
+        const std::vector<Facet>& facets = currentDesign->tiers[size_t(t)].facets;
+        float sum = 0;
+        for (const Facet& facet : facets)
+            sum += facet.frosting;
+        frostSlider->reportOnSet = 0;
+        frostSlider->setValue(facets.empty() ? 0.0f : 100.0f * sum / float(facets.size()));
+        frostSlider->reportOnSet = 1;
+    }
+    const UIRect& b = tierButtons[TIER_BUTTON_FROSTED]->rect;
+    frostSlider->drawAt(b.x1, b.cy - 1.5f * uiRowUnit, b.width());
+    frostSlider->rowRect = b;
 }
 
 void InstructionsView::writeTestRects() const

@@ -23,6 +23,7 @@
 class UIClickRect;
 class UIEditCtrl;
 class UIImageSelector;
+class UIPropertySlider;
 class UIVerticalScrollbar;
 
 // What the list asks of the screens built above it. Implemented by the index wheel and the game
@@ -55,6 +56,10 @@ enum TierButton : int {
     TIER_BUTTON_MORE = 7,
     TIER_BUTTON_COUNT = 8,
 };
+
+// The setting that puts a frost slider (0..100 %) in place of the "Frosted" button; read when the
+// list is built.
+constexpr const char* ENABLE_FROSTING_SLIDER = "ENABLE_FROSTING_SLIDER";
 
 // The texts that open the game when committed as a note (compared without regard to case).
 constexpr const char* NOTE_GAME_WORDS[2] = {"homehomeenterentertabalttabaltqz", "hheetataqz"};
@@ -111,9 +116,9 @@ public:
     UIClickRect* tierButtons[TIER_BUTTON_COUNT] = {};
     float buttonPanelOffset = 0;
     UIClickRect* updateBanner = nullptr;
-    // The frost slider of ENABLE_FROSTING_SLIDER is not built: the setting is read and the
-    // "Frosted" button stays.
-    bool frostSliderEnabled = false;
+    // Only with ENABLE_FROSTING_SLIDER: drawn over the seventh button, which then has no caption
+    // and is disabled. Null otherwise.
+    UIPropertySlider* frostSlider = nullptr;
     UIRect pavilionHeadingRect, crownHeadingRect;
 
     // Drag state.
@@ -139,6 +144,8 @@ private:
     void toggleVisible();
     void togglePreform();
     void toggleFrosted();
+    void setTierFrosting(float frosting);
+    void drawFrostSlider();
     void commitNote();
     void placeChildren();
     void drawHeading(const char* text, UIRect& band, float y, bool accent);

@@ -164,6 +164,8 @@ public:
     UINotesEditor* notesEditor = nullptr;
 
 private:
+    // The views of the screen, in their order (the index wheel; the others as they come).
+    void createViews();
     void createMenus();
     void createMessageDialogs();
     void deleteOwned();

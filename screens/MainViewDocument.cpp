@@ -9,9 +9,11 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/model/StringUtil.h"
 #include "platform/DocumentsRoot.h"
+#include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
+#include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "screens/UICuttingAssistant.h"
@@ -123,6 +125,8 @@ bool MainView::openDesign(const std::string& path)
         return false;
     }
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     currentDesignPath = path;
     designModified = false;
@@ -133,6 +137,8 @@ bool MainView::openDesign(const std::string& path)
 void MainView::designLoadedWithoutFile()
 {
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
     currentDesignPath.clear();
@@ -209,9 +215,13 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
+        if (indexWheelView)
+            indexWheelView->reset();
         if (instructionsView)
             instructionsView->reset();
         parts.resetViews();
+        if (designView)
+            designView->resetView();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
         parts.resetMastTool(true);

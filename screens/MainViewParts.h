@@ -34,11 +34,12 @@ public:
     virtual ~MainViewParts() = default;
 
     // ---- Mast panel ----
-    // MastView::mode (MastMode); 0 without a panel.
-    virtual int mastMode() { return 0; }
-    virtual void setMastMode(int mode, bool flash) { }
+    // MastView::mode (MastMode); 0 without a panel. By default these reach `mastView` while it
+    // exists (screens/MastView.cpp).
+    virtual int mastMode();
+    virtual void setMastMode(int mode, bool flash);
     // MastView::resetTool; with the angle reset it is the reset after a load.
-    virtual void resetMastTool(bool resetAngle) { }
+    virtual void resetMastTool(bool resetAngle);
 
     // ---- Views ----
     // Visibility and expanded layouts of a view mode (index wheel and mast are always shown).
@@ -58,6 +59,10 @@ public:
     virtual void deleteSelectedTier() { }
     // The list's selected row becomes -1 and its note field hides (when the list allows it).
     virtual void clearListSelection() { }
+    // DesignView::markerFade: the design view shows the lap planes and fades them from this value
+    // (the index wheel sets 2 after every change of an index value). By default it reaches
+    // `designView` while it exists (screens/DesignView.cpp).
+    virtual void setMarkerFade(float fade);
 
     // ---- Dialogs and tools ----
     virtual void showTool(MainTool tool) { }

@@ -20,18 +20,37 @@ fi
 
 work=$2
 shots=${3:-$work/shots}
-mkdir -p "$shots"
+mkdir -p "$shots" "$work/bin"
 program="$build/bin/lapizor"
 design="$here/../shared/fixtures/gemcad/smallest-square.asc"
 [ -f "$design" ] || design="$here/tests/files/samples/smallest-square.asc"
-source "$here/scripts/window-test-helpers.sh"
+failures=0
+pid=
+source "$here/scripts/window-test-lib.sh"
+
+same() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi; }
+pixel() {
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  # shellcheck disable=SC2046
+  set -- $(canvas "$1" "$2")
+  convert "$work/shot.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+# A design left modified asks before quitting: after a grace period the program is killed.
+quit_app() {
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+trap 'if [ -n "$pid" ]; then quit_app; fi' EXIT
 
 # save HOME: Ctrl+S (also under a dialog); the first save of the .asc goes to Save As, answered
 # with HOME/current.lpz, later ones rewrite that file.
 save() {
-  echo "$1/current.lpz" >"$1/answer"
+  answer "$1/current.lpz"
   rm -f "$1/current.lpz"
-  key ctrl+s
+  xdotool key --window "$wid" ctrl+s
   for _ in $(seq 1 100); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
   sleep 0.3
 }
@@ -52,92 +71,79 @@ else:
 PY
 }
 
-# at HOME LABEL: the centre of the rectangle the program reported under that label.
-at() {
-  awk -v label="$2" '{ l = $5; for (i = 6; i <= NF; i++) l = l " " $i; if (l == label) { print ($1 + $3) / 2, ($2 + $4) / 2; exit } }' "$1/rects"
-}
-tap() {
-  local c
-  c=$(at "$1" "$2")
-  if [ -z "$c" ]; then fail "no rectangle '$2'"; return 0; fi
-  set -- $c
-  click "$1" "$2"
-}
-# type_into HOME LABEL TEXT: one press focuses the field with all of its text selected; the typed
+# type_into LABEL TEXT: one press focuses the field with all of its text selected; the typed
 # text replaces it and Enter ends the edit.
 type_into() {
-  tap "$1" "$2"
-  xdotool type --window "$wid" --delay 8 "$3"
-  key Return
+  click_rect "$1" || return 0
+  xdotool type --window "$wid" --delay 8 "$2"
+  xdotool key --window "$wid" Return
+  sleep 0.3
 }
 
-trap 'if [ -n "$pid" ]; then stop_app; fi' EXIT
-
 for theme in ${LAPIZOR_THEMES:-Dark Light}; do
-  home=$(new_home "$theme")
-  start_app "$home" "$design"
-  if ! wid=$(wait_window); then
+  home=$(new_home "S THEME $theme")
+  if ! start_app "$home" "$design"; then
     fail "$theme: no window (stderr: $(cat "$home/stderr"))"
     continue
   fi
-  sleep 1
 
   # ---- Info / Comments (Edit menu) ----
-  click 64 12
-  click 113 259
+  menu_item Edit 8
   shot "notes-open-$theme"
-  [ -n "$(at "$home" "Notes header 1")" ] && pass "$theme: opens in Header 1" || fail "$theme: not in Header 1 mode"
-  tap "$home" "Notes mode"
-  click 156 199  # "Author/Date", the drop-down's first row over the box
-  type_into "$home" "Notes author" "Ann Cutter"
-  type_into "$home" "Notes date" "Dec 2026"
-  type_into "$home" "Notes size min" "5.4"
-  type_into "$home" "Notes size max" "7.5"
-  tap "$home" "Notes shape"
-  click 249 356  # "Oval", the third row of the drop-down below the box's top
+  wait_rect "Notes header 1" && pass "$theme: opens in Header 1" || fail "$theme: not in Header 1 mode"
+  click_rect "Notes mode"
+  click_at 156 199 # "Author/Date", the drop-down's first row over the box
+  type_into "Notes author" "Ann Cutter"
+  type_into "Notes date" "Dec 2026"
+  type_into "Notes size min" "5.4"
+  type_into "Notes size max" "7.5"
+  click_rect "Notes shape"
+  click_at 249 356 # "Oval", the drop-down's third row from the box's top
   footer=$(printf 'f%.0s' $(seq 1 300))
-  type_into "$home" "Notes footer 1" "$footer"
+  type_into "Notes footer 1" "$footer"
   shot "notes-filled-$theme"
-  tap "$home" "Set"
-  shot "notes-set-$theme"
+  click_rect "Set"
   save "$home"
-  check "$theme: author" "$(saved "$home" author)" "Ann Cutter"
-  check "$theme: date" "$(saved "$home" date)" "Dec 2026"
-  check "$theme: no header1 beside them" "$(saved "$home" header1)" ""
-  check "$theme: sizes" "$(saved "$home" size_min) $(saved "$home" size_max)" "5 8"
-  check "$theme: shape" "$(saved "$home" shape)" "Oval"
-  check "$theme: footer cut to 255" "$(saved "$home" footer1)" "$(printf 'f%.0s' $(seq 1 255))"
+  same "$theme: author" "$(saved "$home" author)" "Ann Cutter"
+  same "$theme: date" "$(saved "$home" date)" "Dec 2026"
+  same "$theme: no header1 beside them" "$(saved "$home" header1)" ""
+  same "$theme: sizes" "$(saved "$home" size_min) $(saved "$home" size_max)" "5 8"
+  same "$theme: shape" "$(saved "$home" shape)" "Oval"
+  same "$theme: footer cut to 255" "$(saved "$home" footer1)" "$(printf 'f%.0s' $(seq 1 255))"
   grep -q '^S AUTHOR_NAME Ann Cutter$' "$home/Documents/Lapizor/config" && pass "$theme: AUTHOR_NAME" \
     || fail "$theme: config: $(grep AUTHOR "$home/Documents/Lapizor/config")"
 
   # ---- Cutting Assistant (Tools menu) ----
-  click 165 12
-  click 203 148
-  sleep 1
+  menu_item Tools 4
+  wait_rect "Next Facet" || fail "$theme: the assistant did not open"
+  sleep 0.5
   shot "assistant-begin-$theme"
   begin=$(pixel 167 120)
-  tap "$home" "Next Facet"
+  click_rect "Next Facet"
   shot "assistant-first-facet-$theme"
   facet=$(pixel 167 120)
   [ "$facet" != "$begin" ] && pass "$theme: the current facet is drawn in the accent ($facet)" \
     || fail "$theme: the preview did not change at the first facet ($begin)"
-  tap "$home" "Begin"
-  check "$theme: Begin takes the accent away" "$(pixel 167 120)" "$begin"
-  check "$theme: tiers before" "$(saved "$home" tiers)" "90 142 20 10"
-  from=$(at "$home" "Step row 3")
-  to=$(at "$home" "Step row 2")
+  click_rect "Begin"
+  same "$theme: Begin takes the accent away" "$(pixel 167 120)" "$begin"
+  same "$theme: tiers before" "$(saved "$home" tiers)" "90 142 20 10"
+  from=$(awk '$5 " " $6 " " $7 == "Step row 3" { print $1 + 4, ($2 + $4) / 2 }' "$work/rects")
+  to=$(awk '$5 " " $6 " " $7 == "Step row 2" { print $1 + 4, $2 }' "$work/rects")
   if [ -n "$from" ] && [ -n "$to" ]; then
-    set -- $from $to
-    drag "$1" "$2" "$3" "$(python3 -c "print($4 - 8)")"
+    # shellcheck disable=SC2086
+    drag_at $from $to
     shot "assistant-dragged-$theme"
     save "$home"
-    check "$theme: the crown tiers swapped" "$(saved "$home" tiers)" "90 142 10 20"
+    same "$theme: the crown tiers swapped" "$(saved "$home" tiers)" "90 142 10 20"
   else
-    fail "$theme: no step rows in $(tr "\n" ";" <"$home/rects")"
+    fail "$theme: no step rows in $(tr "\n" ";" <"$work/rects")"
   fi
-  stop_app
+  quit_app
 done
 
 echo "screenshots in $shots"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+if [ "$failures" -ne 0 ]; then
+  echo "assistant tests: $failures failed"
+  exit 1
+fi
+echo "assistant tests: all passed"

@@ -28,86 +28,9 @@ fixture="$here/../shared/fixtures/gemcad/smallest-square.asc"
 failures=0
 pid=
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
-
-# A logging stand-in for xdg-open: one line per call with its arguments.
-cat >"$work/bin/xdg-open" <<EOF
-#!/bin/sh
-printf '%s\n' "\$*" >>"$work/xdg-open.log"
-EOF
-chmod +x "$work/bin/xdg-open"
-
-# new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
-new_home() {
-  local home
-  home=$(mktemp -d -p "$work")
-  mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents/Lapizor"
-  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
-  printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\n' >"$home/Documents/Lapizor/config"
-  for line in "$@"; do printf '%s\n' "$line" >>"$home/Documents/Lapizor/config"; done
-  echo "$home"
-}
-
-# The file dialogs answer from this file; empty: the real dialog.
-test_answers="$work/answer"
-start_app() {
-  local home=$1
-  shift
-  : >"$work/answer"
-  rm -f "$work/rects"
-  PATH="$work/bin:$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
-    LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" \
-    "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
-  pid=$!
-  wid=
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { fail "no window"; return 1; }
-  for _ in $(seq 1 50); do [ -s "$work/rects" ] && break; sleep 0.1; done
-  xdotool windowfocus "$wid" 2>/dev/null || true
-  sleep 0.3
-}
-
-stop_app() {
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
-# answer TEXT: what the next file dialog answers.
-answer() { printf '%s\n' "$1" >"$work/answer"; }
-
-click_px() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
-keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
-
-# rect_px LABEL: the pixel centre of a labelled rectangle of the program ("x y"), or nothing.
-rect_px() {
-  awk -v l="$1" '$5 == l && NF == 5 { printf "%d %d\n", ($1 + $3) / 2 * 1.28, ($2 + $4) / 2 * 1.28; exit }' "$work/rects"
-}
-wait_rect() {
-  for _ in $(seq 1 30); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
-  return 1
-}
-click_rect() {
-  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
-  # shellcheck disable=SC2046
-  click_px $(rect_px "$1")
-}
-
-# menu_item TITLE I: opens the menu and presses item I (row centres 28 canvas units apart from
-# y 38, the menu 8 units right of its title's left edge).
-menu_item() {
-  click_rect "$1"
-  # shellcheck disable=SC2046
-  click_px $(awk -v l="$1" -v i="$2" '$5 == l { printf "%d %d\n", ($1 + 20) * 1.28, (38 + 28 * i) * 1.28; exit }' "$work/rects")
-}
-
-shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1"; }
+# The helpers of the window scripts: fail/pass/check, new_home, start_app, clicks, keys, shots.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
 
 # The saved file's root, version, gear and tier angles (rounded), read by Python's own parser.
 lpz_summary() {

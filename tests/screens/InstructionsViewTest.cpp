@@ -26,6 +26,8 @@
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/UINumericEdit.h"
+#include "ui/UIPropertySlider.h"
 #include "ui/UIVerticalScrollbar.h"
 #include "ui/WidgetClock.h"
 
@@ -78,6 +80,14 @@ protected:
         appConfig = new ConfigFile();
         focusManager = new UIFocusManager();
         inputManager = new UIInputManager();
+        build();
+    }
+
+    // The main screen, and with it the list, built anew from the settings; smallest-square open.
+    void build()
+    {
+        setInputRoot(nullptr);
+        main.reset();
         main = std::make_unique<MainView>();
         setInputRoot(main.get());
         view = instructionsView;
@@ -128,6 +138,25 @@ protected:
         frame();
     }
     UIClickRect* tierButtons(int j) { return view->tierButtons[j]; }
+    // The panel of a selected row at 1024 x 768: four buttons a line, two lines.
+    void expectTierButtonsInPlace()
+    {
+        const float xs[4] = {50.5f, 143.5f, 236.5f, 329.5f};
+        for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_FLOAT_EQ(tierButtons(j)->rect.cx, xs[j % 4]);
+            EXPECT_FLOAT_EQ(tierButtons(j)->rect.cy, j < 4 ? 545 : 579);
+        }
+    }
+
+    // A press, a move and a release routed by the input manager, as the shell sends them.
+    void drag(float x1, float y1, float x2, float y2)
+    {
+        inputManager->dispatchTouchDown(0, x1, y1);
+        inputManager->dispatchTouchMove(0, x2, y2);
+        inputManager->dispatchTouchUp(0, x2, y2);
+        frame();
+    }
 
     std::string tierAngles() const
     {
@@ -172,12 +201,7 @@ TEST_F(InstructionsViewTest, ListLiesWhereTheLayoutPutsIt)
     EXPECT_FLOAT_EQ(view->expandButton->cy, 92);
 
     tap(ROW_X, FIRST_PAVILION_ROW_Y);
-    const float xs[4] = {50.5f, 143.5f, 236.5f, 329.5f};
-    for (int j = 0; j < TIER_BUTTON_COUNT; ++j) {
-        SCOPED_TRACE(j);
-        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cx, xs[j % 4]);
-        EXPECT_FLOAT_EQ(tierButtons(j)->rect.cy, j < 4 ? 545 : 579);
-    }
+    expectTierButtonsInPlace();
 }
 
 TEST_F(InstructionsViewTest, TheBannerShortensTheListAndExpandingKeepsItsRow)
@@ -449,6 +473,112 @@ TEST_F(InstructionsViewTest, PreformMarksAGuideTierInTheDesignAndItsScratchWitho
     EXPECT_EQ(view->rows[1].lines[0].text, "{96-24-48-72}");
     press(TIER_BUTTON_MORE); // no action
     EXPECT_EQ(currentDesign->tiers[size_t(tier)].guide, 1);
+}
+
+} // namespace
+
+namespace {
+
+class FrostSliderTest : public InstructionsViewTest {
+protected:
+    void SetUp() override
+    {
+        InstructionsViewTest::SetUp();
+        if (IsSkipped())
+            return;
+        appConfig->setBool(ENABLE_FROSTING_SLIDER, true);
+        build();
+        ASSERT_NE(view->frostSlider, nullptr);
+    }
+};
+
+TEST_F(InstructionsViewTest, WithoutTheSettingTheFrostedButtonStaysAndNoSliderIsBuilt)
+{
+    EXPECT_EQ(view->frostSlider, nullptr);
+    EXPECT_STREQ(tierButtons(TIER_BUTTON_FROSTED)->label, "Frosted");
+    EXPECT_TRUE(tierButtons(TIER_BUTTON_FROSTED)->enabled);
+    EXPECT_EQ(view->children.size(), 3u + TIER_BUTTON_COUNT + 1u);
+}
+
+TEST_F(FrostSliderTest, TheSliderTakesTheSeventhButtonsPlaceAndTheButtonsKeepTheirLayout)
+{
+    UIClickRect* frosted = tierButtons(TIER_BUTTON_FROSTED);
+    EXPECT_STREQ(frosted->label, "");
+    EXPECT_FALSE(frosted->enabled);
+    // Built after the tier buttons, before the banner.
+    ASSERT_EQ(view->children.size(), 3u + TIER_BUTTON_COUNT + 2u);
+    EXPECT_EQ(view->children[3 + TIER_BUTTON_COUNT], view->frostSlider);
+    EXPECT_EQ(view->children.back(), view->updateBanner);
+    EXPECT_FALSE(view->frostSlider->visible); // no row selected: the panel is away
+
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    expectTierButtonsInPlace();
+    // The seventh button spans x 190..283, y 562..596: the track and the field on its middle.
+    const UIPropertySlider& slider = *view->frostSlider;
+    EXPECT_TRUE(slider.visible);
+    EXPECT_FLOAT_EQ(slider.trackRect.x1, 194);
+    EXPECT_FLOAT_EQ(slider.trackRect.x2, 239);
+    EXPECT_FLOAT_EQ(slider.trackRect.y1, 569);
+    EXPECT_FLOAT_EQ(slider.trackRect.y2, 589);
+    EXPECT_FLOAT_EQ(slider.field->rect.x1, 243);
+    EXPECT_FLOAT_EQ(slider.field->rect.x2, 279);
+    EXPECT_STREQ(slider.field->suffix, "%");
+    EXPECT_STREQ(slider.field->format, "%.0f");
+
+    struct Hit {
+        float x, y;
+        UIControl* expected;
+    };
+    const Hit hits[] = {
+        {216, 579, view->frostSlider},
+        {261, 579, slider.field},
+        {200, 563, view->frostSlider},
+        {236.5f, 558, tierButtons(TIER_BUTTON_MOVE_DOWN)}, // the slider's empty label row lies here
+        {143.5f, 579, tierButtons(TIER_BUTTON_PREFORM)},
+    };
+    for (const Hit& h : hits) {
+        SCOPED_TRACE(testing::Message() << h.x << ", " << h.y);
+        EXPECT_EQ(view->hitTest(0, h.x, h.y), h.expected);
+    }
+}
+
+TEST_F(FrostSliderTest, MovingTheSliderFrostsTheTierInTheDesignAndItsScratchWithoutASnapshot)
+{
+    Design& d = *currentDesign;
+    d.getScratch().copyFrom(d);
+    tap(ROW_X, FIRST_CROWN_ROW_Y);
+    const size_t tier = size_t(view->rows[size_t(view->selectedRow)].tierIndex);
+    const int before = snapshots();
+    const int renders = render.requests;
+    designModified = false;
+    const UIRect track = view->frostSlider->trackRect;
+
+    struct Case {
+        float toX;
+        float frosting;
+    };
+    // A quarter along the track, then past its right end.
+    for (const Case& c : {Case {track.x1 + 0.25f * track.width(), 0.25f}, Case {track.x2 + 30, 1.0f}}) {
+        SCOPED_TRACE(c.frosting);
+        drag(track.x1 + 1, track.cy, c.toX, track.cy);
+        for (const Design* design : {&d, &d.getScratch()})
+            for (const Facet& facet : design->tiers[tier].facets)
+                EXPECT_FLOAT_EQ(facet.frosting, c.frosting);
+    }
+    EXPECT_TRUE(designModified);
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_GT(render.requests, renders);
+    for (size_t t = 0; t < d.tiers.size(); ++t)
+        EXPECT_EQ(d.tiers[t].facets[0].frosting, t == tier ? 1.0f : 0.0f);
+
+    // Another row: the knob shows that tier's frosting, the first tier keeps its own and showing
+    // it changes nothing.
+    designModified = false;
+    tap(ROW_X, FIRST_CROWN_ROW_Y + 17);
+    frame();
+    EXPECT_FALSE(designModified);
+    EXPECT_FLOAT_EQ(view->frostSlider->getValue(), 0);
+    EXPECT_FLOAT_EQ(d.tiers[tier].facets[0].frosting, 1.0f);
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+# Helpers for the scripts that drive the real program under Xvfb with xdotool (sourced). The
+# caller sets work (a scratch folder with a bin/ subfolder), program, shots and failures; a
+# 1024 x 768 window at UI scale 1 puts canvas unit u at pixel 1.28 u. The program reports its
+# clickable rectangles through LAPIZOR_TEST_RECTS (lines "x1 y1 x2 y2 label", canvas units) and
+# takes its file dialogs' answers from LAPIZOR_TEST_DIALOG_ANSWER.
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+
+# A logging stand-in for xdg-open: one line per call with its arguments.
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/xdg-open.log"
+EOF
+chmod +x "$work/bin/xdg-open"
+
+# The file dialogs answer from this file; empty: the real dialog.
+test_answers="$work/answer"
+
+# new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
+new_home() {
+  local home
+  home=$(mktemp -d -p "$work")
+  mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents/Lapizor"
+  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+  printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\n' >"$home/Documents/Lapizor/config"
+  for line in "$@"; do printf '%s\n' "$line" >>"$home/Documents/Lapizor/config"; done
+  echo "$home"
+}
+
+start_app() {
+  local home=$1
+  shift
+  : >"$work/answer"
+  rm -f "$work/rects"
+  PATH="$work/bin:$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
+    LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" \
+    "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
+  pid=$!
+  wid=
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { fail "no window"; return 1; }
+  for _ in $(seq 1 50); do [ -s "$work/rects" ] && break; sleep 0.1; done
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  sleep 0.3
+}
+
+stop_app() {
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# answer TEXT: what the next file dialog answers.
+answer() { printf '%s\n' "$1" >"$work/answer"; }
+
+click_px() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
+keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
+
+# rect_px LABEL: the pixel centre of a labelled rectangle of the program ("x y"), or nothing.
+rect_px() {
+  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d\n", ($1 + $3) / 2 * 1.28, ($2 + $4) / 2 * 1.28; exit }' "$work/rects"
+}
+wait_rect() {
+  for _ in $(seq 1 30); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
+  return 1
+}
+click_rect() {
+  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
+  # shellcheck disable=SC2046
+  click_px $(rect_px "$1")
+}
+
+# menu_item TITLE I: opens the menu and presses item I (row centres 28 canvas units apart from
+# y 38, the menu 8 units right of its title's left edge).
+menu_item() {
+  click_rect "$1"
+  # shellcheck disable=SC2046
+  click_px $(awk -v l="$1" -v i="$2" '$5 == l { printf "%d %d\n", ($1 + 20) * 1.28, (38 + 28 * i) * 1.28; exit }' "$work/rects")
+}
+
+shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+# canvas X Y: the pixel of a canvas point.
+canvas() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d\n", x * 1.28 + 0.5, y * 1.28 + 0.5 }'; }
+click_at() {
+  # shellcheck disable=SC2046
+  click_px $(canvas "$1" "$2")
+}
+# drag_at X1 Y1 X2 Y2 (canvas units): press, move in steps, release.
+drag_at() {
+  local a b c d
+  read -r a b < <(canvas "$1" "$2")
+  read -r c d < <(canvas "$3" "$4")
+  xdotool mousemove --window "$wid" "$a" "$b"; sleep 0.1
+  xdotool mousedown 1; sleep 0.15
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$wid" $((a + (c - a) * i / 6)) $((b + (d - b) * i / 6)); sleep 0.08
+  done
+  sleep 0.1; xdotool mouseup 1; sleep 0.4
+}
