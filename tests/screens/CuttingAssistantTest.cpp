@@ -6,8 +6,10 @@
 #include <string>
 
 #include "screens/UICuttingAssistant.h"
+#include "screens/UINotesEditor.h"
 #include "tests/screens/ToolDialogTest.h"
 #include "ui/UIImageSelector.h"
+#include "ui/UIVerticalScrollbar.h"
 
 namespace {
 
@@ -233,6 +235,32 @@ TEST_F(CuttingAssistantTest, RowsOfTiersTheDesignLacksAreNeverRead)
     frame();
     drag(100, rowY(2), 100, rowY(0));
     EXPECT_EQ(currentDesign->tiers.size(), 3u) << "no tier lost by a reorder";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CuttingAssistantTest, TheMenusOpenBothDialogsAndTheWheelScrollsTheList)
+{
+    assistant->close();
+    handleMenuCommand(MENU_TOOLS, TOOLS_CUTTING_ASSISTANT);
+    EXPECT_TRUE(assistant->open);
+    EXPECT_EQ(inputManager->inputRoot, assistant);
+    EXPECT_EQ(assistant->step, -1);
+
+    // Over the list only, 0.05 of the range a notch, held within 0..1.
+    assistant->onWheel(3, 400, 100);
+    EXPECT_FLOAT_EQ(assistant->scrollbar->value, 0);
+    assistant->onWheel(3, 400, 500);
+    EXPECT_FLOAT_EQ(assistant->scrollbar->value, 0.15f);
+    assistant->onWheel(-9, 400, 500);
+    EXPECT_FLOAT_EQ(assistant->scrollbar->value, 0);
+
+    assistant->close();
+    handleMenuCommand(MENU_EDIT, EDIT_INFO_COMMENTS);
+    EXPECT_TRUE(main->notesEditor->open);
+    EXPECT_EQ(inputManager->inputRoot, main->notesEditor);
 }
 
 } // namespace
