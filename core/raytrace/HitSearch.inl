@@ -81,16 +81,20 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
             const TraceBlockGroup* g = s.groups.data() + span / TRACE_BLOCK;
             const int spanEnd = blockCount - span < 64 ? blockCount - span : 64;
             for (int group = 0; group < spanEnd; group += TRACE_BLOCK, ++g) {
-                const Lanes bcx = loadLanes(g->x) - o.x, bcy = loadLanes(g->y) - o.y, bcz = loadLanes(g->z) - o.z;
-                const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
-                LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(g->radiusSquared);
-                missed |= (loadMask(g->octants) & rayMask) == zero;
+                // The normal cone and the octants first: for an inside ray they often leave no
+                // block of the group, and the sphere test is not needed then.
+                LaneMask missed = (loadMask(g->octants) & rayMask) == zero;
                 const Lanes along = d.x * loadLanes(g->axisX) + d.y * loadLanes(g->axisY) + d.z * loadLanes(g->axisZ);
                 const Lanes bound = loadLanes(g->coneBound);
                 if (inside)
                     missed |= along < -bound;
                 if (cameraRay)
                     missed |= along > bound;
+                if (laneBits(missed) == 0xFFu)
+                    continue;
+                const Lanes bcx = loadLanes(g->x) - o.x, bcy = loadLanes(g->y) - o.y, bcz = loadLanes(g->z) - o.z;
+                const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
+                missed |= ax * ax + ay * ay + az * az > loadLanes(g->radiusSquared);
                 passed |= std::uint64_t{~laneBits(missed) & 0xFFu} << group;
             }
             candidates &= passed;
