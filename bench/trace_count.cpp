@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     RenderJob job = design_stones::plainJob(viewed, size);
     job.dispersion = dispersed ? 0.013f : 0.0f;
     setChannelIndices(job);
-    job.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), RenderPixel{});
+    job.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), RenderPixel {});
     job.pixelCapacity = size;
     job.inverseColumns = job.inverseRows = 1.0f / static_cast<float>(size);
     job.halfViewWidth = RENDER_HALF_VIEW_WIDTH;
