@@ -84,7 +84,9 @@ pixel() {
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# CPU time of the UI thread alone: Mesa's software rasteriser draws every pass on threads of its
+# own, whose time says nothing about whether the frame loop sleeps.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat"; }
 
 config_value() { sed -n "s/^[A-Z] $2 //p" "$1/Documents/Lapizor/config" | head -n1; }
 
@@ -99,13 +101,15 @@ if wid=$(wait_window); then
     [ -d "$home/Documents/$f" ] && pass "folder $f/" || fail "folder $f/ missing"
   done
   sleep 0.5
-  for xy in "2 2" "400 300" "797 597"; do
+  # Corners, and the empty place of the render panel below the design view.
+  for xy in "2 2" "530 500" "797 597"; do
     set -- $xy
     [ "$(pixel "$wid" "$1" "$2")" = "14,14,14" ] && pass "Dark clear colour at $1,$2" || fail "pixel $1,$2 is $(pixel "$wid" "$1" "$2")"
   done
   grep -q "^S AppLocation $program\$" "$home/.config/Morvantic/Lapizor/registry" && pass "AppLocation" || fail "AppLocation not written"
 
-  # Idle passes: 100 per second, each far below its 10 ms (a busy loop would use a whole core).
+  # Idle passes: 100 per second, each far below its 10 ms on the UI thread (a busy loop would use a
+  # whole core).
   ticks_per_s=$(getconf CLK_TCK)
   before=$(cpu_ticks); sleep 2; after=$(cpu_ticks)
   cpu_ms=$(( (after - before) * 1000 / ticks_per_s ))
