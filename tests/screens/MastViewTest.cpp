@@ -64,8 +64,7 @@ protected:
     void SetUp() override
     {
         appConfig = new ConfigFile();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         setClientSize(1024, 768);
         view = new MainView();
         setInputRoot(view);
@@ -78,10 +77,7 @@ protected:
     {
         seams.restore();
         delete view;
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         delete appConfig;
         appConfig = nullptr;
         designModified = false;

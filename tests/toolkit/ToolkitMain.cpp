@@ -132,8 +132,7 @@ int main(int argc, char** argv)
     applyTheme(light, THEME_DEFAULT_HUE);
     uiSkin = new UISkin();
     uiSkin->reloadWhenFlagged();
-    focusManager = new UIFocusManager();
-    inputManager = new UIInputManager();
+    createInputManagers();
 
     std::unique_ptr<ToolkitScene> scene = entry->make();
     setInputRoot(scene->build());
@@ -164,10 +163,7 @@ int main(int argc, char** argv)
     say("end");
     setInputRoot(nullptr);
     scene.reset();
-    delete inputManager;
-    inputManager = nullptr;
-    delete focusManager;
-    focusManager = nullptr;
+    deleteInputManagers();
     delete uiSkin;
     uiSkin = nullptr;
     return 0;

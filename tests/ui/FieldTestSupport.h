@@ -79,17 +79,13 @@ protected:
                                     []() -> const char* {
                                         return stubClipboard().empty() ? nullptr : stubClipboard().c_str();
                                     }});
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         root.rect.set(0, 0, 800, 600);
         setInputRoot(&root);
     }
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         delete uiFont;
         uiFont = nullptr;
         useSystemClipboard();

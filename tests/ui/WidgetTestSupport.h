@@ -71,17 +71,13 @@ protected:
         setWidgetTimeForTests(0);
         frameDelta = 0;
         uiFont = makeTestFont();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         setInputRoot(&screen);
     }
 
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         delete uiFont;
         uiFont = nullptr;
         useRealWidgetTime();
