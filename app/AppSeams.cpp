@@ -3,7 +3,10 @@
 #include "core/draw/LapPlaneDraw.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
+#include "screens/IndexWheelView.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
+#include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
@@ -32,6 +35,34 @@ public:
     }
 } versionWarning;
 
+// What the design files store of the index settings: the index wheel's start index, symmetry
+// and mirror for the design on screen; any other design keeps its own.
+class MainScreenWriteSettings final : public DesignWriteSettingsSeam {
+public:
+    DesignWriteSettings settingsFor(const Design& design) const override
+    {
+        DesignWriteSettings settings = designWriteSettingsFromDesign(design);
+        if (indexWheelView && &design == currentDesign) {
+            settings.startIndex = indexWheelView->startIndex;
+            settings.symmetry = indexWheelView->symmetry;
+            settings.mirror = indexWheelView->mirror;
+        }
+        return settings;
+    }
+} writeSettings;
+
+// The instruction list's tier re-cut sets the index wheel up for the tier; its game words open
+// the game as the main screen's hidden keys do.
+class MainScreenInstructions final : public InstructionsViewSeam {
+public:
+    void detectTierSymmetry(const Tier& tier) override
+    {
+        if (indexWheelView)
+            indexWheelView->detectTierSymmetry(tier);
+    }
+    void showFallingGemGame() override { mainViewParts().showTool(MainTool::FallingGemGame); }
+} instructions;
+
 } // namespace
 
 void installSeams()
@@ -44,6 +75,10 @@ void installSeams()
     setSeam<DocumentStateSeam>(&documentState);
     setSeam<CutEditSeam>(&cutEdit);
     setSeam<NewerVersionWarningSeam>(&versionWarning);
+    if (indexWheelView)
+        setSeam<IndexWheelSeam>(&indexWheelView->link);
+    setSeam<DesignWriteSettingsSeam>(&writeSettings);
+    setSeam<InstructionsViewSeam>(&instructions);
     if (mastView)
         setSeam<MastPanelSeam>(&mastView->link);
 }
@@ -51,6 +86,9 @@ void installSeams()
 void removeSeams()
 {
     setSeam<MastPanelSeam>(nullptr);
+    setSeam<InstructionsViewSeam>(nullptr);
+    setSeam<DesignWriteSettingsSeam>(nullptr);
+    setSeam<IndexWheelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);
     setSeam<CutEditSeam>(nullptr);
     setSeam<DocumentStateSeam>(nullptr);

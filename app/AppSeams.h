@@ -13,7 +13,9 @@
 // and then the seams that the screens implement, as each screen comes to exist: MastPanelSeam
 // (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
 // RenderRequestSeam (render panel), NewerVersionWarningSeam and DesignWriteSettingsSeam (main
-// view). Until then their do-nothing defaults answer.
+// view; the design writers take the index wheel's settings) and InstructionsViewSeam (the
+// instruction list's re-cut sets up the index wheel). Until then their do-nothing defaults
+// answer.
 void installSeams();
 
 // Removes every seam installSeams installed, in reverse order; each call then reaches its

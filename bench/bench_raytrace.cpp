@@ -1,54 +1,63 @@
-// The tracer's speed on a standard round brilliant cut with the cut calculators (73 facets:
-// crown 34 deg, pavilion 41 deg, table 55 %), face up, index 1.54 with dispersion 0.013,
-// 8 bounces, the uniform lighting map.
+// The tracer's speed, counted honestly. Stones: the 73-facet standard round brilliant cut with
+// the cut calculators (crown 34 deg, pavilion 41 deg, table 55 %) and the 201-facet round stone
+// of the tool benchmarks; face up, 720 x 720, index 1.54, 8 bounces, the uniform lighting map,
+// with dispersion 0.013 or without.
 //
-//   Render/W:  a 720 x 720 image through the engine's priority slot with W workers (wall time
-//              per image, from the submit to the finished job; best_ms: the fastest image, the
-//              one no other process on the machine held up).
-//   Counters:  camera_rays_per_s_per_core = traces started from the eye (three per traced pixel
-//              with dispersion) per second per worker; stone_pixels = pixels with A = 1.
-//   TraceAlone: the same image on the calling thread, without the engine.
+//   Render/<stone>/<workers>/<dispersion>: IMAGES images through the engine's priority slot,
+//     each timed from the submit to the finished job. Time is the mean; the counters:
+//       median_ms, best_ms         the median and the fastest image;
+//       pixels_per_s_per_core      stone pixels (A = 1, one camera ray each) per second of the
+//                                  median image, per worker;
+//       colour_traces_per_s        traces started from the eye (three per traced pixel with
+//                                  dispersion) per second of the median image, all workers;
+//       searches_per_pixel         nearest-hit searches per traced pixel;
+//       exit_retries, unexited     inside rays searched again, and left without an exit, per image;
+//       scaling                    the median of 1 worker over this median (same stone and
+//                                  dispersion; 1 worker is measured first).
+//   TraceAlone/<stone>/<dispersion>: the same image on the calling thread, without the engine.
+//
+// Run on a quiet machine, e.g.:
+//   bench_raytrace --benchmark_filter='Render/0/(1|8)/' --benchmark_counters_tabular=true
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
+#include "tests/support/RoundStone.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
-#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int IMAGE_SIZE = 720;
+constexpr int IMAGES = 21;
 
-RenderJob brilliantJob(float dispersion)
+const design_stones::ViewedStone& benchStone(int which)
 {
-    static const design_stones::ViewedStone stone = [] {
+    static const design_stones::ViewedStone brilliant = [] {
         const std::unique_ptr<Design> design = design_stones::calculatedRoundBrilliant();
         return design_stones::view(*design, 0, 0);
     }();
-    RenderJob job = design_stones::plainJob(stone, IMAGE_SIZE);
+    static const design_stones::ViewedStone round201 = [] {
+        const std::unique_ptr<Design> design = testing_support::roundStone();
+        return design_stones::view(*design, 0, 0);
+    }();
+    return which == 0 ? brilliant : round201;
+}
+
+RenderJob benchJob(int stone, float dispersion)
+{
+    RenderJob job = design_stones::plainJob(benchStone(stone), IMAGE_SIZE);
     job.dispersion = dispersion;
     setChannelIndices(job);
     for (int c = 0; c < 3; ++c)
         job.backgroundColor[c] = 0.2f;
     return job;
-}
-
-// Pixels that pass the bounding-sphere test (each costs one or three camera traces).
-int tracedPixels(const RenderJob& job)
-{
-    int count = 0;
-    for (int i = 0; i < job.size; ++i)
-        for (int j = 0; j < job.size; ++j) {
-            const RenderPixel& p = job.pixel(i, j);
-            if (!(p.A == 0 && p.ISO == -1 && p.R == job.backgroundColor[0]) || p.TABLE != 0)
-                ++count;
-        }
-    return count;
 }
 
 int stonePixels(const RenderJob& job)
@@ -59,22 +68,38 @@ int stonePixels(const RenderJob& job)
     return count;
 }
 
-void reportRays(benchmark::State& state, const RenderJob& done, int workers, float dispersion)
+// Median of 1 worker per stone and dispersion, for the scaling of the runs after it.
+std::map<std::pair<int, int>, double>& oneWorkerMedians()
 {
-    const double camera = static_cast<double>(tracedPixels(done)) * (dispersion > 0 ? 3 : 1);
-    state.counters["camera_rays_per_s_per_core"] =
-        benchmark::Counter(camera * static_cast<double>(state.iterations()) / workers, benchmark::Counter::kIsRate);
-    state.counters["stone_pixels"] = stonePixels(done);
+    static std::map<std::pair<int, int>, double> medians;
+    return medians;
+}
+
+void report(benchmark::State& state, std::vector<double> imageMs, const RenderJob& done, int workers)
+{
+    std::sort(imageMs.begin(), imageMs.end());
+    const double median = imageMs[imageMs.size() / 2];
+    const double seconds = median / 1000;
+    const TraceCounters& c = done.counters;
+    state.counters["median_ms"] = median;
+    state.counters["best_ms"] = imageMs.front();
+    state.counters["pixels_per_s_per_core"] = stonePixels(done) / seconds / workers;
+    state.counters["colour_traces_per_s"] = static_cast<double>(c.colourTraces) / seconds;
+    state.counters["searches_per_pixel"] =
+        static_cast<double>(c.hitSearches) / static_cast<double>(std::max<std::uint64_t>(c.tracedPixels, 1));
+    state.counters["exit_retries"] = static_cast<double>(c.exitRetries);
+    state.counters["unexited"] = static_cast<double>(c.unexitedRays);
 }
 
 void Render(benchmark::State& state)
 {
-    const int workers = static_cast<int>(state.range(0));
-    const float dispersion = state.range(1) ? 0.013f : 0.0f;
-    const RenderJob job = brilliantJob(dispersion);
+    const int stone = static_cast<int>(state.range(0));
+    const int workers = static_cast<int>(state.range(1));
+    const bool dispersed = state.range(2) != 0;
+    const RenderJob job = benchJob(stone, dispersed ? 0.013f : 0.0f);
     startRayTraceEngine(workers);
     RenderJob done;
-    double best = 1e30;
+    std::vector<double> imageMs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         RenderTicket ticket = 0;
@@ -82,46 +107,64 @@ void Render(benchmark::State& state)
             state.SkipWithError("the engine did not finish the job");
             break;
         }
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-        RenderJob* found = findFinishedRenderJob(job.owner);
-        if (found) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        imageMs.push_back(took.count() * 1000);
+        if (RenderJob* found = findFinishedRenderJob(job.owner)) {
             if (done.size == 0)
                 done = *found;
             releaseRenderJob(found);
         }
     }
     stopRayTraceEngine();
-    if (done.size)
-        reportRays(state, done, workers, dispersion);
-    state.counters["best_ms"] = best;
+    if (imageMs.empty() || done.size == 0)
+        return;
+    report(state, imageMs, done, workers);
+    const double median = state.counters["median_ms"];
+    auto& medians = oneWorkerMedians();
+    const auto key = std::make_pair(stone, dispersed ? 1 : 0);
+    if (workers == 1)
+        medians[key] = median;
+    if (medians.count(key))
+        state.counters["scaling"] = medians[key] / median;
 }
 BENCHMARK(Render)
-    ->ArgsProduct({{1, 2, 4, 6, 8}, {1}})
-    ->Args({8, 0})
+    ->ArgNames({"stone", "workers", "dispersion"})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {1, 0}})
+    ->Iterations(IMAGES)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+    ->UseManualTime();
 
 void TraceAlone(benchmark::State& state)
 {
-    const float dispersion = state.range(0) ? 0.013f : 0.0f;
-    RenderJob job = brilliantJob(dispersion);
+    const int stone = static_cast<int>(state.range(0));
+    RenderJob job = benchJob(stone, state.range(1) ? 0.013f : 0.0f);
     job.pixels.assign(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE, RenderPixel{});
     job.pixelCapacity = IMAGE_SIZE;
     job.inverseColumns = job.inverseRows = 1.0f / IMAGE_SIZE;
     job.halfViewWidth = RENDER_HALF_VIEW_WIDTH;
     RayTraceEngine engine;
     engine.makeCurrent(&job);
+    std::vector<double> imageMs;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        job.counters = TraceCounters{};
         for (int i = 0; i < IMAGE_SIZE; ++i)
             for (int j = 0; j < IMAGE_SIZE; ++j)
-                renderJobPixel(engine, job, i, j);
+                renderJobPixel(engine, job, i, j, job.counters);
         benchmark::DoNotOptimize(job.pixels.data());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        imageMs.push_back(took.count() * 1000);
     }
-    reportRays(state, job, 1, dispersion);
+    report(state, imageMs, job, 1);
 }
-BENCHMARK(TraceAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(TraceAlone)
+    ->ArgNames({"stone", "dispersion"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Iterations(IMAGES)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 

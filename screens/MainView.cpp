@@ -15,8 +15,10 @@
 #include "core/geometry/CutCalculator.h"
 #include "platform/GlWindow.h"
 #include "platform/ShellRequests.h"
+#include "screens/DesignView.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
+#include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
@@ -151,7 +153,7 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    const DesignEditContext edit {view.editedTierIndex, view.tierEditBackup.get()};
+    const DesignEditContext edit{view.editedTierIndex, view.tierEditBackup.get()};
     currentDesign->previewCuts(true, true, &edit);
 }
 
@@ -276,12 +278,15 @@ MainView::MainView()
         currentDesign = new Design();
     if (!basicCutCalculator)
         createCutCalculators();
+    createViews();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     // The views, before the menu titles in the children's order.
     instructionsView = new InstructionsView(this);
     addChild(instructionsView);
     listPanel = instructionsView;
+    designView = new DesignView(this);
+    addChild(designView);
     mastView = new MastView(this);
     addChild(mastView);
     createMenus();
@@ -289,6 +294,14 @@ MainView::MainView()
     designModified = false;
     layout();
     undoRing.release();
+}
+
+void MainView::createViews()
+{
+    indexWheelView = new IndexWheelView(this);
+    addChild(indexWheelView);
+    for (UIControl* field : indexWheelView->tabFields())
+        tabOrder.push_back(field);
 }
 
 void MainView::createMenus()
@@ -347,6 +360,8 @@ void MainView::deleteOwned()
 {
     delete mastView;
     mastView = nullptr;
+    delete indexWheelView;
+    indexWheelView = nullptr;
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
         delete menuTitles[m];
@@ -356,6 +371,8 @@ void MainView::deleteOwned()
     children.clear();
     delete instructionsView;
     listPanel = nullptr;
+    delete designView;
+    designView = nullptr;
     for (UIMessageDialog** d :
          {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
         delete *d;
@@ -405,6 +422,10 @@ bool MainView::handleExpand(UIControl* sender)
 {
     if (sender && sender == instructionsView) {
         setViewMode(instructionsView->expanded ? VIEW_MODE_ALL : VIEW_MODE_INSTRUCTIONS);
+        return true;
+    }
+    if (sender && sender == designView) {
+        setViewMode(designView->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN);
         return true;
     }
     const int mode = mainViewParts().expandRequest(sender, currentViewMode);
@@ -532,6 +553,10 @@ void MainView::setViewMode(int mode)
     currentViewMode = mode;
     mainViewParts().applyViewMode(mode);
     setInstructionsViewLayout(mode == VIEW_MODE_INSTRUCTIONS);
+    if (designView) {
+        designView->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
+        setDesignViewLayout(mode == VIEW_MODE_DESIGN);
+    }
     if (listPanel)
         listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
     for (MenuItem& item : menus[MENU_VIEW]->items)
@@ -542,8 +567,12 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
+    if (indexWheelView)
+        indexWheelView->layout();
     if (instructionsView)
         instructionsView->layout();
+    if (designView)
+        designView->layout();
     if (mastView)
         mastView->layout();
     mainViewParts().layoutViews();

@@ -159,6 +159,8 @@ public:
     FileDialogWindow* fileDialogWindow = nullptr;
 
 private:
+    // The views of the screen, in their order (the index wheel; the others as they come).
+    void createViews();
     void createMenus();
     void createMessageDialogs();
     void deleteOwned();

@@ -9,9 +9,11 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/model/StringUtil.h"
 #include "platform/DocumentsRoot.h"
+#include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
+#include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "ui/DocumentState.h"
@@ -122,6 +124,8 @@ bool MainView::openDesign(const std::string& path)
         return false;
     }
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     currentDesignPath = path;
     designModified = false;
@@ -132,6 +136,8 @@ bool MainView::openDesign(const std::string& path)
 void MainView::designLoadedWithoutFile()
 {
     resetAfterLoad();
+    if (indexWheelView)
+        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
     currentDesignPath.clear();
@@ -208,9 +214,13 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
+        if (indexWheelView)
+            indexWheelView->reset();
         if (instructionsView)
             instructionsView->reset();
         parts.resetViews();
+        if (designView)
+            designView->resetView();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
         parts.resetMastTool(true);

@@ -59,6 +59,10 @@ public:
     virtual void deleteSelectedTier() { }
     // The list's selected row becomes -1 and its note field hides (when the list allows it).
     virtual void clearListSelection() { }
+    // DesignView::markerFade: the design view shows the lap planes and fades them from this value
+    // (the index wheel sets 2 after every change of an index value). By default it reaches
+    // `designView` while it exists (screens/DesignView.cpp).
+    virtual void setMarkerFade(float fade);
 
     // ---- Dialogs and tools ----
     virtual void showTool(MainTool tool) { }

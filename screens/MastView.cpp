@@ -455,13 +455,16 @@ bool MastView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
         return UIControl::onEvent(sender, code, value);
     // The angle and depth follow their sliders in every mode, so that a reset in a tool mode
     // reaches the calculator (which previews only in cut mode).
+    // Either slider shows the lap plane in the design view, which then fades it out.
     if (sender == angleSlider) {
+        mainViewParts().setMarkerFade(2);
         cutAngle = angleSlider->getValue();
         if (currentCutCalculator)
             currentCutCalculator->setAngle(cutAngle);
         return true;
     }
     if (sender == depthSlider) {
+        mainViewParts().setMarkerFade(2);
         jumpPointHeld = false;
         cutDepth = depthSlider->getValue();
         if (currentCutCalculator)

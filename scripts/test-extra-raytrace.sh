@@ -15,11 +15,11 @@ run_suite() {
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPIZOR_BENCH=OFF "$option=ON" >/dev/null
   cmake --build "$build" -j"$jobs" --target test_raytrace >/dev/null
   echo "-- raytrace under $name: stress ${seconds} s and the engine's tests"
-  LAPIZOR_RAYTRACE_STRESS_SECONDS=$seconds \
+  LAPIZOR_RAYTRACE_STRESS_SECONDS=$seconds LAPIZOR_FIXTURES="$here/../shared/fixtures" \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$build/tests/raytrace/test_raytrace" \
-    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
+    --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*:EngineMatchesPlainLoop.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
     --gtest_brief=1
 }
 

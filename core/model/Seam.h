@@ -20,6 +20,7 @@
 //   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
+//   screens/DesignViewSeams.h       DesignViewNeighboursSeam
 //   screens/MainViewParts.h         MainViewParts
 
 #include "core/model/UiThread.h"

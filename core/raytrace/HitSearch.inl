@@ -1,36 +1,75 @@
-// The body of the hit search, compiled twice by RayTracer.cpp: once for the baseline
-// processor and once for AVX2 (HIT_SEARCH_NAME, HIT_SEARCH_TARGET, and HIT_SEARCH_BITS, which
-// reads one bit per lane). Both give the same bits.
-// The two kinds of ray are template arguments, so that their tests leave the loops.
-template <bool inside, bool cameraRay>
-HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
+// The hit search, compiled twice by RayTracer.cpp, each time in its own namespace that
+// defines Lanes and LaneMask (eight float and eight int32 lanes), laneBits (one bit per lane)
+// and HIT_SEARCH_TARGET: once for the baseline processor and once for AVX2. Both give the
+// same bits. The two kinds of ray are template arguments, so that their tests leave the loops.
+
+__attribute__((always_inline)) inline Lanes loadLanes(const float* p)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(HIT_SEARCH_BITS(octantLanes(o, d)));
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
+{
+    LaneMask v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
+{
+    LaneMask bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+// segmentBoxOverlap for the eight octant boxes at once, lane L for box 7 - L (so that the
+// lanes' sign bits, read lane 0 first, are the mask with box 0 in bit 7): the segment's half
+// vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
+// half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
+// (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
+// order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
+// Returns all ones in the lanes of the boxes touched.
+__attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, const Vec3f& direction)
+{
+    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
+                    origin.z + 1000.0f * direction.z};
+    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
+    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
+    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    const float eps = 1e-8f;
+    static const float boxX[TRACE_BLOCK] = {1, 1, 1, 1, -1, -1, -1, -1}, boxY[TRACE_BLOCK] = {1, 1, -1, -1, 1, 1, -1, -1},
+                       boxZ[TRACE_BLOCK] = {1, -1, 1, -1, 1, -1, 1, -1};
+    const Lanes kx = loadLanes(boxX), ky = loadLanes(boxY), kz = loadLanes(boxZ);
+    const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
+    LaneMask out = (absLanes(ddx) > ah.x + 1.0f) | (absLanes(ddy) > ah.y + 1.0f) | (absLanes(ddz) > ah.z + 1.0f);
+    out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
+    out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
+    out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
+    return ~out;
+}
+
+template <bool inside, bool cameraRay>
+HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
+{
+    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(laneBits(octantLanes(o, d)));
     const LaneMask zero = LaneMask{};
-    const Lanes farAway = Lanes{} + RAY_FAR_DISTANCE;
-    Lanes bestT = farAway;
-    LaneMask bestIndex = zero - 1;
+    // A hit counts when 0 <= t < RAY_FAR_DISTANCE; bestT holds hit.t in every lane.
+    Hit hit;
+    hit.index = INT32_MAX;
+    Lanes bestT = Lanes{} + RAY_FAR_DISTANCE;
     // Block spheres may be used only where their margin provably covers the rounding of the
     // per-triangle sphere test: origins within 100 of the model origin, near-unit directions.
     const float o2 = o.x * o.x + o.y * o.y + o.z * o.z;
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     const bool cullBlocks = o2 <= 10000.0f && d2 > 0.999f && d2 < 1.001f;
     const int blockCount = s.padded / TRACE_BLOCK;
-    // The vectors do not change during a search: read through plain pointers, so that the
-    // stores of the loop cannot make the compiler fetch them again.
-    const float *const v0x = s.v0x.data(), *const v0y = s.v0y.data(), *const v0z = s.v0z.data();
-    const float *const e1xs = s.e1x.data(), *const e1ys = s.e1y.data(), *const e1zs = s.e1z.data();
-    const float *const e2xs = s.e2x.data(), *const e2ys = s.e2y.data(), *const e2zs = s.e2z.data();
-    const float *const nxs = s.nx.data(), *const nys = s.ny.data(), *const nzs = s.nz.data();
-    const float *const cxs = s.cx.data(), *const cys = s.cy.data(), *const czs = s.cz.data();
-    const float* const radii = s.radiusSquared.data();
-    const std::uint32_t* const octants = s.octantMask.data();
-    const std::uint32_t* const listIndex = reinterpret_cast<const std::uint32_t*>(s.listIndex.data());
-    const float *const blockX = s.blockX.data(), *const blockY = s.blockY.data(), *const blockZ = s.blockZ.data();
-    const float* const blockRadii = s.blockRadiusSquared.data();
-    const std::uint32_t* const blockOctants = s.blockOctants.data();
-    const float *const axisX = s.blockAxisX.data(), *const axisY = s.blockAxisY.data(),
-                *const axisZ = s.blockAxisZ.data(), *const coneBounds = s.blockConeBound.data();
+    const TraceBlock* const blocks = s.blocks.data();
+    const TraceBlockGroup* const groups = s.groups.data();
     // Blocks are taken 64 at a time: first every block sphere, octant union and normal cone of
     // the span, then the surviving blocks one by one.
     for (int span = 0; span < blockCount; span += 64) {
@@ -40,51 +79,46 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
         if (cullBlocks) {
             std::uint64_t passed = 0;
             for (int group = span; group < blockCount && group < span + 64; group += TRACE_BLOCK) {
-                const Lanes bcx = loadLanes(&blockX[group]) - o.x, bcy = loadLanes(&blockY[group]) - o.y,
-                            bcz = loadLanes(&blockZ[group]) - o.z;
+                const TraceBlockGroup& g = groups[group / TRACE_BLOCK];
+                const Lanes bcx = loadLanes(g.x) - o.x, bcy = loadLanes(g.y) - o.y, bcz = loadLanes(g.z) - o.z;
                 const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
-                LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(&blockRadii[group]);
-                missed |= (loadMask(&blockOctants[group]) & rayMask) == zero;
-                const Lanes along = d.x * loadLanes(&axisX[group]) + d.y * loadLanes(&axisY[group]) +
-                                    d.z * loadLanes(&axisZ[group]);
-                const Lanes bound = loadLanes(&coneBounds[group]);
+                LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(g.radiusSquared);
+                missed |= (loadMask(g.octants) & rayMask) == zero;
+                const Lanes along = d.x * loadLanes(g.axisX) + d.y * loadLanes(g.axisY) + d.z * loadLanes(g.axisZ);
+                const Lanes bound = loadLanes(g.coneBound);
                 if (inside)
                     missed |= along < -bound;
                 if (cameraRay)
                     missed |= along > bound;
-                passed |= std::uint64_t{~HIT_SEARCH_BITS(missed) & 0xFFu} << (group - span);
+                passed |= std::uint64_t{~laneBits(missed) & 0xFFu} << (group - span);
             }
             candidates &= passed;
         }
         for (; candidates; candidates &= candidates - 1) {
-            const int block = span + __builtin_ctzll(candidates);
-            const int base = block * TRACE_BLOCK;
+            const TraceBlock& b = blocks[span + __builtin_ctzll(candidates)];
             // The sphere test first: of the blocks that come this far, it rejects the most.
-            const Lanes tcx = loadLanes(&cxs[base]) - o.x, tcy = loadLanes(&cys[base]) - o.y,
-                        tcz = loadLanes(&czs[base]) - o.z;
+            const Lanes tcx = loadLanes(b.cx) - o.x, tcy = loadLanes(b.cy) - o.y, tcz = loadLanes(b.cz) - o.z;
             const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-            LaneMask keep = ~(ax * ax + ay * ay + az * az > loadLanes(&radii[base]));
-            if (HIT_SEARCH_BITS(keep) == 0)
+            LaneMask keep = ~(ax * ax + ay * ay + az * az > loadLanes(b.radiusSquared));
+            if (laneBits(keep) == 0)
                 continue;
 
-            const LaneMask index = loadMask(&listIndex[base]);
-            keep &= ((loadMask(&octants[base]) & rayMask) != zero) & (index != lastTriangle);
+            const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
+            keep &= ((loadMask(b.octantMask) & rayMask) != zero) & (index != lastTriangle);
 
-            const Lanes facing =
-                d.x * loadLanes(&nxs[base]) + d.y * loadLanes(&nys[base]) + d.z * loadLanes(&nzs[base]);
+            const Lanes facing = d.x * loadLanes(b.nx) + d.y * loadLanes(b.ny) + d.z * loadLanes(b.nz);
             if (inside)
                 keep &= ~(facing < 0.0f);
             if (cameraRay)
                 keep &= ~(facing > 0.0f);
-            if (HIT_SEARCH_BITS(keep) == 0)
+            if (laneBits(keep) == 0)
                 continue;
 
-            const Lanes e1x = loadLanes(&e1xs[base]), e1y = loadLanes(&e1ys[base]), e1z = loadLanes(&e1zs[base]);
-            const Lanes e2x = loadLanes(&e2xs[base]), e2y = loadLanes(&e2ys[base]), e2z = loadLanes(&e2zs[base]);
+            const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
+            const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
             const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
             const Lanes det = px * e1x + py * e1y + pz * e1z;
-            const Lanes tx = o.x - loadLanes(&v0x[base]), ty = o.y - loadLanes(&v0y[base]),
-                        tz = o.z - loadLanes(&v0z[base]);
+            const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
             const Lanes u = tx * px + ty * py + tz * pz;
             const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
             const Lanes v = qx * d.x + qy * d.y + qz * d.z;
@@ -95,40 +129,28 @@ HIT_SEARCH_TARGET Hit HIT_SEARCH_NAME(const TraceScene& s, const Vec3f& o, const
             const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
             keep &= (front & ~frontMiss) | (back & ~backMiss);
             // Most blocks hold no hit; the division is left to those that do.
-            if (HIT_SEARCH_BITS(keep) == 0)
+            if (laneBits(keep) == 0)
                 continue;
 
             const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
-            const LaneMask better = keep & (t >= 0.0f) & ((t < bestT) | ((t == bestT) & (index < bestIndex)));
-            bestT = better ? t : bestT;
-            bestIndex = better ? index : bestIndex;
+            // The nearest so far is kept as one distance and one list position: a block that
+            // holds a hit mostly holds one, taken lane by lane in the walk's own rule (nearer,
+            // or as near and earlier in the list), which gives the same winner in any order.
+            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes;
+                 lanes &= lanes - 1) {
+                const int lane = __builtin_ctz(lanes);
+                const float laneT = t[lane];
+                const int laneIndex = index[lane];
+                if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
+                    hit.t = laneT;
+                    hit.index = laneIndex;
+                    bestT = Lanes{} + laneT;
+                }
+            }
         }
     }
-    // Lanes merged without branches: the nearest distance, then the first list position at it
-    // (a lane without a hit holds the far distance, which never wins).
-    const LaneMask swapHalves = {4, 5, 6, 7, 0, 1, 2, 3}, swapPairs = {2, 3, 0, 1, 6, 7, 4, 5},
-                   swapNeighbours = {1, 0, 3, 2, 5, 4, 7, 6};
-    Lanes m = bestT, other = __builtin_shuffle(m, swapHalves);
-    m = other < m ? other : m;
-    other = __builtin_shuffle(m, swapPairs);
-    m = other < m ? other : m;
-    other = __builtin_shuffle(m, swapNeighbours);
-    m = other < m ? other : m;
-    LaneMask first = (bestT == m) ? bestIndex : LaneMask{} + INT32_MAX;
-    LaneMask otherIndex = __builtin_shuffle(first, swapHalves);
-    first = otherIndex < first ? otherIndex : first;
-    otherIndex = __builtin_shuffle(first, swapPairs);
-    first = otherIndex < first ? otherIndex : first;
-    otherIndex = __builtin_shuffle(first, swapNeighbours);
-    first = otherIndex < first ? otherIndex : first;
-    // The distance reported is the winning triangle's own, from the one lane that holds it
-    // (the lanes' minimum may be the other zero).
-    const float nearest = m[0];
-    Hit hit;
-    if (nearest < RAY_FAR_DISTANCE) {
-        hit.index = first[0];
-        hit.t = bestT[__builtin_ctz(HIT_SEARCH_BITS(bestIndex == first))];
-    }
+    if (!(hit.t < RAY_FAR_DISTANCE))
+        hit = Hit{};
     return hit;
 }
 

@@ -101,14 +101,14 @@ void signalJobEnded()
 // ---------------------------------------------------------------------------------------
 // Threads
 
-void renderRows(RayTraceEngine& engine, RenderJob& job)
+void renderRows(RayTraceEngine& engine, RenderJob& job, TraceCounters& counters)
 {
     const int n = job.size;
     for (int row; (row = engine.nextRow.fetch_add(1, std::memory_order_relaxed)) < n;) {
         for (int column = 0; column < n; ++column) {
             if (engine.quit.load(std::memory_order_relaxed) || job.cancel.load(std::memory_order_relaxed))
                 return;
-            renderJobPixel(engine, job, row, column);
+            renderJobPixel(engine, job, row, column, counters);
         }
     }
 }
@@ -118,7 +118,7 @@ void rayTraceWorker(RenderWorker* worker)
     RayTraceEngine& engine = *worker->engine;
     while (!engine.quit.load()) {
         if (worker->hasWork.exchange(false)) {
-            renderRows(engine, *worker->job);
+            renderRows(engine, *worker->job, worker->counters);
             worker->doneEvent.set();
         } else {
             worker->startEvent.wait();
@@ -168,13 +168,17 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
         for (int w = 0; w < engine.workerCount; ++w) {
             RenderWorker& worker = engine.workers[w];
             worker.job = job;
+            worker.counters = TraceCounters{};
             worker.hasWork.store(true);
             worker.startEvent.set();
         }
         for (int w = 0; w < engine.workerCount; ++w)
             engine.workers[w].doneEvent.wait();
-        for (int w = 0; w < engine.workerCount; ++w)
+        job->counters = TraceCounters{};
+        for (int w = 0; w < engine.workerCount; ++w) {
             engine.workers[w].doneEvent.reset();
+            job->counters.add(engine.workers[w].counters);
+        }
         // Without the lock: a canceller may hold it while it waits for this mark.
         const bool cancelled = job->cancel.load() != 0 || engine.quit.load();
         engine.currentJob = nullptr;

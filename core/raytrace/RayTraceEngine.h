@@ -40,6 +40,7 @@ struct RenderWorker {
     ManualResetEvent startEvent;
     std::atomic<bool> hasWork{false};
     std::atomic<bool> exited{false};
+    TraceCounters counters; // of its share of the current job; read by the dispatcher after done
 };
 
 struct RayTraceEngine {

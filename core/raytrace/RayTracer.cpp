@@ -1,5 +1,6 @@
 #include "core/raytrace/RayTracer.h"
 
+#include "core/raytrace/HalvedLanes.h"
 #include "core/raytrace/RayTraceEngine.h"
 
 #include <atomic>
@@ -18,157 +19,156 @@ struct Hit {
     float t = RAY_FAR_DISTANCE;
 };
 
-// Eight lanes of 32-bit floats. Every lane operation is the IEEE operation the scalar code
-// would do (no fused multiply-add: the library is built with -ffp-contract=off), so the
-// vector search computes, for each triangle, exactly the bits of the one-by-one walk.
-typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
-typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
-
 // Lane values never cross a call boundary (the helpers are always inlined), so the note that
 // 256-bit vectors change the calling convention without AVX does not apply here.
 #pragma GCC diagnostic ignored "-Wpsabi"
-
-__attribute__((always_inline)) inline Lanes loadLanes(const float* p)
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-__attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
-{
-    LaneMask v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// One bit per lane (bit k: lane k is set), from the lanes' sign bits; masks are 0 or -1.
-__attribute__((always_inline)) inline std::uint32_t laneBitsBaseline(const LaneMask& lanes)
-{
-    __m128 low, high;
-    std::memcpy(&low, &lanes, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
-    return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
-}
-
-__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBitsAvx2(const LaneMask& lanes)
-{
-    __m256 all;
-    std::memcpy(&all, &lanes, sizeof all);
-    return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
-}
-
-__attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
-{
-    LaneMask bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits &= 0x7FFFFFFF;
-    Lanes out;
-    std::memcpy(&out, &bits, sizeof out);
-    return out;
-}
-
-// segmentBoxOverlap for the eight octant boxes at once, lane L for box 7 - L (so that the
-// lanes' sign bits, read lane 0 first, are the mask with box 0 in bit 7): the segment's half
-// vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
-// half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
-// (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
-// order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
-// Returns all ones in the lanes of the boxes touched.
-__attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, const Vec3f& direction)
-{
-    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
-                    origin.z + 1000.0f * direction.z};
-    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
-    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
-    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
-    const float eps = 1e-8f;
-    const Lanes kx = {1, 1, 1, 1, -1, -1, -1, -1}, ky = {1, 1, -1, -1, 1, 1, -1, -1},
-                kz = {1, -1, 1, -1, 1, -1, 1, -1};
-    const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
-    LaneMask out = (absLanes(ddx) > ah.x + 1.0f) | (absLanes(ddy) > ah.y + 1.0f) | (absLanes(ddz) > ah.z + 1.0f);
-    out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
-    out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
-    out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
-    return ~out;
-}
 
 // The nearest triangle along the ray, as the walk over the list in order finds it: skipping
 // the triangle the ray starts from, the faces it cannot meet (inside: those facing it; camera:
 // those facing away), those in none of its octant boxes and those whose bounding sphere its
 // line misses, then Moller-Trumbore with the operations of rayTriangleIntersect in their
 // order; a hit counts when 0 <= t < nearest so far. The tests are pure predicates, so doing
-// them side by side, and in the scene's grouped order, changes nothing; each lane keeps its
-// nearest by distance and then by list position, and so do the lanes when they are merged:
-// the walk's tie-break (of equal distances the earlier triangle in the list wins). A block
-// (TraceScene) is passed over when the ray shares no octant with any of its triangles, faces
-// the wrong way for every one of its normals (its normal cone) or its line misses the block's
-// sphere: every triangle in it would fail the same test on its own. Built for AVX2 where the
-// processor has it, for plain SSE2 otherwise (HitSearch.inl); both give the same bits.
-#define HIT_SEARCH_NAME nearestHitBaseline
-#define HIT_SEARCH_TARGET
-#define HIT_SEARCH_BITS laneBitsBaseline
-#include "core/raytrace/HitSearch.inl"
-#undef HIT_SEARCH_NAME
-#undef HIT_SEARCH_TARGET
-#undef HIT_SEARCH_BITS
-#define HIT_SEARCH_NAME nearestHitAvx2
-#define HIT_SEARCH_TARGET __attribute__((target("avx2")))
-#define HIT_SEARCH_BITS laneBitsAvx2
-#include "core/raytrace/HitSearch.inl"
-#undef HIT_SEARCH_NAME
-#undef HIT_SEARCH_TARGET
-#undef HIT_SEARCH_BITS
+// them side by side, and in the scene's grouped order, changes nothing; the nearest is kept
+// by distance and then by list position: the walk's tie-break (of equal distances the earlier
+// triangle in the list wins). A block (TraceScene) is passed over when the ray shares no
+// octant with any of its triangles, faces the wrong way for every one of its normals (its
+// normal cone) or its line misses the block's sphere: every triangle in it would fail the
+// same test on its own.
+//
+// Eight lanes of 32-bit floats. Every lane operation is the IEEE operation the scalar code
+// would do (no fused multiply-add: the library is built with -ffp-contract=off), so the
+// vector search computes, for each triangle, exactly the bits of the one-by-one walk. Built
+// for AVX2 where the processor has it, for plain SSE2 otherwise, with the lanes in two native
+// halves (HitSearch.inl, HalvedLanes.h); both give the same bits.
+namespace search_baseline {
+using Lanes = halved_lanes::Float8;
+using LaneMask = halved_lanes::Mask8;
 
-Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, bool inside, bool cameraRay)
+// One bit per lane (bit k: lane k is set), from the lanes' sign bits; masks are 0 or -1.
+__attribute__((always_inline)) inline std::uint32_t laneBits(const LaneMask& lanes)
+{
+    __m128 low, high;
+    std::memcpy(&low, &lanes.lo, sizeof low);
+    std::memcpy(&high, &lanes.hi, sizeof high);
+    return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
+}
+
+#define HIT_SEARCH_TARGET
+#include "core/raytrace/HitSearch.inl"
+#undef HIT_SEARCH_TARGET
+} // namespace search_baseline
+
+namespace search_avx2 {
+typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
+typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
+
+__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(const LaneMask& lanes)
+{
+    __m256 all;
+    std::memcpy(&all, &lanes, sizeof all);
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
+}
+
+#define HIT_SEARCH_TARGET __attribute__((target("avx2")))
+#include "core/raytrace/HitSearch.inl"
+#undef HIT_SEARCH_TARGET
+} // namespace search_avx2
+
+__attribute__((always_inline)) inline Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                     int lastTriangle, bool inside, bool cameraRay)
 {
     const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside && !cameraRay)
-        return wide ? nearestHitAvx2<true, false>(s, o, d, lastTriangle)
-                    : nearestHitBaseline<true, false>(s, o, d, lastTriangle);
+        return wide ? search_avx2::nearestHitIn<true, false>(s, o, d, lastTriangle)
+                    : search_baseline::nearestHitIn<true, false>(s, o, d, lastTriangle);
     if (cameraRay && !inside)
-        return wide ? nearestHitAvx2<false, true>(s, o, d, lastTriangle)
-                    : nearestHitBaseline<false, true>(s, o, d, lastTriangle);
+        return wide ? search_avx2::nearestHitIn<false, true>(s, o, d, lastTriangle)
+                    : search_baseline::nearestHitIn<false, true>(s, o, d, lastTriangle);
     if (inside)
-        return wide ? nearestHitAvx2<true, true>(s, o, d, lastTriangle)
-                    : nearestHitBaseline<true, true>(s, o, d, lastTriangle);
-    return wide ? nearestHitAvx2<false, false>(s, o, d, lastTriangle)
-                : nearestHitBaseline<false, false>(s, o, d, lastTriangle);
+        return wide ? search_avx2::nearestHitIn<true, true>(s, o, d, lastTriangle)
+                    : search_baseline::nearestHitIn<true, true>(s, o, d, lastTriangle);
+    return wide ? search_avx2::nearestHitIn<false, false>(s, o, d, lastTriangle)
+                : search_baseline::nearestHitIn<false, false>(s, o, d, lastTriangle);
 }
 
-RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
-                      bool cameraRay)
+// The exit of an inside ray for which the search found none. A ray inside a closed stone
+// always leaves it, but where it meets an edge or a vertex shared by triangles, rounding can
+// make each of their edge tests reject it: a crack. The walk is made again over every
+// triangle the ray can leave through (facing test only: no octant or sphere cull, whose
+// rounding at a vertex could reject too), with each edge test widened by EXIT_EDGE_TOLERANCE
+// of the determinant (a few millionths of a facet's size); the nearest hit wins, the earlier
+// in the list on a tie. A stone with holes (hidden tiers) still lets rays out through them.
+constexpr float EXIT_EDGE_TOLERANCE = 1e-4f;
+
+Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
 {
-    RenderPixel out;
-    out.TABLE = 0;
-    if (cameraRay) {
-        out.R = job.backgroundColor[0];
-        out.G = job.backgroundColor[1];
-        out.B = job.backgroundColor[2];
-        out.A = 0;
-        out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
-        return out;
+    Hit hit;
+    for (size_t i = 0; i < static_cast<size_t>(s.padded); ++i) {
+        const int index = s.listIndex[i];
+        if (index < 0 || index == lastTriangle || d.x * s.nx[i] + d.y * s.ny[i] + d.z * s.nz[i] < 0)
+            continue;
+        const Vec3f e1{s.e1x[i], s.e1y[i], s.e1z[i]}, e2{s.e2x[i], s.e2y[i], s.e2z[i]};
+        const Vec3f p{d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
+        const float det = p.x * e1.x + p.y * e1.y + p.z * e1.z;
+        const Vec3f tv{o.x - s.v0x[i], o.y - s.v0y[i], o.z - s.v0z[i]};
+        const float u = tv.x * p.x + tv.y * p.y + tv.z * p.z;
+        const Vec3f q{tv.y * e1.z - tv.z * e1.y, tv.z * e1.x - tv.x * e1.z, tv.x * e1.y - tv.y * e1.x};
+        const float v = q.x * d.x + q.y * d.y + q.z * d.z;
+        const float slack = EXIT_EDGE_TOLERANCE * std::fabs(det);
+        if (det > 1e-8f) {
+            if (u < -slack || u > det + slack || v < -slack || u + v > det + slack)
+                continue;
+        } else if (det < -1e-8f) {
+            if (u > slack || u < det - slack || v > slack || u + v < det - slack)
+                continue;
+        } else {
+            continue;
+        }
+        const float t = (q.x * e2.x + q.y * e2.y + q.z * e2.z) / det;
+        if (t >= 0 && (t < hit.t || (t == hit.t && index < hit.index))) {
+            hit.t = t;
+            hit.index = index;
+        }
     }
-    out.A = 1;
+    return hit;
+}
+
+// The search of one trace, counted; an inside ray that meets no exit is searched again.
+__attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                        int lastTriangle, bool inside, bool cameraRay,
+                                                        TraceCounters& counters)
+{
+    ++counters.hitSearches;
+    Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
+    if (hit.index < 0 && inside && !cameraRay) {
+        ++counters.exitRetries;
+        hit = widenedExit(s, o, d, lastTriangle);
+        counters.unexitedRays += hit.index < 0;
+    }
+    return hit;
+}
+
+// Where a ray that meets no triangle takes its colour from (the order of the tests matters).
+enum class Surroundings { BACKGROUND, HEAD_SHADOW, WINDOW, LIGHTING };
+
+__attribute__((always_inline)) inline Surroundings surroundingsOf(const RenderJob& job, const Vec3f& d,
+                                                                  int lastTriangle, bool cameraRay)
+{
+    if (cameraRay)
+        return Surroundings::BACKGROUND;
     const float w = job.headShadowCosine;
-    if (w > 0 && d.z >= w) {
-        out.R = job.headShadowColor[0];
-        out.G = job.headShadowColor[1];
-        out.B = job.headShadowColor[2];
-        out.ISO = out.COS = out.WINDOW = 0;
-        out.HEADSHADOW = 1;
-        return out;
-    }
-    if (d.z < 0 || (lastTriangle >= 0 && job.triangles[static_cast<size_t>(lastTriangle)].normal.z < 0)) {
-        out.R = job.windowColor[0];
-        out.G = job.windowColor[1];
-        out.B = job.windowColor[2];
-        out.WINDOW = 1;
-        out.ISO = out.COS = out.HEADSHADOW = 0;
-        return out;
-    }
-    // Bilinear lookup by the direction's x (column) and y (row). For a unit direction the
-    // cell stays in 0..254; the clamp only guards memory against a direction that is not.
+    if (w > 0 && d.z >= w)
+        return Surroundings::HEAD_SHADOW;
+    if (d.z < 0 || (lastTriangle >= 0 && job.triangles[static_cast<size_t>(lastTriangle)].normal.z < 0))
+        return Surroundings::WINDOW;
+    return Surroundings::LIGHTING;
+}
+
+// Bilinear lookup by the direction's x (column) and y (row), brightened when a channel
+// exceeds 1. For a unit direction the cell stays in 0..254; the clamp only guards memory
+// against a direction that is not.
+__attribute__((always_inline)) inline void lightingLookup(const LightingMap& map, const Vec3f& d, float rgb[3])
+{
     const float u = (d.x + 1) * 127;
     const float v = (d.y + 1) * 127;
     const int i = u >= 0 ? (u < 254 ? static_cast<int>(u) : 254) : 0;
@@ -180,18 +180,87 @@ RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f&
     const LightingEntry& e01 = e[i + LIGHTING_MAP_SIDE * (j + 1)];
     const LightingEntry& e11 = e[i + 1 + LIGHTING_MAP_SIDE * (j + 1)];
     const float gu = 1 - fu, gv = 1 - fv;
-    out.R = gv * (gu * e00.r + fu * e10.r) + fv * (gu * e01.r + fu * e11.r);
-    out.G = gv * (gu * e00.g + fu * e10.g) + fv * (gu * e01.g + fu * e11.g);
-    out.B = gv * (gu * e00.b + fu * e10.b) + fv * (gu * e01.b + fu * e11.b);
-    if (out.R > 1 || out.G > 1 || out.B > 1) {
-        out.R *= 1.15f;
-        out.G *= 1.15f;
-        out.B *= 1.15f;
+    rgb[0] = gv * (gu * e00.r + fu * e10.r) + fv * (gu * e01.r + fu * e11.r);
+    rgb[1] = gv * (gu * e00.g + fu * e10.g) + fv * (gu * e01.g + fu * e11.g);
+    rgb[2] = gv * (gu * e00.b + fu * e10.b) + fv * (gu * e01.b + fu * e11.b);
+    if (rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1) {
+        rgb[0] *= 1.15f;
+        rgb[1] *= 1.15f;
+        rgb[2] *= 1.15f;
     }
-    out.ISO = 1;
-    out.COS = d.z;
-    out.WINDOW = out.HEADSHADOW = 0;
+}
+
+// redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
+// come from the other two traces).
+template <bool redAndBlue>
+RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
+                      bool cameraRay)
+{
+    RenderPixel out;
+    out.TABLE = 0;
+    out.A = 1;
+    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
+    case Surroundings::BACKGROUND:
+        out.G = job.backgroundColor[1];
+        if (redAndBlue) {
+            out.R = job.backgroundColor[0];
+            out.B = job.backgroundColor[2];
+        }
+        out.A = 0;
+        out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
+        break;
+    case Surroundings::HEAD_SHADOW:
+        out.G = job.headShadowColor[1];
+        if (redAndBlue) {
+            out.R = job.headShadowColor[0];
+            out.B = job.headShadowColor[2];
+        }
+        out.ISO = out.COS = out.WINDOW = 0;
+        out.HEADSHADOW = 1;
+        break;
+    case Surroundings::WINDOW:
+        out.G = job.windowColor[1];
+        if (redAndBlue) {
+            out.R = job.windowColor[0];
+            out.B = job.windowColor[2];
+        }
+        out.WINDOW = 1;
+        out.ISO = out.COS = out.HEADSHADOW = 0;
+        break;
+    case Surroundings::LIGHTING: {
+        float rgb[3];
+        lightingLookup(map, d, rgb);
+        out.G = rgb[1];
+        if (redAndBlue) {
+            out.R = rgb[0];
+            out.B = rgb[2];
+        }
+        out.ISO = 1;
+        out.COS = d.z;
+        out.WINDOW = out.HEADSHADOW = 0;
+        break;
+    }
+    }
     return out;
+}
+
+// The one colour channel of missColor.
+template <int channel>
+float missChannel(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
+{
+    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
+    case Surroundings::BACKGROUND:
+        return job.backgroundColor[channel];
+    case Surroundings::HEAD_SHADOW:
+        return job.headShadowColor[channel];
+    case Surroundings::WINDOW:
+        return job.windowColor[channel];
+    case Surroundings::LIGHTING:
+        break;
+    }
+    float rgb[3];
+    lightingLookup(map, d, rgb);
+    return rgb[channel];
 }
 
 float pow5(float x)
@@ -203,7 +272,7 @@ float pow5(float x)
 
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
-    return static_cast<std::uint8_t>(laneBitsBaseline(octantLanes(origin, direction)));
+    return static_cast<std::uint8_t>(search_baseline::laneBits(search_baseline::octantLanes(origin, direction)));
 }
 
 namespace {
@@ -232,20 +301,24 @@ Optics opticsFor(float refractiveIndex)
     return optics;
 }
 
+template <bool redAndBlue>
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit);
+                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                     TraceCounters& counters);
 
 // Inlined into the surface shading, so that each bounce costs one call frame, not two.
+template <bool redAndBlue>
 __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin,
                                                             const Vec3f& d, int lastTriangle, int depth,
                                                             const Optics& optics, bool inside, bool cameraRay,
-                                                            float weight)
+                                                            float weight, TraceCounters& counters)
 {
-    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing.
-    Hit hit;
-    if (inside || cameraRay)
-        hit = nearestHit(engine.scene, origin, d, lastTriangle, inside, cameraRay);
-    return shadeHit(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit);
+    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
+    // and takes its surroundings at once.
+    if (!inside && !cameraRay)
+        return missColor<redAndBlue>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
+    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
+    return shadeHit<redAndBlue>(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit, counters);
 }
 
 } // namespace
@@ -253,27 +326,86 @@ __attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
-    return traceWith(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight);
+    TraceCounters counters;
+    return traceWith<true>(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight,
+                     counters);
 }
 
 namespace {
 
+// Steps 3 and 4 of a trace at its hit: the point, the normal turned to face the ray, and the
+// Fresnel shares (Schlick; total internal reflection beyond the critical angle).
+struct Surface {
+    Vec3f p, n;
+    float eta, cosI, sin2T;
+    float f, tr; // reflected and refracted shares
+};
+
+__attribute__((always_inline)) inline Surface surfaceAt(const MeshTriangle& tri, const Vec3f& origin, const Vec3f& d,
+                                                        float t, const Optics& optics, bool inside)
+{
+    Surface s;
+    s.p = Vec3f{origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
+    s.n = tri.normal;
+    float dn = d.x * s.n.x + d.y * s.n.y + d.z * s.n.z;
+    if (dn > 0) {
+        s.n = Vec3f{-s.n.x, -s.n.y, -s.n.z};
+        dn = -dn;
+    }
+    s.eta = optics.eta[inside];
+    s.cosI = -dn;
+    s.sin2T = (1 - dn * dn) * (s.eta * s.eta);
+    const float r0 = optics.r0[inside];
+    if (optics.toDenser[inside])
+        s.f = r0 + (1 - r0) * pow5(1 - s.cosI);
+    else if (s.sin2T > 1)
+        s.f = 1;
+    else
+        s.f = r0 + (1 - r0) * pow5(1 - std::sqrt(1 - s.sin2T));
+    s.tr = 1 - s.f;
+    return s;
+}
+
+__attribute__((always_inline)) inline Vec3f refractedDirection(const Surface& s, const Vec3f& d)
+{
+    const float cosT = std::sqrt(1 - s.sin2T);
+    const float k = s.eta * s.cosI - cosT;
+    return Vec3f{s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
+}
+
+__attribute__((always_inline)) inline Vec3f reflectedDirection(const Surface& s, const Vec3f& d)
+{
+    const float k = 2 * s.cosI;
+    return Vec3f{d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
+}
+
+// Linear body-colour absorption over the distance t travelled inside; a NaN becomes 0 too.
+__attribute__((always_inline)) inline float absorbed(float value, float stone, float density, float t)
+{
+    value -= (1 - stone) * density * 0.5f * t;
+    return value >= 0 ? value : 0.0f;
+}
+
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
+template <bool redAndBlue>
 RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit)
+                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                     TraceCounters& counters)
 {
     const RenderJob& job = *engine.currentJob;
     if (hit.index < 0)
-        return missColor(job, *engine.renderMap, d, lastTriangle, cameraRay);
+        return missColor<redAndBlue>(job, *engine.renderMap, d, lastTriangle, cameraRay);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
     const float t = hit.t;
 
     // 2. Bounce limit: the ray is cut off and shows half the body colour.
     RenderPixel out;
     if (depth >= job.bounceLimit) {
-        out.R = job.stoneColor[0] * 0.5f;
         out.G = job.stoneColor[1] * 0.5f;
-        out.B = job.stoneColor[2] * 0.5f;
+        if (redAndBlue) {
+            out.R = job.stoneColor[0] * 0.5f;
+            out.B = job.stoneColor[2] * 0.5f;
+        }
         out.A = 1;
         out.ISO = 1;
         out.COS = d.z;
@@ -281,57 +413,35 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
         return out;
     }
 
-    // 3. Surface at P, normal turned to face the ray.
-    const Vec3f p{origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
-    Vec3f n = tri.normal;
-    float dn = d.x * n.x + d.y * n.y + d.z * n.z;
-    if (dn > 0) {
-        n = Vec3f{-n.x, -n.y, -n.z};
-        dn = -dn;
-    }
-    const float eta = optics.eta[inside];
-    const float cosI = -dn;
-    const float sin2T = (1 - dn * dn) * (eta * eta);
-    const float r0 = optics.r0[inside];
-
-    // 4. Fresnel reflectance (Schlick), total internal reflection beyond the critical angle.
-    float f;
-    if (optics.toDenser[inside])
-        f = r0 + (1 - r0) * pow5(1 - cosI);
-    else if (sin2T > 1)
-        f = 1;
-    else
-        f = r0 + (1 - r0) * pow5(1 - std::sqrt(1 - sin2T));
-    const float tr = 1 - f;
+    // 3, 4. Surface and Fresnel shares.
+    const Surface surface = surfaceAt(tri, origin, d, t, optics, inside);
+    const float f = surface.f, tr = surface.tr;
 
     // 5, 6. Branches: each is followed only while its share, seen from the spawning ray's
     // weight alone, stays above the threshold. Refraction before reflection.
     const float frost = tri.frosting;
     RenderPixel cr{0, 0, 0, 0, 0, 0, 0, 0, 0};
     RenderPixel cl{0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const float cosT = std::sqrt(1 - sin2T);
-        const float k = eta * cosI - cosT;
-        const Vec3f dir{eta * d.x + k * n.x, eta * d.y + k * n.y, eta * d.z + k * n.z};
-        cr = traceWith(engine, p, dir, hit.index, depth + 1, optics, !inside, false, tr);
-    }
-    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const float k = 2 * cosI;
-        const Vec3f dir{d.x + k * n.x, d.y + k * n.y, d.z + k * n.z};
-        cl = traceWith(engine, p, dir, hit.index, depth + 1, optics, inside, false, f);
-    }
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cr = traceWith<redAndBlue>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics, !inside,
+                       false, tr, counters);
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cl = traceWith<redAndBlue>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics, inside,
+                       false, f, counters);
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
     const float clear = job.clarity;
     const float clearT = clear * tr;
     const float scatter = (1 - clear) * 0.5f;
     const float* s = job.stoneColor;
-    out.R = clearT * cr.R + scatter * s[0] + f * cl.R;
     out.G = clearT * cr.G + scatter * s[1] + f * cl.G;
-    out.B = clearT * cr.B + scatter * s[2] + f * cl.B;
-    out.R = out.R + frost * ((0.5f + 0.5f * s[0]) - out.R);
     out.G = out.G + frost * ((0.5f + 0.5f * s[1]) - out.G);
-    out.B = out.B + frost * ((0.5f + 0.5f * s[2]) - out.B);
+    if (redAndBlue) {
+        out.R = clearT * cr.R + scatter * s[0] + f * cl.R;
+        out.B = clearT * cr.B + scatter * s[2] + f * cl.B;
+        out.R = out.R + frost * ((0.5f + 0.5f * s[0]) - out.R);
+        out.B = out.B + frost * ((0.5f + 0.5f * s[2]) - out.B);
+    }
     const float scatterLight = 0.5f * (1 - clear);
     out.ISO = clearT * cr.ISO + scatterLight + f * cl.ISO;
     out.COS = clearT * cr.COS + scatterLight + f * cl.COS;
@@ -339,15 +449,13 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     out.HEADSHADOW = clearT * cr.HEADSHADOW + f * cl.HEADSHADOW;
     out.A = 1;
 
-    // 8. Linear body-colour absorption over the distance travelled inside.
+    // 8. Absorption over the distance travelled inside.
     if (inside) {
-        const auto absorb = [&](float value, float stone) {
-            value -= (1 - stone) * job.colorDensity * 0.5f * t;
-            return value >= 0 ? value : 0.0f; // a NaN becomes 0 as well
-        };
-        out.R = absorb(out.R, s[0]);
-        out.G = absorb(out.G, s[1]);
-        out.B = absorb(out.B, s[2]);
+        out.G = absorbed(out.G, s[1], job.colorDensity, t);
+        if (redAndBlue) {
+            out.R = absorbed(out.R, s[0], job.colorDensity, t);
+            out.B = absorbed(out.B, s[2], job.colorDensity, t);
+        }
     }
 
     // 9. Table flag of the first surface.
@@ -355,9 +463,65 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     return out;
 }
 
+// The red and blue traces of a dispersed pixel give only their own channel: the same
+// branches, the same operations on that channel, nothing else.
+template <int channel>
+float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                   const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                   TraceCounters& counters);
+
+template <int channel>
+__attribute__((always_inline)) inline float traceChannel(const RayTraceEngine& engine, const Vec3f& origin,
+                                                         const Vec3f& d, int lastTriangle, int depth,
+                                                         const Optics& optics, bool inside, float weight,
+                                                         TraceCounters& counters)
+{
+    if (!inside)
+        return missChannel<channel>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
+    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, true, false, counters);
+    return shadeChannel<channel>(engine, origin, d, lastTriangle, depth, optics, true, false, weight, hit, counters);
+}
+
+template <int channel>
+float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                   const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
+                   TraceCounters& counters)
+{
+    const RenderJob& job = *engine.currentJob;
+    if (hit.index < 0)
+        return missChannel<channel>(job, *engine.renderMap, d, lastTriangle, cameraRay);
+    const float stone = job.stoneColor[channel];
+    if (depth >= job.bounceLimit)
+        return stone * 0.5f;
+    const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
+    const float t = hit.t;
+    const Surface surface = surfaceAt(tri, origin, d, t, optics, inside);
+    const float f = surface.f, tr = surface.tr;
+    const float frost = tri.frosting;
+    float cr = 0, cl = 0;
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cr = traceChannel<channel>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics,
+                                   !inside, tr, counters);
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
+        cl = traceChannel<channel>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics,
+                                   inside, f, counters);
+    const float clear = job.clarity;
+    const float clearT = clear * tr;
+    const float scatter = (1 - clear) * 0.5f;
+    float out = clearT * cr + scatter * stone + f * cl;
+    out = out + frost * ((0.5f + 0.5f * stone) - out);
+    return inside ? absorbed(out, stone, job.colorDensity, t) : out;
+}
+
 } // namespace
 
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
+{
+    TraceCounters counters;
+    renderJobPixel(engine, job, row, column, counters);
+}
+
+void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column, TraceCounters& counters)
 {
     RenderPixel& px = job.pixels[static_cast<size_t>(row) * static_cast<size_t>(job.size) + static_cast<size_t>(column)];
     const float h = job.halfViewWidth;
@@ -378,15 +542,18 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         px.ISO = px.COS = px.WINDOW = px.HEADSHADOW = -1;
         return; // TABLE keeps its previous value
     }
+    ++counters.tracedPixels;
     if (!(job.dispersion > 0)) {
-        px = traceRay(engine, o, d, -1, 0, job.refractiveIndex, false, true, 1);
+        ++counters.colourTraces;
+        px = traceWith<true>(engine, o, d, -1, 0, opticsFor(job.refractiveIndex), false, true, 1, counters);
         return;
     }
     // The camera ray's nearest hit does not depend on the index: one search serves all three.
-    const Hit first = nearestHit(engine.scene, o, d, -1, false, true);
-    const RenderPixel red = shadeHit(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first);
-    const RenderPixel blue = shadeHit(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first);
-    px = shadeHit(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first);
-    px.R = red.R;
-    px.B = blue.B;
+    counters.colourTraces += 3;
+    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
+    const float red = shadeChannel<0>(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
+    const float blue = shadeChannel<2>(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
+    px = shadeHit<false>(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
+    px.R = red;
+    px.B = blue;
 }

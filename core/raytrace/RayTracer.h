@@ -6,6 +6,12 @@
 // order, so that an image does not depend on the machine, the worker count or the compiler
 // (the library is built with -ffp-contract=off). The tracer takes no lock and allocates
 // nothing; it reads the engine's current job, its prepared scene and the job's lighting map.
+//
+// One mend to the plain walk over the triangles: a ray inside the stone that meets no
+// triangle (it slipped through a crack that rounding leaves where neighbouring triangles
+// share an edge or a vertex) is searched again with the edge tests widened by a few
+// millionths of a facet, since a ray inside a closed stone always leaves it; such rays are
+// counted (TraceCounters). Every other ray meets the very triangle of the plain walk.
 #include "core/model/Vec3.h"
 #include "core/raytrace/RenderJob.h"
 
@@ -27,7 +33,7 @@ constexpr float RAY_BRANCH_THRESHOLD = 0.04f;
 // bit (7 - k) for box k, whose x half is [-2, 0] when bit 2 of k is clear, y by bit 1, z by bit 0.
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction);
 
-// Follows one ray. lastTriangle is the index (in the current job's list) of the triangle the
+// Follows one ray (an inside ray that meets no exit is searched again, see above). lastTriangle is the index (in the current job's list) of the triangle the
 // ray starts from, or -1; depth counts the surfaces met before this ray; weight is the branch
 // factor of the ray that spawned this one (1 for a camera ray). The engine's current job must
 // be prepared (prepareTraceScene) before the first call.
@@ -37,3 +43,5 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 // Fills the pixel of row i, column j of the engine's current job: the camera ray, the
 // bounding-sphere test and one or (with dispersion) three traces.
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column);
+// The same, adding what it did to counters.
+void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column, TraceCounters& counters);

@@ -18,6 +18,7 @@ RenderJob& RenderJob::operator=(const RenderJob& other)
     inverseRows = other.inverseRows;
     halfViewWidth = other.halfViewWidth;
     ticket = other.ticket;
+    counters = other.counters;
     return *this;
 }
 
@@ -56,4 +57,13 @@ void setChannelIndices(RenderJob& job)
     job.redIndex = base - 2.529183f * d;
     job.greenIndex = base - 2.0700388f * d;
     job.blueIndex = base - 1.840467f * d;
+}
+
+void TraceCounters::add(const TraceCounters& other)
+{
+    tracedPixels += other.tracedPixels;
+    colourTraces += other.colourTraces;
+    hitSearches += other.hitSearches;
+    exitRetries += other.exitRetries;
+    unexitedRays += other.unexitedRays;
 }

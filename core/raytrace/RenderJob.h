@@ -38,6 +38,18 @@ enum RenderJobOwner : std::int32_t {
     RENDER_OWNER_RECORDED_ANIMATION = 5,
 };
 
+// What the tracer did for an image, summed over its workers when the job ends: for the
+// benchmark's counts and for the checks that no ray inside the stone is lost.
+struct TraceCounters {
+    std::uint64_t tracedPixels = 0; // pixels past the bounding-sphere test
+    std::uint64_t colourTraces = 0; // traces from the eye: one per traced pixel, three with dispersion
+    std::uint64_t hitSearches = 0;  // nearest-hit searches, retries not included
+    std::uint64_t exitRetries = 0;  // inside rays that met no exit and were searched again
+    std::uint64_t unexitedRays = 0; // inside rays that met no exit even then
+
+    void add(const TraceCounters& other);
+};
+
 // Half the view width at unit distance: tan(1.125 deg), the view spans 2.25 deg.
 constexpr float RENDER_HALF_VIEW_WIDTH = 0.019637479f;
 
@@ -72,6 +84,7 @@ struct RenderJob {
     float halfViewWidth = 0;
 
     RenderTicket ticket = 0; // engine slots: the ticket of the job the slot holds
+    TraceCounters counters;  // engine slots: set when the job is done
 
     RenderJob() = default;
     // Copies carry the request and the result, never the live state of a slot.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,53 @@ void setNormalCone(TraceScene& scene, int block)
     scene.blockAxisY[static_cast<size_t>(block)] = fy;
     scene.blockAxisZ[static_cast<size_t>(block)] = fz;
     scene.blockConeBound[static_cast<size_t>(block)] = std::nextafter(static_cast<float>(bound), 2.0f);
+}
+
+// Copies lanes first .. first + TRACE_BLOCK of each source array into its field of one record.
+template <typename Record, typename Value, size_t fieldCount>
+void copyLanes(Record& record, size_t first,
+               const std::pair<Value (Record::*)[TRACE_BLOCK], const std::vector<Value>*> (&fields)[fieldCount])
+{
+    for (const auto& field : fields)
+        std::copy_n(field.second->begin() + static_cast<std::ptrdiff_t>(first), TRACE_BLOCK, record.*field.first);
+}
+
+void packBlocks(TraceScene& scene)
+{
+    scene.blocks.resize(static_cast<size_t>(scene.padded / TRACE_BLOCK));
+    const std::pair<float (TraceBlock::*)[TRACE_BLOCK], const std::vector<float>*> floats[] = {
+        {&TraceBlock::cx, &scene.cx},   {&TraceBlock::cy, &scene.cy},   {&TraceBlock::cz, &scene.cz},
+        {&TraceBlock::radiusSquared, &scene.radiusSquared},              {&TraceBlock::nx, &scene.nx},
+        {&TraceBlock::ny, &scene.ny},   {&TraceBlock::nz, &scene.nz},   {&TraceBlock::e1x, &scene.e1x},
+        {&TraceBlock::e1y, &scene.e1y}, {&TraceBlock::e1z, &scene.e1z}, {&TraceBlock::e2x, &scene.e2x},
+        {&TraceBlock::e2y, &scene.e2y}, {&TraceBlock::e2z, &scene.e2z}, {&TraceBlock::v0x, &scene.v0x},
+        {&TraceBlock::v0y, &scene.v0y}, {&TraceBlock::v0z, &scene.v0z}};
+    const std::pair<std::uint32_t (TraceBlock::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*> octants[] = {
+        {&TraceBlock::octantMask, &scene.octantMask}};
+    const std::pair<std::int32_t (TraceBlock::*)[TRACE_BLOCK], const std::vector<std::int32_t>*> indices[] = {
+        {&TraceBlock::listIndex, &scene.listIndex}};
+    for (size_t b = 0; b < scene.blocks.size(); ++b) {
+        copyLanes(scene.blocks[b], b * TRACE_BLOCK, floats);
+        copyLanes(scene.blocks[b], b * TRACE_BLOCK, octants);
+        copyLanes(scene.blocks[b], b * TRACE_BLOCK, indices);
+    }
+
+    scene.groups.resize(scene.blockX.size() / TRACE_BLOCK);
+    const std::pair<float (TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<float>*> groupFloats[] = {
+        {&TraceBlockGroup::x, &scene.blockX},
+        {&TraceBlockGroup::y, &scene.blockY},
+        {&TraceBlockGroup::z, &scene.blockZ},
+        {&TraceBlockGroup::radiusSquared, &scene.blockRadiusSquared},
+        {&TraceBlockGroup::axisX, &scene.blockAxisX},
+        {&TraceBlockGroup::axisY, &scene.blockAxisY},
+        {&TraceBlockGroup::axisZ, &scene.blockAxisZ},
+        {&TraceBlockGroup::coneBound, &scene.blockConeBound}};
+    const std::pair<std::uint32_t (TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*>
+        groupOctants[] = {{&TraceBlockGroup::octants, &scene.blockOctants}};
+    for (size_t g = 0; g < scene.groups.size(); ++g) {
+        copyLanes(scene.groups[g], g * TRACE_BLOCK, groupFloats);
+        copyLanes(scene.groups[g], g * TRACE_BLOCK, groupOctants);
+    }
 }
 
 } // namespace
@@ -140,4 +188,6 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
         scene.blockOctants[static_cast<size_t>(b)] = octants;
         setNormalCone(scene, b);
     }
+
+    packBlocks(scene);
 }

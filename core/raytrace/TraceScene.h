@@ -22,6 +22,25 @@ constexpr int TRACE_BLOCK = 8;
 // distance, a tenth of this.
 constexpr double BLOCK_SPHERE_MARGIN = 1e-3;
 
+// One block of the search as it reads it: every field of its TRACE_BLOCK triangles side by
+// side in one piece of memory, in the order the search tests them.
+struct alignas(32) TraceBlock {
+    float cx[TRACE_BLOCK], cy[TRACE_BLOCK], cz[TRACE_BLOCK], radiusSquared[TRACE_BLOCK];
+    std::uint32_t octantMask[TRACE_BLOCK];
+    std::int32_t listIndex[TRACE_BLOCK];
+    float nx[TRACE_BLOCK], ny[TRACE_BLOCK], nz[TRACE_BLOCK];
+    float e1x[TRACE_BLOCK], e1y[TRACE_BLOCK], e1z[TRACE_BLOCK];
+    float e2x[TRACE_BLOCK], e2y[TRACE_BLOCK], e2z[TRACE_BLOCK];
+    float v0x[TRACE_BLOCK], v0y[TRACE_BLOCK], v0z[TRACE_BLOCK];
+};
+
+// The cull values of TRACE_BLOCK blocks side by side (see TraceScene).
+struct alignas(32) TraceBlockGroup {
+    float x[TRACE_BLOCK], y[TRACE_BLOCK], z[TRACE_BLOCK], radiusSquared[TRACE_BLOCK];
+    std::uint32_t octants[TRACE_BLOCK];
+    float axisX[TRACE_BLOCK], axisY[TRACE_BLOCK], axisZ[TRACE_BLOCK], coneBound[TRACE_BLOCK];
+};
+
 struct TraceScene {
     int count = 0;  // real triangles
     int padded = 0; // count rounded up to TRACE_BLOCK
@@ -43,6 +62,10 @@ struct TraceScene {
     // (each computes positive). S carries the rounding of both products; 2 means "never".
     std::vector<std::uint32_t> blockOctants;
     std::vector<float> blockAxisX, blockAxisY, blockAxisZ, blockConeBound;
+
+    // The same values as the search reads them: per block, and per group of blocks.
+    std::vector<TraceBlock> blocks;
+    std::vector<TraceBlockGroup> groups;
 };
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);

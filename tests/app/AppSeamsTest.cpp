@@ -33,8 +33,8 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
     installSeams();
     // The calculators' lap planes can draw, the design drawing binds through the toolkit's
     // cache, the shell keeps the document's state, and the main screen answers for its tier
-    // re-cut and the newer-version warning.
-    EXPECT_EQ(installedSeams(), (std::vector<bool>{true, true, true, false, false, true, false, true, false}));
+    // re-cut, the newer-version warning and what the design files store of the index settings.
+    EXPECT_EQ(installedSeams(), (std::vector<bool>{true, true, true, false, false, true, false, true, true}));
     DocumentStateSeam& document = seam<DocumentStateSeam>();
     EXPECT_FALSE(document.designModified());
     EXPECT_STREQ(document.designPath(), "");

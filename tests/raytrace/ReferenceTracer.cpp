@@ -31,6 +31,9 @@ unsigned octantMask(const Vec3f& o, const Vec3f& d)
     return mask;
 }
 
+// Inside rays of the current pixel that met no triangle (on this thread).
+thread_local int lostExitCount = 0;
+
 float pow5(float x)
 {
     return x * x * x * x * x;
@@ -72,6 +75,7 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
         }
     }
     if (hit < 0) {
+        lostExitCount += inside && !cameraRay;
         if (cameraRay) {
             r = RenderPixel{job.backgroundColor[0], job.backgroundColor[1], job.backgroundColor[2], 0, -1, -1, -1, -1, 0};
         } else if (job.headShadowCosine > 0 && d.z >= job.headShadowCosine) {
@@ -153,37 +157,49 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
     return r;
 }
 
-void renderJob(RenderJob& job, const LightingMap& map)
+bool renderPixel(RenderJob& job, const LightingMap& map, int i, int j)
 {
     const int n = job.size;
+    lostExitCount = 0;
+    RenderPixel& px = job.pixels[static_cast<size_t>(i) * n + j];
+    const float h = job.halfViewWidth;
+    const float x = ((j + 0.5f) * job.inverseColumns * 2 - 1) * h;
+    const float y = (1 - (i + 0.5f) * job.inverseRows * 2) * h;
+    const float len = std::sqrt(x * x + y * y + 1);
+    const Vec3f d{x / len, y / len, -1 / len};
+    const Vec3f minusEye{-job.eye.x, -job.eye.y, -job.eye.z};
+    const Vec3f c = cross(minusEye, d);
+    if (dot(c, c) > job.squaredRadius) {
+        px.R = job.backgroundColor[0];
+        px.G = job.backgroundColor[1];
+        px.B = job.backgroundColor[2];
+        px.A = 0;
+        px.ISO = px.COS = px.WINDOW = px.HEADSHADOW = -1;
+        return false;
+    }
+    if (job.dispersion <= 0) {
+        px = traceRay(job, map, job.eye, d, -1, 0, job.refractiveIndex, false, true, 1);
+    } else {
+        const RenderPixel red = traceRay(job, map, job.eye, d, -1, 0, job.redIndex, false, true, 1);
+        const RenderPixel green = traceRay(job, map, job.eye, d, -1, 0, job.greenIndex, false, true, 1);
+        const RenderPixel blue = traceRay(job, map, job.eye, d, -1, 0, job.blueIndex, false, true, 1);
+        px = green;
+        px.R = red.R;
+        px.B = blue.B;
+    }
+    return lostExitCount > 0;
+}
+
+void renderJob(RenderJob& job, const LightingMap& map, std::vector<bool>* lostExits)
+{
+    const int n = job.size;
+    if (lostExits)
+        lostExits->assign(static_cast<size_t>(n) * n, false);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            RenderPixel& px = job.pixels[static_cast<size_t>(i) * n + j];
-            const float h = job.halfViewWidth;
-            const float x = ((j + 0.5f) * job.inverseColumns * 2 - 1) * h;
-            const float y = (1 - (i + 0.5f) * job.inverseRows * 2) * h;
-            const float len = std::sqrt(x * x + y * y + 1);
-            const Vec3f d{x / len, y / len, -1 / len};
-            const Vec3f minusEye{-job.eye.x, -job.eye.y, -job.eye.z};
-            const Vec3f c = cross(minusEye, d);
-            if (dot(c, c) > job.squaredRadius) {
-                px.R = job.backgroundColor[0];
-                px.G = job.backgroundColor[1];
-                px.B = job.backgroundColor[2];
-                px.A = 0;
-                px.ISO = px.COS = px.WINDOW = px.HEADSHADOW = -1;
-                continue;
-            }
-            if (job.dispersion <= 0) {
-                px = traceRay(job, map, job.eye, d, -1, 0, job.refractiveIndex, false, true, 1);
-            } else {
-                const RenderPixel red = traceRay(job, map, job.eye, d, -1, 0, job.redIndex, false, true, 1);
-                const RenderPixel green = traceRay(job, map, job.eye, d, -1, 0, job.greenIndex, false, true, 1);
-                const RenderPixel blue = traceRay(job, map, job.eye, d, -1, 0, job.blueIndex, false, true, 1);
-                px = green;
-                px.R = red.R;
-                px.B = blue.B;
-            }
+            const bool lost = renderPixel(job, map, i, j);
+            if (lostExits)
+                (*lostExits)[static_cast<size_t>(i) * n + j] = lost;
         }
 }
 

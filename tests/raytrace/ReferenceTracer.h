@@ -5,14 +5,21 @@
 #include "core/raytrace/LightingModel.h"
 #include "core/raytrace/RenderJob.h"
 
+#include <vector>
+
 namespace reference_tracer {
 
 RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& origin, const Vec3f& direction,
                      int lastTriangle, int depth, float refractiveIndex, bool inside, bool cameraRay, float weight);
 
 // Renders every pixel of the job in row order; job.pixels must hold N x N pixels and the
-// reciprocals and half view width must be set.
-void renderJob(RenderJob& job, const LightingMap& map);
+// reciprocals and half view width must be set. lostExits, when given, receives per pixel
+// whether any ray of its traces was inside the stone and met no triangle.
+void renderJob(RenderJob& job, const LightingMap& map, std::vector<bool>* lostExits = nullptr);
+
+// Renders the pixel of row i, column j alone; true when a ray of its traces was inside the
+// stone and met no triangle.
+bool renderPixel(RenderJob& job, const LightingMap& map, int i, int j);
 
 // Prepares a client's job as the engine does when it accepts it.
 void acceptLikeEngine(RenderJob& job);

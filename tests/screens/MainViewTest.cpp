@@ -15,6 +15,7 @@
 #include "core/model/Design.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
+#include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/MainView.h"
@@ -145,7 +146,8 @@ TEST_F(MainViewTest, ANewDesignTakesTheGearAuthorAndDateOfTheSettings)
     EXPECT_EQ(currentDesign->tiers.size(), 3u);
     EXPECT_FALSE(v.undoRing.canUndo());
     EXPECT_FALSE(designModified);
-    EXPECT_EQ(v.hitTest(0, 400, 200), &v) << "the whole canvas";
+    EXPECT_EQ(v.hitTest(0, 600, 5), &v) << "the whole canvas, where no view lies";
+    EXPECT_EQ(v.hitTest(0, 400, 200), designView);
 
     appConfig->setInt("INDEXGEAR", 0);
     v.newDesign();

@@ -15,6 +15,7 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "screens/DesignView.h"
 #include "screens/MastView.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/SeamScope.h"
@@ -269,6 +270,16 @@ TEST_F(MastViewTest, JumpHoldsTheNearestVertexForOneMeetpoint)
     EXPECT_FALSE(mast->jumpPointHeld);
     press(mast->meetButton);
     EXPECT_EQ(currentCutCalculator->pickedCount, 0);
+}
+
+TEST_F(MastViewTest, MovingTheAngleOrDepthShowsTheLapPlane)
+{
+    ASSERT_NE(designView, nullptr);
+    mast->angleSlider->setValue(30);
+    EXPECT_EQ(designView->markerFade, 2.0f) << "angle";
+    designView->markerFade = 0;
+    mast->depthSlider->setValue(1.25f);
+    EXPECT_EQ(designView->markerFade, 2.0f) << "depth";
 }
 
 TEST_F(MastViewTest, AngleFineSwitchesTheFieldStep)

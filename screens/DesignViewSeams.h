@@ -1,0 +1,37 @@
+#pragma once
+// What the design view needs of its neighbours on the main screen (the form of every seam:
+// core/model/Seam.h): the instructions list and the mast panel are screens of their own, built
+// beside it; the render panel's small image takes input in the view's corner. UI thread only.
+#include "core/model/Seam.h"
+
+class UIControl;
+
+// Called by the design view; tests install fakes. Default: the screens the main view owns, each
+// while it exists: the instructions list (`instructionsView`; without one, the tier last selected
+// is remembered, so a tapped tier is still drawn selected), the mast panel (`mastView`); there is
+// no render panel yet.
+class DesignViewNeighboursSeam {
+public:
+    class None;
+    using Default = None;
+    virtual ~DesignViewNeighboursSeam() = default;
+    // `InstructionsView::selectRow` of every row whose tier has this id.
+    virtual void selectRowsOfTier(int tierId) = 0;
+    // The tier index of the list's selected row; -1 without one.
+    virtual int selectedRowTierIndex() const = 0;
+    // `MastView::depthSlider` set to the value (its listener hears it).
+    virtual void setMastDepthSlider(double depth) = 0;
+    // The render panel, the target of the view's bottom-left corner; null without one.
+    virtual UIControl* renderPanel() const = 0;
+};
+
+class DesignViewNeighboursSeam::None final : public DesignViewNeighboursSeam {
+public:
+    void selectRowsOfTier(int tierId) override;
+    int selectedRowTierIndex() const override;
+    void setMastDepthSlider(double depth) override;
+    UIControl* renderPanel() const override { return nullptr; }
+
+private:
+    int selectedTierId_ = -1;
+};

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The index wheel and the index gear dialog in the real program under a private Xvfb (1024 x 768
+# window, UI scale 1: one pixel is 1.28 canvas units), driven by xdotool: typed rollers, a wheel
+# notch, Arbitrary mode with a typed list, gear 77 with "Round to nearest index", then Ctrl+Z,
+# each saved and read back from the .lpz (its `index` element and the facets' index angles) by
+# Python's own XML parser. The program reports where its controls are through LAPIZOR_TEST_RECTS.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+
+if [ "${1:-}" != "--under-display" ]; then
+  cmake -S "$here" -B "$build" >/dev/null
+  cmake --build "$build" --target lapizor -j4 >/dev/null
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  shots=${LAPIZOR_SHOTS:-$work/shots}
+  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work" "$shots"
+  exit $?
+fi
+
+work=$2
+shots=$3
+mkdir -p "$shots" "$work/bin"
+program="$build/bin/lapizor"
+fixtures=${LAPIZOR_FIXTURES:-$here/../shared/fixtures}
+fixture="$fixtures/gemcad/smallest-square.asc"
+failures=0
+pid=
+
+# The helpers of the window scripts: fail/pass/check, new_home, start_app, clicks, keys, shots.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# rect_box LABEL: a labelled rectangle's corners in canvas units, rounded down ("x1 y1 x2 y2").
+rect_box() {
+  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d %d %d\n", $1, $2, $3, $4; exit }' "$work/rects"
+}
+
+[ -f "$fixture" ] || { echo "no fixture at $fixture"; exit 1; }
+home=$(new_home)
+start_app "$home" "$fixture" || exit 1
+
+# The saved file's gear, base, symmetry and mirror, then whether every facet sits on a tooth of
+# the gear (within 0.01) and the sorted distinct index angles rounded to 0.01.
+index_summary() {
+  python3 - "$1" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+index = root.find("index")
+gear = int(index.get("gear"))
+angles = [float(f.get("index_angle")) for f in root.iter("facet")]
+on = all(abs(a * gear / 360 - round(a * gear / 360)) < 0.01 for a in angles)
+print(gear, index.get("base"), index.get("symmetry"), index.get("mirror"), "on" if on else "off",
+      *sorted({round(a, 2) for a in angles}))
+EOF
+}
+field() { index_summary "$1" | cut -d' ' -f"$2"; }
+
+out="$work/out"
+mkdir -p "$out"
+saved="$out/wheel.lpz"
+
+shot wheel-opened
+answer "$out/wheel"
+keys ctrl+shift+s
+check "Save As writes wheel.lpz" test -f "$saved"
+original=$(index_summary "$saved")
+echo "as opened: $original"
+
+# 1. Typed rollers: start 5, symmetry 4, mirror 2.
+click_rect "Start index"; typed 5; keys Return
+click_rect "Symmetry"; typed 4; keys Return
+click_rect "Mirror"; typed 2; keys Return
+shot wheel-typed
+keys ctrl+s
+check "typed rollers saved: $(index_summary "$saved" | cut -d' ' -f1-4)" \
+  [ "$(index_summary "$saved" | cut -d' ' -f1-4)" = "96 5 4 2" ]
+
+# 2. A wheel notch away from the user over the start roller: one tooth on.
+# shellcheck disable=SC2046
+xdotool mousemove --window "$wid" $(rect_px "Start index") click 4
+sleep 0.4
+keys ctrl+s
+check "the notch gives start 6: $(field "$saved" 2)" [ "$(field "$saved" 2)" = 6 ]
+
+# 3. A typed symmetry out of range beeps and is held at the largest choice.
+click_rect "Symmetry"; typed 99; keys Return
+check "the beep is logged" grep -qx beep "$home/stderr"
+keys ctrl+s
+check "symmetry 99 held at 48: $(field "$saved" 3)" [ "$(field "$saved" 3)" = 48 ]
+click_rect "Symmetry"; typed 8; keys Return
+
+# 4. Arbitrary mode: the hint, then a typed list normalised when editing ends.
+click_rect "Mode"
+sleep 0.3
+shot mode-menu
+# The menu's rows lie under the button: "Symmetrical", then "Arbitrary".
+read -r x1 _ _ y2 < <(rect_box Mode)
+click_at $((x1 + 40)) $((y2 + 42))
+sleep 0.3
+shot arbitrary-hint
+click_px 500 61
+typed "3-1-3-100"
+keys Tab
+sleep 0.3
+shot arbitrary-list
+
+# 5. Gear 77 with "Round to nearest index".
+click_rect "Index gear"
+check "the gear dialog opens" wait_rect "New index gear"
+click_rect "New index gear"
+sleep 0.3
+shot gear-list
+# Rows one row unit (20) high from the box's top: "77" is the fourth.
+read -r x1 y1 _ _ < <(rect_box "New index gear")
+click_at $((x1 + 40)) $((y1 + 70))
+sleep 0.3
+check "the remap choice shows" wait_rect "Round to nearest index"
+click_rect "Round to nearest index"
+shot gear-77-round
+click_rect OK
+sleep 0.5
+shot gear-77-applied
+keys ctrl+s
+rounded=$(index_summary "$saved")
+echo "gear 77, rounded: $rounded"
+check "gear 77 saved with every facet on a tooth" [ "$(echo "$rounded" | cut -d' ' -f1,5)" = "77 on" ]
+check "the wheel follows the new gear: start 77, symmetry 8, mirror 0" \
+  [ "$(echo "$rounded" | cut -d' ' -f2-4)" = "0 8 0" ]
+
+# 6. Ctrl+Z brings back the 96 gear and the facets as they were.
+keys ctrl+z
+sleep 0.3
+shot undone
+keys ctrl+s
+undone=$(index_summary "$saved")
+check "undo: $undone" [ "$(echo "$undone" | cut -d' ' -f1,5-)" = "$(echo "$original" | cut -d' ' -f1,5-)" ]
+
+stop_app
+ls "$shots" | sed 's/^/screenshot: /'
+echo "$failures failure(s)"
+[ "$failures" = 0 ]
