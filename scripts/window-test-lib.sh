@@ -65,6 +65,11 @@ EOF
   chmod +x "$work/bin/xdg-open"
   test_answers="$work/answer"
 }
+# A script that sources the library once work is set (inside its second run) has the stand-in
+# at once.
+if [ -n "${work:-}" ]; then
+  use_logging_xdg_open
+fi
 
 # new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
 new_home() {
