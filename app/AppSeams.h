@@ -12,10 +12,10 @@
 //   DocumentStateSeam    the program's `DocumentStateRecord`: a new design without changes
 // and then the seams that the screens implement, as each screen comes to exist: MastPanelSeam
 // (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
-// RenderRequestSeam (render panel), NewerVersionWarningSeam and DesignWriteSettingsSeam (main
-// view; the design writers take the index wheel's settings) and InstructionsViewSeam (the
-// instruction list's re-cut sets up the index wheel). Until then their do-nothing defaults
-// answer.
+// RenderRequestSeam and RenderPanelSeam (render panel), NewerVersionWarningSeam and
+// DesignWriteSettingsSeam (main view; the design writers take the index wheel's settings) and
+// InstructionsViewSeam (the instruction list's re-cut sets up the index wheel). Until then their
+// do-nothing defaults answer.
 void installSeams();
 
 // Removes every seam installSeams installed, in reverse order; each call then reaches its

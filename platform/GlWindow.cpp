@@ -135,6 +135,15 @@ void GlWindow::destroyGlWindow()
     }
 }
 
+bool currentDrawableSize(int& width, int& height)
+{
+    width = height = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_GL_GetDrawableSize(window, &width, &height);
+    return width > 0 && height > 0;
+}
+
 void maximizeCurrentWindow()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))

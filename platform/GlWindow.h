@@ -55,5 +55,9 @@ private:
     std::string error_;
 };
 
+// The drawable size in pixels of the window whose OpenGL context is current; false (sizes 0)
+// without one.
+bool currentDrawableSize(int& width, int& height);
+
 // Maximises the window whose OpenGL context is current (View > "Fullscreen"); nothing without one.
 void maximizeCurrentWindow();

@@ -23,6 +23,8 @@
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "screens/TopBarText.h"
+#include "screens/UICuttingAssistant.h"
+#include "screens/UINotesEditor.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -101,7 +103,12 @@ void applySettingsTheme()
 }
 
 // Closes the tools that work on the design while a command changes it.
-void closeTools() { mainViewParts().closeTools(); }
+void closeTools()
+{
+    mainViewParts().closeTools();
+    if (uiRoot && uiRoot->cuttingAssistant)
+        uiRoot->cuttingAssistant->close();
+}
 
 // The list's selection goes, when the list allows it.
 void clearListSelection()
@@ -189,6 +196,8 @@ void editCommand(MainView& view, int command)
         break;
     case EDIT_INFO_COMMENTS:
         closeTools();
+        if (view.notesEditor)
+            view.notesEditor->show();
         mainViewParts().showTool(MainTool::NotesEditor);
         break;
     case EDIT_PREFERENCES: mainViewParts().showTool(MainTool::Preferences); break;
@@ -212,6 +221,9 @@ void toolsCommand(MainView& view, int command)
                        "require a continuous girdle");
         return;
     }
+    if (command == TOOLS_CUTTING_ASSISTANT && view.cuttingAssistant)
+        view.cuttingAssistant->show();
+    // The parts hear of every tool, also of those the main view shows itself.
     mainViewParts().showTool(TOOLS[command]);
 }
 
@@ -289,6 +301,8 @@ MainView::MainView()
     addChild(designView);
     mastView = new MastView(this);
     addChild(mastView);
+    cuttingAssistant = new UICuttingAssistant(this);
+    notesEditor = new UINotesEditor(this);
     createMenus();
     newDesign();
     designModified = false;
@@ -380,6 +394,10 @@ void MainView::deleteOwned()
     }
     delete fileDialogWindow;
     fileDialogWindow = nullptr;
+    delete cuttingAssistant;
+    cuttingAssistant = nullptr;
+    delete notesEditor;
+    notesEditor = nullptr;
 }
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
@@ -578,6 +596,8 @@ void MainView::layout()
     mainViewParts().layoutViews();
     if (instructionsView)
         instructionsView->rebuild();
+    if (cuttingAssistant)
+        cuttingAssistant->replaceRows();
 }
 
 // ---- Drawing ----

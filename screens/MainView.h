@@ -31,6 +31,8 @@ class InstructionsView;
 class DesignView;
 class RenderView;
 class MastView;
+class UICuttingAssistant;
+class UINotesEditor;
 
 enum MenuId : int { MENU_FILE = 0, MENU_EDIT = 1, MENU_VIEW = 2, MENU_TOOLS = 3, MENU_HELP = 4, MENU_COUNT = 5 };
 
@@ -157,6 +159,9 @@ public:
     FileDialog fileDialog;
     FileDialogPurpose fileDialogPurpose = FileDialogPurpose::None;
     FileDialogWindow* fileDialogWindow = nullptr;
+    // The tool dialogs the main view owns: Tools > "Cutting Assistant", Edit > "Info / Comments...".
+    UICuttingAssistant* cuttingAssistant = nullptr;
+    UINotesEditor* notesEditor = nullptr;
 
 private:
     // The views of the screen, in their order (the index wheel; the others as they come).

@@ -16,6 +16,7 @@
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
+#include "screens/UICuttingAssistant.h"
 #include "ui/DocumentState.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
@@ -230,6 +231,8 @@ void MainView::resetAfterLoad()
     }
     undoRing.clear();
     setViewMode(VIEW_MODE_ALL);
+    if (cuttingAssistant)
+        cuttingAssistant->onDesignChanged();
 }
 
 void MainView::pushUndo() { undoRing.push(*currentDesign); }
@@ -261,8 +264,11 @@ void MainView::restoreUndo(int slot)
         currentCutCalculator->clearPickedPoints();
     mainViewParts().resetMastTool(true);
     mainViewParts().requestRender();
-    if (inputManager && inputManager->inputRoot)
-        inputManager->inputRoot->onDesignChanged();
+    UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
+    if (root)
+        root->onDesignChanged();
+    if (cuttingAssistant && root != cuttingAssistant)
+        cuttingAssistant->onDesignChanged();
 }
 
 void MainView::showNewerVersionWarning()

@@ -22,6 +22,7 @@
 //   ui/DocumentState.h              DocumentStateSeam
 //   screens/DesignViewSeams.h       DesignViewNeighboursSeam
 //   screens/MainViewParts.h         MainViewParts
+//   screens/RenderPanelSeam.h       RenderPanelSeam
 
 #include "core/model/UiThread.h"
 

@@ -33,8 +33,8 @@ __attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
 // half extents 1, which the general test computes as (boxMin + boxMax) * 0.5 and
 // (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
 // order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
-// Returns all ones in the lanes of the boxes touched.
-__attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, const Vec3f& direction)
+// Returns all ones in the lanes of the boxes missed.
+__attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& origin, const Vec3f& direction)
 {
     const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
                     origin.z + 1000.0f * direction.z};
@@ -50,13 +50,13 @@ __attribute__((always_inline)) inline LaneMask octantLanes(const Vec3f& origin, 
     out |= absLanes(ddy * h.z - ddz * h.y) > 1.0f * ah.z + 1.0f * ah.y + eps;
     out |= absLanes(ddx * h.z - ddz * h.x) > 1.0f * ah.z + 1.0f * ah.x + eps;
     out |= absLanes(ddx * h.y - ddy * h.x) > 1.0f * ah.y + 1.0f * ah.x + eps;
-    return ~out;
+    return out;
 }
 
 template <bool inside, bool cameraRay>
 HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(laneBits(octantLanes(o, d)));
+    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(~laneBits(octantMissLanes(o, d)) & 0xFFu);
     const LaneMask zero = LaneMask{};
     // A hit counts when 0 <= t < RAY_FAR_DISTANCE; bestT holds hit.t in every lane.
     Hit hit;
@@ -68,51 +68,57 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     const bool cullBlocks = o2 <= 10000.0f && d2 > 0.999f && d2 < 1.001f;
     const int blockCount = s.padded / TRACE_BLOCK;
-    const TraceBlock* const blocks = s.blocks.data();
-    const TraceBlockGroup* const groups = s.groups.data();
+
     // Blocks are taken 64 at a time: first every block sphere, octant union and normal cone of
     // the span, then the surviving blocks one by one.
     for (int span = 0; span < blockCount; span += 64) {
         std::uint64_t candidates = ~std::uint64_t{0};
         if (blockCount - span < 64)
             candidates = (std::uint64_t{1} << (blockCount - span)) - 1;
+        const TraceBlock* const spanBlocks = s.blocks.data() + span;
         if (cullBlocks) {
             std::uint64_t passed = 0;
-            for (int group = span; group < blockCount && group < span + 64; group += TRACE_BLOCK) {
-                const TraceBlockGroup& g = groups[group / TRACE_BLOCK];
-                const Lanes bcx = loadLanes(g.x) - o.x, bcy = loadLanes(g.y) - o.y, bcz = loadLanes(g.z) - o.z;
-                const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
-                LaneMask missed = ax * ax + ay * ay + az * az > loadLanes(g.radiusSquared);
-                missed |= (loadMask(g.octants) & rayMask) == zero;
-                const Lanes along = d.x * loadLanes(g.axisX) + d.y * loadLanes(g.axisY) + d.z * loadLanes(g.axisZ);
-                const Lanes bound = loadLanes(g.coneBound);
+            const TraceBlockGroup* g = s.groups.data() + span / TRACE_BLOCK;
+            const int spanEnd = blockCount - span < 64 ? blockCount - span : 64;
+            for (int group = 0; group < spanEnd; group += TRACE_BLOCK, ++g) {
+                // The normal cone and the octants first: for an inside ray they often leave no
+                // block of the group, and the sphere test is not needed then.
+                LaneMask missed = (loadMask(g->octants) & rayMask) == zero;
+                const Lanes along = d.x * loadLanes(g->axisX) + d.y * loadLanes(g->axisY) + d.z * loadLanes(g->axisZ);
+                const Lanes bound = loadLanes(g->coneBound);
                 if (inside)
                     missed |= along < -bound;
                 if (cameraRay)
                     missed |= along > bound;
-                passed |= std::uint64_t{~laneBits(missed) & 0xFFu} << (group - span);
+                if (laneBits(missed) == 0xFFu)
+                    continue;
+                const Lanes bcx = loadLanes(g->x) - o.x, bcy = loadLanes(g->y) - o.y, bcz = loadLanes(g->z) - o.z;
+                const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
+                missed |= ax * ax + ay * ay + az * az > loadLanes(g->radiusSquared);
+                passed |= std::uint64_t{~laneBits(missed) & 0xFFu} << group;
             }
             candidates &= passed;
         }
         for (; candidates; candidates &= candidates - 1) {
-            const TraceBlock& b = blocks[span + __builtin_ctzll(candidates)];
+            const TraceBlock& b = spanBlocks[__builtin_ctzll(candidates)];
             // The sphere test first: of the blocks that come this far, it rejects the most.
             const Lanes tcx = loadLanes(b.cx) - o.x, tcy = loadLanes(b.cy) - o.y, tcz = loadLanes(b.cz) - o.z;
             const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-            LaneMask keep = ~(ax * ax + ay * ay + az * az > loadLanes(b.radiusSquared));
-            if (laneBits(keep) == 0)
+            LaneMask skip = ax * ax + ay * ay + az * az > loadLanes(b.radiusSquared);
+            if (laneBits(skip) == 0xFFu)
                 continue;
 
             const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
-            keep &= ((loadMask(b.octantMask) & rayMask) != zero) & (index != lastTriangle);
+            skip |= ((loadMask(b.octantMask) & rayMask) == zero) | (index == lastTriangle);
 
             const Lanes facing = d.x * loadLanes(b.nx) + d.y * loadLanes(b.ny) + d.z * loadLanes(b.nz);
             if (inside)
-                keep &= ~(facing < 0.0f);
+                skip |= facing < 0.0f;
             if (cameraRay)
-                keep &= ~(facing > 0.0f);
-            if (laneBits(keep) == 0)
+                skip |= facing > 0.0f;
+            if (laneBits(skip) == 0xFFu)
                 continue;
+            LaneMask keep = ~skip;
 
             const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
             const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);

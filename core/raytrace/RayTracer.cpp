@@ -272,7 +272,7 @@ float pow5(float x)
 
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
-    return static_cast<std::uint8_t>(search_baseline::laneBits(search_baseline::octantLanes(origin, direction)));
+    return static_cast<std::uint8_t>(~search_baseline::laneBits(search_baseline::octantMissLanes(origin, direction)) & 0xFFu);
 }
 
 namespace {

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The cutting assistant and the notes editor in the real program under a private Xvfb, driven by
+# real clicks and keys on smallest-square.asc: the notes' fields set and saved into the .lpz
+# `info` and AUTHOR_NAME into the settings; the assistant's current facet in the accent, Begin
+# taking it away, and a crown row dragged above the other swapping the crown tiers in the saved
+# file. Screenshots of both dialogs in both themes. Window 1024 x 768 at UI scale 1: a canvas
+# unit is 1.28 pixels.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+
+if [ "${1:-}" != "--under-display" ]; then
+  cmake -S "$here" -B "$build" >/dev/null
+  cmake --build "$build" --target lapizor -j4 >/dev/null
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work" "${2:-}"
+  exit $?
+fi
+
+work=$2
+shots=${3:-$work/shots}
+mkdir -p "$shots" "$work/bin"
+program="$build/bin/lapizor"
+design="$here/../shared/fixtures/gemcad/smallest-square.asc"
+[ -f "$design" ] || design="$here/tests/files/samples/smallest-square.asc"
+failures=0
+pid=
+source "$here/scripts/window-test-lib.sh"
+
+same() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi; }
+pixel() {
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  # shellcheck disable=SC2046
+  set -- $(canvas "$1" "$2")
+  convert "$work/shot.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+# A design left modified asks before quitting: after a grace period the program is killed.
+quit_app() {
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+trap 'if [ -n "$pid" ]; then quit_app; fi' EXIT
+
+# save HOME: Ctrl+S (also under a dialog); the first save of the .asc goes to Save As, answered
+# with HOME/current.lpz, later ones rewrite that file.
+save() {
+  answer "$1/current.lpz"
+  rm -f "$1/current.lpz"
+  xdotool key --window "$wid" ctrl+s
+  for _ in $(seq 1 100); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
+  sleep 0.3
+}
+
+# saved HOME WHAT: "tiers" (rounded angles in file order) or an attribute of the saved `info`.
+saved() {
+  python3 - "$1/current.lpz" "$2" <<'PY'
+import sys, xml.etree.ElementTree as ET
+try:
+    root = ET.parse(sys.argv[1]).getroot()
+except Exception:
+    print("unreadable"); sys.exit(0)
+if sys.argv[2] == "tiers":
+    print(" ".join("%d" % round(float(t.get("angle"))) for t in root.iter("tier")))
+else:
+    info = root.find("info")
+    print("" if info is None else info.get(sys.argv[2], ""))
+PY
+}
+
+# type_into LABEL TEXT: one press focuses the field with all of its text selected; the typed
+# text replaces it and Enter ends the edit.
+type_into() {
+  click_rect "$1" || return 0
+  xdotool type --window "$wid" --delay 8 "$2"
+  xdotool key --window "$wid" Return
+  sleep 0.3
+}
+
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
+  home=$(new_home "S THEME $theme")
+  if ! start_app "$home" "$design"; then
+    fail "$theme: no window (stderr: $(cat "$home/stderr"))"
+    continue
+  fi
+
+  # ---- Info / Comments (Edit menu) ----
+  menu_item Edit 8
+  shot "notes-open-$theme"
+  wait_rect "Notes header 1" && pass "$theme: opens in Header 1" || fail "$theme: not in Header 1 mode"
+  click_rect "Notes mode"
+  click_at 156 199 # "Author/Date", the drop-down's first row over the box
+  type_into "Notes author" "Ann Cutter"
+  type_into "Notes date" "Dec 2026"
+  type_into "Notes size min" "5.4"
+  type_into "Notes size max" "7.5"
+  click_rect "Notes shape"
+  click_at 249 356 # "Oval", the drop-down's third row from the box's top
+  footer=$(printf 'f%.0s' $(seq 1 300))
+  type_into "Notes footer 1" "$footer"
+  shot "notes-filled-$theme"
+  click_rect "Set"
+  save "$home"
+  same "$theme: author" "$(saved "$home" author)" "Ann Cutter"
+  same "$theme: date" "$(saved "$home" date)" "Dec 2026"
+  same "$theme: no header1 beside them" "$(saved "$home" header1)" ""
+  same "$theme: sizes" "$(saved "$home" size_min) $(saved "$home" size_max)" "5 8"
+  same "$theme: shape" "$(saved "$home" shape)" "Oval"
+  same "$theme: footer cut to 255" "$(saved "$home" footer1)" "$(printf 'f%.0s' $(seq 1 255))"
+  grep -q '^S AUTHOR_NAME Ann Cutter$' "$home/Documents/Lapizor/config" && pass "$theme: AUTHOR_NAME" \
+    || fail "$theme: config: $(grep AUTHOR "$home/Documents/Lapizor/config")"
+
+  # ---- Cutting Assistant (Tools menu) ----
+  menu_item Tools 4
+  wait_rect "Next Facet" || fail "$theme: the assistant did not open"
+  sleep 0.5
+  shot "assistant-begin-$theme"
+  begin=$(pixel 167 120)
+  click_rect "Next Facet"
+  shot "assistant-first-facet-$theme"
+  facet=$(pixel 167 120)
+  [ "$facet" != "$begin" ] && pass "$theme: the current facet is drawn in the accent ($facet)" \
+    || fail "$theme: the preview did not change at the first facet ($begin)"
+  click_rect "Begin"
+  same "$theme: Begin takes the accent away" "$(pixel 167 120)" "$begin"
+  same "$theme: tiers before" "$(saved "$home" tiers)" "90 142 20 10"
+  from=$(awk '$5 " " $6 " " $7 == "Step row 3" { print $1 + 4, ($2 + $4) / 2 }' "$work/rects")
+  to=$(awk '$5 " " $6 " " $7 == "Step row 2" { print $1 + 4, $2 }' "$work/rects")
+  if [ -n "$from" ] && [ -n "$to" ]; then
+    # shellcheck disable=SC2086
+    drag_at $from $to
+    shot "assistant-dragged-$theme"
+    save "$home"
+    same "$theme: the crown tiers swapped" "$(saved "$home" tiers)" "90 142 10 20"
+  else
+    fail "$theme: no step rows in $(tr "\n" ";" <"$work/rects")"
+  fi
+  quit_app
+done
+
+echo "screenshots in $shots"
+if [ "$failures" -ne 0 ]; then
+  echo "assistant tests: $failures failed"
+  exit 1
+fi
+echo "assistant tests: all passed"
