@@ -78,8 +78,7 @@ void createApplicationObjects()
     uiSkin = new UISkin();
     createMainScreen();
     softKeyboard = new UISoftKB();
-    focusManager = new UIFocusManager();
-    inputManager = new UIInputManager();
+    createInputManagers();
     setInputRoot(uiRoot);
     installSeams();
 }
@@ -90,10 +89,7 @@ void destroyApplicationObjects()
     // The skin holder next, while the OpenGL context is still current: it deletes its textures.
     delete uiSkin;
     uiSkin = nullptr;
-    delete inputManager;
-    inputManager = nullptr;
-    delete focusManager;
-    focusManager = nullptr;
+    deleteInputManagers();
     delete uiFont;
     uiFont = nullptr;
     deleteMainScreen();

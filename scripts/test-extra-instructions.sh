@@ -7,13 +7,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
+# The two runs and wait_window of the window scripts. This script keeps its own fail, pass and
+# check (NAME GOT EXPECTED), which count passes too, and its own home folders and clicks.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
 
 if [ "${1:-}" != "--under-display" ]; then
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor -j4 >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work" "${2:-}"
+  build_target lapizor
+  new_work_dir
+  rerun_under_display "$work" "${2:-}"
   exit $?
 fi
 
@@ -23,9 +25,6 @@ mkdir -p "$shots"
 program="$build/bin/lapizor"
 design="$here/../shared/fixtures/gemcad/smallest-square.asc"
 [ -f "$design" ] || design="$here/tests/files/samples/smallest-square.asc"
-failures=0
-pid=
-
 passes=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
@@ -51,17 +50,6 @@ start_app() {
     LAPIZOR_TEST_DIALOG_ANSWER="$home/answer" LAPIZOR_TEST_RECTS="$home/rects" \
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
-}
-
-wait_window() {
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name '^Lapizor' 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
 }
 
 stop_app() { kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
@@ -110,7 +98,7 @@ PY
 for theme in Dark Light; do
   home=$(new_home "$theme")
   start_app "$home" "$design"
-  if ! wid=$(wait_window); then
+  if ! wid=$(wait_window '^Lapizor'); then
     fail "$theme: no window (stderr: $(cat "$home/stderr"))"
     continue
   fi
@@ -201,7 +189,7 @@ PY
 # its track runs over x 194..239 on y 569..589, the number field to its right.
 home=$(new_home Dark "B ENABLE_FROSTING_SLIDER TRUE")
 start_app "$home" "$design"
-if wid=$(wait_window); then
+if wid=$(wait_window '^Lapizor'); then
   sleep 1
   click 100 192.5 # the first crown row, the 20° tier
   sleep 0.3

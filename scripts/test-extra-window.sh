@@ -7,26 +7,22 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
+# The two runs, fail and pass, and wait_window of the window scripts. This script keeps its own
+# bare home folders and start_app (with the version check).
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
 
 if [ "${1:-}" != "--under-display" ]; then
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor -j"$(nproc)" >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  build_target lapizor
+  new_work_dir
   cc -O2 -o "$work/send-close" "$here/tests/window/send-close.c" -lX11
   cc -O2 -o "$work/reply-server" "$here/tests/window/reply-server.c"
-  # Always a private display: the tests move and close windows.
-  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work"
+  rerun_under_display "$work"
   exit $?
 fi
 
 work=$2
 program="$build/bin/lapizor"
-failures=0
-pid=
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 
 new_home() {
   local home
@@ -47,18 +43,6 @@ start_app() {
     LAPIZOR_NO_UPDATE_CHECK=$no_check LAPIZOR_UPDATE_URL="$update_url" \
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
-}
-
-# wait_window: prints the program's window id once it is mapped (10 s at most).
-wait_window() {
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
 }
 
 # wait_exit SECONDS: true when the program has ended within that time with status 0.

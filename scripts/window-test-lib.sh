@@ -1,22 +1,75 @@
-# Helpers for the scripts that drive the real program under Xvfb with xdotool (sourced). The
-# caller sets work (a scratch folder with a bin/ subfolder), program, shots and failures; a
-# 1024 x 768 window at UI scale 1 puts canvas unit u at pixel 1.28 u. The program reports its
-# clickable rectangles through LAPIZOR_TEST_RECTS (lines "x1 y1 x2 y2 label", canvas units) and
-# takes its file dialogs' answers from LAPIZOR_TEST_DIALOG_ANSWER.
+# Helpers for the scripts that drive the real program under Xvfb with xdotool, sourced first
+# thing (after here and build are set); sourcing only defines functions and clears failures and
+# pid. A 1024 x 768 window at UI scale 1 puts canvas unit u at pixel 1.28 u. The program reports
+# its clickable rectangles through LAPIZOR_TEST_RECTS (lines "x1 y1 x2 y2 label", canvas units)
+# and takes its file dialogs' answers from LAPIZOR_TEST_DIALOG_ANSWER.
+#
+# A script runs twice: first it builds what it drives and starts itself again under a private
+# display, then (with --under-display WORK ...) it runs the checks:
+#   if [ "${1:-}" != "--under-display" ]; then
+#     build_target lapizor
+#     new_work_dir
+#     rerun_under_display "$work" ...
+#     exit $?
+#   fi
+
+failures=0
+pid=
+
+# ---- the first run ----
+
+# build_target TARGET: configures the build folder and builds TARGET in it, quietly.
+build_target() {
+  cmake -S "$here" -B "$build" >/dev/null
+  cmake --build "$build" --target "$1" -j4 >/dev/null
+}
+
+# new_work_dir: a scratch folder in work, removed when the script ends.
+new_work_dir() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
+# rerun_under_display ARG...: this script again as "--under-display ARG...", always under a
+# private display (the scripts move, close and photograph windows); returns its status.
+rerun_under_display() { env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$@"; }
+
+# ---- the checks: the helpers below need work, program and shots ----
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
-# A logging stand-in for xdg-open: one line per call with its arguments.
-cat >"$work/bin/xdg-open" <<EOF
+# wait_window [TITLE]: prints the program's window id once it is mapped (10 s at most); false as
+# soon as the program has ended. TITLE is a regular expression of the window's name.
+wait_window() {
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "${1:-^Lapizor 1\.1\.0\$}" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# use_logging_xdg_open: work/bin (put first on the program's PATH by start_app) gets a logging
+# stand-in for xdg-open, which writes one line per call with its arguments to work/xdg-open.log;
+# the file dialogs answer from work/answer (test_answers; empty: the real dialog).
+use_logging_xdg_open() {
+  mkdir -p "$work/bin"
+  cat >"$work/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$*" >>"$work/xdg-open.log"
 EOF
-chmod +x "$work/bin/xdg-open"
-
-# The file dialogs answer from this file; empty: the real dialog.
-test_answers="$work/answer"
+  chmod +x "$work/bin/xdg-open"
+  test_answers="$work/answer"
+}
+# A script that sources the library once work is set (inside its second run) has the stand-in
+# at once.
+if [ -n "${work:-}" ]; then
+  use_logging_xdg_open
+fi
 
 # new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
 new_home() {

@@ -72,3 +72,11 @@ void DialogWindow::drawFrame(UIControl* coveredRoot) const
     const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(window.x1, window.y1, window.x2, window.y2, o.r, o.g, o.b, o.a);
 }
+
+UIControl* DialogWindow::hitDialog(UIControlCollection& dialog, int pointer, float x, float y) const
+{
+    for (UIControl* child : dialog.children)
+        if (UIControl* hit = child->hitTest(pointer, x, y))
+            return hit;
+    return titleBar.contains(x, y) ? &dialog : nullptr;
+}

@@ -13,7 +13,7 @@
 //   release              drag ends; the window snaps back inside the canvas
 #include <cstdint>
 
-#include "ui/UIControl.h"
+#include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
 
 struct DialogWindow {
@@ -32,6 +32,10 @@ struct DialogWindow {
     void dragTo(float x, float y);
     // Ends a drag and snaps the window inside the canvas.
     void endDrag();
+
+    // The hit test of the dialog that owns the window: the dialog's children first, then the
+    // dialog itself on the title bar (to be dragged), nothing elsewhere.
+    UIControl* hitDialog(UIControlCollection& dialog, int pointer, float x, float y) const;
 
     // The covered root, the shade, the body, the title bar and the outline; binds the atlas.
     void drawFrame(UIControl* coveredRoot) const;

@@ -5,6 +5,32 @@
 
 #include "ui/UIControl.h"
 #include "ui/UIRect.h"
+#include "ui/UIStackableControl.h"
+
+// Press and release of a slider's track:
+//   press on the track   the drag begins (dragging and pressed set); true
+//   press beside it      nothing; false
+//   release              the drag ends
+inline bool beginTrackDrag(UIStackableControl& slider, const UIRect& track, float x, float y)
+{
+    if (!track.contains(x, y))
+        return false;
+    slider.dragging = slider.pressed = 1;
+    return true;
+}
+
+inline void endTrackDrag(UIStackableControl& slider) { slider.dragging = slider.pressed = 0; }
+
+// The two-row-unit row of a labelled slider at (x, y): the label on the upper unit, the track on
+// the lower one and the number field two units wide on its right, each 0.2 unit in from the ends.
+inline void placeSliderWithField(UIRect& rowRect, UIRect& trackRect, UIRect& fieldRect, float x, float y, float width,
+                                 float rowUnit)
+{
+    const float d = rowUnit, f = 0.2f * d;
+    rowRect.set(x, y, x + width, y + 2 * d);
+    trackRect.set(x + f, y + d, x + width - 2 * d - f, y + 2 * d);
+    fieldRect.set(trackRect.x2 + f, y + d, x + width - f, y + 2 * d);
+}
 
 // Where x lies along a horizontal track: 0 at its left end, 1 at its right, held within 0..1;
 // 0 on a track of no width.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/TextClipboard.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/WidgetClock.h"
@@ -53,6 +55,27 @@ int charBoundaryAt(const char* text, float left, float size, float x)
     return count == 0 ? -1 : count;
 }
 
+void TextSelection::selectAllOf(int length)
+{
+    selectionStart = 0;
+    selectionEnd = caret = length;
+}
+
+void TextSelection::clampTo(int length)
+{
+    caret = clampedPosition(caret, length);
+    selectionStart = clampedPosition(selectionStart, length);
+    selectionEnd = clampedPosition(selectionEnd, length);
+}
+
+void TextSelection::beginDragAt(int boundary)
+{
+    dragSelecting = true;
+    caret = selectionStart = selectionEnd = std::max(boundary, 0);
+}
+
+void TextSelection::extendTo(int boundary, int length) { selectionEnd = caret = clampedPosition(boundary, length); }
+
 int replaceSpan(char* buffer, size_t capacity, TextSpan span, const char* insert, int insertLength)
 {
     if (capacity == 0)
@@ -71,12 +94,91 @@ int replaceSpan(char* buffer, size_t capacity, TextSpan span, const char* insert
     return inserted;
 }
 
+bool applyEditKey(char* buffer, size_t capacity, TextSelection& at, KeyCode key, int typingLimit)
+{
+    const int length = int(strnlen(buffer, capacity - 1));
+    at.clampTo(length);
+    const TextSpan span = clampedSpan(at.selectionStart, at.selectionEnd, length);
+    const bool character = key != KEY_BACKSPACE && key != KEY_DELETE;
+    const char ch = char(key);
+    if (!span.empty()) {
+        replaceSpan(buffer, capacity, span, &ch, character ? 1 : 0);
+        at.caret = span.s0 + (character ? 1 : 0);
+        at.selectionStart = at.selectionEnd = 0;
+    } else if (key == KEY_BACKSPACE) {
+        if (at.caret > 0) {
+            replaceSpan(buffer, capacity, {at.caret - 1, at.caret}, nullptr, 0);
+            --at.caret;
+        }
+    } else if (key == KEY_DELETE) {
+        if (at.caret < length)
+            replaceSpan(buffer, capacity, {at.caret, at.caret + 1}, nullptr, 0);
+    } else if (length < typingLimit) {
+        replaceSpan(buffer, capacity, {at.caret, at.caret}, &ch, 1);
+        ++at.caret;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool applyClipboardKey(char* buffer, size_t capacity, TextSelection& at, KeyCode key)
+{
+    const int maxChars = int(capacity) - 1;
+    const int length = int(strnlen(buffer, capacity - 1));
+    at.clampTo(length);
+    const TextSpan span = clampedSpan(at.selectionStart, at.selectionEnd, length);
+    switch (key) {
+    case 'V':
+    case 'v': {
+        const std::string pasted = pasteFontTextFromClipboard();
+        if (pasted.empty())
+            return true;
+        const TextSpan where = span.empty() ? TextSpan{at.caret, at.caret} : span;
+        const int inserted = replaceSpan(buffer, capacity, where, pasted.data(), int(pasted.size()));
+        at.caret = std::min(where.s0 + inserted, maxChars);
+        at.selectionStart = at.selectionEnd = 0;
+        return true;
+    }
+    case 'C':
+    case 'c':
+        if (!span.empty())
+            copyFontTextToClipboard(buffer + span.s0, size_t(span.s1 - span.s0));
+        return true;
+    case 'X':
+    case 'x':
+        if (!span.empty()) {
+            copyFontTextToClipboard(buffer + span.s0, size_t(span.s1 - span.s0));
+            replaceSpan(buffer, capacity, span, nullptr, 0);
+            at.caret = span.s0;
+            at.selectionStart = at.selectionEnd = 0;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 float textLeft(const char* text, float size, int alignment, float centreX, float leftX)
 {
     if (alignment == 1)
         return leftX + 2;
     const float width = uiFont ? uiFont->measureText(text, size) : 0;
     return centreX - width * 0.5f;
+}
+
+CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left,
+                            float centreY, float size)
+{
+    CaretDrawing d;
+    d.shown = shown;
+    d.edited = edited;
+    d.left = left;
+    d.centreY = centreY;
+    d.size = size;
+    d.selection = clampedSpan(at.selectionStart, at.selectionEnd, int(strlen(shown)));
+    d.caret = at.caret;
+    return d;
 }
 
 void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink)

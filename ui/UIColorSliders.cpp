@@ -42,10 +42,7 @@ UIControl* UIHueSlider::hitTest(int, float x, float y) { return visible && rowRe
 
 bool UIHueSlider::onTouchDown(int p, float x, float y)
 {
-    if (!trackRect.contains(x, y))
-        return true;
-    dragging = pressed = 1;
-    return onTouchMove(p, x, y);
+    return beginTrackDrag(*this, trackRect, x, y) ? onTouchMove(p, x, y) : true;
 }
 
 bool UIHueSlider::onTouchMove(int, float x, float)
@@ -60,7 +57,7 @@ bool UIHueSlider::onTouchMove(int, float x, float)
 
 bool UIHueSlider::onTouchUp(int, float, float)
 {
-    dragging = pressed = 0;
+    endTrackDrag(*this);
     return true;
 }
 
@@ -111,10 +108,7 @@ UIControl* UIClaritySlider::hitTest(int p, float x, float y) { return hitRowOrFi
 
 bool UIClaritySlider::onTouchDown(int p, float x, float y)
 {
-    if (!trackRect.contains(x, y))
-        return true;
-    dragging = pressed = 1;
-    return onTouchMove(p, x, y);
+    return beginTrackDrag(*this, trackRect, x, y) ? onTouchMove(p, x, y) : true;
 }
 
 bool UIClaritySlider::onTouchMove(int, float x, float)
@@ -126,7 +120,7 @@ bool UIClaritySlider::onTouchMove(int, float x, float)
 
 bool UIClaritySlider::onTouchUp(int, float, float)
 {
-    dragging = pressed = 0;
+    endTrackDrag(*this);
     return true;
 }
 
@@ -141,9 +135,7 @@ float UIClaritySlider::knobX() const
 void UIClaritySlider::drawAt(float x, float y, float width)
 {
     const float d = uiRowUnit, f = 0.2f * d, s = uiMediumTextSize;
-    rowRect.set(x, y, x + width, y + 2 * d);
-    trackRect.set(x + f, y + d, x + width - 2 * d - f, y + 2 * d);
-    field->rect.set(trackRect.x2 + f, y + d, x + width - f, y + 2 * d);
+    placeSliderWithField(rowRect, trackRect, field->rect, x, y, width, d);
     if (!visible)
         return;
     field->textSize = uiSmallTextSize;

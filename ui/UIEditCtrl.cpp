@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
-#include "ui/TextClipboard.h"
-#include "ui/TextFieldEditing.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
@@ -19,8 +16,8 @@
 namespace {
 
 constexpr int EDIT_MAX_CHARS = EDIT_TEXT_CAPACITY - 1;
-// A character is typed only while the buffer holds at most this many.
-constexpr int EDIT_TYPING_LIMIT = EDIT_MAX_CHARS - 2;
+// A character is typed only while the buffer holds fewer than this many.
+constexpr int EDIT_TYPING_LIMIT = EDIT_MAX_CHARS - 1;
 
 void copyText(char* to, const char* from)
 {
@@ -61,20 +58,7 @@ void UIEditCtrl::setText(const char* newText)
     copyText(editBuffer, newText);
 }
 
-// The selection may have been made on a shown text longer than the buffer.
-void UIEditCtrl::clampToBuffer()
-{
-    const int length = bufferLength();
-    caret = clampedPosition(caret, length);
-    selectionStart = clampedPosition(selectionStart, length);
-    selectionEnd = clampedPosition(selectionEnd, length);
-}
-
-void UIEditCtrl::selectAll()
-{
-    selectionStart = 0;
-    selectionEnd = caret = bufferLength();
-}
+void UIEditCtrl::selectAll() { selectAllOf(bufferLength()); }
 
 int UIEditCtrl::charIndexAt(float x)
 {
@@ -107,12 +91,10 @@ void UIEditCtrl::onFocusLost()
 
 bool UIEditCtrl::onTouchDown(int, float x, float)
 {
-    if (armed) {
-        dragSelecting = true;
-        caret = selectionStart = selectionEnd = std::max(charIndexAt(x), 0);
-    } else if (useVirtualKeyboards) {
+    if (armed)
+        beginDragAt(charIndexAt(x));
+    else if (useVirtualKeyboards)
         openSoftKeyboard();
-    }
     armed = true;
     return true;
 }
@@ -120,7 +102,7 @@ bool UIEditCtrl::onTouchDown(int, float x, float)
 bool UIEditCtrl::onTouchMove(int, float x, float)
 {
     if (dragSelecting)
-        selectionEnd = caret = clampedPosition(charIndexAt(x), bufferLength());
+        extendTo(charIndexAt(x), bufferLength());
     return true;
 }
 
@@ -133,68 +115,15 @@ bool UIEditCtrl::onTouchUp(int, float, float)
 // Ctrl with V, C or X: paste, copy, cut (none reports). Other letters are typed as usual.
 bool UIEditCtrl::ctrlKey(KeyCode key)
 {
-    clampToBuffer();
-    const TextSpan span = clampedSpan(selectionStart, selectionEnd, bufferLength());
-    switch (key) {
-    case 'V':
-    case 'v': {
-        const std::string pasted = pasteFontTextFromClipboard();
-        if (pasted.empty())
-            return true;
-        MutexGuard guard(lock);
-        const TextSpan at = span.empty() ? TextSpan{caret, caret} : span;
-        const TextSpan clampedAt = clampedSpan(at.s0, at.s1, bufferLength());
-        const int inserted = replaceSpan(editBuffer, sizeof editBuffer, clampedAt, pasted.data(), int(pasted.size()));
-        caret = std::min(clampedAt.s0 + inserted, EDIT_MAX_CHARS);
-        selectionStart = selectionEnd = 0;
-        return true;
-    }
-    case 'C':
-    case 'c':
-        if (!span.empty())
-            copyFontTextToClipboard(editBuffer + span.s0, size_t(span.s1 - span.s0));
-        return true;
-    case 'X':
-    case 'x':
-        if (!span.empty()) {
-            MutexGuard guard(lock);
-            copyFontTextToClipboard(editBuffer + span.s0, size_t(span.s1 - span.s0));
-            replaceSpan(editBuffer, sizeof editBuffer, span, nullptr, 0);
-            caret = span.s0;
-            selectionStart = selectionEnd = 0;
-        }
-        return true;
-    default:
-        return false;
-    }
+    MutexGuard guard(lock);
+    return applyClipboardKey(editBuffer, sizeof editBuffer, *this, key);
 }
 
 // Backspace, Delete or a character the font can draw; always reported.
 bool UIEditCtrl::editKey(KeyCode key)
 {
-    const int length = bufferLength();
-    const TextSpan span = clampedSpan(selectionStart, selectionEnd, length);
-    const bool character = key != KEY_BACKSPACE && key != KEY_DELETE;
-    const char ch = char(key);
-    clampToBuffer();
-    if (!span.empty()) {
-        replaceSpan(editBuffer, sizeof editBuffer, span, &ch, character ? 1 : 0);
-        caret = span.s0 + (character ? 1 : 0);
-        selectionStart = selectionEnd = 0;
-    } else if (key == KEY_BACKSPACE) {
-        if (caret > 0 && length > 0) {
-            replaceSpan(editBuffer, sizeof editBuffer, {caret - 1, caret}, nullptr, 0);
-            --caret;
-        }
-    } else if (key == KEY_DELETE) {
-        if (caret < length)
-            replaceSpan(editBuffer, sizeof editBuffer, {caret, caret + 1}, nullptr, 0);
-    } else if (length <= EDIT_TYPING_LIMIT) {
-        replaceSpan(editBuffer, sizeof editBuffer, {caret, caret}, &ch, 1);
-        ++caret;
-    } else {
+    if (!applyEditKey(editBuffer, sizeof editBuffer, *this, key, EDIT_TYPING_LIMIT))
         fullFlash = EDIT_FULL_FLASH_SECONDS;
-    }
     report();
     return true;
 }
@@ -256,17 +185,8 @@ void UIEditCtrl::draw()
         uiFont->maxLineWidth = previousWidth;
         uiFont->resetTextColor();
     }
-    if (editing) {
-        CaretDrawing d;
-        d.shown = text;
-        d.edited = editBuffer;
-        d.left = left;
-        d.centreY = r.cy;
-        d.size = s;
-        d.selection = clampedSpan(selectionStart, selectionEnd, int(strlen(text)));
-        d.caret = caret;
-        drawSelectionAndCaret(d, caretBlink);
-    }
+    if (editing)
+        drawSelectionAndCaret(caretDrawingOf(*this, text, editBuffer, left, r.cy, s), caretBlink);
     popClipRect();
 }
 

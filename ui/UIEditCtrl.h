@@ -13,6 +13,7 @@
 //   focus lost     editing ends and is reported
 #include "core/model/Mutex.h"
 #include "ui/HsvColor.h"
+#include "ui/TextFieldEditing.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIControlCollection.h"
 
@@ -20,7 +21,7 @@ constexpr int EDIT_TEXT_CAPACITY = 1024;
 // How long a full field flashes red when it refuses a character.
 constexpr float EDIT_FULL_FLASH_SECONDS = 0.25f;
 
-class UIEditCtrl : public UIControlCollection {
+class UIEditCtrl : public UIControlCollection, public TextSelection {
 public:
     explicit UIEditCtrl(UIControl* listener);
     ~UIEditCtrl() override;
@@ -50,9 +51,6 @@ public:
     bool editing = false;
     bool armed = false;
     bool enterPressed = false;
-    int32_t selectionStart = 0, selectionEnd = 0;
-    bool dragSelecting = false;
-    int32_t caret = 0;
     int32_t alignment = 0; // 0 centred, 1 left-aligned
     int32_t textColour = THEME_TEXT, editTextColour = THEME_CARET, backgroundColour = THEME_FIELD,
             editOverlayColour = THEME_OPTION_PANEL;
@@ -69,6 +67,5 @@ private:
     bool ctrlKey(KeyCode key);
     bool editKey(KeyCode key);
     void selectAll();
-    void clampToBuffer();
     void openSoftKeyboard();
 };

@@ -12,6 +12,20 @@ bool validPointer(int p) { return p >= 0 && p < UI_POINTER_LIMIT; }
 
 } // namespace
 
+void createInputManagers()
+{
+    focusManager = new UIFocusManager();
+    inputManager = new UIInputManager();
+}
+
+void deleteInputManagers()
+{
+    delete inputManager;
+    inputManager = nullptr;
+    delete focusManager;
+    focusManager = nullptr;
+}
+
 void UIInputManager::dispatchTouchDown(int p, float x, float y)
 {
     if (!validPointer(p))

@@ -55,6 +55,12 @@ private:
 // The one input manager; created by createApplicationObjects (and by tests), UI thread only.
 extern UIInputManager* inputManager;
 
+// Makes the focus manager, then the input manager; deleteInputManagers deletes the input manager,
+// then the focus manager, and clears both. The shell (createApplicationObjects and
+// destroyApplicationObjects), the toolkit test program and the tests use them. UI thread only.
+void createInputManagers();
+void deleteInputManagers();
+
 // Makes the control the input root (every dialog's show uses it). Nothing without a manager.
 void setInputRoot(UIControl* control);
 // Ends every press (window resize). Nothing without a manager.

@@ -97,13 +97,7 @@ bool UIMessageDialog::onEvent(UIControl* sender, UIEventCode code, int64_t value
     return UIDialog::onEvent(sender, code, value);
 }
 
-UIControl* UIMessageDialog::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return frame.titleBar.contains(x, y) ? this : nullptr;
-}
+UIControl* UIMessageDialog::hitTest(int pointer, float x, float y) { return frame.hitDialog(*this, pointer, x, y); }
 
 bool UIMessageDialog::onTouchDown(int, float x, float y)
 {

@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
-#include "ui/TextClipboard.h"
-#include "ui/TextFieldEditing.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
@@ -109,20 +106,7 @@ void UINumericEdit::readTypedText()
     }
 }
 
-void UINumericEdit::selectAll()
-{
-    selectionStart = 0;
-    selectionEnd = caret = typedLength();
-}
-
-// The selection may have been made on a shown text longer than the typed one.
-void UINumericEdit::clampToTypedText()
-{
-    const int length = typedLength();
-    caret = clampedPosition(caret, length);
-    selectionStart = clampedPosition(selectionStart, length);
-    selectionEnd = clampedPosition(selectionEnd, length);
-}
+void UINumericEdit::selectAll() { selectAllOf(typedLength()); }
 
 int UINumericEdit::charIndexAt(float x) const
 {
@@ -182,8 +166,7 @@ bool UINumericEdit::onEvent(UIControl* sender, UIEventCode code, int64_t)
 bool UINumericEdit::onTouchDown(int, float x, float)
 {
     if (armed) {
-        dragSelecting = true;
-        caret = selectionStart = selectionEnd = std::max(charIndexAt(x), 0);
+        beginDragAt(charIndexAt(x));
     } else if (useVirtualKeyboards) {
         copyBounded(typedText, shownText);
         selectAll();
@@ -200,7 +183,7 @@ bool UINumericEdit::onTouchDown(int, float x, float)
 bool UINumericEdit::onTouchMove(int, float x, float)
 {
     if (dragSelecting)
-        selectionEnd = caret = clampedPosition(charIndexAt(x), typedLength());
+        extendTo(charIndexAt(x), typedLength());
     return true;
 }
 
@@ -228,24 +211,7 @@ void UINumericEdit::stepValue(int notches)
 // Ctrl with V, C or X pastes, copies or cuts; every key with Ctrl is then taken and read.
 bool UINumericEdit::ctrlKey(KeyCode key)
 {
-    clampToTypedText();
-    const TextSpan span = clampedSpan(selectionStart, selectionEnd, typedLength());
-    if (key == 'V' || key == 'v') {
-        const std::string pasted = pasteFontTextFromClipboard();
-        if (!pasted.empty()) {
-            const TextSpan at = span.empty() ? TextSpan{caret, caret} : span;
-            const int inserted = replaceSpan(typedText, sizeof typedText, at, pasted.data(), int(pasted.size()));
-            caret = std::min(at.s0 + inserted, NUMERIC_MAX_CHARS);
-            selectionStart = selectionEnd = 0;
-        }
-    } else if ((key == 'C' || key == 'c' || key == 'X' || key == 'x') && !span.empty()) {
-        copyFontTextToClipboard(typedText + span.s0, size_t(span.s1 - span.s0));
-        if (key == 'X' || key == 'x') {
-            replaceSpan(typedText, sizeof typedText, span, nullptr, 0);
-            caret = span.s0;
-            selectionStart = selectionEnd = 0;
-        }
-    }
+    applyClipboardKey(typedText, sizeof typedText, *this, key);
     readTypedText();
     return true;
 }
@@ -268,27 +234,7 @@ bool UINumericEdit::acceptsCharacter(KeyCode key) const
 
 void UINumericEdit::editKey(KeyCode key)
 {
-    clampToTypedText();
-    const int length = typedLength();
-    const TextSpan span = clampedSpan(selectionStart, selectionEnd, length);
-    const bool character = key != KEY_BACKSPACE && key != KEY_DELETE;
-    const char ch = char(key);
-    if (!span.empty()) {
-        replaceSpan(typedText, sizeof typedText, span, &ch, character ? 1 : 0);
-        caret = span.s0 + (character ? 1 : 0);
-        selectionStart = selectionEnd = 0;
-    } else if (key == KEY_BACKSPACE) {
-        if (caret > 0) {
-            replaceSpan(typedText, sizeof typedText, {caret - 1, caret}, nullptr, 0);
-            --caret;
-        }
-    } else if (key == KEY_DELETE) {
-        if (caret < length)
-            replaceSpan(typedText, sizeof typedText, {caret, caret + 1}, nullptr, 0);
-    } else if (length < NUMERIC_TYPING_LIMIT) {
-        replaceSpan(typedText, sizeof typedText, {caret, caret}, &ch, 1);
-        ++caret;
-    }
+    applyEditKey(typedText, sizeof typedText, *this, key, NUMERIC_TYPING_LIMIT);
     readTypedText();
 }
 
@@ -344,16 +290,7 @@ void UINumericEdit::draw()
     setFontColour(themePalette[active ? editTextColour : textColour]);
     drawText(left, r.cy - s / 2, s, shownText, 0);
     resetFontColour();
-    if (active) {
-        CaretDrawing d;
-        d.shown = shownText;
-        d.edited = typedText;
-        d.left = left;
-        d.centreY = r.cy;
-        d.size = s;
-        d.selection = clampedSpan(selectionStart, selectionEnd, int(strlen(shownText)));
-        d.caret = caret;
-        drawSelectionAndCaret(d, caretBlink);
-    }
+    if (active)
+        drawSelectionAndCaret(caretDrawingOf(*this, shownText, typedText, left, r.cy, s), caretBlink);
     popClipRect();
 }

@@ -14,6 +14,7 @@
 //   focus lost     editing ends and is reported (not while the field's own pad is open)
 #include <cstdint>
 
+#include "ui/TextFieldEditing.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIControlCollection.h"
 
@@ -26,7 +27,7 @@ enum NumericEditFlags : int32_t {
 
 constexpr int NUMERIC_TEXT_CAPACITY = 32;
 
-class UINumericEdit : public UIControlCollection {
+class UINumericEdit : public UIControlCollection, public TextSelection {
 public:
     explicit UINumericEdit(UIControl* listener);
     ~UINumericEdit() override;
@@ -71,8 +72,6 @@ public:
     bool valid = true;
     bool editing = false;
     bool armed = false;
-    int32_t selectionStart = 0, selectionEnd = 0, caret = 0;
-    bool dragSelecting = false;
     float caretBlink = 0;
     int32_t textColour = THEME_TEXT, editTextColour = THEME_CARET, backgroundColour = THEME_FIELD,
             editOverlayColour = THEME_OPTION_PANEL;
@@ -88,7 +87,6 @@ private:
     bool acceptsCharacter(KeyCode key) const;
     void editKey(KeyCode key);
     void selectAll();
-    void clampToTypedText();
     int typedLength() const;
 };
 

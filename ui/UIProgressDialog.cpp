@@ -37,13 +37,7 @@ bool UIProgressDialog::onEvent(UIControl* sender, UIEventCode code, int64_t valu
     return UIDialog::onEvent(sender, code, value);
 }
 
-UIControl* UIProgressDialog::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return frame.titleBar.contains(x, y) ? this : nullptr;
-}
+UIControl* UIProgressDialog::hitTest(int pointer, float x, float y) { return frame.hitDialog(*this, pointer, x, y); }
 
 bool UIProgressDialog::onTouchDown(int, float x, float y)
 {

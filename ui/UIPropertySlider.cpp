@@ -52,10 +52,7 @@ UIControl* UIPropertySlider::hitTest(int p, float x, float y) { return hitRowOrF
 
 bool UIPropertySlider::onTouchDown(int p, float x, float y)
 {
-    if (!trackRect.contains(x, y))
-        return true;
-    dragging = pressed = 1;
-    return onTouchMove(p, x, y);
+    return beginTrackDrag(*this, trackRect, x, y) ? onTouchMove(p, x, y) : true;
 }
 
 bool UIPropertySlider::onTouchMove(int, float x, float)
@@ -68,7 +65,7 @@ bool UIPropertySlider::onTouchMove(int, float x, float)
 
 bool UIPropertySlider::onTouchUp(int, float, float)
 {
-    dragging = pressed = 0;
+    endTrackDrag(*this);
     return true;
 }
 
@@ -99,9 +96,7 @@ float UIPropertySlider::knobX() const
 void UIPropertySlider::drawAt(float x, float y, float width)
 {
     const float d = uiRowUnit, f = 0.2f * d;
-    rowRect.set(x, y, x + width, y + 2 * d);
-    trackRect.set(x + f, y + d, x + width - 2 * d - f, y + 2 * d);
-    field->rect.set(trackRect.x2 + f, y + d, x + width - f, y + 2 * d);
+    placeSliderWithField(rowRect, trackRect, field->rect, x, y, width, d);
     if (!visible)
         return;
     field->textSize = uiSmallTextSize;

@@ -73,17 +73,13 @@ class KeyTranslationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         setInputRoot(&sink);
         keyTranslator.forgetHeldKeys();
     }
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
     }
     void send(const PlatformEvent& e) { handleWindowMessage(e); }
     AsciiFont font;

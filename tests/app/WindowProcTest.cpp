@@ -67,17 +67,13 @@ protected:
         mouseButtonDown = 0;
         quitRequested = 0;
         seams.install<DocumentStateSeam>(&document);
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         setInputRoot(&pad);
         setClientSize(1600, 900);
     }
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         resetUiMetrics();
         seams.restore();
         quitRequested = 0;

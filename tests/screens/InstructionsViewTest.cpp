@@ -78,8 +78,7 @@ protected:
         seams.install<DocumentStateSeam>(&document);
         updateAvailable = 0;
         appConfig = new ConfigFile();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         build();
     }
 
@@ -102,10 +101,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         delete appConfig;
         appConfig = nullptr;
         designModified = false;

@@ -77,8 +77,7 @@ protected:
     void SetUp() override
     {
         appConfig = new ConfigFile();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         seams.install<MainViewParts>(&parts);
         setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
         currentDesignPath.clear();
@@ -88,10 +87,7 @@ protected:
         delete view;
         view = nullptr;
         seams.restore();
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         delete appConfig;
         appConfig = nullptr;
         unsetenv(TEST_DIALOG_ANSWER_ENV);

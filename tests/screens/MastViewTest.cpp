@@ -65,8 +65,7 @@ protected:
     void SetUp() override
     {
         appConfig = new ConfigFile();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         setClientSize(1024, 768);
         view = new MainView();
         setInputRoot(view);
@@ -79,10 +78,7 @@ protected:
     {
         seams.restore();
         delete view;
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
         delete appConfig;
         appConfig = nullptr;
         designModified = false;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/KeyTranslation.h"
+#include "core/draw/Fixed2DState.h"
 #include "platform/Clock.h"
 #include "platform/GlWindow.h"
 #include "tests/toolkit/ToolkitScene.h"
@@ -73,20 +74,6 @@ bool handle(const PlatformEvent& e, bool& buttonDown)
     return true;
 }
 
-void setFixed2D()
-{
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glLineWidth(1.0f);
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(1, 1, 1, 1);
-}
-
 int listScenes()
 {
     for (const SceneEntry& s : sceneEntries())
@@ -126,14 +113,14 @@ int main(int argc, char** argv)
     int width = 0, height = 0;
     window.drawableSize(width, height);
     setClientSize(width, height);
-    setFixed2D();
+    // The shell's 2-D state, with unsmoothed lines one pixel wide.
+    setFixed2DState(false, 1.0f);
 
     setResourceFolder(LAPIZOR_TOOLKIT_RESOURCES);
     applyTheme(light, THEME_DEFAULT_HUE);
     uiSkin = new UISkin();
     uiSkin->reloadWhenFlagged();
-    focusManager = new UIFocusManager();
-    inputManager = new UIInputManager();
+    createInputManagers();
 
     std::unique_ptr<ToolkitScene> scene = entry->make();
     setInputRoot(scene->build());
@@ -164,10 +151,7 @@ int main(int argc, char** argv)
     say("end");
     setInputRoot(nullptr);
     scene.reset();
-    delete inputManager;
-    inputManager = nullptr;
-    delete focusManager;
-    focusManager = nullptr;
+    deleteInputManagers();
     delete uiSkin;
     uiSkin = nullptr;
     return 0;

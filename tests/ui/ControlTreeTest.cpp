@@ -101,8 +101,7 @@ class ControlTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        createInputManagers();
         root = std::make_unique<Panel>("root", nullptr, UIRect(0, 0, 800, 480));
         a = std::make_unique<Probe>("A", root.get(), UIRect(10, 10, 100, 100));
         b = std::make_unique<Probe>("B", root.get(), UIRect(300, 10, 400, 100));
@@ -113,10 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
+        deleteInputManagers();
     }
     std::unique_ptr<Panel> root;
     std::unique_ptr<Probe> a, b;

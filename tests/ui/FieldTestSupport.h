@@ -28,10 +28,7 @@ inline std::string& stubClipboard()
 // The screen beneath: hears the fields' reports and notes the editing flag of each.
 class RecordingRoot : public UIControlCollection {
 public:
-    struct Report {
-        UIControl* sender;
-        UIEventCode code;
-    };
+    using Report = widget_test::Report;
     bool onEvent(UIControl* sender, UIEventCode code, int64_t) override
     {
         reports.push_back({sender, code});
@@ -52,13 +49,7 @@ public:
         UIControl* hit = UIControlCollection::hitTest(p, x, y);
         return hit ? hit : this;
     }
-    size_t count(UIEventCode code) const
-    {
-        size_t n = 0;
-        for (const Report& r : reports)
-            n += r.code == code;
-        return n;
-    }
+    size_t count(UIEventCode code) const { return widget_test::countReports(reports, code); }
     std::vector<Report> reports;
     std::vector<KeyCode> unhandledKeys;
     int presses = 0;
@@ -70,32 +61,21 @@ protected:
     {
         uiScale = 1;
         ASSERT_TRUE(setClientSize(1024, 768));
-        uiFont = widget_test::makeTestFont();
-        setWidgetTimeForTests(10);
-        frameDelta = 0.01f;
+        widget_test::beginWidgetWorld(10, 0.01f);
         stubClipboard().clear();
         // An empty stub holds no text.
         setClipboardAccessForTests({[](const char* t) { stubClipboard() = t; },
                                     []() -> const char* {
                                         return stubClipboard().empty() ? nullptr : stubClipboard().c_str();
                                     }});
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
         root.rect.set(0, 0, 800, 600);
         setInputRoot(&root);
     }
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
-        delete uiFont;
-        uiFont = nullptr;
+        widget_test::endWidgetWorld();
         useSystemClipboard();
-        useRealWidgetTime();
         useVirtualKeyboards = 0;
-        resetUiMetrics();
     }
     void press(float x, float y, int pointer = 0)
     {

@@ -22,6 +22,15 @@ struct Report {
     UIEventCode code;
 };
 
+// How many of the reports carry the code.
+inline size_t countReports(const std::vector<Report>& reports, UIEventCode code)
+{
+    size_t n = 0;
+    for (const Report& r : reports)
+        n += r.code == code;
+    return n;
+}
+
 // A listener (and input root when needed) that keeps every report.
 class Recorder : public UIControl {
 public:
@@ -33,13 +42,7 @@ public:
     UIControl* hitTest(int, float, float) override { return nullptr; }
     void draw() override {}
 
-    int count(UIEventCode code) const
-    {
-        int n = 0;
-        for (const Report& r : reports)
-            n += r.code == code;
-        return n;
-    }
+    int count(UIEventCode code) const { return int(countReports(reports, code)); }
 
     std::vector<Report> reports;
 };
@@ -56,6 +59,26 @@ inline BitmapFont* makeTestFont()
     return font;
 }
 
+// The test font, the widget clock fixed at clockSeconds with frames of frameSeconds, and fresh
+// focus and input managers: what every widget and field test sets up. endWidgetWorld deletes the
+// managers and the font, lets the clock run again and resets the UI metrics.
+inline void beginWidgetWorld(double clockSeconds, float frameSeconds)
+{
+    uiFont = makeTestFont();
+    setWidgetTimeForTests(clockSeconds);
+    frameDelta = frameSeconds;
+    createInputManagers();
+}
+
+inline void endWidgetWorld()
+{
+    deleteInputManagers();
+    delete uiFont;
+    uiFont = nullptr;
+    useRealWidgetTime();
+    resetUiMetrics();
+}
+
 class WidgetTest : public testing_support::GlTest {
 protected:
     int contextWidth() const override { return 1024; }
@@ -68,25 +91,14 @@ protected:
             return;
         setClientSize(1024, 768);
         applyTheme(false, THEME_DEFAULT_HUE);
-        setWidgetTimeForTests(0);
-        frameDelta = 0;
-        uiFont = makeTestFont();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
+        beginWidgetWorld(0, 0);
         setInputRoot(&screen);
     }
 
     void TearDown() override
     {
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
-        delete uiFont;
-        uiFont = nullptr;
-        useRealWidgetTime();
+        endWidgetWorld();
         frameDelta = 0;
-        resetUiMetrics();
         GlTest::TearDown();
     }
 
