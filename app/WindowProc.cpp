@@ -92,17 +92,13 @@ void onClose()
 void wndProc(const PlatformEvent& e)
 {
     switch (e.kind) {
-    case PlatformEventKind::Resized:
-        onResize(e.width, e.height);
-        break;
+    case PlatformEventKind::Resized: onResize(e.width, e.height); break;
     case PlatformEventKind::FocusLost:
         if (focusManager)
             focusManager->clearFocus();
         keyTranslator.forgetHeldKeys();
         break;
-    case PlatformEventKind::Close:
-        onClose();
-        break;
+    case PlatformEventKind::Close: onClose(); break;
     case PlatformEventKind::MouseDown:
         if (!mouseButtonDown) {
             mouseButtonDown = 1;
@@ -128,28 +124,17 @@ void wndProc(const PlatformEvent& e)
         break;
     case PlatformEventKind::TouchDown:
     case PlatformEventKind::TouchMove:
-    case PlatformEventKind::TouchUp:
-        onTouchInput(e);
-        break;
-    default:
-        break;
+    case PlatformEventKind::TouchUp: onTouchInput(e); break;
+    default: break;
     }
 }
 
 void handleWindowMessage(const PlatformEvent& e)
 {
     switch (e.kind) {
-    case PlatformEventKind::KeyDown:
-        keyTranslator.keyDown(e);
-        break;
-    case PlatformEventKind::KeyUp:
-        keyTranslator.keyUp(e);
-        break;
-    case PlatformEventKind::Text:
-        keyTranslator.text(e);
-        break;
-    default:
-        wndProc(e);
-        break;
+    case PlatformEventKind::KeyDown: keyTranslator.keyDown(e); break;
+    case PlatformEventKind::KeyUp: keyTranslator.keyUp(e); break;
+    case PlatformEventKind::Text: keyTranslator.text(e); break;
+    default: wndProc(e); break;
     }
 }

@@ -1,7 +1,4 @@
 // Lapizor's program entry.
 #include "app/Application.h"
 
-int main(int argc, char** argv)
-{
-    return runApplication(argc, argv);
-}
+int main(int argc, char** argv) { return runApplication(argc, argv); }

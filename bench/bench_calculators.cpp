@@ -14,20 +14,24 @@
 
 namespace {
 
-int facetCount(const Design& design) {
+int facetCount(const Design& design)
+{
     int count = 0;
-    for (const Tier& tier : design.tiers) count += static_cast<int>(tier.facets.size());
+    for (const Tier& tier : design.tiers)
+        count += static_cast<int>(tier.facets.size());
     return count;
 }
 
 class StoneFixture : public benchmark::Fixture {
 public:
-    void SetUp(const benchmark::State&) override {
+    void SetUp(const benchmark::State&) override
+    {
         design = testing_support::roundStone();
         currentDesign = design.get();
         createCutCalculators();
     }
-    void TearDown(const benchmark::State&) override {
+    void TearDown(const benchmark::State&) override
+    {
         destroyCutCalculators();
         currentDesign = nullptr;
         design.reset();
@@ -35,7 +39,8 @@ public:
     std::unique_ptr<Design> design;
 };
 
-BENCHMARK_F(StoneFixture, CalculatorUpdate)(benchmark::State& state) {
+BENCHMARK_F(StoneFixture, CalculatorUpdate)(benchmark::State& state)
+{
     basicCutCalculator->side = CUT_SIDE_CROWN;
     basicCutCalculator->symmetry = 16;
     basicCutCalculator->angle = 30;
@@ -48,40 +53,52 @@ BENCHMARK_F(StoneFixture, CalculatorUpdate)(benchmark::State& state) {
     state.counters["newFacets"] = static_cast<double>(design->getScratch().newFacets.size());
 }
 
-BENCHMARK_F(StoneFixture, RotatePreview)(benchmark::State& state) {
+BENCHMARK_F(StoneFixture, RotatePreview)(benchmark::State& state)
+{
     int teeth = 0;
-    for (auto _ : state) previewRotateCrownPavilion((teeth++ % 5) + 1, 0);
+    for (auto _ : state)
+        previewRotateCrownPavilion((teeth++ % 5) + 1, 0);
     state.counters["facets"] = facetCount(*design);
 }
 
-BENCHMARK_F(StoneFixture, StretchPreview)(benchmark::State& state) {
-    for (auto _ : state) previewStretch(1.25, false);
+BENCHMARK_F(StoneFixture, StretchPreview)(benchmark::State& state)
+{
+    for (auto _ : state)
+        previewStretch(1.25, false);
 }
 
-BENCHMARK_F(StoneFixture, StretchPreviewSnapped)(benchmark::State& state) {
-    for (auto _ : state) previewStretch(1.25, true);
+BENCHMARK_F(StoneFixture, StretchPreviewSnapped)(benchmark::State& state)
+{
+    for (auto _ : state)
+        previewStretch(1.25, true);
 }
 
-BENCHMARK_F(StoneFixture, SplitPreview)(benchmark::State& state) {
-    for (auto _ : state) previewElongate(0.3);
+BENCHMARK_F(StoneFixture, SplitPreview)(benchmark::State& state)
+{
+    for (auto _ : state)
+        previewElongate(0.3);
 }
 
-BENCHMARK_F(StoneFixture, TangentPreview)(benchmark::State& state) {
+BENCHMARK_F(StoneFixture, TangentPreview)(benchmark::State& state)
+{
     if (!design->prepareTangentScale()) {
         state.SkipWithError("girdle not level");
         return;
     }
-    for (auto _ : state) design->previewTangentRatios(1.3, 0.8);
+    for (auto _ : state)
+        design->previewTangentRatios(1.3, 0.8);
 }
 
-BENCHMARK_F(StoneFixture, GirdlePreview)(benchmark::State& state) {
+BENCHMARK_F(StoneFixture, GirdlePreview)(benchmark::State& state)
+{
     if (!design->hasContinuousGirdle()) {
         state.SkipWithError("girdle not continuous");
         return;
     }
-    for (auto _ : state) design->previewGirdleThickness(0.05);
+    for (auto _ : state)
+        design->previewGirdleThickness(0.05);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

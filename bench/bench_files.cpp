@@ -22,7 +22,8 @@ void BM_ReadDesign(benchmark::State& state, const char* sample, Reader read)
     const std::string path = samplePath(sample);
     for (auto _ : state) {
         Design d;
-        if (!read(d, path.c_str(), true)) state.SkipWithError("cannot read the sample");
+        if (!read(d, path.c_str(), true))
+            state.SkipWithError("cannot read the sample");
         benchmark::DoNotOptimize(d.tiers.data());
     }
 }

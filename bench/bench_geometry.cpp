@@ -17,7 +17,7 @@ void BM_PreviewOneTier(benchmark::State& state)
 {
     Design d;
     makeBrilliant(d);
-    setTierCuts(d, 38, 16, 3, 0.94);  // a 16-facet crown tier about to be cut
+    setTierCuts(d, 38, 16, 3, 0.94); // a 16-facet crown tier about to be cut
     for (auto _ : state) {
         d.previewCuts(false, true);
         benchmark::DoNotOptimize(d.scratch->newFacets.size());

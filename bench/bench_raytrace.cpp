@@ -139,7 +139,7 @@ void TraceAlone(benchmark::State& state)
 {
     const int stone = static_cast<int>(state.range(0));
     RenderJob job = benchJob(stone, state.range(1) ? 0.013f : 0.0f);
-    job.pixels.assign(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE, RenderPixel{});
+    job.pixels.assign(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE, RenderPixel {});
     job.pixelCapacity = IMAGE_SIZE;
     job.inverseColumns = job.inverseRows = 1.0f / IMAGE_SIZE;
     job.halfViewWidth = RENDER_HALF_VIEW_WIDTH;
@@ -148,7 +148,7 @@ void TraceAlone(benchmark::State& state)
     std::vector<double> imageMs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        job.counters = TraceCounters{};
+        job.counters = TraceCounters {};
         for (int i = 0; i < IMAGE_SIZE; ++i)
             for (int j = 0; j < IMAGE_SIZE; ++j)
                 renderJobPixel(engine, job, i, j, job.counters);

@@ -22,10 +22,7 @@ bool setDocumentsRoot(const std::string& folder)
     return true;
 }
 
-std::string documentsPath(const std::string& relative)
-{
-    return std::string(documentsRoot) + "Lapizor/" + relative;
-}
+std::string documentsPath(const std::string& relative) { return std::string(documentsRoot) + "Lapizor/" + relative; }
 
 bool createFolder(const std::string& path)
 {
@@ -71,10 +68,7 @@ std::string folderOfPath(const std::string& path)
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-bool changeCurrentDirectory(const std::string& folder)
-{
-    return !folder.empty() && ::chdir(folder.c_str()) == 0;
-}
+bool changeCurrentDirectory(const std::string& folder) { return !folder.empty() && ::chdir(folder.c_str()) == 0; }
 
 std::string absolutePath(const std::string& path)
 {

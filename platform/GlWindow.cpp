@@ -35,8 +35,8 @@ void requestWindowGlAttributes()
 bool GlWindow::createWindow(const char* title, int width, int height)
 {
     requestWindowGlAttributes();
-    window_ = SDL_CreateWindow(title, 0, 0, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error_ = SDL_GetError();
         return false;

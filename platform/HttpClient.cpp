@@ -21,7 +21,7 @@ namespace {
 
 bool resolveWithGetaddrinfo(const char* host, in_addr* address)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -38,11 +38,14 @@ bool resolveWithGetaddrinfo(const char* host, in_addr* address)
 
 int openTcpSocket() { return ::socket(AF_INET, SOCK_STREAM, 0); }
 
-ssize_t sendWithoutSigpipe(int socket, const char* data, size_t size) { return ::send(socket, data, size, MSG_NOSIGNAL); }
+ssize_t sendWithoutSigpipe(int socket, const char* data, size_t size)
+{
+    return ::send(socket, data, size, MSG_NOSIGNAL);
+}
 
 bool setTimeouts(int socket)
 {
-    timeval limit{};
+    timeval limit {};
     limit.tv_sec = HTTP_TIMEOUT_SECONDS;
     return setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
            setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
@@ -56,7 +59,7 @@ bool connectWithTimeout(int socket, const sockaddr_in& address)
         return false;
     bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!connected && errno == EINPROGRESS) {
-        pollfd waitFor{socket, POLLOUT, 0};
+        pollfd waitFor {socket, POLLOUT, 0};
         int ready;
         do
             ready = poll(&waitFor, 1, HTTP_TIMEOUT_SECONDS * 1000);
@@ -142,8 +145,8 @@ void HttpRequest::closeConnection()
 
 std::string HttpRequest::requestText(const std::string& path) const
 {
-    return "GET /" + path.substr(0, HTTP_MAX_PATH) + " HTTP/1.1\r\nHost: " + httpHost + "\r\nUser-Agent: " +
-           HTTP_USER_AGENT + "\r\n\r\n";
+    return "GET /" + path.substr(0, HTTP_MAX_PATH) + " HTTP/1.1\r\nHost: " + httpHost +
+           "\r\nUser-Agent: " + HTTP_USER_AGENT + "\r\n\r\n";
 }
 
 bool HttpRequest::readLine(std::string& line)
@@ -163,10 +166,10 @@ bool HttpRequest::readLine(std::string& line)
 int HttpRequest::sendGetRequest(const std::string& path)
 {
     closeConnection();
-    in_addr host{};
+    in_addr host {};
     if (!steps.resolve(httpHost.c_str(), &host))
         return HTTP_ERROR_RESOLVE;
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr = host;
     address.sin_port = htons(uint16_t(httpPort));

@@ -15,10 +15,10 @@
 
 // A negative result of the client; a non-negative result is the HTTP status.
 enum HttpError : int {
-    HTTP_ERROR_RESOLVE = -1,     // the host name cannot be resolved
-    HTTP_ERROR_SOCKET = -2,      // no socket could be created
-    HTTP_ERROR_CONNECT = -3,     // the connection cannot be made (or timed out)
-    HTTP_ERROR_SEND = -4,        // the request was not sent in full
+    HTTP_ERROR_RESOLVE = -1, // the host name cannot be resolved
+    HTTP_ERROR_SOCKET = -2,  // no socket could be created
+    HTTP_ERROR_CONNECT = -3, // the connection cannot be made (or timed out)
+    HTTP_ERROR_SEND = -4,    // the request was not sent in full
     // -5 is not used.
     HTTP_ERROR_RECEIVE = -6,     // the connection ended, failed or timed out in a status or header line
     HTTP_ERROR_STATUS_LINE = -7, // the status line is not "HTTP/1.x" and a three-digit status

@@ -82,9 +82,7 @@ PlatformEvent windowEvent(const SDL_WindowEvent& w)
 {
     PlatformEvent e;
     switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        e.kind = PlatformEventKind::Close;
-        break;
+    case SDL_WINDOWEVENT_CLOSE: e.kind = PlatformEventKind::Close; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         e.kind = PlatformEventKind::Resized;
         e.width = w.data1;
@@ -97,11 +95,8 @@ PlatformEvent windowEvent(const SDL_WindowEvent& w)
     case SDL_WINDOWEVENT_MINIMIZED:
         e.kind = PlatformEventKind::Resized; // an empty client area: changes nothing
         break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        e.kind = PlatformEventKind::FocusLost;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = PlatformEventKind::FocusLost; break;
+    default: break;
     }
     return e;
 }
@@ -124,12 +119,8 @@ PlatformEvent translateSdlEvent(const SDL_Event& ev)
 {
     PlatformEvent e;
     switch (ev.type) {
-    case SDL_QUIT:
-        e.kind = PlatformEventKind::Close;
-        break;
-    case SDL_WINDOWEVENT:
-        e = windowEvent(ev.window);
-        break;
+    case SDL_QUIT: e.kind = PlatformEventKind::Close; break;
+    case SDL_WINDOWEVENT: e = windowEvent(ev.window); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
@@ -160,26 +151,21 @@ PlatformEvent translateSdlEvent(const SDL_Event& ev)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-        e.kind = ev.type == SDL_FINGERDOWN   ? PlatformEventKind::TouchDown
-                 : ev.type == SDL_FINGERUP   ? PlatformEventKind::TouchUp
-                                             : PlatformEventKind::TouchMove;
+        e.kind = ev.type == SDL_FINGERDOWN ? PlatformEventKind::TouchDown
+                 : ev.type == SDL_FINGERUP ? PlatformEventKind::TouchUp
+                                           : PlatformEventKind::TouchMove;
         e.touchId = int64_t(ev.tfinger.fingerId);
         e.touchX = ev.tfinger.x;
         e.touchY = ev.tfinger.y;
         break;
-    case SDL_KEYDOWN:
-        e = keyEvent(ev.key, PlatformEventKind::KeyDown);
-        break;
-    case SDL_KEYUP:
-        e = keyEvent(ev.key, PlatformEventKind::KeyUp);
-        break;
+    case SDL_KEYDOWN: e = keyEvent(ev.key, PlatformEventKind::KeyDown); break;
+    case SDL_KEYUP: e = keyEvent(ev.key, PlatformEventKind::KeyUp); break;
     case SDL_TEXTINPUT:
         e.kind = PlatformEventKind::Text;
         e.character = firstCodePoint(ev.text.text);
         e.alt = (SDL_GetModState() & KMOD_ALT) != 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return e;
 }

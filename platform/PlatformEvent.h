@@ -9,20 +9,20 @@
 union SDL_Event;
 
 enum class PlatformEventKind {
-    None,        // nothing for the shell (or a mouse event that SDL made from touch)
-    Close,       // the window's close button, the quit event, SIGTERM or SIGINT
-    Resized,     // width, height: the drawable size in pixels
-    FocusLost,   // the window lost the keyboard focus
-    MouseDown,   // left button at x, y
-    MouseUp,     // left button at x, y
-    MouseMove,   // x, y
-    Wheel,       // wheelDelta (120 per notch, positive away from the user) at x, y
-    TouchDown,   // touchId at touchX, touchY (0..1 of the window)
+    None,      // nothing for the shell (or a mouse event that SDL made from touch)
+    Close,     // the window's close button, the quit event, SIGTERM or SIGINT
+    Resized,   // width, height: the drawable size in pixels
+    FocusLost, // the window lost the keyboard focus
+    MouseDown, // left button at x, y
+    MouseUp,   // left button at x, y
+    MouseMove, // x, y
+    Wheel,     // wheelDelta (120 per notch, positive away from the user) at x, y
+    TouchDown, // touchId at touchX, touchY (0..1 of the window)
     TouchMove,
     TouchUp,
-    KeyDown,     // virtualKey, scancode, repeat, ctrl, alt
-    KeyUp,       // virtualKey, scancode
-    Text,        // character: the first code point of typed text; alt
+    KeyDown, // virtualKey, scancode, repeat, ctrl, alt
+    KeyUp,   // virtualKey, scancode
+    Text,    // character: the first code point of typed text; alt
 };
 
 // The desktop virtual-key numbers that `PlatformEvent::virtualKey` carries. Letters are their
@@ -48,16 +48,16 @@ enum VirtualKey : int {
     VIRTUAL_KEY_DOWN = 40,
     VIRTUAL_KEY_INSERT = 45,
     VIRTUAL_KEY_DELETE = 46,
-    VIRTUAL_KEY_NUMPAD_0 = 96,  // the keypad digits 0..9 are 96..105
+    VIRTUAL_KEY_NUMPAD_0 = 96, // the keypad digits 0..9 are 96..105
     VIRTUAL_KEY_NUMPAD_1 = 97,
     VIRTUAL_KEY_MULTIPLY = 106,
     VIRTUAL_KEY_ADD = 107,
     VIRTUAL_KEY_SUBTRACT = 109,
     VIRTUAL_KEY_DECIMAL = 110,
     VIRTUAL_KEY_DIVIDE = 111,
-    VIRTUAL_KEY_F1 = 112,       // F1..F12 are 112..123
+    VIRTUAL_KEY_F1 = 112, // F1..F12 are 112..123
     VIRTUAL_KEY_F12 = 123,
-    VIRTUAL_KEY_LAST_CHARACTER = 127,  // 32..127: keys whose number is their character
+    VIRTUAL_KEY_LAST_CHARACTER = 127, // 32..127: keys whose number is their character
 };
 
 struct PlatformEvent {
@@ -67,7 +67,7 @@ struct PlatformEvent {
     int wheelDelta = 0;
     int64_t touchId = 0;
     float touchX = 0, touchY = 0;
-    int virtualKey = VIRTUAL_KEY_NONE;  // a VirtualKey, or a letter's or digit's character
+    int virtualKey = VIRTUAL_KEY_NONE; // a VirtualKey, or a letter's or digit's character
     int scancode = 0;
     bool repeat = false;
     bool ctrl = false;

@@ -13,7 +13,7 @@ extern char** environ;
 bool openWithDefaultHandler(const std::string& target)
 {
     std::string program = "xdg-open";
-    std::vector<char*> argv{program.data(), const_cast<char*>(target.c_str()), nullptr};
+    std::vector<char*> argv {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t child = 0;
     const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {

@@ -12,7 +12,8 @@ const char* const UPDATE_CHECK_URL = "http://www.morvantic.com/current_version";
 
 uint32_t pollShellRequest()
 {
-    for (uint32_t bit : {uint32_t(SHELL_OPEN_TUTORIALS), uint32_t(SHELL_OPEN_MANUAL), uint32_t(SHELL_OPEN_UPDATE_PAGE)}) {
+    for (uint32_t bit :
+         {uint32_t(SHELL_OPEN_TUTORIALS), uint32_t(SHELL_OPEN_MANUAL), uint32_t(SHELL_OPEN_UPDATE_PAGE)}) {
         if (shellRequests & bit) {
             shellRequests &= ~bit;
             return bit;
@@ -24,14 +25,10 @@ uint32_t pollShellRequest()
 std::string shellRequestTarget(uint32_t request)
 {
     switch (request) {
-    case SHELL_OPEN_MANUAL:
-        return documentsPath("User Manual.pdf");
-    case SHELL_OPEN_TUTORIALS:
-        return TUTORIALS_PAGE_URL;
-    case SHELL_OPEN_UPDATE_PAGE:
-        return UPDATE_PAGE_URL;
-    default:
-        return "";
+    case SHELL_OPEN_MANUAL: return documentsPath("User Manual.pdf");
+    case SHELL_OPEN_TUTORIALS: return TUTORIALS_PAGE_URL;
+    case SHELL_OPEN_UPDATE_PAGE: return UPDATE_PAGE_URL;
+    default: return "";
     }
 }
 

@@ -10,7 +10,7 @@
 #include "app/settings/DebugLog.h"
 #include "platform/ShellRequests.h"
 
-std::atomic<uint8_t> updateAvailable{0};
+std::atomic<uint8_t> updateAvailable {0};
 
 namespace {
 

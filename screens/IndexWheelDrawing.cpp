@@ -189,8 +189,7 @@ void IndexWheelView::drawSymmetryRoller()
 {
     const float running = dragging(INDEX_DRAG_SYMMETRY) ? symmetryDrag : float(symmetry);
     drawStepRoller(symmetryRect, "Symmetry", 1, maxSymmetry, symmetry, running, symmetryField, false);
-    const bool choice =
-        std::find(symmetryChoices.begin(), symmetryChoices.end(), symmetry) != symmetryChoices.end();
+    const bool choice = std::find(symmetryChoices.begin(), symmetryChoices.end(), symmetry) != symmetryChoices.end();
     symmetryField->textColour = symmetryField->editTextColour = choice ? THEME_ACCENT : THEME_WARNING;
 }
 

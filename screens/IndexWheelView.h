@@ -46,7 +46,7 @@ class IndexWheelView;
 // start index, symmetry and mirror and its arbitrary list.
 class IndexWheelLink final : public IndexWheelSeam {
 public:
-    explicit IndexWheelLink(const IndexWheelView& wheel) : wheel(wheel) {}
+    explicit IndexWheelLink(const IndexWheelView& wheel) : wheel(wheel) { }
     int startIndex() const override;
     int symmetry() const override;
     int mirror() const override;
@@ -104,7 +104,7 @@ public:
     int32_t symmetry = 8;
     float mirrorDrag = 0;
     int32_t mirror = 0;
-    std::vector<int32_t> symmetryChoices{1};
+    std::vector<int32_t> symmetryChoices {1};
     int32_t maxSymmetry = 1;
     int32_t mirrorLimit = 0;
     // The arbitrary list as the calculator has it (tooth 0 as 0) and its whole text.
@@ -121,7 +121,7 @@ public:
     UIEditCtrl* listField = nullptr;
     UIIndexWheelDialog* gearDialog = nullptr;
     // Installed as `IndexWheelSeam` while the wheel lives (app/AppSeams.cpp).
-    IndexWheelLink link{*this};
+    IndexWheelLink link {*this};
 
 private:
     int currentGear() const;

@@ -160,7 +160,7 @@ void reverseIndexOrder(MainView& view)
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    const DesignEditContext edit{view.editedTierIndex, view.tierEditBackup.get()};
+    const DesignEditContext edit {view.editedTierIndex, view.tierEditBackup.get()};
     currentDesign->previewCuts(true, true, &edit);
 }
 

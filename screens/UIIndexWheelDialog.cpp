@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const GEAR_ENTRIES[GEAR_CHOICE_COUNT] = {"32", "64", "72", "77", "80", "84",
+const char* const GEAR_ENTRIES[GEAR_CHOICE_COUNT] = {"32", "64", "72",  "77",  "80",       "84",
                                                      "88", "96", "120", "360", "Custom..."};
 const int GEAR_TEETH[GEAR_CHOICE_COUNT - 1] = {32, 64, 72, 77, 80, 84, 88, 96, 120, 360};
 
@@ -60,10 +60,10 @@ UIIndexWheelDialog::UIIndexWheelDialog(UIControl* listener) : UIDialog(listener)
     roundBox = new UIPropertyCheckbox(this, &remapGroup, "Round to nearest index");
     cancelButton = makeTextButton(this, "Cancel");
     okButton = makeTextButton(this, "OK");
-    for (UIControl* child : {static_cast<UIControl*>(gearList), static_cast<UIControl*>(customField),
-                             static_cast<UIControl*>(defaultBox), static_cast<UIControl*>(keepBox),
-                             static_cast<UIControl*>(roundBox), static_cast<UIControl*>(cancelButton),
-                             static_cast<UIControl*>(okButton)})
+    for (UIControl* child :
+         {static_cast<UIControl*>(gearList), static_cast<UIControl*>(customField), static_cast<UIControl*>(defaultBox),
+          static_cast<UIControl*>(keepBox), static_cast<UIControl*>(roundBox), static_cast<UIControl*>(cancelButton),
+          static_cast<UIControl*>(okButton)})
         addChild(child);
 }
 

@@ -28,7 +28,7 @@ struct Picture {
     int width, height;
     std::vector<uint8_t> rgba; // rows top down
 
-    Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
+    Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) { }
     uint8_t* at(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
     void set(int x, int y, float r, float g, float b, float a)
     {
@@ -133,10 +133,7 @@ Shape roundedBox(float x1, float y1, float x2, float y2, float radius)
     };
 }
 
-Shape box(float x1, float y1, float x2, float y2)
-{
-    return roundedBox(x1, y1, x2, y2, 0);
-}
+Shape box(float x1, float y1, float x2, float y2) { return roundedBox(x1, y1, x2, y2, 0); }
 
 Shape anyOf(std::vector<Shape> shapes)
 {
@@ -209,7 +206,8 @@ void hsv(float hueDeg, float& r, float& g, float& b)
 
 // A strip fills its rows and two rows above and below, so that filtering at its edges never
 // reaches a neighbour.
-void paintStrip(Picture& atlas, const AtlasPixelRect& r, const std::function<void(float u, int x, int y, float out[4])>& colour)
+void paintStrip(Picture& atlas, const AtlasPixelRect& r,
+                const std::function<void(float u, int x, int y, float out[4])>& colour)
 {
     for (int y = int(r.y1) - 2; y < int(r.y2) + 2; ++y)
         for (int x = 0; x < atlas.width; ++x) {
@@ -236,8 +234,7 @@ Picture makeAtlas()
             atlas.set(x, y, 1, 1, 1, 1);
 
     paint(atlas, {33, 0, 64, 64}, stroke({{0.18f, 0.52f}, {0.42f, 0.76f}, {0.82f, 0.26f}}, 0.085f));
-    paint(atlas, ATLAS_EXPAND,
-          stroke({{0.18f, 0.40f}, {0.18f, 0.18f}, {0.40f, 0.18f}}, 0.055f));
+    paint(atlas, ATLAS_EXPAND, stroke({{0.18f, 0.40f}, {0.18f, 0.18f}, {0.40f, 0.18f}}, 0.055f));
     paint(atlas, ATLAS_EXPAND, stroke({{0.60f, 0.18f}, {0.82f, 0.18f}, {0.82f, 0.40f}}, 0.055f));
     paint(atlas, ATLAS_EXPAND, stroke({{0.82f, 0.60f}, {0.82f, 0.82f}, {0.60f, 0.82f}}, 0.055f));
     paint(atlas, ATLAS_EXPAND, stroke({{0.40f, 0.82f}, {0.18f, 0.82f}, {0.18f, 0.60f}}, 0.055f));
@@ -248,8 +245,7 @@ Picture makeAtlas()
     paint(atlas, ATLAS_PARENT,
           anyOf({polygon({{0.5f, 0.12f}, {0.16f, 0.48f}, {0.84f, 0.48f}}), box(0.39f, 0.46f, 0.61f, 0.86f)}));
     paint(atlas, ATLAS_DROP_DOWN, polygon({{0.18f, 0.34f}, {0.82f, 0.34f}, {0.5f, 0.70f}}));
-    paint(atlas, ATLAS_CLOSE,
-          stroke({{0.26f, 0.26f}, {0.74f, 0.74f}}, 0.07f));
+    paint(atlas, ATLAS_CLOSE, stroke({{0.26f, 0.26f}, {0.74f, 0.74f}}, 0.07f));
     paint(atlas, ATLAS_CLOSE, stroke({{0.74f, 0.26f}, {0.26f, 0.74f}}, 0.07f));
     paint(atlas, ATLAS_SAVE,
           anyOf({without(roundedBox(0.12f, 0.12f, 0.88f, 0.88f, 0.08f),
@@ -320,8 +316,16 @@ struct GlyphRecord {
 };
 
 void put8(std::vector<uint8_t>& b, int v) { b.push_back(uint8_t(v)); }
-void put16(std::vector<uint8_t>& b, int v) { put8(b, v); put8(b, v >> 8); }
-void put32(std::vector<uint8_t>& b, uint32_t v) { for (int i = 0; i < 4; ++i) put8(b, int(v >> (8 * i))); }
+void put16(std::vector<uint8_t>& b, int v)
+{
+    put8(b, v);
+    put8(b, v >> 8);
+}
+void put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        put8(b, int(v >> (8 * i)));
+}
 
 void putBlock(std::vector<uint8_t>& file, int type, const std::vector<uint8_t>& data)
 {
@@ -384,8 +388,7 @@ bool makeFont(const std::string& fontPath, const std::string& folder)
         const bool ink = w > 0 && h > 0;
         records.push_back({code, uint16_t(ink ? penX - 1 : 0), uint16_t(ink ? penY - 1 : 0), uint16_t(ink ? w + 2 : 0),
                            uint16_t(ink ? h + 2 : 0), int16_t(slot->bitmap_left - 1),
-                           int16_t(ascender - slot->bitmap_top - 1),
-                           int16_t(std::lround(slot->advance.x / 64.0))});
+                           int16_t(ascender - slot->bitmap_top - 1), int16_t(std::lround(slot->advance.x / 64.0))});
         if (ink) {
             penX += w + 2 * GLYPH_PADDING;
             rowHeight = std::max(rowHeight, h);

@@ -19,7 +19,10 @@ float lineTexCoords[FONT_MAX_GLYPHS_PER_LINE * 6 * 2];
 
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 int16_t i16(const uint8_t* p) { return int16_t(u16(p)); }
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t u32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 uint32_t channelMask(int channel)
 {
@@ -36,20 +39,17 @@ void readChars(BitmapFont& font, const uint8_t* p, size_t n)
 {
     for (size_t i = 0; i + CHAR_RECORD_SIZE <= n; i += CHAR_RECORD_SIZE) {
         const uint8_t* r = p + i;
-        addFontGlyph(font, int32_t(u32(r)), u16(r + 4), u16(r + 6), u16(r + 8), u16(r + 10), i16(r + 12),
-                     i16(r + 14), i16(r + 16), r[18], r[19]);
+        addFontGlyph(font, int32_t(u32(r)), u16(r + 4), u16(r + 6), u16(r + 8), u16(r + 10), i16(r + 12), i16(r + 14),
+                     i16(r + 16), r[18], r[19]);
     }
 }
 
 } // namespace
 
-BitmapFont::~BitmapFont()
-{
-    deleteTexture(pageTexture);
-}
+BitmapFont::~BitmapFont() { deleteTexture(pageTexture); }
 
-void addFontGlyph(BitmapFont& font, int id, int x, int y, int width, int height, int xOffset, int yOffset,
-                  int xAdvance, int page, int channel)
+void addFontGlyph(BitmapFont& font, int id, int x, int y, int width, int height, int xOffset, int yOffset, int xAdvance,
+                  int page, int channel)
 {
     BitmapGlyph g;
     g.x = uint16_t(x);
@@ -104,10 +104,7 @@ const BitmapGlyph& BitmapFont::glyphFor(unsigned char code) const
     return it != glyphs.end() ? it->second : defaultGlyph;
 }
 
-bool BitmapFont::hasGlyph(int code) const
-{
-    return glyphs.count(code) != 0;
-}
+bool BitmapFont::hasGlyph(int code) const { return glyphs.count(code) != 0; }
 
 void BitmapFont::setTextColor(float r, float g, float b, float a)
 {
@@ -128,10 +125,7 @@ float BitmapFont::measureText(const char* text, float size) const
     return width;
 }
 
-float BitmapFont::linePitch(float size) const
-{
-    return size * sizeFactor * SCALE_Y * SCALE_CRLF * lineHeight;
-}
+float BitmapFont::linePitch(float size) const { return size * sizeFactor * SCALE_Y * SCALE_CRLF * lineHeight; }
 
 void BitmapFont::drawTextLine(float x, float y, const char* text, float size)
 {

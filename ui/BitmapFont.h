@@ -64,8 +64,8 @@ public:
 
 // Stores one glyph: id -1 becomes the default glyph, other negative ids are dropped, and a repeated
 // id keeps its first glyph. `channel` is the file's channel byte.
-void addFontGlyph(BitmapFont& font, int id, int x, int y, int width, int height, int xOffset, int yOffset,
-                  int xAdvance, int page, int channel);
+void addFontGlyph(BitmapFont& font, int id, int x, int y, int width, int height, int xOffset, int yOffset, int xAdvance,
+                  int page, int channel);
 
 // Fills the font from a BMF version 3 description of `length` bytes and takes `pageTexture` as its
 // page. False without the "BMF" 3 header (the font then has no glyphs). A block of unknown type or

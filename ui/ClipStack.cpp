@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 #include <algorithm>
 
-#include "ui/UIMetrics.h"
 #include "core/model/UiThread.h"
+#include "ui/UIMetrics.h"
 
 std::vector<ClipRect> clipStack;
 

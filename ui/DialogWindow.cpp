@@ -12,11 +12,14 @@ namespace {
 constexpr float CANVAS_WIDTH = 800;
 
 // The value held within [low, high]; a window larger than the canvas is centred instead.
-float holdWithin(float value, float low, float high) { return low <= high ? std::clamp(value, low, high) : (low + high) / 2; }
+float holdWithin(float value, float low, float high)
+{
+    return low <= high ? std::clamp(value, low, high) : (low + high) / 2;
+}
 
 } // namespace
 
-DialogWindow::DialogWindow() : centreY(virtualHeight / 2) {}
+DialogWindow::DialogWindow() : centreY(virtualHeight / 2) { }
 
 void DialogWindow::keepInside()
 {

@@ -31,9 +31,9 @@ public:
 class DocumentStateSeam::None final : public DocumentStateSeam {
 public:
     bool designModified() const override { return false; }
-    void setDesignModified(bool) override {}
+    void setDesignModified(bool) override { }
     const char* designPath() const override { return ""; }
-    void setDesignPath(const char*) override {}
+    void setDesignPath(const char*) override { }
 };
 
 // The document state the program installs: the two globals above.

@@ -17,10 +17,7 @@ struct FileCloser {
 
 } // namespace
 
-const std::string& resourceFolder()
-{
-    return folderSetting();
-}
+const std::string& resourceFolder() { return folderSetting(); }
 
 void setResourceFolder(const std::string& folder)
 {

@@ -73,10 +73,7 @@ void copyFontTextToClipboard(const char* text, size_t length)
         access.setText(fontTextToUtf8(text, length).c_str());
 }
 
-std::string pasteFontTextFromClipboard()
-{
-    return utf8ToFontText(access.getText ? access.getText() : nullptr);
-}
+std::string pasteFontTextFromClipboard() { return utf8ToFontText(access.getText ? access.getText() : nullptr); }
 
 void setClipboardAccessForTests(const ClipboardAccess& a) { access = a; }
 

@@ -134,7 +134,7 @@ bool applyClipboardKey(char* buffer, size_t capacity, TextSelection& at, KeyCode
         const std::string pasted = pasteFontTextFromClipboard();
         if (pasted.empty())
             return true;
-        const TextSpan where = span.empty() ? TextSpan{at.caret, at.caret} : span;
+        const TextSpan where = span.empty() ? TextSpan {at.caret, at.caret} : span;
         const int inserted = replaceSpan(buffer, capacity, where, pasted.data(), int(pasted.size()));
         at.caret = std::min(where.s0 + inserted, maxChars);
         at.selectionStart = at.selectionEnd = 0;
@@ -154,8 +154,7 @@ bool applyClipboardKey(char* buffer, size_t capacity, TextSelection& at, KeyCode
             at.selectionStart = at.selectionEnd = 0;
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -167,8 +166,8 @@ float textLeft(const char* text, float size, int alignment, float centreX, float
     return centreX - width * 0.5f;
 }
 
-CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left,
-                            float centreY, float size)
+CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left, float centreY,
+                            float size)
 {
     CaretDrawing d;
     d.shown = shown;

@@ -82,8 +82,8 @@ struct CaretDrawing {
 };
 
 // The drawing inputs of a line shown from `left`, with `at`'s selection clamped to the shown text.
-CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left,
-                            float centreY, float size);
+CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left, float centreY,
+                            float size);
 
 // The selection box (palette entry 9) and the caret line (entry 21) while caretBlink is below
 // 0.1 s; caretBlink advances by frameDelta and restarts at 0.2 s (five blinks a second).

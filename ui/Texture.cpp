@@ -31,10 +31,7 @@ unsigned currentTexture()
     return boundTexture;
 }
 
-void forgetBoundTexture()
-{
-    boundTexture = NO_RECORDED_BINDING;
-}
+void forgetBoundTexture() { boundTexture = NO_RECORDED_BINDING; }
 
 void deleteTexture(unsigned& texture)
 {

@@ -33,8 +33,7 @@ void storePixel(const uint8_t* from, uint8_t* to, int bytesPerPixel)
 
 // Reads run-length packets from [p, end) until pixelCount pixels are out. Refuses a packet that
 // would pass the end of the file or the image.
-bool decodeRle(const uint8_t* p, const uint8_t* end, int bpp, size_t pixelCount, uint8_t* out,
-               std::string* error)
+bool decodeRle(const uint8_t* p, const uint8_t* end, int bpp, size_t pixelCount, uint8_t* out, std::string* error)
 {
     size_t done = 0;
     while (done < pixelCount) {

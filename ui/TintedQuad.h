@@ -8,7 +8,6 @@
 #include "ui/HsvColor.h"
 #include "ui/UIRect.h"
 
-
 // Plain white in the 512 x 512 "controls" atlas: pixels x 12..18, y 24..36.
 constexpr AtlasUV atlasWhitePatch = {12 / 512.0f, 24 / 512.0f, 18 / 512.0f, 36 / 512.0f};
 

@@ -15,7 +15,7 @@
 
 class UIClickRect : public UIControl {
 public:
-    explicit UIClickRect(UIControl* listener = nullptr) : UIControl(listener) {}
+    explicit UIClickRect(UIControl* listener = nullptr) : UIControl(listener) { }
     ~UIClickRect() override = default;
 
     // Enabled and inside the rect (inclusive).

@@ -29,7 +29,7 @@ public:
     bool onTouchDown(int pointer, float x, float y) override;
     bool onTouchMove(int pointer, float x, float y) override;
     bool onTouchUp(int pointer, float x, float y) override;
-    void draw() override {}
+    void draw() override { }
 
     // 4 row units.
     float getHeight() override;

@@ -13,7 +13,7 @@ class UINumericEdit;
 
 class UIHueSlider : public UIStackableControl {
 public:
-    explicit UIHueSlider(UIControl* listener) : UIStackableControl(listener) {}
+    explicit UIHueSlider(UIControl* listener) : UIStackableControl(listener) { }
 
     UIControl* hitTest(int pointer, float x, float y) override;
     bool onTouchDown(int pointer, float x, float y) override;
@@ -22,7 +22,7 @@ public:
     float getValue() override { return hue; }
     // Stores the hue as it is: no clamp, no report.
     void setValue(float v) override { hue = v; }
-    void draw() override {}
+    void draw() override { }
 
     // 1 row unit.
     float getHeight() override;
@@ -46,7 +46,7 @@ public:
     bool onTouchDown(int pointer, float x, float y) override;
     bool onTouchMove(int pointer, float x, float y) override;
     bool onTouchUp(int pointer, float x, float y) override;
-    void draw() override {}
+    void draw() override { }
 
     // 2 row units.
     float getHeight() override;

@@ -12,16 +12,16 @@ UIControl::~UIControl()
 }
 
 void UIControl::setLabel(const char* text) { label = text; }
-void UIControl::resetToDefault() {}
+void UIControl::resetToDefault() { }
 
 bool UIControl::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 {
     return listener ? listener->onEvent(sender, code, value) : false;
 }
 
-void UIControl::onHoverEnter(float, float) {}
-void UIControl::onHoverMove(float, float) {}
-void UIControl::onHoverLeave(float, float) {}
+void UIControl::onHoverEnter(float, float) { }
+void UIControl::onHoverMove(float, float) { }
+void UIControl::onHoverLeave(float, float) { }
 
 bool UIControl::onTouchDown(int, float, float)
 {
@@ -37,12 +37,12 @@ bool UIControl::onTouchUp(int, float, float)
     return true;
 }
 
-void UIControl::onWheel(int, float, float) {}
+void UIControl::onWheel(int, float, float) { }
 bool UIControl::onKey(KeyCode) { return false; }
 bool UIControl::canTakeFocus() { return false; }
 const char* UIControl::getText() { return nullptr; }
-void UIControl::onFocusGained() {}
-void UIControl::onFocusLost() {}
-void UIControl::onDesignChanged() {}
+void UIControl::onFocusGained() { }
+void UIControl::onFocusLost() { }
+void UIControl::onDesignChanged() { }
 float UIControl::getValue() { return 0; }
-void UIControl::setValue(float) {}
+void UIControl::setValue(float) { }

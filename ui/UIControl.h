@@ -14,7 +14,7 @@
 
 class UIControl {
 public:
-    explicit UIControl(UIControl* listener = nullptr) : listener(listener) {}
+    explicit UIControl(UIControl* listener = nullptr) : listener(listener) { }
     // Deleting a control makes the input and focus managers forget it, so that no capture,
     // hover or focus points at a dead control.
     virtual ~UIControl();

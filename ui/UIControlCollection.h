@@ -8,7 +8,7 @@
 
 class UIControlCollection : public UIControl {
 public:
-    explicit UIControlCollection(UIControl* listener = nullptr) : UIControl(listener) {}
+    explicit UIControlCollection(UIControl* listener = nullptr) : UIControl(listener) { }
     // The collection does not own its children: each concrete class deletes the children it
     // created in its own destructor.
     ~UIControlCollection() override = default;

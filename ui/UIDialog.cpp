@@ -14,10 +14,7 @@ UIDialog::UIDialog(UIControl* listener) : UIControlCollection(listener)
         addChild(closeButton);
 }
 
-UIDialog::~UIDialog()
-{
-    delete closeButton;
-}
+UIDialog::~UIDialog() { delete closeButton; }
 
 void UIDialog::show()
 {

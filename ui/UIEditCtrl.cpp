@@ -30,10 +30,7 @@ bool ctrlHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
 
 } // namespace
 
-UIEditCtrl::UIEditCtrl(UIControl* listener) : UIControlCollection(listener), textSize(uiSmallTextSize)
-{
-    lock.init();
-}
+UIEditCtrl::UIEditCtrl(UIControl* listener) : UIControlCollection(listener), textSize(uiSmallTextSize) { lock.init(); }
 
 UIEditCtrl::~UIEditCtrl()
 {
@@ -147,8 +144,7 @@ bool UIEditCtrl::onKey(KeyCode key)
         caret = clampedPosition(caret + 1, bufferLength());
         return true;
     case KEY_BACKSPACE:
-    case KEY_DELETE:
-        return editKey(key);
+    case KEY_DELETE: return editKey(key);
     default:
         if (key < 256 && uiFont && uiFont->hasGlyph(key))
             return editKey(key);

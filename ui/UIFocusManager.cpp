@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "ui/UIInputManager.h"
 #include "core/model/UiThread.h"
+#include "ui/UIInputManager.h"
 
 UIFocusManager* focusManager = nullptr;
 

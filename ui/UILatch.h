@@ -13,7 +13,7 @@
 
 class UILatch : public UIControl {
 public:
-    explicit UILatch(UIControl* listener = nullptr) : UIControl(listener) {}
+    explicit UILatch(UIControl* listener = nullptr) : UIControl(listener) { }
     ~UILatch() override = default;
 
     void resetToDefault() override;

@@ -17,7 +17,7 @@
 
 struct MenuItem {
     int32_t id = 0;
-    std::string text;             // at most 31 characters
+    std::string text;            // at most 31 characters
     UIClickRect* rect = nullptr; // owned by the menu
     uint8_t enabled = 1;
     uint8_t checked = 0;

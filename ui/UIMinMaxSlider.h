@@ -29,7 +29,7 @@ public:
     bool onTouchDown(int pointer, float x, float y) override;
     bool onTouchMove(int pointer, float x, float y) override;
     bool onTouchUp(int pointer, float x, float y) override;
-    void draw() override {}
+    void draw() override { }
 
     // Lays out and draws at (x, y) with the length along the slider (nothing when invisible).
     void drawAt(float x, float y, float length);

@@ -59,10 +59,7 @@ UINumericEdit::UINumericEdit(UIControl* listener) : UIControlCollection(listener
     numpad = new UINumpad(this, this);
 }
 
-UINumericEdit::~UINumericEdit()
-{
-    delete numpad;
-}
+UINumericEdit::~UINumericEdit() { delete numpad; }
 
 bool UINumericEdit::padOpen() const { return numpad && numpad->open; }
 
@@ -260,9 +257,7 @@ bool UINumericEdit::onKey(KeyCode key)
         caret = clampedPosition(caret + (key == KEY_LEFT ? -1 : 1), typedLength());
         return true;
     case KEY_BACKSPACE:
-    case KEY_DELETE:
-        editKey(key);
-        return true;
+    case KEY_DELETE: editKey(key); return true;
     default:
         if (!acceptsCharacter(key))
             return false;

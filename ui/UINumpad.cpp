@@ -15,7 +15,6 @@ UIPoint numpadPosition;
 
 namespace {
 
-
 const char* const DIGIT_CAPTIONS[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 } // namespace

@@ -41,7 +41,8 @@ float UIPrecisionSlider::snapToStep(float x) const
 
 void UIPrecisionSlider::placeKnob()
 {
-    const float fraction = fineMode ? fractionOf(offset, fineBottom, fineTop) : fractionOf(coarse, rangeBottom, rangeTop);
+    const float fraction =
+        fineMode ? fractionOf(offset, fineBottom, fineTop) : fractionOf(coarse, rangeBottom, rangeTop);
     knobY = cy + length / 2 - fraction * length;
 }
 

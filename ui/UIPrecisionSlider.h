@@ -38,10 +38,10 @@ public:
     // With a step: the nearest multiple, halves away from zero; without: x.
     float snapToStep(float x) const;
 
-    float coarse = 0;                  // v
+    float coarse = 0;                    // v
     float rangeBottom = 0, rangeTop = 1; // a, b
     float fineBottom = 0, fineTop = 1;   // g, h
-    float offset = 0;                  // o
+    float offset = 0;                    // o
     float defaultValue = 0;
     float step = 0; // s; 0 = no snapping
     float cx = 0, cy = 0, width = 0, length = 0;

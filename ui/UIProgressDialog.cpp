@@ -15,8 +15,7 @@ constexpr float MAX_WINDOW_WIDTH = 800;
 
 } // namespace
 
-UIProgressDialog::UIProgressDialog(UIControl* listener, ProgressMonitorable* job)
-    : UIDialog(listener), monitorable(job)
+UIProgressDialog::UIProgressDialog(UIControl* listener, ProgressMonitorable* job) : UIDialog(listener), monitorable(job)
 {
     closeButton->visible = 0;
     cancelButton = new UIImageSelector(this, 0, 0, 1, 1);

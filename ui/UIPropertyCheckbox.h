@@ -29,7 +29,7 @@ public:
     // Visible and inside the row.
     UIControl* hitTest(int pointer, float x, float y) override;
     bool onTouchDown(int pointer, float x, float y) override;
-    void draw() override {}
+    void draw() override { }
 
     // 1.6 row units.
     float getHeight() override;

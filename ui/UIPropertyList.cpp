@@ -266,10 +266,7 @@ bool UIPropertyList::onEvent(UIControl* sender, UIEventCode code, int64_t value)
     return UIControl::onEvent(sender, code, value);
 }
 
-UIControl* UIPropertyList::hitTest(int, float x, float y)
-{
-    return visible && boxRect.contains(x, y) ? this : nullptr;
-}
+UIControl* UIPropertyList::hitTest(int, float x, float y) { return visible && boxRect.contains(x, y) ? this : nullptr; }
 
 bool UIPropertyList::onTouchDown(int, float, float)
 {

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/UIDialog.h"
 #include "ui/ThemePalette.h"
+#include "ui/UIDialog.h"
 #include "ui/UIStackableControl.h"
 
 constexpr int PROPERTY_LIST_TEXT_LIMIT = 31;
@@ -88,7 +88,7 @@ public:
     UIControl* hitTest(int pointer, float x, float y) override;
     // Opens the drop-down window.
     bool onTouchDown(int pointer, float x, float y) override;
-    void draw() override {}
+    void draw() override { }
 
     // 2 row units.
     float getHeight() override;

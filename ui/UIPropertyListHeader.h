@@ -6,10 +6,10 @@
 
 class UIPropertyListHeader : public UIStackableControl {
 public:
-    explicit UIPropertyListHeader(const char* text) : text(text ? text : "") {}
+    explicit UIPropertyListHeader(const char* text) : text(text ? text : "") { }
 
     UIControl* hitTest(int, float, float) override { return nullptr; }
-    void draw() override {}
+    void draw() override { }
     // 2.5 medium text sizes.
     float getHeight() override;
     void drawAt(float x, float y, float width) override;
@@ -19,10 +19,10 @@ public:
 
 class UIPropertyListSpacer : public UIStackableControl {
 public:
-    explicit UIPropertyListSpacer(float height = 0) : height(height) {}
+    explicit UIPropertyListSpacer(float height = 0) : height(height) { }
 
     UIControl* hitTest(int, float, float) override { return nullptr; }
-    void draw() override {}
+    void draw() override { }
     float getHeight() override { return height; }
     // Only remembers the row.
     void drawAt(float x, float y, float width) override { rowRect.set(x, y, x + width, y + height); }

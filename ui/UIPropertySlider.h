@@ -32,7 +32,7 @@ public:
         minValue = minimum;
         maxValue = maximum;
     }
-    void draw() override {}
+    void draw() override { }
 
     // 2 row units, from construction on.
     float getHeight() override;

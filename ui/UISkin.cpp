@@ -2,11 +2,11 @@
 
 #include "app/settings/DebugLog.h"
 #include "core/draw/DesignTextures.h"
+#include "core/model/UiThread.h"
 #include "ui/BitmapFont.h"
 #include "ui/ResourceFile.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
-#include "core/model/UiThread.h"
 
 UISkin* uiSkin = nullptr;
 

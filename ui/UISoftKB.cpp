@@ -186,8 +186,8 @@ void UISoftKB::removeLast()
 
 void UISoftKB::updateShift()
 {
-    shiftActive = autoCapital || shiftKeys[0]->held || shiftKeys[1]->held ||
-                  (focusManager && focusManager->isKeyDown(KEY_SHIFT));
+    shiftActive =
+        autoCapital || shiftKeys[0]->held || shiftKeys[1]->held || (focusManager && focusManager->isKeyDown(KEY_SHIFT));
 }
 
 bool UISoftKB::letterKey(UIControl* sender)

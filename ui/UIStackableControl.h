@@ -6,7 +6,7 @@
 
 class UIStackableControl : public UIControl {
 public:
-    explicit UIStackableControl(UIControl* listener = nullptr) : UIControl(listener) {}
+    explicit UIStackableControl(UIControl* listener = nullptr) : UIControl(listener) { }
     ~UIStackableControl() override = default;
 
     // Row height in canvas units.

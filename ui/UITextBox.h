@@ -9,7 +9,7 @@
 
 class UITextBox : public UIControl {
 public:
-    explicit UITextBox(UIControl* listener = nullptr) : UIControl(listener) {}
+    explicit UITextBox(UIControl* listener = nullptr) : UIControl(listener) { }
     ~UITextBox() override = default;
 
     UIControl* hitTest(int, float, float) override { return nullptr; }

@@ -6,10 +6,10 @@
 
 class UIToolbar : public UIControlCollection {
 public:
-    explicit UIToolbar(UIControl* listener = nullptr) : UIControlCollection(listener) {}
+    explicit UIToolbar(UIControl* listener = nullptr) : UIControlCollection(listener) { }
 
     bool onEvent(UIControl*, UIEventCode, int64_t) override { return true; }
     UIControl* hitTest(int, float x, float y) override { return rect.contains(x, y) ? this : nullptr; }
     bool onTouchDown(int, float, float) override { return true; }
-    void draw() override {}
+    void draw() override { }
 };

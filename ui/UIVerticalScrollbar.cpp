@@ -8,10 +8,12 @@
 
 namespace {
 
-
 } // namespace
 
-UIControl* UIVerticalScrollbar::hitTest(int, float x, float y) { return visible && rect.contains(x, y) ? this : nullptr; }
+UIControl* UIVerticalScrollbar::hitTest(int, float x, float y)
+{
+    return visible && rect.contains(x, y) ? this : nullptr;
+}
 
 float UIVerticalScrollbar::valueAt(float y) const
 {

@@ -13,7 +13,7 @@
 
 class UIVerticalScrollbar : public UIControl {
 public:
-    explicit UIVerticalScrollbar(UIControl* listener = nullptr) : UIControl(listener) {}
+    explicit UIVerticalScrollbar(UIControl* listener = nullptr) : UIControl(listener) { }
     ~UIVerticalScrollbar() override = default;
 
     UIControl* hitTest(int pointer, float x, float y) override;

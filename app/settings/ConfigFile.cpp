@@ -19,15 +19,9 @@ constexpr size_t MAX_TOKEN = 1023;
 // 1/255, the factor from a file colour component to 0..1.
 constexpr float COLOR_FROM_BYTE = 0.003921569f;
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 bool sameKey(const std::string& a, const char* b)
 {
@@ -105,11 +99,15 @@ std::string unescapeText(const std::string& text)
 // the locale and without ever reading past the end.
 class Cursor {
 public:
-    explicit Cursor(const std::string& text) : text_(text) {}
+    explicit Cursor(const std::string& text) : text_(text) { }
 
     size_t position() const { return pos_; }
     void seek(size_t pos) { pos_ = pos; }
-    bool atEnd() { skipSpace(); return pos_ >= text_.size(); }
+    bool atEnd()
+    {
+        skipSpace();
+        return pos_ >= text_.size();
+    }
 
     // Next whitespace-separated token of at most MAX_TOKEN characters; empty at the end.
     std::string token()
@@ -245,7 +243,7 @@ char configTypeLetter(ConfigValueType type)
     return (type >= 0 && type <= CONFIG_TYPE_REFERENCE) ? letters[type] : '?';
 }
 
-ConfigFile::ConfigFile(ConfigValueType defaultType) : defaultType_(defaultType) {}
+ConfigFile::ConfigFile(ConfigValueType defaultType) : defaultType_(defaultType) { }
 
 bool ConfigFile::load(const std::string& path)
 {
@@ -349,9 +347,8 @@ const ConfigEntry* ConfigFile::find(const char* key, ConfigValueType type) const
     if (!key)
         return nullptr;
     for (const ConfigEntry& e : entries_) {
-        bool typeMatches = type == CONFIG_TYPE_COLOR
-            ? (e.type == CONFIG_TYPE_COLOR || e.type == CONFIG_TYPE_TEXRECT)
-            : e.type == type;
+        bool typeMatches =
+            type == CONFIG_TYPE_COLOR ? (e.type == CONFIG_TYPE_COLOR || e.type == CONFIG_TYPE_TEXRECT) : e.type == type;
         if (typeMatches && sameKey(e.key, key))
             return &e;
     }

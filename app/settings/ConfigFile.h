@@ -36,7 +36,7 @@ struct ConfigEntry {
     bool boolValue = false;
     int intValue = 0;
     float floatValue = 0.0f;
-    ConfigColor colorValue{};   // C and U
+    ConfigColor colorValue {}; // C and U
     std::string stringValue;
 };
 

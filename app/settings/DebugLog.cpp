@@ -6,12 +6,9 @@
 
 namespace {
 
-void writeToStderr(const char* line)
-{
-    std::fprintf(stderr, "%s\n", line);
-}
+void writeToStderr(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
-std::atomic<DebugLogSink> currentSink{&writeToStderr};
+std::atomic<DebugLogSink> currentSink {&writeToStderr};
 
 } // namespace
 
@@ -25,7 +22,4 @@ void debugLog(const char* format, ...)
     currentSink.load()(line);
 }
 
-DebugLogSink setDebugLogSink(DebugLogSink sink)
-{
-    return currentSink.exchange(sink ? sink : &writeToStderr);
-}
+DebugLogSink setDebugLogSink(DebugLogSink sink) { return currentSink.exchange(sink ? sink : &writeToStderr); }

@@ -21,10 +21,7 @@
 namespace {
 
 DesignTextures skinTextures;
-void bindTexture(uint32_t texture)
-{
-    seam<TextureBindingSeam>().bindTexture(texture);
-}
+void bindTexture(uint32_t texture) { seam<TextureBindingSeam>().bindTexture(texture); }
 
 // Fan triangles staged per draw call; a polygon with more points is drawn in several batches.
 constexpr int FAN_BATCH_TRIANGLES = OUTLINE_SCRATCH_POINTS / 3;
@@ -33,10 +30,7 @@ constexpr int FAN_BATCH_TRIANGLES = OUTLINE_SCRATCH_POINTS / 3;
 float frostNormals[FAN_BATCH_TRIANGLES * 9];
 float frostTexCoords[FAN_BATCH_TRIANGLES * 6];
 
-void setWhiteTexCoord()
-{
-    glTexCoord2f(MESH_TEXCOORD_S, MESH_TEXCOORD_T);
-}
+void setWhiteTexCoord() { glTexCoord2f(MESH_TEXCOORD_S, MESH_TEXCOORD_T); }
 
 // Copies at most OUTLINE_SCRATCH_POINTS points of a polygon into the scratch as floats and
 // returns how many were copied.
@@ -59,8 +53,7 @@ void putPoint(float* out, const Vec3d& p)
 }
 
 // Line loops through the scratch with the texture-coordinate array off for the calls.
-template <typename Polygons>
-void drawOutlineLoops(float* scratch, const Polygons& eachPolygon)
+template <typename Polygons> void drawOutlineLoops(float* scratch, const Polygons& eachPolygon)
 {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     setWhiteTexCoord();
@@ -107,10 +100,7 @@ void drawPreviewBuffer(Design& design, const PreviewBuffer& buffer)
 
 } // namespace
 
-const DesignTextures& designTextures()
-{
-    return skinTextures;
-}
+const DesignTextures& designTextures() { return skinTextures; }
 
 void setDesignTextures(uint32_t frosted, uint32_t atlas)
 {
@@ -118,10 +108,7 @@ void setDesignTextures(uint32_t frosted, uint32_t atlas)
     skinTextures.atlas = atlas;
 }
 
-void TextureBindingSeam::Direct::bindTexture(unsigned texture)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
+void TextureBindingSeam::Direct::bindTexture(unsigned texture) { glBindTexture(GL_TEXTURE_2D, texture); }
 
 void Design::drawOutlines()
 {
@@ -162,8 +149,8 @@ void Design::drawTierFlat(int tierIndex, const float colour[4], const float sele
     for (const Facet& facet : tiers[size_t(tierIndex)].facets) {
         const float* c = facet.mark == FACET_MARK_SELECTED ? selectedColour : colour;
         glColor4f(c[0], c[1], c[2], c[3]);
-        forEachFanBatch(facet.points, scratch, [](int) {},
-                        [](int count) { glDrawArrays(GL_TRIANGLES, 0, 3 * count); });
+        forEachFanBatch(
+            facet.points, scratch, [](int) {}, [](int count) { glDrawArrays(GL_TRIANGLES, 0, 3 * count); });
     }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
@@ -199,15 +186,9 @@ void Design::drawFrostedFacets()
     bindTexture(skinTextures.atlas);
 }
 
-void Design::drawMarkedPreviewFacets()
-{
-    drawPreviewBuffer(*this, markedPreviewBuffer);
-}
+void Design::drawMarkedPreviewFacets() { drawPreviewBuffer(*this, markedPreviewBuffer); }
 
-void Design::drawPreviewFacets()
-{
-    drawPreviewBuffer(*this, previewBuffer);
-}
+void Design::drawPreviewFacets() { drawPreviewBuffer(*this, previewBuffer); }
 
 void Design::drawPreviewOutlines()
 {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct DesignTextures {
-    uint32_t frosted = 0;  // "frosted": the texture of frosted facets; 0 when missing
-    uint32_t atlas = 0;    // "controls": the UI atlas, bound again after the frosted pass
+    uint32_t frosted = 0; // "frosted": the texture of frosted facets; 0 when missing
+    uint32_t atlas = 0;   // "controls": the UI atlas, bound again after the frosted pass
 };
 
 const DesignTextures& designTextures();

@@ -37,8 +37,8 @@ void drawRectFrame2D(float x1, float y1, float x2, float y2, float r, float g, f
     drawLine2D(x1, y2, x1, y1, r, g, b, a);
 }
 
-void drawTexturedQuad(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2,
-                      float r, float g, float b, float a)
+void drawTexturedQuad(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2, float r, float g,
+                      float b, float a)
 {
     glColor4f(r, g, b, a);
     const float v[8] = {x1, y1, x2, y1, x1, y2, x2, y2};
@@ -52,8 +52,8 @@ void drawTexturedQuad(float x1, float y1, float x2, float y2, float s1, float t1
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void drawNinePatch(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2,
-                   float r, float g, float b, float a, float cornerW, float cornerH)
+void drawNinePatch(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2, float r, float g,
+                   float b, float a, float cornerW, float cornerH)
 {
     const float screenW = 0.75f * cornerW, screenH = 0.75f * cornerH;
     const float texW = cornerW / 512.0f, texH = cornerH / 256.0f;
@@ -84,12 +84,9 @@ void drawNinePatch(float x1, float y1, float x2, float y2, float s1, float t1, f
 
 SavedMatrix saveMatrix(uint32_t which)
 {
-    SavedMatrix saved{which, {}};
+    SavedMatrix saved {which, {}};
     glGetFloatv(GLenum(which), saved.values);
     return saved;
 }
 
-void restoreModelviewMatrix(const SavedMatrix& saved)
-{
-    glLoadMatrixf(saved.values);
-}
+void restoreModelviewMatrix(const SavedMatrix& saved) { glLoadMatrixf(saved.values); }

@@ -18,19 +18,19 @@ void drawRectFrame2D(float x1, float y1, float x2, float y2, float r, float g, f
 
 // An axis-aligned quad of the currently bound texture, tinted with (r, g, b, a): the corner
 // (x1, y1) shows texture point (s1, t1), (x2, y2) shows (s2, t2). Binds nothing.
-void drawTexturedQuad(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2,
-                      float r, float g, float b, float a);
+void drawTexturedQuad(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2, float r, float g,
+                      float b, float a);
 
 // A frame stretched over (x1, y1)-(x2, y2) from the atlas rectangle (s1, t1)-(s2, t2) without
 // stretching its corners. cornerW and cornerH are atlas pixels; a corner takes cornerW / 512 of the
 // texture across and cornerH / 256 down (atlas frames are stored at twice their height), and
 // 0.75 * cornerW by 0.75 * cornerH canvas units on screen.
-void drawNinePatch(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2,
-                   float r, float g, float b, float a, float cornerW, float cornerH);
+void drawNinePatch(float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2, float r, float g,
+                   float b, float a, float cornerW, float cornerH);
 
 // An OpenGL matrix as saved before a drawing scope changed it.
 struct SavedMatrix {
-    uint32_t matrix;   // GL_MODELVIEW_MATRIX or GL_PROJECTION_MATRIX, as given to glGetFloatv
+    uint32_t matrix; // GL_MODELVIEW_MATRIX or GL_PROJECTION_MATRIX, as given to glGetFloatv
     float values[16];
 };
 
@@ -46,7 +46,7 @@ void restoreModelviewMatrix(const SavedMatrix& saved);
 //   glTranslatef(...);   // ... drawing; any return restores the matrix
 class MatrixRestoreGuard {
 public:
-    explicit MatrixRestoreGuard(const SavedMatrix& saved) : saved_(saved) {}
+    explicit MatrixRestoreGuard(const SavedMatrix& saved) : saved_(saved) { }
     ~MatrixRestoreGuard() { restoreModelviewMatrix(saved_); }
     MatrixRestoreGuard(const MatrixRestoreGuard&) = delete;
     MatrixRestoreGuard& operator=(const MatrixRestoreGuard&) = delete;

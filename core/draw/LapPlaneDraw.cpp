@@ -16,10 +16,7 @@ constexpr float WHITE_S2 = 0.03515625f, WHITE_T2 = 0.0703125f;
 // The rectangle stands this far outside the facet's plane so that it does not fight with the facet.
 constexpr float LAP_OFFSET = 0.01f;
 
-float clampFade(float t)
-{
-    return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
-}
+float clampFade(float t) { return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f; }
 
 // Restores the depth-write mask as it was, on every path out of a scope.
 class DepthMaskGuard {
@@ -54,8 +51,8 @@ void drawLapPlane(const LapPlaneTier& tier, double tooth, const float rgba[4])
     // Out to the facet's plane, then lay the rectangle into it.
     glTranslatef(0, float(tier.depth) + LAP_OFFSET, 0);
     glRotatef(90, 1, 0, 0);
-    drawTexturedQuad(-0.5f, -1.0f, 0.5f, 1.0f, WHITE_S1, WHITE_T1, WHITE_S2, WHITE_T2, rgba[0], rgba[1],
-                     rgba[2], rgba[3]);
+    drawTexturedQuad(-0.5f, -1.0f, 0.5f, 1.0f, WHITE_S1, WHITE_T1, WHITE_S2, WHITE_T2, rgba[0], rgba[1], rgba[2],
+                     rgba[3]);
 }
 
 void drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_t mirror, float t,
@@ -81,8 +78,8 @@ void drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t)
     drawLapPlane(tier, firstIndex, rgba);
 }
 
-void GlLapPlaneDrawing::drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_t mirror,
-                                               float t, const float colour[4])
+void GlLapPlaneDrawing::drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_t mirror, float t,
+                                               const float colour[4])
 {
     ::drawSymmetricLapPlanes(tier, startIndex, mirror, t, colour);
 }

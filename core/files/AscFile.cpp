@@ -24,7 +24,8 @@ Tier* tierCutBy(Design& design, const std::vector<CutPlane>& planes)
 {
     for (Tier& tier : design.tiers) {
         for (const CutPlane& plane : planes) {
-            if (std::fabs(tier.depth - plane.d) >= 1e-8) continue;
+            if (std::fabs(tier.depth - plane.d) >= 1e-8)
+                continue;
             for (const Facet& facet : tier.facets)
                 if (facet.normal.x == -plane.a && facet.normal.y == -plane.b && facet.normal.z == -plane.c)
                     return &tier;
@@ -40,11 +41,15 @@ void applyNamesAndNotes(Design& design, const std::vector<AscTierLine>& lines,
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const AscTierLine& line = lines[i];
-        if (line.name.empty() && line.note.empty()) continue;
+        if (line.name.empty() && line.note.empty())
+            continue;
         Tier* tier = tierCutBy(design, planes[i]);
-        if (!tier) continue;
-        if (!line.name.empty()) assignText(tier->name, line.name, 31);
-        if (!line.note.empty()) assignText(tier->instructions, line.note, 255);
+        if (!tier)
+            continue;
+        if (!line.name.empty())
+            assignText(tier->name, line.name, 31);
+        if (!line.note.empty())
+            assignText(tier->instructions, line.note, 255);
     }
 }
 
@@ -68,15 +73,18 @@ bool looksLikeDesign(const AscFileData& data) { return data.hasVersion || !data.
 bool fillFromAsc(Design& design, const char* text, std::size_t length, bool interactive)
 {
     AscFileData data;
-    if (!parseAscText(text, length, design.gear, data) || !looksLikeDesign(data)) return false;
+    if (!parseAscText(text, length, design.gear, data) || !looksLikeDesign(data))
+        return false;
     resetReaderDefaults(design);
     design.resetToCube(4.0);
     design.pendingCuts.clear();
     design.gear = data.gear;
-    if (data.hasSymmetry) design.symmetry = data.symmetry;
+    if (data.hasSymmetry)
+        design.symmetry = data.symmetry;
     design.mirrorSymmetric = data.mirror ? 1 : 0;
     clampIndexSettings(design);
-    if (data.hasRefractiveIndex) design.renderInfo.refractiveIndex = data.refractiveIndex;
+    if (data.hasRefractiveIndex)
+        design.renderInfo.refractiveIndex = data.refractiveIndex;
     applyHeaders(design, data);
 
     // Each line is cut on its own plane: lines are exact, so only a line on the same plane
@@ -101,7 +109,8 @@ bool fillFromAsc(Design& design, const char* text, std::size_t length, bool inte
 
 bool readAscBuffer(Design& design, const char* text, std::size_t length, bool interactive)
 {
-    if (!text && length > 0) return false;
+    if (!text && length > 0)
+        return false;
     return readIntoDesign(design, [&](Design& work) { return fillFromAsc(work, text, length, interactive); });
 }
 
@@ -120,13 +129,16 @@ std::string ascTierLine(const Design& design, const Tier& tier)
     if (pavilion) {
         angle = angle - 180.0f;
         // A flat bottom keeps its minus sign ("-0.000000"), which marks the pavilion side.
-        if (std::fabs(angle) < 1e-6f) angle = -1e-8f;
+        if (std::fabs(angle) < 1e-6f)
+            angle = -1e-8f;
     }
     std::string line = formatText("a %f %.08f", static_cast<double>(angle), tier.depth);
     for (std::size_t i = 0; i < tier.facets.size(); ++i) {
         double tooth = tier.facets[i].indexAngle * gear / 360.0;
-        if (tooth == gear) tooth = 0;
-        if (pavilion) tooth = gear - tooth;
+        if (tooth == gear)
+            tooth = 0;
+        if (pavilion)
+            tooth = gear - tooth;
         line += ' ';
         line += formatAscTooth(tooth, gear);
         if (i == 0 && tier.name[0] != 0) {
@@ -136,7 +148,8 @@ std::string ascTierLine(const Design& design, const Tier& tier)
             line += " n " + name;
         }
     }
-    if (tier.instructions[0] != 0) line += " G " + textOf(tier.instructions);
+    if (tier.instructions[0] != 0)
+        line += " G " + textOf(tier.instructions);
     line += '\n';
     return line;
 }
@@ -155,7 +168,8 @@ void appendSlots(std::string& out, char kind, const char* const* slots)
 {
     int last = -1;
     for (int i = 0; i < 4; ++i)
-        if (slots[i][0] != 0) last = i;
+        if (slots[i][0] != 0)
+            last = i;
     for (int i = 0; i <= last; ++i) {
         out += kind;
         if (slots[i][0] != 0) {
@@ -170,10 +184,12 @@ void appendSlots(std::string& out, char kind, const char* const* slots)
 
 int writeAscFile(Design& design, const char* path, const DesignWriteSettings& settings)
 {
-    if (!path) return FILE_WRITE_FAILED;
+    if (!path)
+        return FILE_WRITE_FAILED;
     design.buildMesh();
     design.computeMetrics();
-    if (design.mesh.empty()) return FILE_WRITE_NOTHING;
+    if (design.mesh.empty())
+        return FILE_WRITE_NOTHING;
 
     std::string out = "GemCad 5.0\n";
     out += formatText("g %d 0.0\n", design.gear);
@@ -184,9 +200,11 @@ int writeAscFile(Design& design, const char* path, const DesignWriteSettings& se
     const char* headers[4] = {info.title, info.header1, info.header2, info.header3};
     appendSlots(out, 'H', headers);
     for (const Tier& tier : design.tiers)
-        if (tier.angle >= 89.99) out += ascTierLine(design, tier);
+        if (tier.angle >= 89.99)
+            out += ascTierLine(design, tier);
     for (const Tier& tier : design.tiers)
-        if (!(tier.angle >= 89.99)) out += ascTierLine(design, tier);
+        if (!(tier.angle >= 89.99))
+            out += ascTierLine(design, tier);
     const char* footers[4] = {info.footer1, info.footer2, info.footer3, info.footer4};
     appendSlots(out, 'F', footers);
     return replaceFileAtomically(path, out) ? FILE_WRITE_OK : FILE_WRITE_FAILED;
@@ -194,6 +212,7 @@ int writeAscFile(Design& design, const char* path, const DesignWriteSettings& se
 
 int writeAscFile(const char* path)
 {
-    if (!currentDesign) return FILE_WRITE_FAILED;
+    if (!currentDesign)
+        return FILE_WRITE_FAILED;
     return writeAscFile(*currentDesign, path, currentDesignWriteSettings(*currentDesign));
 }

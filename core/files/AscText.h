@@ -18,16 +18,16 @@ constexpr std::size_t kAscLineLimit = 1023;
 
 // One "a" line: a tier cut at once.
 struct AscTierLine {
-    double angle = 0;           // the first number as written (negative: pavilion side)
-    bool pavilion = false;      // written with a leading '-' (so -0.000000 is a flat bottom), or
-                                // the flat culet "a 0 -d" of older files
-    double depth = 0;           // absolute value of the second number
-    std::vector<double> teeth;  // index positions in teeth as written, in file order
-    std::string name;           // the token after an 'n' item; empty when none
-    std::string note;           // every token after a 'G' item, each followed by one blank
-    int gear = 0;               // teeth of the gear in force when the line was read (positive)
-    int gearDirection = 1;      // its "g" line's sign: 1 counts counter-clockwise, -1 clockwise
-    double location = 0;        // its "g" line's index location (the tooth at the bottom)
+    double angle = 0;          // the first number as written (negative: pavilion side)
+    bool pavilion = false;     // written with a leading '-' (so -0.000000 is a flat bottom), or
+                               // the flat culet "a 0 -d" of older files
+    double depth = 0;          // absolute value of the second number
+    std::vector<double> teeth; // index positions in teeth as written, in file order
+    std::string name;          // the token after an 'n' item; empty when none
+    std::string note;          // every token after a 'G' item, each followed by one blank
+    int gear = 0;              // teeth of the gear in force when the line was read (positive)
+    int gearDirection = 1;     // its "g" line's sign: 1 counts counter-clockwise, -1 clockwise
+    double location = 0;       // its "g" line's index location (the tooth at the bottom)
 
     // The tier angle in degrees from +z: pavilion lines give the written angle + 180.
     double tierAngle() const { return pavilion ? angle + 180.0 : angle; }
@@ -40,17 +40,17 @@ struct AscTierLine {
 };
 
 struct AscFileData {
-    int gear = 0;                 // teeth of the gear after the last "g" line (or the starting gear)
-    int gearDirection = 1;        // that line's sign and index location (see AscTierLine)
+    int gear = 0;          // teeth of the gear after the last "g" line (or the starting gear)
+    int gearDirection = 1; // that line's sign and index location (see AscTierLine)
     double location = 0;
-    bool mirror = false;          // the "y" line's second item is 'y': mirror-image symmetry
-    bool hasVersion = false;      // a "GemCad" line was read
+    bool mirror = false;     // the "y" line's second item is 'y': mirror-image symmetry
+    bool hasVersion = false; // a "GemCad" line was read
     bool hasSymmetry = false;
     int symmetry = 8;
     bool hasRefractiveIndex = false;
     float refractiveIndex = 1.54f;
-    std::string headers[4];       // title, header1, header2, header3
-    std::string footers[4];       // footer1..footer4
+    std::string headers[4]; // title, header1, header2, header3
+    std::string footers[4]; // footer1..footer4
     std::vector<AscTierLine> tiers;
 };
 

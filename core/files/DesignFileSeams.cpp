@@ -13,7 +13,8 @@ DesignWriteSettings designWriteSettingsFromDesign(const Design& design)
     settings.dispersion = design.renderInfo.dispersion;
     settings.clarity = design.renderInfo.clarity;
     settings.density = design.renderInfo.density;
-    for (int i = 0; i < 3; ++i) settings.color[i] = design.renderInfo.color[i];
+    for (int i = 0; i < 3; ++i)
+        settings.color[i] = design.renderInfo.color[i];
     settings.lightingModel = design.renderInfo.lightingModel;
     return settings;
 }

@@ -10,16 +10,16 @@
 struct Design;
 
 struct DesignWriteSettings {
-    int startIndex = 0;  // teeth: the basic calculator's rotation, int(gear × rotation / 360 + 0.5)
-    int symmetry = 8;    // the index wheel's symmetry
-    int mirror = 0;      // the index wheel's mirror offset in teeth
-    std::string material;                    // the render panel's material name
+    int startIndex = 0;   // teeth: the basic calculator's rotation, int(gear × rotation / 360 + 0.5)
+    int symmetry = 8;     // the index wheel's symmetry
+    int mirror = 0;       // the index wheel's mirror offset in teeth
+    std::string material; // the render panel's material name
     float refractiveIndex = 1.54f;
     float dispersion = 0;
-    float clarity = 100;                     // percent
-    float density = 1;                       // colour density
-    float color[3] = {1, 1, 1};              // stone colour, 0..1
-    std::string lightingModel = "Random";    // the ray-trace engine's current lighting model
+    float clarity = 100;                  // percent
+    float density = 1;                    // colour density
+    float color[3] = {1, 1, 1};           // stone colour, 0..1
+    std::string lightingModel = "Random"; // the ray-trace engine's current lighting model
 };
 
 // The values stored in the design itself (its index settings and render values).
@@ -62,5 +62,5 @@ public:
 
 class NewerVersionWarningSeam::None final : public NewerVersionWarningSeam {
 public:
-    void showNewerVersionWarning() override {}
+    void showNewerVersionWarning() override { }
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/files/FileSupport.h"
+#include "core/geometry/PlaneCut.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
-#include "core/geometry/PlaneCut.h"
 
 namespace lapizor_files {
 
@@ -18,7 +18,8 @@ bool readIntoDesign(Design& target, const std::function<bool(Design&)>& fill)
         copyText(work.name, target.name);
         copyText(work.renderInfo.material, target.renderInfo.material);
     }
-    if (!fill(work)) return false;
+    if (!fill(work))
+        return false;
 
     DesignAndScratchGuard guard(target);
     target.copyFrom(work);
@@ -68,7 +69,8 @@ bool readFileIntoDesign(Design& target, const char* path,
                         const std::function<bool(Design&, const std::vector<std::uint8_t>&)>& fill)
 {
     std::vector<std::uint8_t> bytes;
-    if (!path || !readWholeFile(path, bytes)) return false;
+    if (!path || !readWholeFile(path, bytes))
+        return false;
     const std::string title = fileTitleOf(path);
     return readIntoDesign(target, [&](Design& work) {
         work.setName(title.c_str());

@@ -43,14 +43,17 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 
 // Copies at most maxLength bytes of `text` into a fixed text field of the design records
 // (NUL-terminated) or into a std::string.
-template <std::size_t N>
-void assignText(char (&field)[N], const std::string& text, std::size_t maxLength = N - 1)
+template <std::size_t N> void assignText(char (&field)[N], const std::string& text, std::size_t maxLength = N - 1)
 {
     std::size_t n = text.size();
-    if (n > maxLength) n = maxLength;
-    if (n > N - 1) n = N - 1;
-    for (std::size_t i = 0; i < N; ++i) field[i] = 0;
-    for (std::size_t i = 0; i < n; ++i) field[i] = text[i];
+    if (n > maxLength)
+        n = maxLength;
+    if (n > N - 1)
+        n = N - 1;
+    for (std::size_t i = 0; i < N; ++i)
+        field[i] = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        field[i] = text[i];
 }
 inline void assignText(std::string& field, const std::string& text, std::size_t maxLength)
 {
@@ -58,11 +61,11 @@ inline void assignText(std::string& field, const std::string& text, std::size_t 
 }
 
 // The text of a fixed text field (up to its first NUL) or of a std::string.
-template <std::size_t N>
-std::string textOf(const char (&field)[N])
+template <std::size_t N> std::string textOf(const char (&field)[N])
 {
     std::size_t n = 0;
-    while (n < N && field[n] != 0) ++n;
+    while (n < N && field[n] != 0)
+        ++n;
     return std::string(field, n);
 }
 inline std::string textOf(const std::string& field) { return field; }

@@ -12,22 +12,25 @@ namespace {
 // Reads little-endian fields from a bounded buffer; every read checks the bytes left.
 class GemByteReader {
 public:
-    GemByteReader(const std::uint8_t* data, std::size_t length) : data_(data), length_(length) {}
+    GemByteReader(const std::uint8_t* data, std::size_t length) : data_(data), length_(length) { }
 
     std::size_t remaining() const { return length_ - pos_; }
     const std::uint8_t* here() const { return data_ + pos_; }
 
     bool getU8(std::uint8_t& value)
     {
-        if (remaining() < 1) return false;
+        if (remaining() < 1)
+            return false;
         value = data_[pos_++];
         return true;
     }
     bool getI32(std::int32_t& value)
     {
-        if (remaining() < 4) return false;
+        if (remaining() < 4)
+            return false;
         std::uint32_t bits = 0;
-        for (int i = 3; i >= 0; --i) bits = (bits << 8) | data_[pos_ + static_cast<std::size_t>(i)];
+        for (int i = 3; i >= 0; --i)
+            bits = (bits << 8) | data_[pos_ + static_cast<std::size_t>(i)];
         pos_ += 4;
         std::memcpy(&value, &bits, sizeof value);
         return true;
@@ -35,23 +38,27 @@ public:
     // A finite f64; false at the end of the data or on nan/inf.
     bool getF64(double& value)
     {
-        if (remaining() < 8) return false;
+        if (remaining() < 8)
+            return false;
         std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) bits = (bits << 8) | data_[pos_ + static_cast<std::size_t>(i)];
+        for (int i = 7; i >= 0; --i)
+            bits = (bits << 8) | data_[pos_ + static_cast<std::size_t>(i)];
         pos_ += 8;
         std::memcpy(&value, &bits, sizeof value);
         return std::isfinite(value);
     }
     bool getBytes(std::size_t count, std::string& out)
     {
-        if (remaining() < count) return false;
+        if (remaining() < count)
+            return false;
         out.assign(reinterpret_cast<const char*>(data_ + pos_), count);
         pos_ += count;
         return true;
     }
     bool skip(std::size_t count)
     {
-        if (remaining() < count) return false;
+        if (remaining() < count)
+            return false;
         pos_ += count;
         return true;
     }
@@ -67,11 +74,15 @@ bool readPoints(GemByteReader& in, std::vector<GemPoint>& points)
 {
     for (;;) {
         std::int32_t marker = 0;
-        if (!in.getI32(marker)) return false;
-        if (marker == 0) return true;
-        if (marker != 1) return false;
+        if (!in.getI32(marker))
+            return false;
+        if (marker == 0)
+            return true;
+        if (marker != 1)
+            return false;
         GemPoint p;
-        if (!in.getF64(p.x) || !in.getF64(p.y) || !in.getF64(p.z)) return false;
+        if (!in.getF64(p.x) || !in.getF64(p.y) || !in.getF64(p.z))
+            return false;
         if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate || std::fabs(p.z) > kMaxCoordinate)
             return false;
         points.push_back(p);
@@ -83,14 +94,18 @@ bool readFacetList(GemByteReader& in, std::vector<GemFacetRecord>& facets)
 {
     for (;;) {
         GemFacetRecord record;
-        if (!in.getF64(record.nx)) return false;
-        if (record.nx == kGemEndOfList) return true;
-        if (std::fabs(record.nx) > 10) return false;
+        if (!in.getF64(record.nx))
+            return false;
+        if (record.nx == kGemEndOfList)
+            return true;
+        if (std::fabs(record.nx) > 10)
+            return false;
         std::uint8_t textLength = 0;
         if (!in.getF64(record.ny) || !in.getF64(record.nz) || !in.getI32(record.tier) || !in.getU8(textLength) ||
             !in.getBytes(textLength, record.text))
             return false;
-        if (!readPoints(in, record.points)) return false;
+        if (!readPoints(in, record.points))
+            return false;
         facets.push_back(std::move(record));
     }
 }
@@ -102,7 +117,8 @@ bool readTrailer(GemByteReader& in, GemFileData& data)
         return false;
     for (std::string& text : data.texts) {
         std::uint8_t length = 0;
-        if (!in.getU8(length) || !in.getBytes(length, text)) return false;
+        if (!in.getU8(length) || !in.getBytes(length, text))
+            return false;
     }
     return true;
 }
@@ -113,11 +129,13 @@ bool parseGemBytes(const std::uint8_t* bytes, std::size_t length, bool readPrefo
 {
     GemByteReader in(bytes, length);
     GemFileData data;
-    if (!readFacetList(in, data.facets) || !readTrailer(in, data)) return false;
+    if (!readFacetList(in, data.facets) || !readTrailer(in, data))
+        return false;
     if (readPreform && in.remaining() >= 8 && in.here()[1] == 'p' && in.here()[2] == 'r' && in.here()[3] == 'e') {
         in.skip(8);
         data.hasPreform = true;
-        if (!readFacetList(in, data.preform)) return false;
+        if (!readFacetList(in, data.preform))
+            return false;
     }
     out = std::move(data);
     return true;
@@ -127,14 +145,16 @@ void GemByteWriter::putI32(std::int32_t value)
 {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
 void GemByteWriter::putF64(double value)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 8; ++i)
+        bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
 void GemByteWriter::putU8(std::uint8_t value) { bytes_ += static_cast<char>(value); }

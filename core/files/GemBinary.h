@@ -30,7 +30,7 @@ struct GemPoint {
 struct GemFacetRecord {
     double nx = 0, ny = 0, nz = 0;
     std::int32_t tier = 0;
-    std::string text;  // the L text bytes
+    std::string text; // the L text bytes
     std::vector<GemPoint> points;
 };
 
@@ -40,7 +40,7 @@ struct GemFileData {
     std::int32_t mirror = 0;
     std::int32_t gear = 0;
     double refractiveIndex = 0;
-    std::string texts[8];  // title, header1, header2, header3, footer1..footer4
+    std::string texts[8]; // title, header1, header2, header3, footer1..footer4
     bool hasPreform = false;
     std::vector<GemFacetRecord> preform;
 };

@@ -3,8 +3,8 @@
 // polygons.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/files/DesignReading.h"
@@ -23,8 +23,8 @@ namespace {
 const double kGemScale = 0.9f;
 
 struct RecordText {
-    std::string name;  // the bytes before the tab (all of them when there is none)
-    std::string note;  // the bytes after the tab
+    std::string name; // the bytes before the tab (all of them when there is none)
+    std::string note; // the bytes after the tab
 };
 
 RecordText splitRecordText(const std::string& text)
@@ -46,7 +46,8 @@ bool facetFromRecord(const GemFacetRecord& record, Facet& facet, double& tierAng
 {
     Vec3d n(record.nx, -record.ny, record.nz);
     double len = length(n);
-    if (!(len > 0) || !std::isfinite(len)) return false;
+    if (!(len > 0) || !std::isfinite(len))
+        return false;
     facet.normal = n / len;
     normalToAngles(facet.normal, tierAngle, facet.indexAngle);
     facet.frosting = 0;
@@ -73,19 +74,24 @@ bool addMainTiers(Design& design, const std::vector<GemFacetRecord>& records)
     for (const GemFacetRecord& record : records) {
         Facet facet;
         double tierAngle = 0;
-        if (!facetFromRecord(record, facet, tierAngle)) return false;
+        if (!facetFromRecord(record, facet, tierAngle))
+            return false;
         if (!open || record.tier != tier.id) {
-            if (open && !tier.facets.empty()) appendTier(design.tiers, tier);
+            if (open && !tier.facets.empty())
+                appendTier(design.tiers, tier);
             tier = startTier(record.tier);
             open = true;
         }
         tier.angle = tierAngle;
         RecordText text = splitRecordText(record.text);
-        if (tier.name[0] == 0) assignText(tier.name, text.name, 31);
-        if (!text.note.empty()) assignText(tier.instructions, text.note, 255);
+        if (tier.name[0] == 0)
+            assignText(tier.name, text.name, 31);
+        if (!text.note.empty())
+            assignText(tier.instructions, text.note, 255);
         tier.facets.push_back(std::move(facet));
     }
-    if (open && !tier.facets.empty()) appendTier(design.tiers, tier);
+    if (open && !tier.facets.empty())
+        appendTier(design.tiers, tier);
     return true;
 }
 
@@ -94,14 +100,17 @@ bool addMainTiers(Design& design, const std::vector<GemFacetRecord>& records)
 // plane to place and is dropped.
 void insertPreformGroup(Design& design, Tier& group)
 {
-    if (group.facets.empty() || group.angle == 0) return;
-    bool hasPoint = std::any_of(group.facets.begin(), group.facets.end(),
-                                [](const Facet& f) { return !f.points.empty(); });
-    if (!hasPoint) return;
+    if (group.facets.empty() || group.angle == 0)
+        return;
+    bool hasPoint =
+        std::any_of(group.facets.begin(), group.facets.end(), [](const Facet& f) { return !f.points.empty(); });
+    if (!hasPoint)
+        return;
     group.guide = 1;
     group.depth = tierDepth(group);
     auto firstCut = std::find_if(design.tiers.begin(), design.tiers.end(), [](const Tier& t) { return !t.guide; });
-    if (firstCut == design.tiers.end()) return;
+    if (firstCut == design.tiers.end())
+        return;
     design.tiers.insert(firstCut, group);
 }
 
@@ -114,7 +123,8 @@ void removeRepeatedIndexAngles(Design& design)
             bool repeated = std::any_of(kept.begin(), kept.end(), [&](const Facet& k) {
                 return std::fabs(k.indexAngle - facet.indexAngle) < 0.001;
             });
-            if (!repeated) kept.push_back(std::move(facet));
+            if (!repeated)
+                kept.push_back(std::move(facet));
         }
         tier.facets = std::move(kept);
     }
@@ -127,20 +137,25 @@ bool addPreformTiers(Design& design, const std::vector<GemFacetRecord>& records)
     for (const GemFacetRecord& record : records) {
         Facet facet;
         double tierAngle = 0;
-        if (!facetFromRecord(record, facet, tierAngle)) return false;
+        if (!facetFromRecord(record, facet, tierAngle))
+            return false;
         if (!open || record.tier != group.id || tierAngle != group.angle) {
-            if (open) insertPreformGroup(design, group);
+            if (open)
+                insertPreformGroup(design, group);
             group = startTier(record.tier);
             group.angle = tierAngle;
             open = true;
         }
         RecordText text = splitRecordText(record.text);
-        if (!text.name.empty()) assignText(group.name, text.name, 31);
+        if (!text.name.empty())
+            assignText(group.name, text.name, 31);
         group.facets.push_back(std::move(facet));
     }
-    if (open) insertPreformGroup(design, group);
+    if (open)
+        insertPreformGroup(design, group);
     int id = 1;
-    for (Tier& tier : design.tiers) tier.id = id++;
+    for (Tier& tier : design.tiers)
+        tier.id = id++;
     design.rebuildFromCuts(true);
     removeRepeatedIndexAngles(design);
     return true;
@@ -149,7 +164,7 @@ bool addPreformTiers(Design& design, const std::vector<GemFacetRecord>& records)
 void applyTexts(Design& design, const GemFileData& data)
 {
     DesignInfo& info = design.info;
-    char* slots[8] = {info.title, info.header1, info.header2, info.header3,
+    char* slots[8] = {info.title,   info.header1, info.header2, info.header3,
                       info.footer1, info.footer2, info.footer3, info.footer4};
     for (int i = 0; i < 8; ++i) {
         std::string text = data.texts[i].substr(0, 255);
@@ -161,16 +176,21 @@ void applyTexts(Design& design, const GemFileData& data)
 bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, bool interactive)
 {
     GemFileData data;
-    if (!parseGemBytes(bytes, length, interactive, data)) return false;
-    if (data.gear == INT_MIN) return false;
+    if (!parseGemBytes(bytes, length, interactive, data))
+        return false;
+    if (data.gear == INT_MIN)
+        return false;
     const int gear = std::abs(data.gear);
-    if (gear < kMinGear || gear > kMaxGear) return false;
+    if (gear < kMinGear || gear > kMaxGear)
+        return false;
     const float refractiveIndex = static_cast<float>(data.refractiveIndex);
-    if (!std::isfinite(refractiveIndex)) return false;
+    if (!std::isfinite(refractiveIndex))
+        return false;
 
     resetReaderDefaults(design);
     design.tiers.clear();
-    if (!addMainTiers(design, data.facets)) return false;
+    if (!addMainTiers(design, data.facets))
+        return false;
     design.gear = gear;
     design.symmetry = data.symmetry;
     // Kept so that writing the design again stores the same trailer.
@@ -178,7 +198,8 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     clampIndexSettings(design);
     design.renderInfo.refractiveIndex = refractiveIndex;
     applyTexts(design, data);
-    if (interactive && data.hasPreform && !addPreformTiers(design, data.preform)) return false;
+    if (interactive && data.hasPreform && !addPreformTiers(design, data.preform))
+        return false;
     finishReadDesign(design, interactive);
     return true;
 }
@@ -201,7 +222,8 @@ double tierPlaneDistance(const Tier& tier, const Vec3d& tierNormal)
         const bool depthKept = std::fabs(std::fabs(pointDistance) - std::fabs(tier.depth)) <= kOnPlane;
         distance = depthKept ? tier.depth : pointDistance;
     }
-    if (!(std::fabs(distance) > 1e-12) || !std::isfinite(distance)) return 0;
+    if (!(std::fabs(distance) > 1e-12) || !std::isfinite(distance))
+        return 0;
     return std::fabs(distance);
 }
 
@@ -209,9 +231,11 @@ double tierPlaneDistance(const Tier& tier, const Vec3d& tierNormal)
 // farther than the section tolerance (a stone rebuilt from its facets), which its first point gives.
 double facetPlaneDistance(const Facet& facet, const Vec3d& n, double tierDistance)
 {
-    if (facet.points.empty()) return tierDistance;
+    if (facet.points.empty())
+        return tierDistance;
     const double own = dot(n, facet.points.front());
-    if (tierDistance > 0 && std::fabs(own - tierDistance) <= 1e-5) return tierDistance;
+    if (tierDistance > 0 && std::fabs(own - tierDistance) <= 1e-5)
+        return tierDistance;
     return own > 1e-12 && std::isfinite(own) ? own : 0;
 }
 
@@ -227,7 +251,8 @@ int putTier(GemByteWriter& out, const Tier& tier, std::int32_t number)
         anglesToNormal(tier.angle, facet.indexAngle, n);
         if (!facet.points.empty()) {
             const Vec3d& p = facet.points.front();
-            if (lengthSquared(p) > lengthSquared(p + n)) n = -n;
+            if (lengthSquared(p) > lengthSquared(p + n))
+                n = -n;
         }
         const double planeDistance = facetPlaneDistance(facet, n, tierDistance);
         const double u = planeDistance > 0 ? kGemScale / planeDistance : 1.0;
@@ -275,7 +300,8 @@ int putText(GemByteWriter& out, const char* slot, int cutBit)
 
 bool readGemBuffer(Design& design, const unsigned char* bytes, std::size_t length, bool interactive)
 {
-    if (!bytes && length > 0) return false;
+    if (!bytes && length > 0)
+        return false;
     return readIntoDesign(design, [&](Design& work) { return fillFromGem(work, bytes, length, interactive); });
 }
 
@@ -288,13 +314,15 @@ bool readGemFile(Design& design, const char* path, bool interactive)
 
 int writeGemFile(Design& design, const char* path, const DesignWriteSettings& settings)
 {
-    if (!path) return FILE_WRITE_FAILED;
+    if (!path)
+        return FILE_WRITE_FAILED;
     GemByteWriter out;
     int bits = 0;
     std::int32_t number = 0;
     for (const Tier& tier : design.tiers) {
         ++number;
-        if (!tier.facets.empty()) bits |= putTier(out, tier, number);
+        if (!tier.facets.empty())
+            bits |= putTier(out, tier, number);
     }
     out.putF64(kGemEndOfList);
     out.putI32(settings.symmetry);
@@ -309,12 +337,14 @@ int writeGemFile(Design& design, const char* path, const DesignWriteSettings& se
         bits |= putText(out, header, GEM_HEADER_TEXT_CUT);
     for (const char* footer : {info.footer1, info.footer2, info.footer3, info.footer4})
         bits |= putText(out, footer, GEM_FOOTER_TEXT_CUT);
-    if (!replaceFileAtomically(path, out.bytes())) return FILE_WRITE_FAILED;
+    if (!replaceFileAtomically(path, out.bytes()))
+        return FILE_WRITE_FAILED;
     return bits;
 }
 
 int writeGemFile(const char* path)
 {
-    if (!currentDesign) return FILE_WRITE_FAILED;
+    if (!currentDesign)
+        return FILE_WRITE_FAILED;
     return writeGemFile(*currentDesign, path, currentDesignWriteSettings(*currentDesign));
 }

@@ -23,15 +23,15 @@ bool readAscBuffer(Design& design, const char* text, std::size_t length, bool in
 
 // Result codes of the GemCad writers and the mesh export.
 constexpr int FILE_WRITE_OK = 0;
-constexpr int FILE_WRITE_FAILED = 1;         // the file cannot be created or written
-constexpr int GEM_TIER_TEXT_CUT = 2;         // .gem: a tier's name and note were cut to 255 bytes
-constexpr int GEM_HEADER_TEXT_CUT = 4;       // .gem: a title or header was cut to 255 bytes
-constexpr int GEM_FOOTER_TEXT_CUT = 8;       // .gem: a footer was cut to 255 bytes
-constexpr int FILE_WRITE_NOTHING = 16;       // the design has no mesh triangles; no file is made
+constexpr int FILE_WRITE_FAILED = 1;   // the file cannot be created or written
+constexpr int GEM_TIER_TEXT_CUT = 2;   // .gem: a tier's name and note were cut to 255 bytes
+constexpr int GEM_HEADER_TEXT_CUT = 4; // .gem: a title or header was cut to 255 bytes
+constexpr int GEM_FOOTER_TEXT_CUT = 8; // .gem: a footer was cut to 255 bytes
+constexpr int FILE_WRITE_NOTHING = 16; // the design has no mesh triangles; no file is made
 
 // 0, 1 or 16. A tier line gives the tier's own plane depth.
 int writeAscFile(Design& design, const char* path, const DesignWriteSettings& settings);
-int writeAscFile(const char* path);  // currentDesign, installed settings
+int writeAscFile(const char* path); // currentDesign, installed settings
 
 // One "a" line of a tier, with its line feed: angle, depth, teeth, " n " name (blanks
 // written as '_'), " G " note.
@@ -47,4 +47,4 @@ bool readGemBuffer(Design& design, const unsigned char* bytes, std::size_t lengt
 // its points, which are written on its plane; the trailer's mirror is 1 when the settings give a
 // mirror offset or the design was read as mirror-symmetric.
 int writeGemFile(Design& design, const char* path, const DesignWriteSettings& settings);
-int writeGemFile(const char* path);  // currentDesign, installed settings
+int writeGemFile(const char* path); // currentDesign, installed settings

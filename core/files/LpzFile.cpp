@@ -22,8 +22,8 @@ namespace {
 
 bool guideTierWithoutPoints(const LpzTier& tier)
 {
-    return tier.guide && std::any_of(tier.facets.begin(), tier.facets.end(),
-                                     [](const LpzFacet& f) { return f.points.empty(); });
+    return tier.guide &&
+           std::any_of(tier.facets.begin(), tier.facets.end(), [](const LpzFacet& f) { return f.points.empty(); });
 }
 
 // Centres the stone in z and scales it to a largest coordinate of 1, unless it is so already
@@ -38,7 +38,8 @@ void centreAndNormalise(Design& design)
                 zMax = std::max(zMax, p.z);
                 largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
             }
-    if (largest > 0 && std::fabs(zMin + zMax) <= 1e-12 && std::fabs(largest - 1) <= 1e-12) return;
+    if (largest > 0 && std::fabs(zMin + zMax) <= 1e-12 && std::fabs(largest - 1) <= 1e-12)
+        return;
     design.centreVertically();
     design.normalizeScale();
 }
@@ -47,7 +48,8 @@ bool hasPoints(const Design& design)
 {
     for (const Tier& tier : design.tiers)
         for (const Facet& facet : tier.facets)
-            if (!facet.points.empty()) return true;
+            if (!facet.points.empty())
+                return true;
     return false;
 }
 
@@ -59,13 +61,15 @@ bool facetNormal(const LpzTier& tier, const LpzFacet& facet, Vec3d& normal)
     normal = Vec3d(facet.nx, facet.ny, facet.nz);
     double squared = lengthSquared(normal);
     if (squared == 0) {
-        if (facet.indexAngle == -1) return false;
+        if (facet.indexAngle == -1)
+            return false;
         anglesToNormal(tier.angle, facet.indexAngle, normal);
         return true;
     }
     if (!(squared > 0.99999999 && squared < 1.00000001)) {
         double len = std::sqrt(squared);
-        if (!(len > 0) || !std::isfinite(len)) return false;
+        if (!(len > 0) || !std::isfinite(len))
+            return false;
         normal = normal / len;
     }
     return true;
@@ -106,16 +110,19 @@ bool addTierElement(Design& design, const LpzTier& element, bool& rebuildRequire
     bool cutIn = false;
     for (const LpzFacet& source : element.facets) {
         Facet facet;
-        if (!facetNormal(element, source, facet.normal)) return false;
+        if (!facetNormal(element, source, facet.normal))
+            return false;
         double tierAngle = 0;
         normalToAngles(facet.normal, tierAngle, facet.indexAngle);
         facet.frosting = std::clamp(std::max(element.frosting, source.frosting), 0.0f, 1.0f);
-        for (const LpzVertex& p : source.points) facet.points.push_back(Vec3d(p.x, p.y, p.z));
+        for (const LpzVertex& p : source.points)
+            facet.points.push_back(Vec3d(p.x, p.y, p.z));
         if (!facet.points.empty()) {
             tier.facets.push_back(std::move(facet));
             continue;
         }
-        if (element.depth == -1) continue;  // neither points nor a depth: nothing to cut
+        if (element.depth == -1)
+            continue; // neither points nor a depth: nothing to cut
         if (design.tiers.empty()) {
             design.resetToCube(2.0);
             rebuildRequired = true;
@@ -137,13 +144,15 @@ bool addTierElement(Design& design, const LpzTier& element, bool& rebuildRequire
 void applyRender(Design& design, const LpzRender& render)
 {
     DesignRenderInfo& info = design.renderInfo;
-    if (render.hasMaterial) copyText(info.material, render.material);
+    if (render.hasMaterial)
+        copyText(info.material, render.material);
     info.refractiveIndex = render.refractiveIndex;
     info.dispersion = render.dispersion;
     info.clarity = render.clarity;
     info.density = render.density;
     copyText(info.lightingModel, render.lightingModel);
-    for (int i = 0; i < 3; ++i) info.color[i] = render.color[i];
+    for (int i = 0; i < 3; ++i)
+        info.color[i] = render.color[i];
 }
 
 void applyInfo(Design& design, const LpzInfo& source)
@@ -170,10 +179,12 @@ bool fillFromLpz(Design& design, const char* text, std::size_t length, bool inte
 {
     CNumericLocale cLocale;
     LpzFileData data;
-    if (!parseLpzText(text, length, data)) return false;
+    if (!parseLpzText(text, length, data))
+        return false;
     resetReaderDefaults(design);
     design.tiers.clear();
-    if (data.version > kLpzVersion && interactive) seam<NewerVersionWarningSeam>().showNewerVersionWarning();
+    if (data.version > kLpzVersion && interactive)
+        seam<NewerVersionWarningSeam>().showNewerVersionWarning();
     design.gear = data.gear;
     design.base = data.base;
     design.symmetry = data.symmetry;
@@ -189,7 +200,8 @@ bool fillFromLpz(Design& design, const char* text, std::size_t length, bool inte
         design.resetToCube(2.0);
     }
     for (const LpzTier& element : data.tiers)
-        if (!addTierElement(design, element, rebuildRequired)) return false;
+        if (!addTierElement(design, element, rebuildRequired))
+            return false;
     applyRender(design, data.render);
     applyInfo(design, data.info);
 
@@ -214,9 +226,11 @@ bool fillFromLpz(Design& design, const char* text, std::size_t length, bool inte
 bool endsWith(const std::string& path, const char* ending)
 {
     const std::size_t n = std::strlen(ending);
-    if (path.size() < n) return false;
+    if (path.size() < n)
+        return false;
     for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i])
+            return false;
     return true;
 }
 
@@ -236,7 +250,8 @@ LpzTier tierRecord(const Tier& tier)
         f.nz = facet.normal.z;
         f.indexAngle = facet.indexAngle;
         f.frosting = facet.frosting;
-        for (const Vec3d& p : facet.points) f.points.push_back({p.x, p.y, p.z});
+        for (const Vec3d& p : facet.points)
+            f.points.push_back({p.x, p.y, p.z});
         record.facets.push_back(std::move(f));
     }
     return record;
@@ -247,7 +262,8 @@ LpzInfo infoRecord(const Design& design)
     const DesignInfo& info = design.info;
     LpzInfo record;
     record.title = textOf(info.title);
-    if (record.title.empty()) record.title = textOf(design.name);
+    if (record.title.empty())
+        record.title = textOf(design.name);
     record.header1 = textOf(info.header1);
     record.author = textOf(info.author);
     record.date = textOf(info.date);
@@ -281,18 +297,24 @@ bool readLpzFile(Design& design, const char* path, bool interactive)
 
 bool loadDesignFile(Design& design, const char* path, bool interactive)
 {
-    if (!path) return false;
+    if (!path)
+        return false;
     const std::string p = path;
-    if (p.size() < 4) return false;
-    if (endsWith(p, ".gem")) return readGemFile(design, path, interactive);
-    if (endsWith(p, ".asc")) return readAscFile(design, path, interactive);
-    if (endsWith(p, ".lpz")) return readLpzFile(design, path, interactive);
+    if (p.size() < 4)
+        return false;
+    if (endsWith(p, ".gem"))
+        return readGemFile(design, path, interactive);
+    if (endsWith(p, ".asc"))
+        return readAscFile(design, path, interactive);
+    if (endsWith(p, ".lpz"))
+        return readLpzFile(design, path, interactive);
     return false;
 }
 
 int writeLpzFile(Design& design, const char* path, const DesignWriteSettings& settings)
 {
-    if (!path) return 1;
+    if (!path)
+        return 1;
     LpzFileData data;
     data.version = kLpzVersion;
     data.gear = design.gear;
@@ -309,17 +331,20 @@ int writeLpzFile(Design& design, const char* path, const DesignWriteSettings& se
     data.render.dispersion = settings.dispersion;
     data.render.clarity = settings.clarity;
     data.render.density = settings.density;
-    for (int i = 0; i < 3; ++i) data.render.color[i] = settings.color[i];
+    for (int i = 0; i < 3; ++i)
+        data.render.color[i] = settings.color[i];
     data.render.lightingModel = settings.lightingModel.substr(0, 63);
     data.info = infoRecord(design);
 
-    if (!replaceFileAtomically(path, printLpzText(data))) return 1;
+    if (!replaceFileAtomically(path, printLpzText(data)))
+        return 1;
     design.setName(fileTitleOf(path).c_str());
     return 0;
 }
 
 int writeLpzFile(const char* path)
 {
-    if (!currentDesign) return 1;
+    if (!currentDesign)
+        return 1;
     return writeLpzFile(*currentDesign, path, currentDesignWriteSettings(*currentDesign));
 }

@@ -17,23 +17,27 @@ using tinyxml2::XMLElement;
 // only for a number that converted to nan or inf, which fails the whole read.
 class AttributeReader {
 public:
-    explicit AttributeReader(const XMLElement* element) : element_(element) {}
+    explicit AttributeReader(const XMLElement* element) : element_(element) { }
 
     const char* text(const char* name) const { return element_->Attribute(name); }
 
     bool readDouble(const char* name, double& value) const
     {
         double v = 0;
-        if (!parseDouble(text(name), v)) return true;
-        if (!std::isfinite(v)) return false;
+        if (!parseDouble(text(name), v))
+            return true;
+        if (!std::isfinite(v))
+            return false;
         value = v;
         return true;
     }
     bool readFloat(const char* name, float& value) const
     {
         float v = 0;
-        if (!parseFloat(text(name), v)) return true;
-        if (!std::isfinite(v)) return false;
+        if (!parseFloat(text(name), v))
+            return true;
+        if (!std::isfinite(v))
+            return false;
         value = v;
         return true;
     }
@@ -42,15 +46,20 @@ public:
     void readBool(const char* name, bool& value) const
     {
         const char* t = text(name);
-        if (!t) return;
+        if (!t)
+            return;
         int number = 0;
-        if (parseInt(t, number)) value = number != 0;
-        else if (std::strcmp(t, "true") == 0) value = true;
-        else if (std::strcmp(t, "false") == 0) value = false;
+        if (parseInt(t, number))
+            value = number != 0;
+        else if (std::strcmp(t, "true") == 0)
+            value = true;
+        else if (std::strcmp(t, "false") == 0)
+            value = false;
     }
     void readText(const char* name, std::string& value, std::size_t maxLength) const
     {
-        if (const char* t = text(name)) value = std::string(t).substr(0, maxLength);
+        if (const char* t = text(name))
+            value = std::string(t).substr(0, maxLength);
     }
 
 private:
@@ -67,10 +76,12 @@ bool parseFacet(const XMLElement* element, LpzFacet& facet)
         // A coordinate that is absent or does not convert leaves this marker, and the
         // vertex is skipped.
         const double missing = -1000000;
-        LpzVertex p{missing, missing, missing};
+        LpzVertex p {missing, missing, missing};
         AttributeReader vin(v);
-        if (!vin.readDouble("x", p.x) || !vin.readDouble("y", p.y) || !vin.readDouble("z", p.z)) return false;
-        if (p.x == missing || p.y == missing || p.z == missing) continue;
+        if (!vin.readDouble("x", p.x) || !vin.readDouble("y", p.y) || !vin.readDouble("z", p.z))
+            return false;
+        if (p.x == missing || p.y == missing || p.z == missing)
+            continue;
         if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate || std::fabs(p.z) > kMaxCoordinate)
             return false;
         facet.points.push_back(p);
@@ -84,14 +95,16 @@ bool parseTier(const XMLElement* element, LpzTier& tier)
     if (!in.readDouble("angle", tier.angle) || !in.readDouble("depth", tier.depth) ||
         !in.readFloat("frosting", tier.frosting))
         return false;
-    if (tier.angle == -1 || std::fabs(tier.depth) > kMaxCoordinate) return false;
+    if (tier.angle == -1 || std::fabs(tier.depth) > kMaxCoordinate)
+        return false;
     in.readText("name", tier.name, 31);
     in.readText("instructions", tier.instructions, 255);
     in.readBool("visible", tier.visible);
     in.readBool("guide", tier.guide);
     for (const XMLElement* f = element->FirstChildElement("facet"); f; f = f->NextSiblingElement("facet")) {
         LpzFacet facet;
-        if (!parseFacet(f, facet)) return false;
+        if (!parseFacet(f, facet))
+            return false;
         tier.facets.push_back(std::move(facet));
     }
     return true;
@@ -128,7 +141,8 @@ bool parseInfo(const XMLElement* element, LpzInfo& info)
     in.readText("header3", info.header3, 255);
     in.readText("shape", info.shape, 63);
     static const char* const footerNames[4] = {"footer1", "footer2", "footer3", "footer4"};
-    for (int i = 0; i < 4; ++i) in.readText(footerNames[i], info.footers[i], 255);
+    for (int i = 0; i < 4; ++i)
+        in.readText(footerNames[i], info.footers[i], 255);
     in.readInt("size_min", info.sizeMin);
     in.readInt("size_max", info.sizeMax);
     return in.readFloat("ri_min", info.riMin) && in.readFloat("ri_max", info.riMax);
@@ -139,31 +153,38 @@ bool parseInfo(const XMLElement* element, LpzInfo& info)
 bool parseLpzText(const char* text, std::size_t length, LpzFileData& out)
 {
     tinyxml2::XMLDocument document;
-    if (document.Parse(text, length) != tinyxml2::XML_SUCCESS) return false;
+    if (document.Parse(text, length) != tinyxml2::XML_SUCCESS)
+        return false;
     const XMLElement* root = document.FirstChildElement("Lapizor");
-    if (!root) return false;
+    if (!root)
+        return false;
 
     LpzFileData data;
     AttributeReader(root).readUnsigned("version", data.version);
 
     const XMLElement* index = root->FirstChildElement("index");
-    if (!index) return false;
+    if (!index)
+        return false;
     AttributeReader indexIn(index);
     indexIn.readInt("gear", data.gear);
-    if (data.gear < kMinGear || data.gear > kMaxGear) return false;
+    if (data.gear < kMinGear || data.gear > kMaxGear)
+        return false;
     indexIn.readInt("base", data.base);
     indexIn.readInt("symmetry", data.symmetry);
     indexIn.readInt("mirror", data.mirror);
 
     for (const XMLElement* t = index->NextSiblingElement("tier"); t; t = t->NextSiblingElement("tier")) {
         LpzTier tier;
-        if (!parseTier(t, tier)) return false;
+        if (!parseTier(t, tier))
+            return false;
         data.tiers.push_back(std::move(tier));
     }
     if (const XMLElement* render = root->FirstChildElement("render"))
-        if (!parseRender(render, data.render)) return false;
+        if (!parseRender(render, data.render))
+            return false;
     if (const XMLElement* info = root->FirstChildElement("info"))
-        if (!parseInfo(info, data.info)) return false;
+        if (!parseInfo(info, data.info))
+            return false;
     out = std::move(data);
     return true;
 }
@@ -194,7 +215,8 @@ void printTier(tinyxml2::XMLDocument& document, XMLElement* root, const LpzTier&
         setDouble(f, "ny", facet.ny);
         setDouble(f, "nz", facet.nz);
         setDouble(f, "index_angle", facet.indexAngle);
-        if (facet.frosting != 0) setFloat(f, "frosting", facet.frosting);
+        if (facet.frosting != 0)
+            setFloat(f, "frosting", facet.frosting);
         for (const LpzVertex& p : facet.points) {
             XMLElement* v = f->InsertNewChildElement("vertex");
             setDouble(v, "x", p.x);
@@ -209,11 +231,16 @@ void printInfo(XMLElement* root, const LpzInfo& info)
 {
     XMLElement* element = root->InsertNewChildElement("info");
     setText(element, "title", info.title);
-    if (!info.header1.empty()) setText(element, "header1", info.header1);
-    if (info.header1.empty() && !info.author.empty()) setText(element, "author", info.author);
-    if (info.header1.empty() && !info.date.empty()) setText(element, "date", info.date);
-    if (!info.header2.empty()) setText(element, "header2", info.header2);
-    if (!info.header3.empty()) setText(element, "header3", info.header3);
+    if (!info.header1.empty())
+        setText(element, "header1", info.header1);
+    if (info.header1.empty() && !info.author.empty())
+        setText(element, "author", info.author);
+    if (info.header1.empty() && !info.date.empty())
+        setText(element, "date", info.date);
+    if (!info.header2.empty())
+        setText(element, "header2", info.header2);
+    if (!info.header3.empty())
+        setText(element, "header3", info.header3);
     if (info.riMin != info.riMax) {
         setFloat(element, "ri_min", info.riMin);
         setFloat(element, "ri_max", info.riMax);
@@ -222,10 +249,12 @@ void printInfo(XMLElement* root, const LpzInfo& info)
         setInt(element, "size_min", info.sizeMin);
         setInt(element, "size_max", info.sizeMax);
     }
-    if (!info.shape.empty()) setText(element, "shape", info.shape);
+    if (!info.shape.empty())
+        setText(element, "shape", info.shape);
     static const char* const footerNames[4] = {"footer1", "footer2", "footer3", "footer4"};
     for (int i = 0; i < 4; ++i)
-        if (!info.footers[i].empty()) setText(element, footerNames[i], info.footers[i]);
+        if (!info.footers[i].empty())
+            setText(element, footerNames[i], info.footers[i]);
 }
 
 } // namespace
@@ -241,7 +270,8 @@ std::string printLpzText(const LpzFileData& data)
     setInt(index, "base", data.base);
     setInt(index, "symmetry", data.symmetry);
     setInt(index, "mirror", data.mirror);
-    for (const LpzTier& tier : data.tiers) printTier(document, root, tier);
+    for (const LpzTier& tier : data.tiers)
+        printTier(document, root, tier);
 
     XMLElement* render = root->InsertNewChildElement("render");
     setText(render, "material", data.render.material);

@@ -20,30 +20,30 @@ struct LpzVertex {
 
 struct LpzFacet {
     double nx = 0, ny = 0, nz = 0;
-    double indexAngle = -1;  // degrees; -1 when absent (used only for a zero normal)
+    double indexAngle = -1; // degrees; -1 when absent (used only for a zero normal)
     float frosting = 0;
-    std::vector<LpzVertex> points;  // vertices missing a coordinate are left out
+    std::vector<LpzVertex> points; // vertices missing a coordinate are left out
 };
 
 struct LpzTier {
-    double angle = -1;  // degrees from +z; -1 when absent
-    double depth = -1;  // -1 when absent
-    std::string name;          // at most 31 characters
-    std::string instructions;  // at most 255 characters
+    double angle = -1;        // degrees from +z; -1 when absent
+    double depth = -1;        // -1 when absent
+    std::string name;         // at most 31 characters
+    std::string instructions; // at most 255 characters
     bool visible = true;
     bool guide = false;
-    float frosting = -1;  // the tier's frosting floor; -1 when absent
+    float frosting = -1; // the tier's frosting floor; -1 when absent
     std::vector<LpzFacet> facets;
 };
 
 struct LpzRender {
     bool hasMaterial = false;
-    std::string material;  // at most 127 characters
+    std::string material; // at most 127 characters
     float refractiveIndex = 1.54f;
     float dispersion = 0;
     float clarity = 100;
     float density = 1;
-    std::string lightingModel = "Random";  // at most 63 characters
+    std::string lightingModel = "Random"; // at most 63 characters
     float color[3] = {1, 1, 1};
 };
 

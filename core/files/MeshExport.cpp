@@ -21,7 +21,8 @@ std::string stlText(const Design& design)
     for (const MeshTriangle& t : design.mesh) {
         Vec3f n = t.normal;
         const Vec3f& p = t.vertex0;
-        if (lengthSquared(p) > lengthSquared(p + n)) n = -n;
+        if (lengthSquared(p) > lengthSquared(p + n))
+            n = -n;
         out += formatText(" facet normal %.6e %.6e %.6e\n", n.x, n.y, n.z);
         out += "  outer loop\n";
         for (const Vec3f* v : {&t.vertex2, &t.vertex1, &t.vertex0})
@@ -43,7 +44,8 @@ std::string objText(const Design& design)
     auto numberOf = [&](const Vec3f& v) {
         auto key = std::make_tuple(v.x, v.y, v.z);
         auto found = numbers.find(key);
-        if (found != numbers.end()) return found->second;
+        if (found != numbers.end())
+            return found->second;
         corners.push_back(v);
         int number = static_cast<int>(corners.size());
         numbers.emplace(key, number);
@@ -51,8 +53,10 @@ std::string objText(const Design& design)
     };
     std::vector<int> faces;
     for (const MeshTriangle& t : design.mesh)
-        for (const Vec3f* v : {&t.vertex0, &t.vertex1, &t.vertex2}) faces.push_back(numberOf(*v));
-    for (const Vec3f& v : corners) out += formatText("v %f %f %f\n", v.x, v.y, v.z);
+        for (const Vec3f* v : {&t.vertex0, &t.vertex1, &t.vertex2})
+            faces.push_back(numberOf(*v));
+    for (const Vec3f& v : corners)
+        out += formatText("v %f %f %f\n", v.x, v.y, v.z);
     out += "\n";
     for (std::size_t i = 0; i + 2 < faces.size(); i += 3)
         out += formatText("f %d %d %d\n", faces[i + 2], faces[i + 1], faces[i]);
@@ -77,17 +81,16 @@ std::string dxfText(const Design& design)
     std::string out;
     dxfPair(out, 999, "Lapizor DXF");
     static const char* const header[][2] = {
-        {"0", "SECTION"}, {"2", "HEADER"}, {"9", "$ACADVER"}, {"1", "AC1006"}, {"9", "$INSBASE"},
-        {"10", "0.0"}, {"20", "0.0"}, {"30", "0.0"}, {"9", "$EXTMIN"}, {"10", "-1.0"}, {"20", "-1.0"},
-        {"30", "-1.0"}, {"9", "$EXTMAX"}, {"10", "1.0"}, {"20", "1.0"}, {"30", "1.0"}, {"0", "ENDSEC"},
-        {"0", "SECTION"}, {"2", "TABLES"},
-        {"0", "TABLE"}, {"2", "LTYPE"}, {"70", "1"}, {"0", "LTYPE"}, {"2", "CONTINUOUS"}, {"70", "64"},
-        {"3", "Solid line"}, {"72", "65"}, {"73", "0"}, {"40", "0.00000"}, {"0", "ENDTAB"},
-        {"0", "TABLE"}, {"2", "LAYER"}, {"70", "6"}, {"0", "LAYER"}, {"2", "1"}, {"70", "64"}, {"62", "7"},
-        {"6", "CONTINUOUS"}, {"0", "ENDTAB"},
-        {"0", "TABLE"}, {"2", "STYLE"}, {"70", "0"}, {"0", "ENDTAB"}, {"0", "ENDSEC"},
-        {"0", "SECTION"}, {"2", "BLOCKS"}, {"0", "ENDSEC"},
-        {"0", "SECTION"}, {"2", "ENTITIES"},
+        {"0", "SECTION"},    {"2", "HEADER"}, {"9", "$ACADVER"},   {"1", "AC1006"},     {"9", "$INSBASE"},
+        {"10", "0.0"},       {"20", "0.0"},   {"30", "0.0"},       {"9", "$EXTMIN"},    {"10", "-1.0"},
+        {"20", "-1.0"},      {"30", "-1.0"},  {"9", "$EXTMAX"},    {"10", "1.0"},       {"20", "1.0"},
+        {"30", "1.0"},       {"0", "ENDSEC"}, {"0", "SECTION"},    {"2", "TABLES"},     {"0", "TABLE"},
+        {"2", "LTYPE"},      {"70", "1"},     {"0", "LTYPE"},      {"2", "CONTINUOUS"}, {"70", "64"},
+        {"3", "Solid line"}, {"72", "65"},    {"73", "0"},         {"40", "0.00000"},   {"0", "ENDTAB"},
+        {"0", "TABLE"},      {"2", "LAYER"},  {"70", "6"},         {"0", "LAYER"},      {"2", "1"},
+        {"70", "64"},        {"62", "7"},     {"6", "CONTINUOUS"}, {"0", "ENDTAB"},     {"0", "TABLE"},
+        {"2", "STYLE"},      {"70", "0"},     {"0", "ENDTAB"},     {"0", "ENDSEC"},     {"0", "SECTION"},
+        {"2", "BLOCKS"},     {"0", "ENDSEC"}, {"0", "SECTION"},    {"2", "ENTITIES"},
     };
     for (const auto& pair : header) {
         out += pair[0];
@@ -111,16 +114,19 @@ std::string dxfText(const Design& design)
 
 int exportMesh(Design& design, const char* path, std::string (*text)(const Design&))
 {
-    if (!path) return FILE_WRITE_FAILED;
+    if (!path)
+        return FILE_WRITE_FAILED;
     design.buildMesh();
     design.computeMetrics();
-    if (design.mesh.empty()) return FILE_WRITE_NOTHING;
+    if (design.mesh.empty())
+        return FILE_WRITE_NOTHING;
     return replaceFileAtomically(path, text(design)) ? FILE_WRITE_OK : FILE_WRITE_FAILED;
 }
 
 int exportCurrent(const char* path, int (*writer)(Design&, const char*))
 {
-    if (!currentDesign) return FILE_WRITE_FAILED;
+    if (!currentDesign)
+        return FILE_WRITE_FAILED;
     return writer(*currentDesign, path);
 }
 

@@ -5,28 +5,34 @@
 #include <algorithm>
 #include <cmath>
 
-void ArbitraryOutlineCutCalculator::setAngle(double angleDeg) {
+void ArbitraryOutlineCutCalculator::setAngle(double angleDeg)
+{
     angle = angleDeg;
     update();
 }
 
-void ArbitraryOutlineCutCalculator::setDepth(double value) {
+void ArbitraryOutlineCutCalculator::setDepth(double value)
+{
     depth = value;
     update();
 }
 
-void ArbitraryOutlineCutCalculator::setIndexList(const std::vector<int>& teeth) {
+void ArbitraryOutlineCutCalculator::setIndexList(const std::vector<int>& teeth)
+{
     indexList = teeth;
     update();
 }
 
-void ArbitraryOutlineCutCalculator::takeIndexWheel() {
-    if (!seamInstalled<IndexWheelSeam>()) return;
+void ArbitraryOutlineCutCalculator::takeIndexWheel()
+{
+    if (!seamInstalled<IndexWheelSeam>())
+        return;
     indexList = seam<IndexWheelSeam>().indexList();
     update();
 }
 
-void ArbitraryOutlineCutCalculator::appendPendingPlanes(Design& design) {
+void ArbitraryOutlineCutCalculator::appendPendingPlanes(Design& design)
+{
     const int gear = safeGearTeeth(design.gear);
     if (!indexList.empty()) {
         const std::size_t count = angle == 0.0 ? 1 : indexList.size();
@@ -35,18 +41,23 @@ void ArbitraryOutlineCutCalculator::appendPendingPlanes(Design& design) {
     }
 }
 
-void ArbitraryOutlineCutCalculator::solveThroughOnePoint() {
-    if (indexList.empty() || currentDesign == nullptr) return;
+void ArbitraryOutlineCutCalculator::solveThroughOnePoint()
+{
+    if (indexList.empty() || currentDesign == nullptr)
+        return;
     double indexAngle = indexList.front() * 360.0 / safeGearTeeth(currentDesign->gear);
     depth = depthThroughPoint(angle, indexAngle, side, pickedPoints[0]);
     showSolvedDepth(depth);
 }
 
-void ArbitraryOutlineCutCalculator::solveThroughTwoPoints() {
-    if (indexList.empty() || currentDesign == nullptr) return;
+void ArbitraryOutlineCutCalculator::solveThroughTwoPoints()
+{
+    if (indexList.empty() || currentDesign == nullptr)
+        return;
     double indexAngle = indexList.front() * 360.0 / safeGearTeeth(currentDesign->gear);
     if (!angleAndDepthThroughPoints(indexAngle, side, pickedPoints[0], pickedPoints[1], angle, depth)) {
-        if (std::fabs(angle) <= 1e-8) angle = 10.0;
+        if (std::fabs(angle) <= 1e-8)
+            angle = 10.0;
         solveThroughOnePoint();
         return;
     }
@@ -54,8 +65,9 @@ void ArbitraryOutlineCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
-
-void ArbitraryOutlineCutCalculator::draw(double fade, const float lapPlaneColour[4]) {
-    if (indexList.empty()) return;
+void ArbitraryOutlineCutCalculator::draw(double fade, const float lapPlaneColour[4])
+{
+    if (indexList.empty())
+        return;
     seam<LapPlaneDrawingSeam>().drawListedLapPlane(lapPlaneTier(), indexList.front(), float(std::min(fade, 1.0)));
 }

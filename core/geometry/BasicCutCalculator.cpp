@@ -8,35 +8,42 @@
 namespace {
 
 // Snaps an index angle (degrees) to the nearest tooth of a gear, halves going up.
-double snapToTooth(double indexAngleDeg, int gear) {
+double snapToTooth(double indexAngleDeg, int gear)
+{
     double tooth = 360.0 / gear;
     return std::trunc(indexAngleDeg * gear / 360.0 + 0.5) * tooth;
 }
 
-}  // namespace
+} // namespace
 
-void BasicCutCalculator::setAngle(double angleDeg) {
+void BasicCutCalculator::setAngle(double angleDeg)
+{
     angle = angleDeg;
     update();
 }
 
-void BasicCutCalculator::setRotation(double rotationDeg) {
+void BasicCutCalculator::setRotation(double rotationDeg)
+{
     rotation = rotationDeg;
     update();
 }
 
-void BasicCutCalculator::setSymmetry(int value) {
+void BasicCutCalculator::setSymmetry(int value)
+{
     symmetry = std::max(1, value);
     update();
 }
 
-void BasicCutCalculator::setMirror(int teeth) {
+void BasicCutCalculator::setMirror(int teeth)
+{
     mirror = teeth;
     update();
 }
 
-void BasicCutCalculator::takeIndexWheel() {
-    if (!seamInstalled<IndexWheelSeam>()) return;
+void BasicCutCalculator::takeIndexWheel()
+{
+    if (!seamInstalled<IndexWheelSeam>())
+        return;
     const IndexWheelSeam& wheel = seam<IndexWheelSeam>();
     int gear = safeGearTeeth(currentDesign != nullptr ? currentDesign->gear : 0);
     rotation = wheel.startIndex() * 360.0 / gear;
@@ -45,12 +52,14 @@ void BasicCutCalculator::takeIndexWheel() {
     update();
 }
 
-double BasicCutCalculator::firstIndexAngle() const {
+double BasicCutCalculator::firstIndexAngle() const
+{
     int gear = safeGearTeeth(currentDesign != nullptr ? currentDesign->gear : 0);
     return std::fmod(rotation - mirror * 360.0 / gear + 360.0, 360.0);
 }
 
-void BasicCutCalculator::appendPendingPlanes(Design& design) {
+void BasicCutCalculator::appendPendingPlanes(Design& design)
+{
     const int gear = safeGearTeeth(design.gear);
     const int facets = std::max(1, symmetry);
     const double tooth = 360.0 / gear;
@@ -67,17 +76,19 @@ void BasicCutCalculator::appendPendingPlanes(Design& design) {
     }
 }
 
-void BasicCutCalculator::solveThroughOnePoint() {
+void BasicCutCalculator::solveThroughOnePoint()
+{
     depth = depthThroughPoint(angle, firstIndexAngle(), side, pickedPoints[0]);
     showSolvedDepth(depth);
 }
 
-void BasicCutCalculator::solveThroughTwoPoints() {
-    if (!angleAndDepthThroughPoints(firstIndexAngle(), side, pickedPoints[0], pickedPoints[1], angle,
-                                    depth)) {
+void BasicCutCalculator::solveThroughTwoPoints()
+{
+    if (!angleAndDepthThroughPoints(firstIndexAngle(), side, pickedPoints[0], pickedPoints[1], angle, depth)) {
         // Both points lie at one place across the index direction: any angle fits, so only
         // the depth is solved (a table angle first becomes 10 so that the plane can lean).
-        if (std::fabs(angle) <= 1e-8) angle = 10.0;
+        if (std::fabs(angle) <= 1e-8)
+            angle = 10.0;
         solveThroughOnePoint();
         return;
     }
@@ -85,8 +96,8 @@ void BasicCutCalculator::solveThroughTwoPoints() {
     showSolvedDepth(depth);
 }
 
-
-void BasicCutCalculator::draw(double fade, const float lapPlaneColour[4]) {
+void BasicCutCalculator::draw(double fade, const float lapPlaneColour[4])
+{
     const LapPlaneTier tier = lapPlaneTier();
     // Without the wheel, the calculator's own start (an index angle) and mirror.
     const bool wheelShown = seamInstalled<IndexWheelSeam>();

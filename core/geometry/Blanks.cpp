@@ -64,8 +64,8 @@ void Design::resetToCube(double s)
         // Index angles follow anglesToNormal: index 0 faces −y on both sides, the girdle's 90 faces −x.
         tiers.push_back(blankTier(1, 0, {topFace(s, s, s)}));
         tiers.push_back(blankTier(3, 180, {bottomFace(s, s, s)}));
-        tiers.push_back(blankTier(2, 90, {yFace(-1, 0, s, s, s), xFace(-1, 90, s, s, s), yFace(1, 180, s, s, s),
-                                          xFace(1, 270, s, s, s)}));
+        tiers.push_back(blankTier(
+            2, 90, {yFace(-1, 0, s, s, s), xFace(-1, 90, s, s, s), yFace(1, 180, s, s, s), xFace(1, 270, s, s, s)}));
 
         buildMesh();
         nameAndOrderTiers();
@@ -105,6 +105,6 @@ bool isInitialBlank()
     if (!currentDesign)
         return false;
     const std::vector<Tier>& t = currentDesign->tiers;
-    return t.size() == 3 && t[0].angle > 179.99 && t[0].angle < 180.01 && t[2].angle > -0.01 &&
-           t[2].angle < 0.01 && t[1].facets.size() == 4 && t[1].angle > 89.99 && t[1].angle < 90.01;
+    return t.size() == 3 && t[0].angle > 179.99 && t[0].angle < 180.01 && t[2].angle > -0.01 && t[2].angle < 0.01 &&
+           t[1].facets.size() == 4 && t[1].angle > 89.99 && t[1].angle < 90.01;
 }

@@ -42,8 +42,8 @@ double depthThroughPoint(double mastAngleDeg, double indexAngleDeg, int side, co
 // normal leans toward the index angle. False when both points lie at the same place across
 // the index direction (any angle fits); angle and depth are then left untouched. A solved
 // depth of 0 or less becomes 2.0.
-bool angleAndDepthThroughPoints(double indexAngleDeg, int side, const Vec3d& p1, const Vec3d& p2,
-                                double& mastAngleDeg, double& depth);
+bool angleAndDepthThroughPoints(double indexAngleDeg, int side, const Vec3d& p1, const Vec3d& p2, double& mastAngleDeg,
+                                double& depth);
 
 class CutCalculator {
 public:
@@ -54,23 +54,23 @@ public:
     // Virtual operations, in this order.
     virtual ~CutCalculator() = default;
     virtual double getAngle() const { return -1.0; }
-    virtual void setAngle(double angleDeg) {}
+    virtual void setAngle(double angleDeg) { }
     virtual double getDepth() const { return depth; }
     virtual void setDepth(double value);
     // The frame both calculators share: nothing unless the cut tool is active; the picked
     // meetpoints solved (one: depth, two: angle and depth); currentDesign's pending cuts
     // replaced by `appendPendingPlanes`, previewed; the nearest vertex found.
     virtual void update();
-    virtual void findNearestVertex() {}
+    virtual void findNearestVertex() { }
     // The meetpoint solvers: the depth through one picked point, the angle and depth through
     // two; each writes its solution to the mast panel.
-    virtual void solveThroughOnePoint() {}
-    virtual void solveThroughTwoPoints() {}
+    virtual void solveThroughOnePoint() { }
+    virtual void solveThroughTwoPoints() { }
     // Lap planes: a translucent rectangle in the plane of the current facet, drawn through
     // `LapPlaneDrawingSeam`. fade is the design view's fade value (clamped to at most 1);
     // lapPlaneColour (rgba) tints the symmetric calculator's rectangles (the theme's lap-plane
     // entry). The base draws nothing.
-    virtual void draw(double fade, const float lapPlaneColour[4]) {}
+    virtual void draw(double fade, const float lapPlaneColour[4]) { }
 
     // Side setter for the instructions view and the Pavilion / Crown buttons; one update.
     void setSide(int value);
@@ -80,15 +80,15 @@ public:
     int side = CUT_SIDE_PAVILION;
     double depth = 2.0;
     double nearestDistance = 1e6;
-    Vec3d nearestVertex{0.0, 0.0, 0.0};
-    Vec3d pickedPoints[3]{};
+    Vec3d nearestVertex {0.0, 0.0, 0.0};
+    Vec3d pickedPoints[3] {};
     int pickedCount = 0;
 
 protected:
     // Whether the mast panel lets the calculators preview (no panel yet, or cut mode).
     static bool cutToolActive();
     // The step of `update` that differs: the planes of the tier.
-    virtual void appendPendingPlanes(Design& design) {}
+    virtual void appendPendingPlanes(Design& design) { }
     // Previews `currentDesign`'s pending cuts with the main screen's tier re-cut.
     static void previewPendingCuts(Design& design);
     // The tier the lap planes stand for: side, mast angle, depth and currentDesign's gear.
@@ -99,8 +99,7 @@ protected:
     static void showSolvedDepth(double value);
     static void showSolvedAngle(double angleDeg);
     // Appends the plane of a facet at an index angle; the first plane of a tier is marked.
-    void appendPlane(Design& design, double mastAngleDeg, double indexAngleDeg, double planeDepth,
-                     bool first) const;
+    void appendPlane(Design& design, double mastAngleDeg, double indexAngleDeg, double planeDepth, bool first) const;
 };
 
 // A symmetric tier: `symmetry` facets spread evenly from the start index (`rotation`),
@@ -135,10 +134,10 @@ protected:
     void appendPendingPlanes(Design& design) override;
 
 public:
-    double rotation = 0.0;  // index angle of the start index, degrees
-    int symmetry = 8;       // facets in the tier
-    int mirror = 0;         // mirror offset, teeth
-    double angle = 41.0;    // mast angle, degrees
+    double rotation = 0.0; // index angle of the start index, degrees
+    int symmetry = 8;      // facets in the tier
+    int mirror = 0;        // mirror offset, teeth
+    double angle = 41.0;   // mast angle, degrees
 };
 
 // A tier at an explicit list of index positions.
@@ -167,7 +166,7 @@ protected:
 
 public:
     double angle = 45.0;
-    double depth = 2.0;  // its own depth; hides the base depth
+    double depth = 2.0; // its own depth; hides the base depth
     std::vector<int> indexList;
 };
 

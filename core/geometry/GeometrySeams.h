@@ -33,10 +33,10 @@ public:
 class MastPanelSeam::None final : public MastPanelSeam {
 public:
     int mode() const override { return 0; }
-    void setAngleSliderSilently(double) override {}
-    void setDepthSliderSilently(double) override {}
-    void setCutAngle(double) override {}
-    void setCutDepth(double) override {}
+    void setAngleSliderSilently(double) override { }
+    void setDepthSliderSilently(double) override { }
+    void setCutAngle(double) override { }
+    void setCutDepth(double) override { }
 };
 
 // What the cut calculators and their lap planes read of the index wheel.
@@ -48,10 +48,10 @@ public:
     class None;
     using Default = None;
     virtual ~IndexWheelSeam() = default;
-    virtual int startIndex() const = 0;              // `IndexWheelView::startIndex`, teeth
-    virtual int symmetry() const = 0;                // `IndexWheelView::symmetry`
-    virtual int mirror() const = 0;                  // `IndexWheelView::mirror`, teeth
-    virtual std::vector<int> indexList() const = 0;  // the arbitrary list, teeth
+    virtual int startIndex() const = 0;             // `IndexWheelView::startIndex`, teeth
+    virtual int symmetry() const = 0;               // `IndexWheelView::symmetry`
+    virtual int mirror() const = 0;                 // `IndexWheelView::mirror`, teeth
+    virtual std::vector<int> indexList() const = 0; // the arbitrary list, teeth
 };
 
 class IndexWheelSeam::None final : public IndexWheelSeam {
@@ -96,15 +96,15 @@ public:
 
 class RenderRequestSeam::None final : public RenderRequestSeam {
 public:
-    void requestRender() override {}
+    void requestRender() override { }
 };
 
 // The tier that the lap-plane rectangles stand for.
 struct LapPlaneTier {
-    int32_t side = 0;         // CUT_SIDE_PAVILION 0 or CUT_SIDE_CROWN 1
-    int32_t gear = 96;        // teeth of the index gear; nothing is drawn for a gear below 1
-    double mastAngleDeg = 0;  // 0..90 as the mast reads it
-    double depth = 0;         // model units
+    int32_t side = 0;        // CUT_SIDE_PAVILION 0 or CUT_SIDE_CROWN 1
+    int32_t gear = 96;       // teeth of the index gear; nothing is drawn for a gear below 1
+    double mastAngleDeg = 0; // 0..90 as the mast reads it
+    double depth = 0;        // model units
 };
 
 // The lap planes of the cut calculators: this library cannot draw.
@@ -123,6 +123,6 @@ public:
 
 class LapPlaneDrawingSeam::None final : public LapPlaneDrawingSeam {
 public:
-    void drawSymmetricLapPlanes(const LapPlaneTier&, int32_t, int32_t, float, const float[4]) override {}
-    void drawListedLapPlane(const LapPlaneTier&, int32_t, float) override {}
+    void drawSymmetricLapPlanes(const LapPlaneTier&, int32_t, int32_t, float, const float[4]) override { }
+    void drawListedLapPlane(const LapPlaneTier&, int32_t, float) override { }
 };

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-MeshTriangle makeMeshTriangle(const Vec3d& p0, const Vec3d& p1, const Vec3d& p2, const Vec3d& normal,
-                              float frosting)
+MeshTriangle makeMeshTriangle(const Vec3d& p0, const Vec3d& p1, const Vec3d& p2, const Vec3d& normal, float frosting)
 {
     MeshTriangle tri;
     tri.vertex0 = toVec3f(p0);
@@ -102,7 +101,7 @@ void Design::centreVertically()
                 zMax = std::max(zMax, p.z);
             }
     if (zMin > zMax)
-        return;  // no points: nothing to centre
+        return; // no points: nothing to centre
     const double zc = zMin + (zMax - zMin) / 2;
     for (Tier& tier : tiers) {
         if (!tier.facets.empty()) {

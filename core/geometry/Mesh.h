@@ -9,8 +9,7 @@ constexpr float TABLE_NORMAL_Z = 0.999f;
 
 // One fan triangle of a facet with every derived value filled: plane offset −(n·v0), centroid
 // (sum × 0.33333f), squared radius about the centroid, frosting, table flag; octant mask 0.
-MeshTriangle makeMeshTriangle(const Vec3d& p0, const Vec3d& p1, const Vec3d& p2, const Vec3d& normal,
-                              float frosting);
+MeshTriangle makeMeshTriangle(const Vec3d& p0, const Vec3d& p1, const Vec3d& p2, const Vec3d& normal, float frosting);
 
 // Appends the fan (p0, pk, pk+1) of a facet; nothing below three points.
 void appendFacetTriangles(const Facet& facet, std::vector<MeshTriangle>& out);

@@ -139,8 +139,7 @@ bool isSliverFacet(const Facet& facet)
     return area < SLIVER_AREA;
 }
 
-void cutStoneByPlane(Design& stone, const Vec3d& planeNormal, double d, Facet& sectionFacet,
-                     const Tier* skipMatching)
+void cutStoneByPlane(Design& stone, const Vec3d& planeNormal, double d, Facet& sectionFacet, const Tier* skipMatching)
 {
     // Removing a facet or a tier does not disturb the ones still to visit, so the walk goes on
     // from the same place rather than starting over: clipping is idempotent for facets already

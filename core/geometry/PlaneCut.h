@@ -36,5 +36,4 @@ bool isSliverFacet(const Facet& facet);
 // tier equal to `skipMatching` by Tier::matches, when given), collecting the section points into
 // sectionFacet. A clipped facet that became a sliver is removed unless its tier is a guide tier;
 // a tier left without facets is removed.
-void cutStoneByPlane(Design& stone, const Vec3d& planeNormal, double d, Facet& sectionFacet,
-                     const Tier* skipMatching);
+void cutStoneByPlane(Design& stone, const Vec3d& planeNormal, double d, Facet& sectionFacet, const Tier* skipMatching);

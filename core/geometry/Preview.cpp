@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/geometry/GeometrySeams.h"
 #include "core/geometry/Mesh.h"
 #include "core/geometry/PlaneCut.h"
-#include "core/geometry/GeometrySeams.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/GeometryPrimitives.h"
@@ -42,7 +42,7 @@ void applyPendingCut(Design& s, const CutPlane& cut)
     section.frosting = 0;
     section.mark = (cut.flags & CUT_MARK_NEW) ? FACET_MARK_NEW : FACET_MARK_NONE;
 
-    const Vec3d planeNormal{cut.a, cut.b, cut.c};
+    const Vec3d planeNormal {cut.a, cut.b, cut.c};
     cutStoneByPlane(s, planeNormal, cut.d, section, nullptr);
     for (size_t i = 0; i < s.newFacets.size();) {
         clipPolygonByPlane(s.newFacets[i], planeNormal, cut.d, section);
@@ -245,8 +245,7 @@ void moveRecutTier(Design& s, const Design& backup, int edited)
 
 } // namespace
 
-void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const DesignEditContext* edit,
-                                 CommitMatch match)
+void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const DesignEditContext* edit, CommitMatch match)
 {
     if (!scratch || scratch->newFacets.empty())
         return;
@@ -255,7 +254,7 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
 
     thinNewFacets(s.newFacets);
     if (s.newFacets.empty())
-        return;  // nothing to cut: the design stays as it is
+        return; // nothing to cut: the design stays as it is
 
     double angle = 0, index = 0;
     normalToAngles(s.newFacets[0].normal, angle, index);
@@ -263,8 +262,7 @@ void Design::commitPreviewFacets(bool normalise, bool buildMeshArrays, const Des
     const double planeDepth = newFacetDepth(pendingCuts, s.newFacets[0]);
 
     const Tier* editedTier = editedBackupTier(edit);
-    const int receiver =
-        findReceivingTier(s, angle, match == CommitMatch::NEAR_TIER ? pointDepth : planeDepth, match);
+    const int receiver = findReceivingTier(s, angle, match == CommitMatch::NEAR_TIER ? pointDepth : planeDepth, match);
     if (receiver >= 0) {
         Tier& tier = s.tiers[size_t(receiver)];
         for (const Facet& nf : s.newFacets)

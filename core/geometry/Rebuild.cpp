@@ -47,7 +47,7 @@ void cutFacetIntoScratch(Design& scratch, const Tier& designTier, const Vec3d& n
     removeSectionDuplicates(section.points);
     orderPolygonAroundNormal(section.points, normal);
     if (section.points.size() <= 2)
-        return;  // the plane missed the stone
+        return; // the plane missed the stone
     Tier& receiver = scratch.addFacetToTier(section, designTier.angle, depth);
     receiver.id = designTier.id;
     receiver.guide = designTier.guide;
@@ -174,7 +174,7 @@ void Design::rebuildFromFacets(bool snapToGear)
             Vec3d normal = facet.normal;
             double index = facet.indexAngle;
             double depth = facet.points.empty() ? tier.depth : std::fabs(dot(normal, facet.points[0]));
-            if (snapToGear && gear > 0) {  // a design always has a gear; guard a damaged one
+            if (snapToGear && gear > 0) { // a design always has a gear; guard a damaged one
                 index = std::trunc(index / step + 0.5) * step;
                 anglesToNormal(tier.angle, index, normal);
                 depth = tier.depth;
@@ -206,7 +206,7 @@ public:
         size_t capacity = 16;
         while (capacity < points.size() * 4)
             capacity *= 2;
-        slots_.assign(capacity, Slot{});
+        slots_.assign(capacity, Slot {});
         for (size_t i = 0; i < points.size(); ++i) {
             cells_[i] = cellOf(*points[i]);
             link(i, slotFor(cells_[i]));
@@ -220,12 +220,12 @@ public:
     {
         out.clear();
         const double reach = WELD_RADIUS * 1.01;
-        const Cell lo = cellOf(q - Vec3d{reach, reach, reach});
-        const Cell hi = cellOf(q + Vec3d{reach, reach, reach});
+        const Cell lo = cellOf(q - Vec3d {reach, reach, reach});
+        const Cell hi = cellOf(q + Vec3d {reach, reach, reach});
         for (int64_t x = lo.x; x <= hi.x; ++x)
             for (int64_t y = lo.y; y <= hi.y; ++y)
                 for (int64_t z = lo.z; z <= hi.z; ++z) {
-                    const size_t slot = findSlot(Cell{x, y, z});
+                    const size_t slot = findSlot(Cell {x, y, z});
                     if (slot == NONE)
                         continue;
                     for (size_t i = slots_[slot].head; i != NONE; i = next_[i])
@@ -256,7 +256,7 @@ private:
     };
     struct Slot {
         Cell cell;
-        size_t head = NONE;  // first vertex of the cell's list
+        size_t head = NONE; // first vertex of the cell's list
         bool used = false;
     };
 
@@ -297,7 +297,7 @@ private:
     {
         std::vector<Slot> old;
         old.swap(slots_);
-        slots_.assign(old.size() * 2, Slot{});
+        slots_.assign(old.size() * 2, Slot {});
         for (const Slot& o : old) {
             if (!o.used)
                 continue;
@@ -346,7 +346,7 @@ void Design::weldVertices()
         grid.near(*qp, group);
         if (group.size() < 2)
             continue;
-        std::sort(group.begin(), group.end());  // the mean sums in vertex order
+        std::sort(group.begin(), group.end()); // the mean sums in vertex order
         Vec3d sum;
         for (size_t i : group)
             sum += *all[i];
@@ -394,7 +394,7 @@ bool normalFromPolygon(const std::vector<Vec3d>& pts, Vec3d& normal)
         const Vec3d e2 = pts[i] - p0;
         Vec3d n = cross(e2, e1);
         if (lengthSquared(n) <= COLLINEAR_SINE_SQ * lengthSquared(e1) * lengthSquared(e2))
-            continue;  // on the line through p0 and p1: look further
+            continue; // on the line through p0 and p1: look further
         normalizeVector(n);
         // The origin lies inside the stone, so the outward normal points away from it.
         if (dot(n, p0) < 0)

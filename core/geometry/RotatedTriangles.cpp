@@ -24,10 +24,10 @@ uint32_t octantMask(const MeshTriangle& tri)
 {
     uint32_t mask = 0;
     for (uint32_t k = 0; k < 8; ++k) {
-        const Vec3f lo{(k & 4) ? -2.0f : 0.0f, (k & 2) ? -2.0f : 0.0f, (k & 1) ? -2.0f : 0.0f};
-        const Vec3f hi{(k & 4) ? 0.0f : 2.0f, (k & 2) ? 0.0f : 2.0f, (k & 1) ? 0.0f : 2.0f};
-        if (segmentBoxOverlap(tri.vertex0, tri.vertex1, lo, hi) || segmentBoxOverlap(tri.vertex1, tri.vertex2, lo, hi) ||
-            segmentBoxOverlap(tri.vertex0, tri.vertex2, lo, hi))
+        const Vec3f lo {(k & 4) ? -2.0f : 0.0f, (k & 2) ? -2.0f : 0.0f, (k & 1) ? -2.0f : 0.0f};
+        const Vec3f hi {(k & 4) ? 0.0f : 2.0f, (k & 2) ? 0.0f : 2.0f, (k & 1) ? 0.0f : 2.0f};
+        if (segmentBoxOverlap(tri.vertex0, tri.vertex1, lo, hi) ||
+            segmentBoxOverlap(tri.vertex1, tri.vertex2, lo, hi) || segmentBoxOverlap(tri.vertex0, tri.vertex2, lo, hi))
             mask |= 1u << k;
     }
     return mask;
@@ -54,7 +54,7 @@ void Design::rotatedTriangles(float a, float b, std::vector<MeshTriangle>& out)
 {
     MutexGuard guard(lock);
     out.clear();
-    const Rotation r{std::sin(a), std::cos(a), std::sin(b), std::cos(b)};
+    const Rotation r {std::sin(a), std::cos(a), std::sin(b), std::cos(b)};
     out.reserve(mesh.size() + (isScratch ? previewTriangles.size() : 0));
     appendRotated(mesh, r, out);
     if (isScratch)

@@ -24,17 +24,18 @@ constexpr double kCrownSideBelow = 89.99;
 
 bool inGirdleBand(double tierAngleDeg) { return tierAngleDeg > 89.99 && tierAngleDeg < 90.01; }
 
-void sortFacets(Design& design) {
-    for (Tier& tier : design.tiers) sortFacetsByIndex(tier.facets);
+void sortFacets(Design& design)
+{
+    for (Tier& tier : design.tiers)
+        sortFacetsByIndex(tier.facets);
 }
 
 // Asks the render panel, when there is one, to render the changed preview.
-void requestDesignRender() {
-    seam<RenderRequestSeam>().requestRender();
-}
+void requestDesignRender() { seam<RenderRequestSeam>().requestRender(); }
 
 // Turns (x, y) by angleRad about the z axis, counterclockwise seen from +z.
-void turnAboutZ(Vec3d& v, double cosE, double sinE) {
+void turnAboutZ(Vec3d& v, double cosE, double sinE)
+{
     double x = v.x * cosE - v.y * sinE;
     double y = v.y * cosE + v.x * sinE;
     v.x = x;
@@ -42,17 +43,19 @@ void turnAboutZ(Vec3d& v, double cosE, double sinE) {
 }
 
 // The scratch shows the design unchanged (and can be drawn).
-void refreshScratch(Design& design) {
+void refreshScratch(Design& design)
+{
     Design& scratch = design.getScratch();
     scratch.copyFrom(design);
     scratch.buildMesh();
 }
 
-}  // namespace
+} // namespace
 
 // ---- Preconditions and the preview protocol -------------------------------------------------
 
-bool pointSetContains(const Vec3d& p, const std::vector<Vec3d>& set) {
+bool pointSetContains(const Vec3d& p, const std::vector<Vec3d>& set)
+{
     for (const Vec3d& q : set) {
         if (std::fabs(p.x - q.x) < 0.001 && std::fabs(p.y - q.y) < 0.001 && std::fabs(p.z - q.z) < 0.001)
             return true;
@@ -60,17 +63,20 @@ bool pointSetContains(const Vec3d& p, const std::vector<Vec3d>& set) {
     return false;
 }
 
-bool Design::hasContinuousGirdle() {
+bool Design::hasContinuousGirdle()
+{
     getScratch();
     collectCrownPavilionPoints(crownPoints, pavilionPoints);
     for (const Vec3d& c : crownPoints) {
         for (const Vec3d& p : pavilionPoints)
-            if (c == p) return false;
+            if (c == p)
+                return false;
     }
     return true;
 }
 
-bool Design::prepareTangentScale() {
+bool Design::prepareTangentScale()
+{
     getScratch();
     pavilionRatio = 1.0;
     crownRatio = 1.0;
@@ -80,7 +86,8 @@ bool Design::prepareTangentScale() {
     bool haveShared = false;
     double sharedZ = 0.0;
     for (const Vec3d& c : crownPoints) {
-        if (std::find(pavilionPoints.begin(), pavilionPoints.end(), c) == pavilionPoints.end()) continue;
+        if (std::find(pavilionPoints.begin(), pavilionPoints.end(), c) == pavilionPoints.end())
+            continue;
         if (!haveShared) {
             haveShared = true;
             sharedZ = c.z;
@@ -89,18 +96,22 @@ bool Design::prepareTangentScale() {
         }
     }
     crownBaseZ = 100.0;
-    for (const Vec3d& c : crownPoints) crownBaseZ = std::min(crownBaseZ, c.z);
+    for (const Vec3d& c : crownPoints)
+        crownBaseZ = std::min(crownBaseZ, c.z);
     pavilionTopZ = -100.0;
-    for (const Vec3d& p : pavilionPoints) pavilionTopZ = std::max(pavilionTopZ, p.z);
+    for (const Vec3d& p : pavilionPoints)
+        pavilionTopZ = std::max(pavilionTopZ, p.z);
     return true;
 }
 
-void Design::beginPreview() {
+void Design::beginPreview()
+{
     MutexGuard guard(lock);
     refreshScratch(*this);
 }
 
-void Design::applyPreview() {
+void Design::applyPreview()
+{
     DesignAndScratchGuard guard(*this);
     Design& preview = guard.scratch();
     preview.normaliseAndMeasure();
@@ -112,7 +123,8 @@ void Design::applyPreview() {
 
 // Moves every crown vertex up by the change of girdle height, so that girdle/W becomes ratio.
 // Uses the crown points collected by hasContinuousGirdle. The caller asks for the render.
-void Design::previewGirdleThickness(double ratio) {
+void Design::previewGirdleThickness(double ratio)
+{
     DesignAndScratchGuard guard(*this);
     Design& preview = getScratch();
     preview.copyFrom(*this);
@@ -122,7 +134,8 @@ void Design::previewGirdleThickness(double ratio) {
         bool moved = false;
         for (Facet& facet : tier.facets) {
             for (Vec3d& p : facet.points) {
-                if (!pointSetContains(p, crownPoints)) continue;
+                if (!pointSetContains(p, crownPoints))
+                    continue;
                 p.z += delta;
                 moved = true;
             }
@@ -141,7 +154,8 @@ void Design::previewGirdleThickness(double ratio) {
 // Scales the pavilion depth below its top by pavilionScale and the crown height above its base
 // by crownScale; the girdle band stays. Needs prepareTangentScale first. Ratios that are not
 // positive would fold the stone flat and leave the scratch equal to the design.
-void Design::previewTangentRatios(double pavilionScale, double crownScale) {
+void Design::previewTangentRatios(double pavilionScale, double crownScale)
+{
     DesignAndScratchGuard guard(*this);
     Design& preview = getScratch();
     preview.copyFrom(*this);
@@ -168,7 +182,8 @@ void Design::previewTangentRatios(double pavilionScale, double crownScale) {
     // Step 2: the planes. P is the point of the first facet's plane nearest the origin; it
     // moves like a vertex of its side, and the normals' z shrinks by the same scale.
     for (Tier& tier : preview.tiers) {
-        if (tier.facets.empty()) continue;
+        if (tier.facets.empty())
+            continue;
         const bool pavilionSide = tier.angle >= kCrownSideBelow;
         const double scale = pavilionSide ? pavilionScale : crownScale;
         Vec3d point = tier.facets.front().normal * tier.depth;
@@ -196,7 +211,8 @@ void Design::previewTangentRatios(double pavilionScale, double crownScale) {
 
 // ---- Rotation of crown against pavilion -----------------------------------------------------
 
-void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
+void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth)
+{
     const double tooth = 360.0 / safeGearTeeth(gear);
     for (Tier& tier : tiers) {
         const bool crown = tier.angle < kCrownSideBelow;
@@ -205,18 +221,23 @@ void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
         for (Facet& facet : tier.facets) {
             // The pavilion's index numbers run the other way round the stone.
             facet.indexAngle += crown ? e : -e;
-            if (facet.indexAngle >= 360.0) facet.indexAngle -= 360.0;
-            else if (facet.indexAngle < 0.0) facet.indexAngle += 360.0;
+            if (facet.indexAngle >= 360.0)
+                facet.indexAngle -= 360.0;
+            else if (facet.indexAngle < 0.0)
+                facet.indexAngle += 360.0;
             turnAboutZ(facet.normal, cosE, sinE);
-            for (Vec3d& p : facet.points) turnAboutZ(p, cosE, sinE);
+            for (Vec3d& p : facet.points)
+                turnAboutZ(p, cosE, sinE);
         }
     }
 }
 
-void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
+void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth)
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     DesignAndScratchGuard guard(*design);
     Design& preview = design->getScratch();
     preview.copyFrom(*design);
@@ -230,10 +251,12 @@ void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth) {
     requestDesignRender();
 }
 
-void applyRotateCrownPavilion() {
+void applyRotateCrownPavilion()
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     MutexGuard guard(design->lock);
     design->copyFrom(design->getScratch());
     design->normaliseAndMeasure();
@@ -241,10 +264,12 @@ void applyRotateCrownPavilion() {
 
 // ---- Stretch --------------------------------------------------------------------------------
 
-void previewStretch(double factor, bool snapToGear) {
+void previewStretch(double factor, bool snapToGear)
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     DesignAndScratchGuard guard(*design);
     Design& preview = design->getScratch();
     preview.copyFrom(*design);
@@ -256,31 +281,38 @@ void previewStretch(double factor, bool snapToGear) {
     for (Tier& tier : preview.tiers) {
         for (Facet& facet : tier.facets) {
             for (Vec3d& p : facet.points) {
-                if (factor > 1.0) p.x *= factor;
-                else p.y /= factor;
+                if (factor > 1.0)
+                    p.x *= factor;
+                else
+                    p.y /= factor;
             }
         }
     }
     preview.recomputeNormals();
     preview.rebuildFromFacets(false);
     preview.recomputeNormals();
-    if (snapToGear) preview.rebuildFromFacets(true);
+    if (snapToGear)
+        preview.rebuildFromFacets(true);
     requestDesignRender();
 }
 
-void applyStretch() {
+void applyStretch()
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     MutexGuard guard(design->lock);
     design->copyFrom(design->getScratch());
     design->buildMesh();
 }
 
-void cancelStretch() {
+void cancelStretch()
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     MutexGuard guard(design->lock);
     refreshScratch(*design);
 }
@@ -291,21 +323,25 @@ namespace {
 
 // Moves one coordinate of every point away from 0 by distance; a point on the split plane
 // follows its facet's normal when that leans clearly to one side.
-void splitApart(Design& design, double distance, bool alongX) {
+void splitApart(Design& design, double distance, bool alongX)
+{
     for (Tier& tier : design.tiers) {
         for (Facet& facet : tier.facets) {
             const double normalPart = alongX ? facet.normal.x : facet.normal.y;
             for (Vec3d& p : facet.points) {
                 double& c = alongX ? p.x : p.y;
-                if (std::fabs(c) >= 0.001) c += c >= 0.0 ? distance : -distance;
-                else if (std::fabs(normalPart) >= 0.001) c += normalPart > 0.0 ? distance : -distance;
+                if (std::fabs(c) >= 0.001)
+                    c += c >= 0.0 ? distance : -distance;
+                else if (std::fabs(normalPart) >= 0.001)
+                    c += normalPart > 0.0 ? distance : -distance;
             }
         }
     }
 }
 
-CutPlane trimPlane(double a, double b, double d) {
-    CutPlane plane{};
+CutPlane trimPlane(double a, double b, double d)
+{
+    CutPlane plane {};
     plane.a = a;
     plane.b = b;
     plane.c = 0.0;
@@ -314,12 +350,14 @@ CutPlane trimPlane(double a, double b, double d) {
     return plane;
 }
 
-}  // namespace
+} // namespace
 
-void previewElongate(double distance) {
+void previewElongate(double distance)
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     DesignAndScratchGuard guard(*design);
     Design& preview = design->getScratch();
     preview.copyFrom(*design);
@@ -366,20 +404,24 @@ void previewElongate(double distance) {
     requestDesignRender();
 }
 
-void applyElongate() {
+void applyElongate()
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     MutexGuard guard(design->lock);
     design->copyFrom(design->getScratch());
     design->buildMesh();
     design->previewCuts(true, true);
 }
 
-void cancelElongate() {
+void cancelElongate()
+{
     ASSERT_UI_THREAD();
     Design* design = currentDesign;
-    if (design == nullptr) return;
+    if (design == nullptr)
+        return;
     MutexGuard guard(design->lock);
     refreshScratch(*design);
 }
@@ -390,14 +432,17 @@ void cancelElongate() {
 // every index angle is read again from its mirrored normal (a crown facet at index i becomes a
 // pavilion facet at 360 - i). Girdle facets keep theirs: they stay on the pavilion side. The
 // caller holds the design's lock.
-void Design::flipUpsideDown() {
+void Design::flipUpsideDown()
+{
     for (Tier& tier : tiers) {
         const bool girdle = inGirdleBand(tier.angle);
         tier.angle = 180.0 - tier.angle;
-        if (!tier.facets.empty()) tier.depth *= lengthSquared(tier.facets.front().normal);
+        if (!tier.facets.empty())
+            tier.depth *= lengthSquared(tier.facets.front().normal);
         for (Facet& facet : tier.facets) {
             facet.normal.z = -facet.normal.z;
-            for (Vec3d& p : facet.points) p.z = -p.z;
+            for (Vec3d& p : facet.points)
+                p.z = -p.z;
             if (!girdle) {
                 double tierAngle = 0.0;
                 normalToAngles(facet.normal, tierAngle, facet.indexAngle);
@@ -414,14 +459,17 @@ void Design::flipUpsideDown() {
 
 // The stone mirrored left to right (x negated), which reverses the index order. The caller
 // holds the design's lock and refreshes the cut preview afterwards.
-void Design::reverseIndexOrder() {
+void Design::reverseIndexOrder()
+{
     for (Tier& tier : tiers) {
         for (Facet& facet : tier.facets) {
             facet.indexAngle = 360.0 - facet.indexAngle;
-            for (Vec3d& p : facet.points) p.x = -p.x;
+            for (Vec3d& p : facet.points)
+                p.x = -p.x;
             // Mirroring turns the winding round; keep the polygon ordered around its normal
             // with the first point first.
-            if (facet.points.size() > 2) std::reverse(facet.points.begin() + 1, facet.points.end());
+            if (facet.points.size() > 2)
+                std::reverse(facet.points.begin() + 1, facet.points.end());
         }
     }
     sortFacets(*this);

@@ -26,7 +26,7 @@ double normalToAngles(const Vec3d& n, double& tierAngleDeg, double& indexAngleDe
     if (r > 0)
         index = std::atan2(-n.x / r, -n.y / r) * RAD_TO_DEG;
     else
-        index = 0;  // straight up or down: no index, whatever the sign of zero
+        index = 0; // straight up or down: no index, whatever the sign of zero
     while (index < 0)
         index += 360;
 

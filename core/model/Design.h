@@ -20,8 +20,8 @@
 
 enum FacetMark : int32_t {
     FACET_MARK_NONE = 0,
-    FACET_MARK_NEW = 1,       // the facet at the cut calculator's current index in a preview
-    FACET_MARK_SELECTED = 2,  // the facet selected in the design view
+    FACET_MARK_NEW = 1,      // the facet at the cut calculator's current index in a preview
+    FACET_MARK_SELECTED = 2, // the facet selected in the design view
 };
 
 // Bit 0 of CutPlane::flags: the new facet gets FACET_MARK_NEW.
@@ -29,23 +29,23 @@ constexpr uint8_t CUT_MARK_NEW = 1;
 
 // One flat face of the stone.
 struct Facet {
-    Vec3d normal;                // unit outward normal
-    std::vector<Vec3d> points;   // polygon ordered around the normal; may be empty (guide tiers)
-    double indexAngle = 0;       // degrees, normally in [0, 360)
-    float frosting = 0;          // 0 polished .. 1; 0 or less means not frosted
+    Vec3d normal;              // unit outward normal
+    std::vector<Vec3d> points; // polygon ordered around the normal; may be empty (guide tiers)
+    double indexAngle = 0;     // degrees, normally in [0, 360)
+    float frosting = 0;        // 0 polished .. 1; 0 or less means not frosted
     int32_t mark = FACET_MARK_NONE;
 };
 
 // One ring of facets cut at one angle.
 struct Tier {
-    int32_t id = 0;          // 1-based place in the list; -1 while a rebuild makes it
-    uint8_t visible = 1;     // hidden tiers are neither cut, meshed nor drawn
-    uint8_t guide = 0;       // preform tier: keeps its facets even when a cut removes all points
-    double angle = 0;        // from +z: 0 table, < 89.99 crown, 90 girdle, > 90 pavilion, 180 flat bottom
-    double depth = 0;        // distance of the tier's planes from the origin (n·p = d)
-    char name[32] = {};      // at most 31 characters
-    char instructions[256] = {};  // the cutter's note, at most 255 characters
-    std::vector<Facet> facets;    // sorted by compareFacetsByIndex
+    int32_t id = 0;              // 1-based place in the list; -1 while a rebuild makes it
+    uint8_t visible = 1;         // hidden tiers are neither cut, meshed nor drawn
+    uint8_t guide = 0;           // preform tier: keeps its facets even when a cut removes all points
+    double angle = 0;            // from +z: 0 table, < 89.99 crown, 90 girdle, > 90 pavilion, 180 flat bottom
+    double depth = 0;            // distance of the tier's planes from the origin (n·p = d)
+    char name[32] = {};          // at most 31 characters
+    char instructions[256] = {}; // the cutter's note, at most 255 characters
+    std::vector<Facet> facets;   // sorted by compareFacetsByIndex
 
     Tier() = default;
     Tier(const Tier& other);
@@ -62,21 +62,21 @@ struct Tier {
 
 // A cut waiting to be previewed: a·x + b·y + c·z + d ≥ 0 stays in the stone.
 struct CutPlane {
-    double a = 0, b = 0, c = 0;  // the new facet's outward normal, negated
-    double d = 0;                // the new facet's depth
-    uint8_t flags = 0;           // CUT_MARK_NEW
+    double a = 0, b = 0, c = 0; // the new facet's outward normal, negated
+    double d = 0;               // the new facet's depth
+    uint8_t flags = 0;          // CUT_MARK_NEW
 };
 
 // One 32-bit triangle of the mesh.
 struct MeshTriangle {
-    Vec3f vertex0, vertex1, vertex2;  // facet fan order: first point, point k, point k + 1
-    Vec3f normal;                     // the facet's unit normal
-    Vec3f centroid;                   // vertex sum × 0.33333f
-    float planeOffset = 0;            // −(normal · vertex0)
-    float radiusSquared = 0;          // largest squared vertex distance from the centroid
+    Vec3f vertex0, vertex1, vertex2; // facet fan order: first point, point k, point k + 1
+    Vec3f normal;                    // the facet's unit normal
+    Vec3f centroid;                  // vertex sum × 0.33333f
+    float planeOffset = 0;           // −(normal · vertex0)
+    float radiusSquared = 0;         // largest squared vertex distance from the centroid
     float frosting = 0;
-    uint32_t octantMask = 0;          // rotated copies only: octant boxes of [−2, 2]³ an edge overlaps
-    uint8_t tableFlag = 0;            // normal.z > 0.999f
+    uint32_t octantMask = 0; // rotated copies only: octant boxes of [−2, 2]³ an edge overlaps
+    uint8_t tableFlag = 0;   // normal.z > 0.999f
 };
 
 // The design's texts and ranges; copied and cleared as one block.
@@ -89,7 +89,7 @@ struct DesignInfo {
     char header3[257];
     float riMin;
     float riMax;
-    int32_t sizeMin;   // millimetres
+    int32_t sizeMin; // millimetres
     int32_t sizeMax;
     char footer1[257];
     char footer2[257];
@@ -104,7 +104,7 @@ struct DesignInfo {
 struct DesignRenderInfo {
     float refractiveIndex = 1.54f;
     float dispersion = 0;
-    float clarity = 100;  // percent
+    float clarity = 100; // percent
     float density = 1;
     char lightingModel[64] = "Random";
     char material[128] = {};
@@ -130,11 +130,11 @@ struct DesignMetrics {
 // An OpenGL client-array set for preview triangles, allocated once for its capacity; filling
 // stops at capacity − 1 triangles so a live preview never allocates.
 struct PreviewBuffer {
-    std::unique_ptr<float[]> vertices;   // 9 floats per triangle
-    std::unique_ptr<float[]> normals;    // 9 per triangle, the face normal three times
-    std::unique_ptr<float[]> texCoords;  // 6 per triangle
-    int32_t capacity = 0;                // triangles
-    int32_t count = 0;                   // triangles filled
+    std::unique_ptr<float[]> vertices;  // 9 floats per triangle
+    std::unique_ptr<float[]> normals;   // 9 per triangle, the face normal three times
+    std::unique_ptr<float[]> texCoords; // 6 per triangle
+    int32_t capacity = 0;               // triangles
+    int32_t count = 0;                  // triangles filled
 
     void allocate(int32_t triangles);
 };
@@ -156,40 +156,40 @@ struct DesignEditContext;
 enum class CommitMatch { NEAR_TIER, SAME_PLANE };
 
 struct Design {
-    std::vector<Tier> tiers;             // cutting order (after naming: pavilion side first)
-    std::vector<CutPlane> pendingCuts;   // applied by previewCuts
-    float maxSquaredRadius = 0;          // largest squared mesh-vertex distance from the origin
-    int32_t gear = 96;                   // teeth of the index gear
+    std::vector<Tier> tiers;           // cutting order (after naming: pavilion side first)
+    std::vector<CutPlane> pendingCuts; // applied by previewCuts
+    float maxSquaredRadius = 0;        // largest squared mesh-vertex distance from the origin
+    int32_t gear = 96;                 // teeth of the index gear
     DesignInfo info;
-    int32_t base = 0;                    // index settings a file carries: start index,
-    int32_t symmetry = 8;                //   symmetry
-    int32_t mirror = 0;                  //   and mirror offset in teeth
-    uint8_t mirrorSymmetric = 0;         // a GemCad file says the design has mirror-image symmetry
+    int32_t base = 0;            // index settings a file carries: start index,
+    int32_t symmetry = 8;        //   symmetry
+    int32_t mirror = 0;          //   and mirror offset in teeth
+    uint8_t mirrorSymmetric = 0; // a GemCad file says the design has mirror-image symmetry
     DesignRenderInfo renderInfo;
-    std::vector<MeshTriangle> mesh;              // triangles of the visible tiers
-    std::vector<MeshTriangle> previewTriangles;  // the preview's new facets (on a scratch)
-    std::vector<Facet> newFacets;                // facets made by a preview, not yet in a tier
-    double pavilionRatio = 1;                    // tangent-ratio state
+    std::vector<MeshTriangle> mesh;             // triangles of the visible tiers
+    std::vector<MeshTriangle> previewTriangles; // the preview's new facets (on a scratch)
+    std::vector<Facet> newFacets;               // facets made by a preview, not yet in a tier
+    double pavilionRatio = 1;                   // tangent-ratio state
     double pavilionTopZ = 0;
     double crownRatio = 1;
     double crownBaseZ = 0;
-    std::vector<Vec3d> crownPoints;              // distinct crown vertices
-    std::vector<Vec3d> pavilionPoints;           // distinct pavilion vertices
-    std::unique_ptr<float[]> meshVertices;       // 9 floats per mesh triangle; null until buildMesh
-    std::unique_ptr<float[]> meshNormals;        // 9 per triangle
-    std::unique_ptr<float[]> meshTexCoords;      // 6 per triangle
-    std::unique_ptr<float[]> outlineScratch;     // OUTLINE_SCRATCH_POINTS × 3 floats, zeroed
-    PreviewBuffer markedPreviewBuffer;           // new facets marked FACET_MARK_NEW
-    PreviewBuffer previewBuffer;                 // the other new facets
+    std::vector<Vec3d> crownPoints;          // distinct crown vertices
+    std::vector<Vec3d> pavilionPoints;       // distinct pavilion vertices
+    std::unique_ptr<float[]> meshVertices;   // 9 floats per mesh triangle; null until buildMesh
+    std::unique_ptr<float[]> meshNormals;    // 9 per triangle
+    std::unique_ptr<float[]> meshTexCoords;  // 6 per triangle
+    std::unique_ptr<float[]> outlineScratch; // OUTLINE_SCRATCH_POINTS × 3 floats, zeroed
+    PreviewBuffer markedPreviewBuffer;       // new facets marked FACET_MARK_NEW
+    PreviewBuffer previewBuffer;             // the other new facets
     DesignMetrics metrics;
     int32_t mirrorSymmetryCount = 0;
     int32_t rotationSymmetryCount = 0;
     int32_t girdleSymmetryCount = 0;
-    std::unique_ptr<Design> scratch;             // made on first use
+    std::unique_ptr<Design> scratch; // made on first use
     Mutex lock;
-    uint8_t loaded = 0;                          // set when a reader or a blank reset has finished
-    uint8_t isScratch = 0;                       // computeMetrics then also counts the new facets
-    char name[256] = {};                         // the file title of its path
+    uint8_t loaded = 0;    // set when a reader or a blank reset has finished
+    uint8_t isScratch = 0; // computeMetrics then also counts the new facets
+    char name[256] = {};   // the file title of its path
 
     explicit Design(bool isScratch = false);
     // A fresh design (not a scratch) filled by copyFrom.
@@ -338,8 +338,10 @@ void appendTier(std::vector<Tier>& tiers, const Tier& tier);
 // exception as much as by a return.
 class DesignAndScratchGuard {
 public:
-    explicit DesignAndScratchGuard(Design& design) : design_(design), designGuard_(design.lock),
-        scratch_(design.getScratch()), scratchGuard_(scratch_.lock) {}
+    explicit DesignAndScratchGuard(Design& design)
+        : design_(design), designGuard_(design.lock), scratch_(design.getScratch()), scratchGuard_(scratch_.lock)
+    {
+    }
     DesignAndScratchGuard(const DesignAndScratchGuard&) = delete;
     DesignAndScratchGuard& operator=(const DesignAndScratchGuard&) = delete;
 

@@ -30,7 +30,7 @@ bool rayTriangleIntersect(const Vec3f& origin, const Vec3f& direction, const Vec
         if (u > 0 || u < det || v > 0 || u + v < det)
             return false;
     } else {
-        return false;  // parallel to the triangle's plane
+        return false; // parallel to the triangle's plane
     }
     t = dot(q, e2) / det;
     return true;
@@ -44,14 +44,20 @@ bool segmentBoxOverlap(const Vec3f& p, const Vec3f& q, const Vec3f& boxMin, cons
     const Vec3f e = (boxMax - boxMin) * 0.5f;
     const Vec3f d = m - k;
 
-    if (std::fabs(d.x) > std::fabs(h.x) + e.x) return false;
-    if (std::fabs(d.y) > std::fabs(h.y) + e.y) return false;
-    if (std::fabs(d.z) > std::fabs(h.z) + e.z) return false;
+    if (std::fabs(d.x) > std::fabs(h.x) + e.x)
+        return false;
+    if (std::fabs(d.y) > std::fabs(h.y) + e.y)
+        return false;
+    if (std::fabs(d.z) > std::fabs(h.z) + e.z)
+        return false;
 
     const float eps = 1e-8f;
-    if (std::fabs(d.y * h.z - d.z * h.y) > e.y * std::fabs(h.z) + e.z * std::fabs(h.y) + eps) return false;
-    if (std::fabs(d.x * h.z - d.z * h.x) > e.x * std::fabs(h.z) + e.z * std::fabs(h.x) + eps) return false;
-    if (std::fabs(d.x * h.y - d.y * h.x) > e.x * std::fabs(h.y) + e.y * std::fabs(h.x) + eps) return false;
+    if (std::fabs(d.y * h.z - d.z * h.y) > e.y * std::fabs(h.z) + e.z * std::fabs(h.y) + eps)
+        return false;
+    if (std::fabs(d.x * h.z - d.z * h.x) > e.x * std::fabs(h.z) + e.z * std::fabs(h.x) + eps)
+        return false;
+    if (std::fabs(d.x * h.y - d.y * h.x) > e.x * std::fabs(h.y) + e.y * std::fabs(h.x) + eps)
+        return false;
     return true;
 }
 
@@ -60,8 +66,7 @@ namespace {
 // One point to order: the direction from the mean in the first point's frame (x along the first
 // point's direction, y a quarter turn on, clockwise seen from the normal's side), the key it is
 // ordered by and its place in the input.
-template <typename T>
-struct Angled {
+template <typename T> struct Angled {
     T y, x;
     T key;
     size_t at;
@@ -70,8 +75,7 @@ struct Angled {
 // The order the angles atan2(y, x) give, counted in degrees from 0 to 360: the remaining point of
 // the smallest angle comes next, the earliest one on a tie. A selection rather than a sort, so
 // that the order stays defined even for angles that are not numbers.
-template <typename T>
-void orderByAngle(std::vector<Angled<T>>& list)
+template <typename T> void orderByAngle(std::vector<Angled<T>>& list)
 {
     const T degrees = T(180.0 / 3.14159265358979323846);
     thread_local std::vector<Angled<T>> remaining;
@@ -113,8 +117,7 @@ bool orderByKey(std::vector<Angled<double>>& list)
         if (!(a.key > KEY_GAP && a.key < 4 - KEY_GAP))
             return false;
     }
-    std::sort(list.begin(), list.end(),
-              [](const Angled<double>& a, const Angled<double>& b) { return a.key < b.key; });
+    std::sort(list.begin(), list.end(), [](const Angled<double>& a, const Angled<double>& b) { return a.key < b.key; });
     for (size_t i = 1; i < list.size(); ++i) {
         if (!(list[i].key - list[i - 1].key > KEY_GAP)) {
             std::sort(list.begin(), list.end(),
@@ -128,8 +131,7 @@ bool orderByKey(std::vector<Angled<double>>& list)
 bool orderByKey(std::vector<Angled<float>>&) { return false; }
 
 // The angle-sorting order shared by the double and float versions; T is double or float.
-template <typename T>
-void orderAroundNormal(std::vector<Vec3<T>>& points, const Vec3<T>& n)
+template <typename T> void orderAroundNormal(std::vector<Vec3<T>>& points, const Vec3<T>& n)
 {
     const size_t count = points.size();
     Vec3<T> mean;
@@ -203,11 +205,11 @@ bool rayCapsuleIntersect(const Vec3f& origin, const Vec3f& direction, const Vec3
     const Vec3f x = cross(direction, e);
     const float xLength = length(x);
     if (xLength < 1e-8f)
-        return false;  // parallel to the edge
+        return false; // parallel to the edge
     const Vec3f n = x / xLength;
 
     const Vec3f w = origin - a;
-    const float s = dot(n, w);  // distance between the two lines
+    const float s = dot(n, w); // distance between the two lines
     if (std::fabs(s) > radius)
         return false;
 

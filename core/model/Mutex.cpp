@@ -4,7 +4,7 @@
 
 int32_t currentThreadId()
 {
-    static std::atomic<int32_t> next{1};
+    static std::atomic<int32_t> next {1};
     thread_local int32_t id = next.fetch_add(1);
     return id;
 }

@@ -10,8 +10,8 @@ struct Mutex {
     std::recursive_mutex section;
     // Diagnosis only, never read for decisions; atomic because they are written outside the
     // critical section by unlock while another thread may be taking the lock.
-    std::atomic<int32_t> owner{0};   // id of the thread that last took the lock
-    std::atomic<uint8_t> locked{0};  // 1 while held
+    std::atomic<int32_t> owner {0};  // id of the thread that last took the lock
+    std::atomic<uint8_t> locked {0}; // 1 while held
     uint8_t initialised = 0;         // 1 between init and destroy
 
     void init();

@@ -37,7 +37,7 @@ const char* skipDigits(const char* p)
 
 } // namespace
 
-CNumericLocale::CNumericLocale() : previous_(uselocale(cLocale())) {}
+CNumericLocale::CNumericLocale() : previous_(uselocale(cLocale())) { }
 
 CNumericLocale::~CNumericLocale()
 {

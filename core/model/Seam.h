@@ -30,15 +30,13 @@ namespace seam_detail {
 
 // The installed implementation of Interface, null for none. One slot per interface for the
 // whole program (an inline function's local static is shared by every library).
-template <class Interface>
-Interface*& installedSlot()
+template <class Interface> Interface*& installedSlot()
 {
     static Interface* installed = nullptr;
     return installed;
 }
 
-template <class Interface>
-Interface& defaultImplementation()
+template <class Interface> Interface& defaultImplementation()
 {
     static typename Interface::Default none;
     return none;
@@ -47,8 +45,7 @@ Interface& defaultImplementation()
 } // namespace seam_detail
 
 // The implementation of Interface: the installed one, else its do-nothing default.
-template <class Interface>
-Interface& seam()
+template <class Interface> Interface& seam()
 {
     Interface* installed = seam_detail::installedSlot<Interface>();
     return installed ? *installed : seam_detail::defaultImplementation<Interface>();
@@ -56,8 +53,7 @@ Interface& seam()
 
 // Installs the implementation of Interface; null puts the default back. The caller keeps the
 // implementation alive until it is removed.
-template <class Interface>
-void setSeam(Interface* implementation)
+template <class Interface> void setSeam(Interface* implementation)
 {
     ASSERT_UI_THREAD();
     seam_detail::installedSlot<Interface>() = implementation;
@@ -65,8 +61,4 @@ void setSeam(Interface* implementation)
 
 // Whether an implementation is installed (some callers behave differently with none, such as
 // the cut calculators without an index wheel).
-template <class Interface>
-bool seamInstalled()
-{
-    return seam_detail::installedSlot<Interface>() != nullptr;
-}
+template <class Interface> bool seamInstalled() { return seam_detail::installedSlot<Interface>() != nullptr; }

@@ -104,7 +104,7 @@ int32_t naturalCompare(const char* a, const char* b)
             int result = (*a == '0' || *b == '0') ? compareLeftAligned(a, b) : compareRightAligned(a, b);
             if (result != 0)
                 return result;
-            continue;  // both runs ended together: go on with what follows
+            continue; // both runs ended together: go on with what follows
         }
         if (*a == 0 && *b == 0)
             return 0;

@@ -30,7 +30,5 @@ void fileTitle(const char* path, char* out, size_t n);
 // (the fixed text fields of the design records).
 void copyText(char* out, size_t n, const char* text);
 
-template <size_t N>
-void copyText(char (&out)[N], const char* text) { copyText(out, N, text); }
-template <size_t N>
-void copyText(char (&out)[N], const std::string& text) { copyText(out, N, text.c_str()); }
+template <size_t N> void copyText(char (&out)[N], const char* text) { copyText(out, N, text); }
+template <size_t N> void copyText(char (&out)[N], const std::string& text) { copyText(out, N, text.c_str()); }

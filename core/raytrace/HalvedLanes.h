@@ -22,14 +22,14 @@ struct Float8 {
     float operator[](int k) const { return k < 4 ? lo[k] : hi[k - 4]; }
 };
 
-#define HALVED_LANES_BINARY(Type, op)                                                                                 \
-    inline Type operator op(const Type& a, const Type& b) { return Type{a.lo op b.lo, a.hi op b.hi}; }
-#define HALVED_LANES_SCALAR(Type, Scalar, op)                                                                         \
-    inline Type operator op(const Type& a, Scalar b) { return Type{a.lo op b, a.hi op b}; }                            \
-    inline Type operator op(Scalar a, const Type& b) { return Type{a op b.lo, a op b.hi}; }
-#define HALVED_LANES_COMPARE(Type, op)                                                                                \
-    inline Mask8 operator op(const Type& a, const Type& b) { return Mask8{a.lo op b.lo, a.hi op b.hi}; }              \
-    inline Mask8 operator op(const Type& a, decltype(Type{}[0]) b) { return Mask8{a.lo op b, a.hi op b}; }
+#define HALVED_LANES_BINARY(Type, op)                                                                                  \
+    inline Type operator op(const Type& a, const Type& b) { return Type {a.lo op b.lo, a.hi op b.hi}; }
+#define HALVED_LANES_SCALAR(Type, Scalar, op)                                                                          \
+    inline Type operator op(const Type& a, Scalar b) { return Type {a.lo op b, a.hi op b}; }                           \
+    inline Type operator op(Scalar a, const Type& b) { return Type {a op b.lo, a op b.hi}; }
+#define HALVED_LANES_COMPARE(Type, op)                                                                                 \
+    inline Mask8 operator op(const Type& a, const Type& b) { return Mask8 {a.lo op b.lo, a.hi op b.hi}; }              \
+    inline Mask8 operator op(const Type& a, decltype(Type {}[0]) b) { return Mask8 {a.lo op b, a.hi op b}; }
 
 HALVED_LANES_BINARY(Float8, +)
 HALVED_LANES_BINARY(Float8, -)
@@ -43,10 +43,7 @@ HALVED_LANES_COMPARE(Float8, >)
 HALVED_LANES_COMPARE(Float8, <=)
 HALVED_LANES_COMPARE(Float8, >=)
 HALVED_LANES_COMPARE(Float8, ==)
-inline Float8 operator-(const Float8& a)
-{
-    return Float8{-a.lo, -a.hi};
-}
+inline Float8 operator-(const Float8& a) { return Float8 {-a.lo, -a.hi}; }
 
 HALVED_LANES_BINARY(Mask8, &)
 HALVED_LANES_BINARY(Mask8, |)
@@ -55,22 +52,10 @@ HALVED_LANES_SCALAR(Mask8, std::int32_t, -)
 HALVED_LANES_SCALAR(Mask8, std::int32_t, &)
 HALVED_LANES_COMPARE(Mask8, ==)
 HALVED_LANES_COMPARE(Mask8, !=)
-inline Mask8 operator~(const Mask8& a)
-{
-    return Mask8{~a.lo, ~a.hi};
-}
-inline Mask8& operator&=(Mask8& a, const Mask8& b)
-{
-    return a = a & b;
-}
-inline Mask8& operator|=(Mask8& a, const Mask8& b)
-{
-    return a = a | b;
-}
-inline Mask8& operator&=(Mask8& a, std::int32_t b)
-{
-    return a = a & b;
-}
+inline Mask8 operator~(const Mask8& a) { return Mask8 {~a.lo, ~a.hi}; }
+inline Mask8& operator&=(Mask8& a, const Mask8& b) { return a = a & b; }
+inline Mask8& operator|=(Mask8& a, const Mask8& b) { return a = a | b; }
+inline Mask8& operator&=(Mask8& a, std::int32_t b) { return a = a & b; }
 
 #undef HALVED_LANES_BINARY
 #undef HALVED_LANES_SCALAR

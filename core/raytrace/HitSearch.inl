@@ -36,13 +36,14 @@ __attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
 // Returns all ones in the lanes of the boxes missed.
 __attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& origin, const Vec3f& direction)
 {
-    const Vec3f end{origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
-                    origin.z + 1000.0f * direction.z};
-    const Vec3f h{(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
-    const Vec3f m{origin.x + h.x, origin.y + h.y, origin.z + h.z};
-    const Vec3f ah{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    const Vec3f end {origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
+                     origin.z + 1000.0f * direction.z};
+    const Vec3f h {(end.x - origin.x) * 0.5f, (end.y - origin.y) * 0.5f, (end.z - origin.z) * 0.5f};
+    const Vec3f m {origin.x + h.x, origin.y + h.y, origin.z + h.z};
+    const Vec3f ah {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
     const float eps = 1e-8f;
-    static const float boxX[TRACE_BLOCK] = {1, 1, 1, 1, -1, -1, -1, -1}, boxY[TRACE_BLOCK] = {1, 1, -1, -1, 1, 1, -1, -1},
+    static const float boxX[TRACE_BLOCK] = {1, 1, 1, 1, -1, -1, -1, -1},
+                       boxY[TRACE_BLOCK] = {1, 1, -1, -1, 1, 1, -1, -1},
                        boxZ[TRACE_BLOCK] = {1, -1, 1, -1, 1, -1, 1, -1};
     const Lanes kx = loadLanes(boxX), ky = loadLanes(boxY), kz = loadLanes(boxZ);
     const Lanes ddx = m.x - kx, ddy = m.y - ky, ddz = m.z - kz;
@@ -56,12 +57,12 @@ __attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& orig
 template <bool inside, bool cameraRay>
 HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
 {
-    const LaneMask rayMask = LaneMask{} + static_cast<std::int32_t>(~laneBits(octantMissLanes(o, d)) & 0xFFu);
-    const LaneMask zero = LaneMask{};
+    const LaneMask rayMask = LaneMask {} + static_cast<std::int32_t>(~laneBits(octantMissLanes(o, d)) & 0xFFu);
+    const LaneMask zero = LaneMask {};
     // A hit counts when 0 <= t < RAY_FAR_DISTANCE; bestT holds hit.t in every lane.
     Hit hit;
     hit.index = INT32_MAX;
-    Lanes bestT = Lanes{} + RAY_FAR_DISTANCE;
+    Lanes bestT = Lanes {} + RAY_FAR_DISTANCE;
     // Block spheres may be used only where their margin provably covers the rounding of the
     // per-triangle sphere test: origins within 100 of the model origin, near-unit directions.
     const float o2 = o.x * o.x + o.y * o.y + o.z * o.z;
@@ -72,9 +73,9 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
     // Blocks are taken 64 at a time: first every block sphere, octant union and normal cone of
     // the span, then the surviving blocks one by one.
     for (int span = 0; span < blockCount; span += 64) {
-        std::uint64_t candidates = ~std::uint64_t{0};
+        std::uint64_t candidates = ~std::uint64_t {0};
         if (blockCount - span < 64)
-            candidates = (std::uint64_t{1} << (blockCount - span)) - 1;
+            candidates = (std::uint64_t {1} << (blockCount - span)) - 1;
         const TraceBlock* const spanBlocks = s.blocks.data() + span;
         if (cullBlocks) {
             std::uint64_t passed = 0;
@@ -95,7 +96,7 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
                 const Lanes bcx = loadLanes(g->x) - o.x, bcy = loadLanes(g->y) - o.y, bcz = loadLanes(g->z) - o.z;
                 const Lanes ax = d.y * bcz - d.z * bcy, ay = d.z * bcx - d.x * bcz, az = d.x * bcy - d.y * bcx;
                 missed |= ax * ax + ay * ay + az * az > loadLanes(g->radiusSquared);
-                passed |= std::uint64_t{~laneBits(missed) & 0xFFu} << group;
+                passed |= std::uint64_t {~laneBits(missed) & 0xFFu} << group;
             }
             candidates &= passed;
         }
@@ -142,21 +143,19 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
             // The nearest so far is kept as one distance and one list position: a block that
             // holds a hit mostly holds one, taken lane by lane in the walk's own rule (nearer,
             // or as near and earlier in the list), which gives the same winner in any order.
-            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes;
-                 lanes &= lanes - 1) {
+            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes; lanes &= lanes - 1) {
                 const int lane = __builtin_ctz(lanes);
                 const float laneT = t[lane];
                 const int laneIndex = index[lane];
                 if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
                     hit.t = laneT;
                     hit.index = laneIndex;
-                    bestT = Lanes{} + laneT;
+                    bestT = Lanes {} + laneT;
                 }
             }
         }
     }
     if (!(hit.t < RAY_FAR_DISTANCE))
-        hit = Hit{};
+        hit = Hit {};
     return hit;
 }
-

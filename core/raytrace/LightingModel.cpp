@@ -31,8 +31,7 @@ bool decodeLightingMap(const std::vector<unsigned char>& png, LightingMap& out)
         return false;
     for (int i = 0; i < LIGHTING_MAP_ENTRIES; ++i) {
         const unsigned char* p = &rgba[static_cast<size_t>(i) * 4];
-        out.entries[static_cast<size_t>(i)] =
-            LightingEntry{p[0] / 128.0f, p[1] / 128.0f, p[2] / 128.0f, 1.0f};
+        out.entries[static_cast<size_t>(i)] = LightingEntry {p[0] / 128.0f, p[1] / 128.0f, p[2] / 128.0f, 1.0f};
     }
     return true;
 }

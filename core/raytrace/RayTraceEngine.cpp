@@ -16,10 +16,7 @@ namespace {
 // The largest image side the engine accepts; N x N pixels of 36 bytes each.
 constexpr std::int32_t MAX_RENDER_SIZE = 4096;
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Called with the engine lock held. The dispatcher marks a job without the lock, so the
 // wait ends even though the lock is held throughout.
@@ -42,16 +39,13 @@ void cancelSlotLocked(RenderJob& job)
         job.state.store(RENDER_JOB_FREE);
 }
 
-bool acceptableRequest(const RenderJob& job)
-{
-    return job.size >= 1 && job.size <= MAX_RENDER_SIZE;
-}
+bool acceptableRequest(const RenderJob& job) { return job.size >= 1 && job.size <= MAX_RENDER_SIZE; }
 
 // Called with the engine lock held, on a slot that is neither rendering nor collected.
 void acceptLocked(RayTraceEngine& engine, RenderJob& slot, const RenderJob& job, RenderTicket* ticket)
 {
     if (job.size > slot.pixelCapacity) {
-        slot.pixels.assign(static_cast<size_t>(job.size) * static_cast<size_t>(job.size), RenderPixel{});
+        slot.pixels.assign(static_cast<size_t>(job.size) * static_cast<size_t>(job.size), RenderPixel {});
         slot.pixelCapacity = job.size;
     }
     slot.copyRequestFrom(job);
@@ -168,13 +162,13 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
         for (int w = 0; w < engine.workerCount; ++w) {
             RenderWorker& worker = engine.workers[w];
             worker.job = job;
-            worker.counters = TraceCounters{};
+            worker.counters = TraceCounters {};
             worker.hasWork.store(true);
             worker.startEvent.set();
         }
         for (int w = 0; w < engine.workerCount; ++w)
             engine.workers[w].doneEvent.wait();
-        job->counters = TraceCounters{};
+        job->counters = TraceCounters {};
         for (int w = 0; w < engine.workerCount; ++w) {
             engine.workers[w].doneEvent.reset();
             job->counters.add(engine.workers[w].counters);
@@ -193,15 +187,9 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
 // ---------------------------------------------------------------------------------------
 // Engine record, start and stop
 
-RayTraceEngine::RayTraceEngine()
-{
-    lock.init();
-}
+RayTraceEngine::RayTraceEngine() { lock.init(); }
 
-RayTraceEngine::~RayTraceEngine()
-{
-    lock.destroy();
-}
+RayTraceEngine::~RayTraceEngine() { lock.destroy(); }
 
 void RayTraceEngine::makeCurrent(RenderJob* job)
 {

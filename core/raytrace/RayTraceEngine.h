@@ -38,8 +38,8 @@ struct RenderWorker {
     std::thread thread;
     ManualResetEvent doneEvent;
     ManualResetEvent startEvent;
-    std::atomic<bool> hasWork{false};
-    std::atomic<bool> exited{false};
+    std::atomic<bool> hasWork {false};
+    std::atomic<bool> exited {false};
     TraceCounters counters; // of its share of the current job; read by the dispatcher after done
 };
 
@@ -47,8 +47,8 @@ struct RayTraceEngine {
     RenderWorker workers[MAX_RAYTRACER_WORKERS];
     int workerCount = 0;
     std::thread dispatcher;
-    std::atomic<bool> quit{false};
-    std::atomic<bool> dispatcherRunning{false};
+    std::atomic<bool> quit {false};
+    std::atomic<bool> dispatcherRunning {false};
     RenderJob priorityJob;
     RenderJob slots[RENDER_QUEUE_SLOTS];
     // The job being rendered, its lighting map and its prepared triangles: written by the
@@ -59,7 +59,7 @@ struct RayTraceEngine {
     // The next row of the current job that no worker has taken: the workers take the rows in
     // turn, top to bottom, each as it finishes its last, so that a worker slowed by another
     // program does not hold up the image.
-    std::atomic<int> nextRow{0};
+    std::atomic<int> nextRow {0};
     // Set when a job is accepted, so that an idle dispatcher starts it at once.
     ManualResetEvent jobEvent;
     // Under the lock: the map that the next job picked will use, and its model's name.
@@ -123,8 +123,8 @@ void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t l
 enum RenderJobStatus {
     RENDER_STATUS_QUEUED,
     RENDER_STATUS_RENDERING,
-    RENDER_STATUS_DONE,    // finished, waiting to be collected (or being collected)
-    RENDER_STATUS_GONE,    // replaced, cancelled or already collected: it will never finish
+    RENDER_STATUS_DONE, // finished, waiting to be collected (or being collected)
+    RENDER_STATUS_GONE, // replaced, cancelled or already collected: it will never finish
 };
 RenderJobStatus renderJobStatus(RenderTicket ticket);
 

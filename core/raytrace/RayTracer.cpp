@@ -10,7 +10,7 @@
 
 // The processor is asked once, through a plain flag rather than an ifunc (which would run
 // before the sanitizers' runtimes are ready).
-std::atomic<bool> traceWithAvx2{__builtin_cpu_supports("avx2") != 0};
+std::atomic<bool> traceWithAvx2 {__builtin_cpu_supports("avx2") != 0};
 
 namespace {
 
@@ -107,12 +107,12 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
         const int index = s.listIndex[i];
         if (index < 0 || index == lastTriangle || d.x * s.nx[i] + d.y * s.ny[i] + d.z * s.nz[i] < 0)
             continue;
-        const Vec3f e1{s.e1x[i], s.e1y[i], s.e1z[i]}, e2{s.e2x[i], s.e2y[i], s.e2z[i]};
-        const Vec3f p{d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
+        const Vec3f e1 {s.e1x[i], s.e1y[i], s.e1z[i]}, e2 {s.e2x[i], s.e2y[i], s.e2z[i]};
+        const Vec3f p {d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
         const float det = p.x * e1.x + p.y * e1.y + p.z * e1.z;
-        const Vec3f tv{o.x - s.v0x[i], o.y - s.v0y[i], o.z - s.v0z[i]};
+        const Vec3f tv {o.x - s.v0x[i], o.y - s.v0y[i], o.z - s.v0z[i]};
         const float u = tv.x * p.x + tv.y * p.y + tv.z * p.z;
-        const Vec3f q{tv.y * e1.z - tv.z * e1.y, tv.z * e1.x - tv.x * e1.z, tv.x * e1.y - tv.y * e1.x};
+        const Vec3f q {tv.y * e1.z - tv.z * e1.y, tv.z * e1.x - tv.x * e1.z, tv.x * e1.y - tv.y * e1.x};
         const float v = q.x * d.x + q.y * d.y + q.z * d.z;
         const float slack = EXIT_EDGE_TOLERANCE * std::fabs(det);
         if (det > 1e-8f) {
@@ -193,8 +193,7 @@ __attribute__((always_inline)) inline void lightingLookup(const LightingMap& map
 // redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
 // come from the other two traces).
 template <bool redAndBlue>
-RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle,
-                      bool cameraRay)
+RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
 {
     RenderPixel out;
     out.TABLE = 0;
@@ -249,30 +248,24 @@ template <int channel>
 float missChannel(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
 {
     switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
-    case Surroundings::BACKGROUND:
-        return job.backgroundColor[channel];
-    case Surroundings::HEAD_SHADOW:
-        return job.headShadowColor[channel];
-    case Surroundings::WINDOW:
-        return job.windowColor[channel];
-    case Surroundings::LIGHTING:
-        break;
+    case Surroundings::BACKGROUND: return job.backgroundColor[channel];
+    case Surroundings::HEAD_SHADOW: return job.headShadowColor[channel];
+    case Surroundings::WINDOW: return job.windowColor[channel];
+    case Surroundings::LIGHTING: break;
     }
     float rgb[3];
     lightingLookup(map, d, rgb);
     return rgb[channel];
 }
 
-float pow5(float x)
-{
-    return x * x * x * x * x;
-}
+float pow5(float x) { return x * x * x * x * x; }
 
 } // namespace
 
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 {
-    return static_cast<std::uint8_t>(~search_baseline::laneBits(search_baseline::octantMissLanes(origin, direction)) & 0xFFu);
+    return static_cast<std::uint8_t>(~search_baseline::laneBits(search_baseline::octantMissLanes(origin, direction)) &
+                                     0xFFu);
 }
 
 namespace {
@@ -281,9 +274,9 @@ namespace {
 // a surface would do (so the same bits): [0] for a ray arriving from outside, [1] from inside.
 struct Optics {
     float index;
-    float eta[2];      // nFrom / nTo
-    float r0[2];       // ((nFrom - nTo) / (nFrom + nTo))^2
-    bool toDenser[2];  // nFrom <= nTo: no total internal reflection
+    float eta[2];     // nFrom / nTo
+    float r0[2];      // ((nFrom - nTo) / (nFrom + nTo))^2
+    bool toDenser[2]; // nFrom <= nTo: no total internal reflection
 };
 
 Optics opticsFor(float refractiveIndex)
@@ -308,17 +301,17 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 
 // Inlined into the surface shading, so that each bounce costs one call frame, not two.
 template <bool redAndBlue>
-__attribute__((always_inline)) inline RenderPixel traceWith(const RayTraceEngine& engine, const Vec3f& origin,
-                                                            const Vec3f& d, int lastTriangle, int depth,
-                                                            const Optics& optics, bool inside, bool cameraRay,
-                                                            float weight, TraceCounters& counters)
+__attribute__((always_inline)) inline RenderPixel
+traceWith(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+          const Optics& optics, bool inside, bool cameraRay, float weight, TraceCounters& counters)
 {
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
         return missColor<redAndBlue>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
     const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
-    return shadeHit<redAndBlue>(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit, counters);
+    return shadeHit<redAndBlue>(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit,
+                                counters);
 }
 
 } // namespace
@@ -327,8 +320,8 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
-    return traceWith<true>(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay, weight,
-                     counters);
+    return traceWith<true>(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay,
+                           weight, counters);
 }
 
 namespace {
@@ -345,11 +338,11 @@ __attribute__((always_inline)) inline Surface surfaceAt(const MeshTriangle& tri,
                                                         float t, const Optics& optics, bool inside)
 {
     Surface s;
-    s.p = Vec3f{origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
+    s.p = Vec3f {origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
     s.n = tri.normal;
     float dn = d.x * s.n.x + d.y * s.n.y + d.z * s.n.z;
     if (dn > 0) {
-        s.n = Vec3f{-s.n.x, -s.n.y, -s.n.z};
+        s.n = Vec3f {-s.n.x, -s.n.y, -s.n.z};
         dn = -dn;
     }
     s.eta = optics.eta[inside];
@@ -370,13 +363,13 @@ __attribute__((always_inline)) inline Vec3f refractedDirection(const Surface& s,
 {
     const float cosT = std::sqrt(1 - s.sin2T);
     const float k = s.eta * s.cosI - cosT;
-    return Vec3f{s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
+    return Vec3f {s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
 }
 
 __attribute__((always_inline)) inline Vec3f reflectedDirection(const Surface& s, const Vec3f& d)
 {
     const float k = 2 * s.cosI;
-    return Vec3f{d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
+    return Vec3f {d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
 }
 
 // Linear body-colour absorption over the distance t travelled inside; a NaN becomes 0 too.
@@ -420,14 +413,14 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     // 5, 6. Branches: each is followed only while its share, seen from the spawning ray's
     // weight alone, stays above the threshold. Refraction before reflection.
     const float frost = tri.frosting;
-    RenderPixel cr{0, 0, 0, 0, 0, 0, 0, 0, 0};
-    RenderPixel cl{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    RenderPixel cr {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    RenderPixel cl {0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cr = traceWith<redAndBlue>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics, !inside,
-                       false, tr, counters);
+        cr = traceWith<redAndBlue>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics,
+                                   !inside, false, tr, counters);
     if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cl = traceWith<redAndBlue>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics, inside,
-                       false, f, counters);
+        cl = traceWith<redAndBlue>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics,
+                                   inside, false, f, counters);
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
     const float clear = job.clarity;
@@ -471,10 +464,9 @@ float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3
                    TraceCounters& counters);
 
 template <int channel>
-__attribute__((always_inline)) inline float traceChannel(const RayTraceEngine& engine, const Vec3f& origin,
-                                                         const Vec3f& d, int lastTriangle, int depth,
-                                                         const Optics& optics, bool inside, float weight,
-                                                         TraceCounters& counters)
+__attribute__((always_inline)) inline float
+traceChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+             const Optics& optics, bool inside, float weight, TraceCounters& counters)
 {
     if (!inside)
         return missChannel<channel>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
@@ -523,12 +515,13 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
 
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column, TraceCounters& counters)
 {
-    RenderPixel& px = job.pixels[static_cast<size_t>(row) * static_cast<size_t>(job.size) + static_cast<size_t>(column)];
+    RenderPixel& px =
+        job.pixels[static_cast<size_t>(row) * static_cast<size_t>(job.size) + static_cast<size_t>(column)];
     const float h = job.halfViewWidth;
     const float x = ((static_cast<float>(column) + 0.5f) * job.inverseColumns * 2 - 1) * h;
     const float y = (1 - (static_cast<float>(row) + 0.5f) * job.inverseRows * 2) * h;
     const float len = std::sqrt(x * x + y * y + 1);
-    const Vec3f d{x / len, y / len, -1 / len};
+    const Vec3f d {x / len, y / len, -1 / len};
     const Vec3f o = job.eye;
 
     // Squared distance of the model origin from the ray's line: |(-eye) x d|^2.

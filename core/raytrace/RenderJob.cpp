@@ -1,9 +1,6 @@
 #include "core/raytrace/RenderJob.h"
 
-RenderJob::RenderJob(const RenderJob& other)
-{
-    *this = other;
-}
+RenderJob::RenderJob(const RenderJob& other) { *this = other; }
 
 RenderJob& RenderJob::operator=(const RenderJob& other)
 {

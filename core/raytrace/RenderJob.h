@@ -57,8 +57,8 @@ constexpr float RENDER_HALF_VIEW_WIDTH = 0.019637479f;
 using RenderTicket = std::uint64_t;
 
 struct RenderJob {
-    std::atomic<std::int32_t> state{RENDER_JOB_FREE};
-    std::atomic<std::uint8_t> cancel{0};
+    std::atomic<std::int32_t> state {RENDER_JOB_FREE};
+    std::atomic<std::uint8_t> cancel {0};
 
     float refractiveIndex = 0;
     float dispersion = 0;
@@ -67,7 +67,7 @@ struct RenderJob {
     std::int32_t bounceLimit = 0; // surfaces a ray may meet before it is cut off
     float stoneColor[3] = {0, 0, 0};
     float backgroundColor[3] = {0, 0, 0};
-    Vec3f eye{};
+    Vec3f eye {};
     float headShadowColor[3] = {0, 0, 0};
     float windowColor[3] = {0, 0, 0};
     float redIndex = 0, greenIndex = 0, blueIndex = 0; // only when dispersion > 0
@@ -75,8 +75,8 @@ struct RenderJob {
     float tiltX = 0, tiltY = 0; // degrees, carried through unchanged
     std::int32_t owner = RENDER_OWNER_RENDER_PANEL;
     std::int32_t item = 0;
-    std::int32_t size = 0;       // N: the image is N x N pixels
-    float squaredRadius = 0;     // bounding sphere of the stone about the origin
+    std::int32_t size = 0;   // N: the image is N x N pixels
+    float squaredRadius = 0; // bounding sphere of the stone about the origin
     std::vector<MeshTriangle> triangles;
     std::vector<RenderPixel> pixels; // engine slots only, row-major, N x N
     std::int32_t pixelCapacity = 0;
@@ -96,7 +96,11 @@ struct RenderJob {
     void copyRequestFrom(const RenderJob& request);
 
     // The pixel of row i, column j (row 0 at the top).
-    const RenderPixel& pixel(int row, int column) const { return pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(column)]; }
+    const RenderPixel& pixel(int row, int column) const
+    {
+        return pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
+                      static_cast<std::size_t>(column)];
+    }
 };
 
 // The red, green and blue indices from the refractive index and dispersion, in 32-bit

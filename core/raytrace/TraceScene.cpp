@@ -64,16 +64,18 @@ void copyLanes(Record& record, size_t first,
 void packBlocks(TraceScene& scene)
 {
     scene.blocks.resize(static_cast<size_t>(scene.padded / TRACE_BLOCK));
-    const std::pair<float (TraceBlock::*)[TRACE_BLOCK], const std::vector<float>*> floats[] = {
-        {&TraceBlock::cx, &scene.cx},   {&TraceBlock::cy, &scene.cy},   {&TraceBlock::cz, &scene.cz},
-        {&TraceBlock::radiusSquared, &scene.radiusSquared},              {&TraceBlock::nx, &scene.nx},
-        {&TraceBlock::ny, &scene.ny},   {&TraceBlock::nz, &scene.nz},   {&TraceBlock::e1x, &scene.e1x},
-        {&TraceBlock::e1y, &scene.e1y}, {&TraceBlock::e1z, &scene.e1z}, {&TraceBlock::e2x, &scene.e2x},
-        {&TraceBlock::e2y, &scene.e2y}, {&TraceBlock::e2z, &scene.e2z}, {&TraceBlock::v0x, &scene.v0x},
+    const std::pair<float(TraceBlock::*)[TRACE_BLOCK], const std::vector<float>*> floats[] = {
+        {&TraceBlock::cx, &scene.cx},   {&TraceBlock::cy, &scene.cy},
+        {&TraceBlock::cz, &scene.cz},   {&TraceBlock::radiusSquared, &scene.radiusSquared},
+        {&TraceBlock::nx, &scene.nx},   {&TraceBlock::ny, &scene.ny},
+        {&TraceBlock::nz, &scene.nz},   {&TraceBlock::e1x, &scene.e1x},
+        {&TraceBlock::e1y, &scene.e1y}, {&TraceBlock::e1z, &scene.e1z},
+        {&TraceBlock::e2x, &scene.e2x}, {&TraceBlock::e2y, &scene.e2y},
+        {&TraceBlock::e2z, &scene.e2z}, {&TraceBlock::v0x, &scene.v0x},
         {&TraceBlock::v0y, &scene.v0y}, {&TraceBlock::v0z, &scene.v0z}};
-    const std::pair<std::uint32_t (TraceBlock::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*> octants[] = {
+    const std::pair<std::uint32_t(TraceBlock::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*> octants[] = {
         {&TraceBlock::octantMask, &scene.octantMask}};
-    const std::pair<std::int32_t (TraceBlock::*)[TRACE_BLOCK], const std::vector<std::int32_t>*> indices[] = {
+    const std::pair<std::int32_t(TraceBlock::*)[TRACE_BLOCK], const std::vector<std::int32_t>*> indices[] = {
         {&TraceBlock::listIndex, &scene.listIndex}};
     for (size_t b = 0; b < scene.blocks.size(); ++b) {
         copyLanes(scene.blocks[b], b * TRACE_BLOCK, floats);
@@ -82,17 +84,13 @@ void packBlocks(TraceScene& scene)
     }
 
     scene.groups.resize(scene.blockX.size() / TRACE_BLOCK);
-    const std::pair<float (TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<float>*> groupFloats[] = {
-        {&TraceBlockGroup::x, &scene.blockX},
-        {&TraceBlockGroup::y, &scene.blockY},
-        {&TraceBlockGroup::z, &scene.blockZ},
-        {&TraceBlockGroup::radiusSquared, &scene.blockRadiusSquared},
-        {&TraceBlockGroup::axisX, &scene.blockAxisX},
-        {&TraceBlockGroup::axisY, &scene.blockAxisY},
-        {&TraceBlockGroup::axisZ, &scene.blockAxisZ},
-        {&TraceBlockGroup::coneBound, &scene.blockConeBound}};
-    const std::pair<std::uint32_t (TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*>
-        groupOctants[] = {{&TraceBlockGroup::octants, &scene.blockOctants}};
+    const std::pair<float(TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<float>*> groupFloats[] = {
+        {&TraceBlockGroup::x, &scene.blockX},         {&TraceBlockGroup::y, &scene.blockY},
+        {&TraceBlockGroup::z, &scene.blockZ},         {&TraceBlockGroup::radiusSquared, &scene.blockRadiusSquared},
+        {&TraceBlockGroup::axisX, &scene.blockAxisX}, {&TraceBlockGroup::axisY, &scene.blockAxisY},
+        {&TraceBlockGroup::axisZ, &scene.blockAxisZ}, {&TraceBlockGroup::coneBound, &scene.blockConeBound}};
+    const std::pair<std::uint32_t(TraceBlockGroup::*)[TRACE_BLOCK], const std::vector<std::uint32_t>*> groupOctants[] =
+        {{&TraceBlockGroup::octants, &scene.blockOctants}};
     for (size_t g = 0; g < scene.groups.size(); ++g) {
         copyLanes(scene.groups[g], g * TRACE_BLOCK, groupFloats);
         copyLanes(scene.groups[g], g * TRACE_BLOCK, groupOctants);
@@ -106,9 +104,9 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
     scene.count = static_cast<int>(triangles.size());
     scene.padded = (scene.count + TRACE_BLOCK - 1) / TRACE_BLOCK * TRACE_BLOCK;
     const size_t n = static_cast<size_t>(scene.padded);
-    for (std::vector<float>* field : {&scene.v0x, &scene.v0y, &scene.v0z, &scene.e1x, &scene.e1y, &scene.e1z,
-                                      &scene.e2x, &scene.e2y, &scene.e2z, &scene.nx, &scene.ny, &scene.nz,
-                                      &scene.cx, &scene.cy, &scene.cz, &scene.radiusSquared})
+    for (std::vector<float>* field :
+         {&scene.v0x, &scene.v0y, &scene.v0z, &scene.e1x, &scene.e1y, &scene.e1z, &scene.e2x, &scene.e2y, &scene.e2z,
+          &scene.nx, &scene.ny, &scene.nz, &scene.cx, &scene.cy, &scene.cz, &scene.radiusSquared})
         field->assign(n, 0.0f);
     scene.octantMask.assign(n, 0u);
     scene.listIndex.assign(n, -1);

@@ -17,10 +17,10 @@ namespace {
 // Whether each seam has an implementation installed, in installSeams' order.
 std::vector<bool> installedSeams()
 {
-    return {seamInstalled<TextureBindingSeam>(), seamInstalled<LapPlaneDrawingSeam>(),
-            seamInstalled<DocumentStateSeam>(),  seamInstalled<MastPanelSeam>(),
-            seamInstalled<IndexWheelSeam>(),     seamInstalled<CutEditSeam>(),
-            seamInstalled<RenderRequestSeam>(),  seamInstalled<NewerVersionWarningSeam>(),
+    return {seamInstalled<TextureBindingSeam>(),     seamInstalled<LapPlaneDrawingSeam>(),
+            seamInstalled<DocumentStateSeam>(),      seamInstalled<MastPanelSeam>(),
+            seamInstalled<IndexWheelSeam>(),         seamInstalled<CutEditSeam>(),
+            seamInstalled<RenderRequestSeam>(),      seamInstalled<NewerVersionWarningSeam>(),
             seamInstalled<DesignWriteSettingsSeam>()};
 }
 
@@ -34,7 +34,7 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
     // The calculators' lap planes can draw, the design drawing binds through the toolkit's
     // cache, the shell keeps the document's state, and the main screen answers for its tier
     // re-cut, the newer-version warning and what the design files store of the index settings.
-    EXPECT_EQ(installedSeams(), (std::vector<bool>{true, true, true, false, false, true, false, true, true}));
+    EXPECT_EQ(installedSeams(), (std::vector<bool> {true, true, true, false, false, true, false, true, true}));
     DocumentStateSeam& document = seam<DocumentStateSeam>();
     EXPECT_FALSE(document.designModified());
     EXPECT_STREQ(document.designPath(), "");

@@ -12,13 +12,14 @@
 
 #include "app/Application.h"
 #include "app/MainScreen.h"
-#include "screens/MainView.h"
 #include "app/settings/ConfigFile.h"
 #include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
+#include "screens/MainView.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BitmapFont.h"
 #include "ui/UIControlCollection.h"
@@ -26,7 +27,6 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UISkin.h"
-#include "tests/support/TestEnvironment.h"
 #include "ui/UISoftKB.h"
 
 namespace {

@@ -38,7 +38,7 @@ public:
         return true;
     }
     bool canTakeFocus() override { return true; }
-    void draw() override {}
+    void draw() override { }
     std::vector<KeyCode> keys;
 };
 
@@ -77,10 +77,7 @@ protected:
         setInputRoot(&sink);
         keyTranslator.forgetHeldKeys();
     }
-    void TearDown() override
-    {
-        deleteInputManagers();
-    }
+    void TearDown() override { deleteInputManagers(); }
     void send(const PlatformEvent& e) { handleWindowMessage(e); }
     AsciiFont font;
     KeySink sink;
@@ -91,10 +88,10 @@ TEST(KeyTables, NamedVirtualKeys)
     const struct {
         int v;
         KeyCode code;
-    } cases[] = {{16, KEY_SHIFT}, {17, KEY_CTRL}, {18, KEY_ALT},      {33, KEY_PAGE_UP}, {34, KEY_PAGE_DOWN},
-                 {35, KEY_END},   {36, KEY_HOME}, {37, KEY_LEFT},     {38, KEY_UP},      {39, KEY_RIGHT},
+    } cases[] = {{16, KEY_SHIFT}, {17, KEY_CTRL},   {18, KEY_ALT},    {33, KEY_PAGE_UP}, {34, KEY_PAGE_DOWN},
+                 {35, KEY_END},   {36, KEY_HOME},   {37, KEY_LEFT},   {38, KEY_UP},      {39, KEY_RIGHT},
                  {40, KEY_DOWN},  {45, KEY_INSERT}, {46, KEY_DELETE}, {112, KEY_F1},     {123, KEY_F12},
-                 {117, 0x2600},   {65, 0},        {13, 0},            {124, 0}};
+                 {117, 0x2600},   {65, 0},          {13, 0},          {124, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(namedKeyCode(c.v), c.code);
@@ -142,7 +139,7 @@ TEST_F(KeyTranslationTest, CtrlSDeliversCtrlThenTheLetter)
 {
     send(keyDown(17, 224));
     send(keyDown('S', 22, true));
-    EXPECT_EQ(sink.keys, (std::vector<KeyCode>{KEY_CTRL, 'S'}));
+    EXPECT_EQ(sink.keys, (std::vector<KeyCode> {KEY_CTRL, 'S'}));
     EXPECT_TRUE(focusManager->isKeyDown(KEY_CTRL));
     EXPECT_TRUE(focusManager->isKeyDown('S'));
 }
@@ -152,7 +149,7 @@ TEST_F(KeyTranslationTest, ControlKeysHaveTheirOwnCodes)
     const int keys[] = {8, 9, 13, 27};
     for (int v : keys)
         send(keyDown(v, 40 + v));
-    EXPECT_EQ(sink.keys, (std::vector<KeyCode>{KEY_BACKSPACE, KEY_TAB, KEY_ENTER, KEY_ESCAPE}));
+    EXPECT_EQ(sink.keys, (std::vector<KeyCode> {KEY_BACKSPACE, KEY_TAB, KEY_ENTER, KEY_ESCAPE}));
 }
 
 TEST_F(KeyTranslationTest, TypedTextFollowsItsKeyAndUnknownCharactersBecomeQuestionMarks)
@@ -162,7 +159,7 @@ TEST_F(KeyTranslationTest, TypedTextFollowsItsKeyAndUnknownCharactersBecomeQuest
     send(keyUp('A', 4));
     send(keyDown('A', 4));
     send(typed(0x3B1));
-    EXPECT_EQ(sink.keys, (std::vector<KeyCode>{'a', '?'}));
+    EXPECT_EQ(sink.keys, (std::vector<KeyCode> {'a', '?'}));
 }
 
 TEST_F(KeyTranslationTest, AltCombinationsAreLeftToTheSystem)
@@ -183,7 +180,7 @@ TEST_F(KeyTranslationTest, AutoRepeatedPressesAreDelivered)
     send(typed('x'));
     send(keyDown('X', 27, false, true));
     send(typed('x'));
-    EXPECT_EQ(sink.keys, (std::vector<KeyCode>{KEY_LEFT, KEY_LEFT, KEY_LEFT, 'x', 'x'}));
+    EXPECT_EQ(sink.keys, (std::vector<KeyCode> {KEY_LEFT, KEY_LEFT, KEY_LEFT, 'x', 'x'}));
 }
 
 TEST_F(KeyTranslationTest, ReleaseClearsTheMarkOfEveryKeyForm)
@@ -196,14 +193,10 @@ TEST_F(KeyTranslationTest, ReleaseClearsTheMarkOfEveryKeyForm)
         KeyCode marked;
     };
     const Case cases[] = {
-        {"lower-case letter", 'A', 4, 'a', false, 'a'},
-        {"shifted letter", 'A', 4, 'A', false, 'A'},
-        {"shifted digit", '1', 30, '!', false, '!'},
-        {"keypad digit", 97, 89, '1', false, '1'},
-        {"keypad enter", 13, 88, 0, false, KEY_ENTER},
-        {"ctrl letter", 'S', 22, 0, true, 'S'},
-        {"named key", 36, 74, 0, false, KEY_HOME},
-        {"punctuation", 0, 54, ',', false, ','},
+        {"lower-case letter", 'A', 4, 'a', false, 'a'}, {"shifted letter", 'A', 4, 'A', false, 'A'},
+        {"shifted digit", '1', 30, '!', false, '!'},    {"keypad digit", 97, 89, '1', false, '1'},
+        {"keypad enter", 13, 88, 0, false, KEY_ENTER},  {"ctrl letter", 'S', 22, 0, true, 'S'},
+        {"named key", 36, 74, 0, false, KEY_HOME},      {"punctuation", 0, 54, ',', false, ','},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +230,7 @@ TEST_F(KeyTranslationTest, FocusLossClearsEveryMarkAndKeysThenReachNothing)
 TEST_F(KeyTranslationTest, TextWithoutAKeyLeavesNoMark)
 {
     send(typed('z'));
-    EXPECT_EQ(sink.keys, (std::vector<KeyCode>{'z'}));
+    EXPECT_EQ(sink.keys, (std::vector<KeyCode> {'z'}));
     EXPECT_FALSE(focusManager->isKeyDown('z'));
 }
 

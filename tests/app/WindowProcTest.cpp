@@ -12,12 +12,12 @@
 #include "app/WindowProc.h"
 #include "app/settings/ConfigFile.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ public:
     bool onTouchUp(int p, float x, float y) override { return log("up", p, x, y); }
     void onHoverEnter(float x, float y) override { log("enter", 0, x, y); }
     void onWheel(int notches, float x, float y) override { log("wheel" + std::to_string(notches), 0, x, y); }
-    void draw() override {}
+    void draw() override { }
     bool log(const std::string& what, int p, float x, float y)
     {
         calls.push_back(what + " " + std::to_string(p) + " " + std::to_string(int(x + 0.5f)) + "," +
@@ -100,8 +100,8 @@ TEST_F(WindowProcTest, LeftButtonDrivesPointerZeroAndMovesWithoutItHover)
     wndProc(event(PlatformEventKind::MouseDown, 400, 200)); // a second down while held: ignored
     wndProc(event(PlatformEventKind::MouseMove, 600, 300));
     wndProc(event(PlatformEventKind::MouseUp, 800, 400));
-    EXPECT_EQ(pad.calls, (std::vector<std::string>{"enter 0 100,50", "down 0 200,100", "move 0 300,150",
-                                                   "up 0 400,200"}));
+    EXPECT_EQ(pad.calls,
+              (std::vector<std::string> {"enter 0 100,50", "down 0 200,100", "move 0 300,150", "up 0 400,200"}));
     EXPECT_EQ(mouseButtonDown, 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(WindowProcTest, TouchContactsTakeTheFirstFreePointerAndAnEleventhIsIgnore
     for (int64_t id = 100; id < 103; ++id)
         wndProc(touch(PlatformEventKind::TouchDown, id, 0.5f, 0.5f));
     EXPECT_EQ(touchMode, 1);
-    EXPECT_EQ(pad.calls, (std::vector<std::string>{"down 0 400,225", "down 1 400,225", "down 2 400,225"}));
+    EXPECT_EQ(pad.calls, (std::vector<std::string> {"down 0 400,225", "down 1 400,225", "down 2 400,225"}));
     wndProc(touch(PlatformEventKind::TouchUp, 100, 0.25f, 0.5f));
     wndProc(touch(PlatformEventKind::TouchDown, 200, 0.1f, 0.1f));
     EXPECT_EQ(touchContactIds[0], 200);
@@ -184,7 +184,7 @@ TEST(CommandLine, DesignPath)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<std::string> storage{"lapizor"};
+        std::vector<std::string> storage {"lapizor"};
         storage.insert(storage.end(), c.args.begin(), c.args.end());
         std::vector<char*> argv;
         for (std::string& s : storage)

@@ -5,8 +5,8 @@
 #include <new>
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
+std::atomic<bool> counting {false};
+std::atomic<long> allocations {0};
 } // namespace
 
 AllocationCounter::AllocationCounter()
@@ -15,15 +15,9 @@ AllocationCounter::AllocationCounter()
     counting = true;
 }
 
-AllocationCounter::~AllocationCounter()
-{
-    counting = false;
-}
+AllocationCounter::~AllocationCounter() { counting = false; }
 
-long AllocationCounter::count() const
-{
-    return allocations;
-}
+long AllocationCounter::count() const { return allocations; }
 
 // Replacements of the global allocation functions for this test binary only.
 void* operator new(std::size_t size)
@@ -35,27 +29,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
+void* operator new[](std::size_t size) { return operator new(size); }
 
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
 
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
+void operator delete[](void* p) noexcept { std::free(p); }
 
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

@@ -32,10 +32,7 @@ bool isColour(const Rgba8& p, int r, int g, int b)
     return std::abs(p.r - r) <= 2 && std::abs(p.g - g) <= 2 && std::abs(p.b - b) <= 2;
 }
 
-bool isBlack(const Rgba8& p)
-{
-    return isColour(p, 0, 0, 0);
-}
+bool isBlack(const Rgba8& p) { return isColour(p, 0, 0, 0); }
 
 // The cube of half size 1 with its mesh arrays built.
 std::unique_ptr<Design> makeCube()
@@ -141,9 +138,9 @@ TEST_F(DesignDrawTest, OutlinesDrawTheEdgesOfVisibleTiers)
     colour(kWhite);
     cube->drawOutlines();
     expectShellClientArrays();
-    EXPECT_TRUE(isBlack(at(0, 0)));                 // inside a face: no line
-    EXPECT_FALSE(isBlack(gl->pixel(42, 128)));      // the edge x = −1
-    EXPECT_FALSE(isBlack(gl->pixel(128, 213)));     // the edge y = −1
+    EXPECT_TRUE(isBlack(at(0, 0)));             // inside a face: no line
+    EXPECT_FALSE(isBlack(gl->pixel(42, 128)));  // the edge x = −1
+    EXPECT_FALSE(isBlack(gl->pixel(128, 213))); // the edge y = −1
 
     glClear(GL_COLOR_BUFFER_BIT);
     for (Tier& tier : cube->tiers)
@@ -262,17 +259,17 @@ TEST_F(DesignDrawTest, PreviewBuffersDrawThePreviewedTierInTheirOwnColours)
     glDisable(GL_DEPTH_TEST);
     expectShellClientArrays();
 
-    EXPECT_TRUE(isColour(at(0, 0), 255, 255, 255));      // the table: mesh
-    EXPECT_TRUE(isColour(at(0, -0.75), 255, 0, 0));      // index 0 (toward −y): marked
-    EXPECT_TRUE(isColour(at(0.75, 0), 0, 0, 255));       // index 24 (toward +x)
-    EXPECT_TRUE(isColour(at(0, 0.75), 0, 0, 255));       // index 48
-    EXPECT_TRUE(isColour(at(-0.75, 0), 0, 0, 255));      // index 72
+    EXPECT_TRUE(isColour(at(0, 0), 255, 255, 255)); // the table: mesh
+    EXPECT_TRUE(isColour(at(0, -0.75), 255, 0, 0)); // index 0 (toward −y): marked
+    EXPECT_TRUE(isColour(at(0.75, 0), 0, 0, 255));  // index 24 (toward +x)
+    EXPECT_TRUE(isColour(at(0, 0.75), 0, 0, 255));  // index 48
+    EXPECT_TRUE(isColour(at(-0.75, 0), 0, 0, 255)); // index 72
 
     glClear(GL_COLOR_BUFFER_BIT);
     colour(kGreen);
     scratch->drawPreviewOutlines();
     expectShellClientArrays();
-    EXPECT_FALSE(isBlack(at(0, -0.5)));  // the edge between the table and the marked facet
+    EXPECT_FALSE(isBlack(at(0, -0.5))); // the edge between the table and the marked facet
     EXPECT_TRUE(isBlack(at(0, -0.75)));
 }
 

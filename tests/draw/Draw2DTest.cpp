@@ -50,11 +50,11 @@ bool near(Rgba8 p, int r, int g, int b)
     return std::abs(p.r - r) <= 2 && std::abs(p.g - g) <= 2 && std::abs(p.b - b) <= 2;
 }
 
-#define EXPECT_PIXEL(px, py, er, eg, eb)                                                      \
-    do {                                                                                           \
-        Rgba8 p_ = gl->pixel(px, py);                                                              \
-        EXPECT_TRUE(near(p_, er, eg, eb)) << "pixel (" << (px) << ", " << (py) << ") is "          \
-                                          << int(p_.r) << ", " << int(p_.g) << ", " << int(p_.b);  \
+#define EXPECT_PIXEL(px, py, er, eg, eb)                                                                               \
+    do {                                                                                                               \
+        Rgba8 p_ = gl->pixel(px, py);                                                                                  \
+        EXPECT_TRUE(near(p_, er, eg, eb))                                                                              \
+            << "pixel (" << (px) << ", " << (py) << ") is " << int(p_.r) << ", " << int(p_.g) << ", " << int(p_.b);    \
     } while (0)
 
 TEST_F(Draw2DTest, LineIsDrawnUntexturedAndStateIsKept)
@@ -102,7 +102,7 @@ TEST_F(Draw2DTest, NinePatchKeepsCornersAndStretchesTheMiddle)
 {
     // 512 x 512 atlas: the frame rectangle is 64 x 128 pixels at the origin. Its corners are
     // cornerW = 16 pixels wide and 2 * cornerH = 32 pixels high in the atlas.
-    std::vector<Rgba8> atlas(512 * 512, Rgba8{0, 255, 0, 255});
+    std::vector<Rgba8> atlas(512 * 512, Rgba8 {0, 255, 0, 255});
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 64; ++x) {
             if (x < 16 && y < 32)

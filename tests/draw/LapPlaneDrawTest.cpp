@@ -49,8 +49,8 @@ struct PlaneCase {
 TEST_F(LapPlaneDrawTest, RectangleLiesInTheFacetPlane)
 {
     const PlaneCase cases[] = {
-        {"crown 45 at tooth 0", 1, 45, 0, 0.6},     {"crown 30 at tooth 12", 1, 30, 12, 0.8},
-        {"crown 60 at tooth 70", 1, 60, 70, 0.5},   {"pavilion 45 at tooth 24", 0, 45, 24, 0.5},
+        {"crown 45 at tooth 0", 1, 45, 0, 0.6},      {"crown 30 at tooth 12", 1, 30, 12, 0.8},
+        {"crown 60 at tooth 70", 1, 60, 70, 0.5},    {"pavilion 45 at tooth 24", 0, 45, 24, 0.5},
         {"pavilion 41 at tooth 90", 0, 41, 90, 0.7}, {"pavilion 20 at tooth 3", 0, 20, 3, 0.4},
     };
     glDisable(GL_BLEND);
@@ -68,8 +68,8 @@ TEST_F(LapPlaneDrawTest, RectangleLiesInTheFacetPlane)
         anglesToNormal(c.side == 1 ? c.mastAngle : 180 - c.mastAngle, c.tooth * 360.0 / 96, n);
         const Vec3d centre = n * (c.depth + 0.01);
         const double h = std::hypot(n.x, n.y);
-        const Vec3d across(-n.y / h, n.x / h, 0);   // horizontal, in the plane
-        const Vec3d along = cross(n, across);       // up or down the slope, in the plane
+        const Vec3d across(-n.y / h, n.x / h, 0); // horizontal, in the plane
+        const Vec3d along = cross(n, across);     // up or down the slope, in the plane
         EXPECT_TRUE(covered(centre));
         EXPECT_TRUE(covered(centre + across * 0.4));
         EXPECT_TRUE(covered(centre - across * 0.4));

@@ -26,8 +26,10 @@ std::string withLineEnds(std::string text, const char* end)
 {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += end;
-        else out += c;
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
     }
     return out;
 }
@@ -64,7 +66,8 @@ TEST(AscFile, TheWorkedExample)
     EXPECT_STREQ(p1.instructions, "cut first ");
     ASSERT_EQ(p1.facets.size(), 4u);
     const double expected[4] = {0, 90, 180, 270};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p1.facets[i].indexAngle, expected[i], 1e-9);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(p1.facets[i].indexAngle, expected[i], 1e-9);
     EXPECT_NEAR(p1.depth, 0.515677, 1e-6);
     EXPECT_STREQ(design.tiers[2].name, "T");
     EXPECT_NEAR(largestCoordinate(design), 1.0, 1e-12);
@@ -73,9 +76,14 @@ TEST(AscFile, TheWorkedExample)
 
 TEST(AscFile, RealDesigns)
 {
-    struct Case { const char* file; int facets; double volume; std::vector<const char*> names; };
-    for (const Case& c : {Case{"smallest-square.asc", 16, 0.232, {"g1", "1", "a", "b"}},
-                          Case{"trichecker12.asc", 48, 0.185, {"1", "2", "A", "B", "C"}}}) {
+    struct Case {
+        const char* file;
+        int facets;
+        double volume;
+        std::vector<const char*> names;
+    };
+    for (const Case& c : {Case {"smallest-square.asc", 16, 0.232, {"g1", "1", "a", "b"}},
+                          Case {"trichecker12.asc", 48, 0.185, {"1", "2", "A", "B", "C"}}}) {
         SCOPED_TRACE(c.file);
         const std::string path = testing_support::sourceDir() + "/tests/files/samples/" + c.file;
         ASSERT_TRUE(fileExists(path)) << path;
@@ -85,7 +93,8 @@ TEST(AscFile, RealDesigns)
         EXPECT_EQ(lf.metrics.girdleFacetCount + lf.metrics.pavilionFacetCount + lf.metrics.crownFacetCount, c.facets);
         EXPECT_NEAR(lf.metrics.volumeOverW3, c.volume, 0.001);
         EXPECT_TRUE(lf.isClosed());
-        for (const char* name : c.names) EXPECT_NE(findTier(lf, name), nullptr) << name;
+        for (const char* name : c.names)
+            EXPECT_NE(findTier(lf, name), nullptr) << name;
 
         // CRLF line ends and a byte-order mark change nothing.
         const std::string text = readBytes(path);
@@ -159,7 +168,8 @@ TEST(AscFile, NothingToWriteMakesNoFile)
     testing_support::TempDir dir;
     Design design;
     ASSERT_TRUE(readText(design, kExample));
-    for (Tier& tier : design.tiers) tier.visible = 0;
+    for (Tier& tier : design.tiers)
+        tier.visible = 0;
     EXPECT_EQ(writeAscFile(design, dir.file("none.asc").c_str(), DesignWriteSettings()), 16);
     EXPECT_FALSE(fileExists(dir.file("none.asc")));
 }
@@ -170,8 +180,8 @@ TEST(AscFile, ABadFileLeavesTheDesignAsItWas)
     ASSERT_TRUE(readText(design, kExample));
     design.setName("mine");
     auto before = snapshot(design);
-    for (const char* bad : {"GemCad 4.1\na 41 1 96\n", "GemCad 5.0\ng 0 0.0\na 41 1 96\n",
-                            "GemCad 5.0\ng 96\na 41 nan 96\n"}) {
+    for (const char* bad :
+         {"GemCad 4.1\na 41 1 96\n", "GemCad 5.0\ng 0 0.0\na 41 1 96\n", "GemCad 5.0\ng 96\na 41 nan 96\n"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(readText(design, bad));
         expectSameDesign(design, *before);
@@ -184,11 +194,15 @@ TEST(AscFile, ABadFileLeavesTheDesignAsItWas)
 
 TEST(AscFile, SymmetryIsClampedToTheWheel)
 {
-    struct Case { const char* line; int symmetry; };
-    for (const Case& c : {Case{"y 0 n", 1}, Case{"y -5 n", 1}, Case{"y 100000 n", 48}, Case{"y 6 y", 6}}) {
+    struct Case {
+        const char* line;
+        int symmetry;
+    };
+    for (const Case& c : {Case {"y 0 n", 1}, Case {"y -5 n", 1}, Case {"y 100000 n", 48}, Case {"y 6 y", 6}}) {
         SCOPED_TRACE(c.line);
         Design design;
-        ASSERT_TRUE(readText(design, std::string("GemCad 5.0\ng 96 0.0\n") + c.line + "\n" + "a -43 1.2 96 24 48 72\n"));
+        ASSERT_TRUE(
+            readText(design, std::string("GemCad 5.0\ng 96 0.0\n") + c.line + "\n" + "a -43 1.2 96 24 48 72\n"));
         EXPECT_EQ(design.symmetry, c.symmetry);
     }
 }

@@ -25,7 +25,8 @@ TEST(AscText, LineEndsOfEveryKindGiveTheSameLines)
     for (const char* end : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(end == std::string("\n") ? "LF" : end == std::string("\r") ? "CR" : "CRLF");
         std::string text;
-        for (const std::string& line : expected) text += line + end;
+        for (const std::string& line : expected)
+            text += line + end;
         EXPECT_EQ(lines(text), expected);
         EXPECT_EQ(lines("\xEF\xBB\xBF" + text), expected) << "a byte-order mark is skipped";
     }
@@ -33,9 +34,9 @@ TEST(AscText, LineEndsOfEveryKindGiveTheSameLines)
 
 TEST(AscText, TierLineContinuesAcrossALineEndUnlessATierOrFooterFollows)
 {
-    EXPECT_EQ(lines("a 1 2 96 12\n24 36\nF end\n"), (std::vector<std::string>{"a 1 2 96 1224 36", "F end"}));
-    EXPECT_EQ(lines("a 1 2 96\n 12\r\n 24\na 3\n"), (std::vector<std::string>{"a 1 2 96 12 24", "a 3"}));
-    EXPECT_EQ(lines("H x\ny 3\n"), (std::vector<std::string>{"H x", "y 3"}));
+    EXPECT_EQ(lines("a 1 2 96 12\n24 36\nF end\n"), (std::vector<std::string> {"a 1 2 96 1224 36", "F end"}));
+    EXPECT_EQ(lines("a 1 2 96\n 12\r\n 24\na 3\n"), (std::vector<std::string> {"a 1 2 96 12 24", "a 3"}));
+    EXPECT_EQ(lines("H x\ny 3\n"), (std::vector<std::string> {"H x", "y 3"}));
 }
 
 TEST(AscText, LongLinesSplitButTierLinesKeepEveryTooth)
@@ -47,7 +48,8 @@ TEST(AscText, LongLinesSplitButTierLinesKeepEveryTooth)
     EXPECT_EQ(got[0] + got[1], header);
 
     std::string tier = "a 41 0.8";
-    for (int i = 0; i < 400; ++i) tier += " " + std::to_string(i % 96 + 1);
+    for (int i = 0; i < 400; ++i)
+        tier += " " + std::to_string(i % 96 + 1);
     AscFileData data;
     ASSERT_TRUE(parse("GemCad 5.0\ng 96 0.0\n" + tier + "\n", data));
     ASSERT_EQ(data.tiers.size(), 1u);
@@ -56,15 +58,18 @@ TEST(AscText, LongLinesSplitButTierLinesKeepEveryTooth)
 
 TEST(AscText, TokensSplitAtRunsOfBlanksAndTabs)
 {
-    EXPECT_EQ(splitAscTokens("  a \t b\t\tc  "), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(splitAscTokens("  a \t b\t\tc  "), (std::vector<std::string> {"a", "b", "c"}));
     EXPECT_TRUE(splitAscTokens(" \t ").empty());
 }
 
 TEST(AscText, VersionIsComparedAsA32BitFloat)
 {
-    struct Case { const char* line; bool accepted; };
-    for (const Case& c : {Case{"GemCad 4.1", false}, Case{"GemCad 4.2", true}, Case{"GemCad 5.0", true},
-                          Case{"GemCad", false}, Case{"GemCad x", false}, Case{"Gemcad 1.0", true}}) {
+    struct Case {
+        const char* line;
+        bool accepted;
+    };
+    for (const Case& c : {Case {"GemCad 4.1", false}, Case {"GemCad 4.2", true}, Case {"GemCad 5.0", true},
+                          Case {"GemCad", false}, Case {"GemCad x", false}, Case {"Gemcad 1.0", true}}) {
         SCOPED_TRACE(c.line);
         AscFileData data;
         EXPECT_EQ(parse(std::string(c.line) + "\n", data), c.accepted);
@@ -80,7 +85,7 @@ TEST(AscText, TheWorkedExampleLine)
     EXPECT_TRUE(tier.pavilion);
     EXPECT_DOUBLE_EQ(tier.tierAngle(), 137.0);
     EXPECT_DOUBLE_EQ(tier.depth, 1.2);
-    EXPECT_EQ(tier.teeth, (std::vector<double>{96, 24, 48, 72}));
+    EXPECT_EQ(tier.teeth, (std::vector<double> {96, 24, 48, 72}));
     EXPECT_EQ(tier.name, "P1");
     EXPECT_EQ(tier.note, "cut first ");
     EXPECT_EQ(tier.gear, 96);
@@ -131,18 +136,18 @@ TEST(AscText, TeethBecomeIndexAnglesAsTheGearLineSays)
     struct Case {
         const char* text;
         double tierAngle, depth, tooth;
-        double indexAngle;  // NaN: only finite
+        double indexAngle; // NaN: only finite
         const char* why;
     };
     const double finite = std::nan("");
-    for (const Case& c : {Case{"g 96 0.0\na 45 1 12\n", 45, 1, 12, 45, "plain gear"},
-                          Case{"g 96 0.0\na -45 1 12\n", 135, 1, 12, 315, "pavilion from the other side"},
-                          Case{"g -96 0.0\na 45 1 12\n", 45, 1, 12, -45, "negative gear counts clockwise"},
-                          Case{"g -96 48.0\na 45 1 12\n", 45, 1, 12, 135, "clockwise from location 48"},
-                          Case{"g 96 48\na 45 1 12\n", 45, 1, 12, -135, "location 48 turns half a turn"},
-                          Case{"g 96 1e300\na 45 1 1e300\n", 45, 1, 1e300, finite, "huge numbers"},
-                          Case{"g 96 0.0\na 0 -0.5 96\n", 180, 0.5, 96, 0, "flat culet of older files"},
-                          Case{"g 96 0.0\na 0 0.5 96\n", 0, 0.5, 96, 0, "a table"}}) {
+    for (const Case& c : {Case {"g 96 0.0\na 45 1 12\n", 45, 1, 12, 45, "plain gear"},
+                          Case {"g 96 0.0\na -45 1 12\n", 135, 1, 12, 315, "pavilion from the other side"},
+                          Case {"g -96 0.0\na 45 1 12\n", 45, 1, 12, -45, "negative gear counts clockwise"},
+                          Case {"g -96 48.0\na 45 1 12\n", 45, 1, 12, 135, "clockwise from location 48"},
+                          Case {"g 96 48\na 45 1 12\n", 45, 1, 12, -135, "location 48 turns half a turn"},
+                          Case {"g 96 1e300\na 45 1 1e300\n", 45, 1, 1e300, finite, "huge numbers"},
+                          Case {"g 96 0.0\na 0 -0.5 96\n", 180, 0.5, 96, 0, "flat culet of older files"},
+                          Case {"g 96 0.0\na 0 0.5 96\n", 0, 0.5, 96, 0, "a table"}}) {
         SCOPED_TRACE(c.why);
         AscFileData data;
         ASSERT_TRUE(parse(c.text, data));
@@ -175,15 +180,18 @@ TEST(AscText, MirrorFlagOfTheSymmetryLine)
 
 TEST(AscText, BadValuesFailCleanly)
 {
-    struct Case { const char* text; int startGear; const char* why; };
-    for (const Case& c : {Case{"g 0 0.0\n", 96, "gear 0"}, Case{"g x\n", 96, "gear not a number"},
-                          Case{"g 100000\n", 96, "absurd gear"}, Case{"g -2147483648\n", 96, "gear INT_MIN"},
-                          Case{"a 41 1 10\n", 0, "tier line with no gear"},
-                          Case{"a nan 1 10\n", 96, "nan angle"}, Case{"a 41 inf 10\n", 96, "inf depth"},
-                          Case{"a 41 1 10 1e999\n", 96, "infinite tooth"}, Case{"I nan\n", 96, "nan index"},
-                          Case{"a 41 1e300 10\n", 96, "absurd depth"},
-                          Case{"I 1e300\n", 96, "index beyond a float"},
-                          Case{"g 96 nan\n", 96, "nan index location"}}) {
+    struct Case {
+        const char* text;
+        int startGear;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case {"g 0 0.0\n", 96, "gear 0"}, Case {"g x\n", 96, "gear not a number"},
+          Case {"g 100000\n", 96, "absurd gear"}, Case {"g -2147483648\n", 96, "gear INT_MIN"},
+          Case {"a 41 1 10\n", 0, "tier line with no gear"}, Case {"a nan 1 10\n", 96, "nan angle"},
+          Case {"a 41 inf 10\n", 96, "inf depth"}, Case {"a 41 1 10 1e999\n", 96, "infinite tooth"},
+          Case {"I nan\n", 96, "nan index"}, Case {"a 41 1e300 10\n", 96, "absurd depth"},
+          Case {"I 1e300\n", 96, "index beyond a float"}, Case {"g 96 nan\n", 96, "nan index location"}}) {
         SCOPED_TRACE(c.why);
         AscFileData data;
         data.gear = 12345;
@@ -194,9 +202,12 @@ TEST(AscText, BadValuesFailCleanly)
 
 TEST(AscText, ToothTexts)
 {
-    struct Case { double tooth; const char* text; };
-    for (const Case& c : {Case{12.5, "12.5"}, Case{12.96, "13"}, Case{13.04, "13"}, Case{12.94, "12.9"},
-                          Case{0, "96"}, Case{0.004, "96"}, Case{24, "24"}, Case{95.999, "96"}}) {
+    struct Case {
+        double tooth;
+        const char* text;
+    };
+    for (const Case& c : {Case {12.5, "12.5"}, Case {12.96, "13"}, Case {13.04, "13"}, Case {12.94, "12.9"},
+                          Case {0, "96"}, Case {0.004, "96"}, Case {24, "24"}, Case {95.999, "96"}}) {
         SCOPED_TRACE(c.tooth);
         EXPECT_EQ(formatAscTooth(c.tooth, 96), c.text);
     }

@@ -120,7 +120,10 @@ TEST(GemBinary, EveryPrefixIsRefused)
 
 TEST(GemBinary, BadRecordsAreRefused)
 {
-    struct Case { const char* why; std::string bytes; };
+    struct Case {
+        const char* why;
+        std::string bytes;
+    };
     GemByteWriter bigNormal, badMarker, nanValue, infPoint, hugePoint;
     hugePoint.putF64(0.1);
     hugePoint.putF64(0);
@@ -155,9 +158,9 @@ TEST(GemBinary, BadRecordsAreRefused)
     infPoint.putF64(0);
     infPoint.putI32(0);
     putTrailer(infPoint);
-    for (const Case& c : {Case{"|nx| above 10", bigNormal.bytes()}, Case{"vertex marker 2", badMarker.bytes()},
-                          Case{"nan normal", nanValue.bytes()}, Case{"infinite point", infPoint.bytes()},
-                          Case{"absurd coordinate", hugePoint.bytes()}}) {
+    for (const Case& c : {Case {"|nx| above 10", bigNormal.bytes()}, Case {"vertex marker 2", badMarker.bytes()},
+                          Case {"nan normal", nanValue.bytes()}, Case {"infinite point", infPoint.bytes()},
+                          Case {"absurd coordinate", hugePoint.bytes()}}) {
         SCOPED_TRACE(c.why);
         GemFileData data;
         data.gear = 7;

@@ -7,8 +7,8 @@
 
 #include "core/files/GemBinary.h"
 #include "core/model/AngleConvention.h"
-#include "core/model/StringUtil.h"
 #include "core/model/Design.h"
+#include "core/model/StringUtil.h"
 #include "tests/files/DesignFileTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -27,7 +27,11 @@ Design* newCube()
 // A cube of half size 1/0.9 in file units, written by hand: six faces, no texts (918 bytes).
 std::string handMadeCube()
 {
-    struct Face { double nx, ny, nz; int tier; double corners[4][3]; };
+    struct Face {
+        double nx, ny, nz;
+        int tier;
+        double corners[4][3];
+    };
     const double s = 1.0;
     const Face faces[6] = {
         {0, 0, -1, 1, {{s, s, -s}, {-s, s, -s}, {-s, -s, -s}, {s, -s, -s}}},
@@ -60,7 +64,8 @@ std::string handMadeCube()
     out.putI32(0x7fff);
     out.putI32(0);
     out.putI32(0);
-    for (int i = 0; i < 8; ++i) out.putU8(0);
+    for (int i = 0; i < 8; ++i)
+        out.putU8(0);
     return out.bytes();
 }
 
@@ -133,14 +138,19 @@ TEST(GemFile, RoundTripKeepsTiersNamesAndNotes)
 TEST(GemFile, LongTextsAreCutAndReported)
 {
     testing_support::TempDir dir;
-    struct Case { const char* why; int bits; void (*edit)(Design&); };
+    struct Case {
+        const char* why;
+        int bits;
+        void (*edit)(Design&);
+    };
     for (const Case& c : {
-             Case{"tier text", 2, [](Design& d) {
-                      d.tiers[0].setName(std::string(31, 'n').c_str());
-                      d.tiers[0].setInstructions(std::string(255, 'x').c_str());
-                  }},
-             Case{"title", 4, [](Design& d) { std::memset(d.info.title, 't', 256); }},
-             Case{"footer", 8, [](Design& d) { std::memset(d.info.footer2, 'f', 256); }},
+             Case {"tier text", 2,
+                   [](Design& d) {
+                       d.tiers[0].setName(std::string(31, 'n').c_str());
+                       d.tiers[0].setInstructions(std::string(255, 'x').c_str());
+                   }},
+             Case {"title", 4, [](Design& d) { std::memset(d.info.title, 't', 256); }},
+             Case {"footer", 8, [](Design& d) { std::memset(d.info.footer2, 'f', 256); }},
          }) {
         SCOPED_TRACE(c.why);
         std::unique_ptr<Design> cube(newCube());
@@ -247,7 +257,11 @@ TEST(GemFile, LaterNoteReplacesTheWholeNoteAndSymmetryIsClamped)
     std::string bytes = handMadeCube();
     GemByteWriter out;
     const double s = 1.0;
-    struct Face { double nx, ny; const char* text; double corners[4][3]; };
+    struct Face {
+        double nx, ny;
+        const char* text;
+        double corners[4][3];
+    };
     const Face girdle[2] = {
         {0, 0.9, "G\ta long first note", {{s, s, s}, {-s, s, s}, {-s, s, -s}, {s, s, -s}}},
         {-0.9, 0, "\tx", {{-s, s, s}, {-s, -s, s}, {-s, -s, -s}, {-s, s, -s}}},
@@ -283,15 +297,24 @@ TEST(GemFile, LaterNoteReplacesTheWholeNoteAndSymmetryIsClamped)
 
 TEST(GemFile, BadTrailerValuesAndZeroNormalsFail)
 {
-    struct Case { const char* why; std::size_t offsetFromEnd; double f64; std::int32_t i32; bool isF64; };
+    struct Case {
+        const char* why;
+        std::size_t offsetFromEnd;
+        double f64;
+        std::int32_t i32;
+        bool isF64;
+    };
     // Offsets from the end of the hand-made cube: gear at 32, refractive index at 28.
-    for (const Case& c : {Case{"gear 0", 32, 0, 0, false}, Case{"gear INT_MIN", 32, 0, INT32_MIN, false},
-                          Case{"absurd gear", 32, 0, 5000, false}, Case{"index beyond a float", 28, 1e300, 0, true}}) {
+    for (const Case& c :
+         {Case {"gear 0", 32, 0, 0, false}, Case {"gear INT_MIN", 32, 0, INT32_MIN, false},
+          Case {"absurd gear", 32, 0, 5000, false}, Case {"index beyond a float", 28, 1e300, 0, true}}) {
         SCOPED_TRACE(c.why);
         std::string bytes = handMadeCube();
         GemByteWriter field;
-        if (c.isF64) field.putF64(c.f64);
-        else field.putI32(c.i32);
+        if (c.isF64)
+            field.putF64(c.f64);
+        else
+            field.putI32(c.i32);
         bytes.replace(bytes.size() - c.offsetFromEnd, field.bytes().size(), field.bytes());
         Design design;
         EXPECT_FALSE(readBytesInto(design, bytes, true));

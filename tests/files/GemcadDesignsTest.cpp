@@ -41,7 +41,8 @@ std::vector<std::string> ascFilesIn(const std::string& dir)
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* entry = readdir(d)) {
             const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".asc") == 0) files.push_back(dir + "/" + name);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".asc") == 0)
+                files.push_back(dir + "/" + name);
         }
         closedir(d);
     }
@@ -55,14 +56,16 @@ std::vector<std::string> realDesigns()
     std::vector<std::string> files = ascFilesIn(samplesDir());
     const std::string fixtures = testing_support::fixturesDir();
     if (!fixtures.empty())
-        for (const std::string& f : ascFilesIn(fixtures + "/gemcad")) files.push_back(f);
+        for (const std::string& f : ascFilesIn(fixtures + "/gemcad"))
+            files.push_back(f);
     return files;
 }
 
 const Facet* facetWithNormal(const Tier& tier, const Vec3d& n, double tol)
 {
     for (const Facet& f : tier.facets)
-        if (length(f.normal - n) <= tol) return &f;
+        if (length(f.normal - n) <= tol)
+            return &f;
     return nullptr;
 }
 
@@ -71,17 +74,21 @@ const Facet* facetWithNormal(const Tier& tier, const Vec3d& n, double tol)
 double largestVertexShift(const Design& a, const Design& b)
 {
     const double differ = std::numeric_limits<double>::infinity();
-    if (a.tiers.size() != b.tiers.size()) return differ;
+    if (a.tiers.size() != b.tiers.size())
+        return differ;
     double largest = 0;
     for (std::size_t t = 0; t < a.tiers.size(); ++t) {
         const Tier& x = a.tiers[t];
         const Tier& y = b.tiers[t];
-        if (x.facets.size() != y.facets.size()) return differ;
+        if (x.facets.size() != y.facets.size())
+            return differ;
         for (std::size_t f = 0; f < x.facets.size(); ++f) {
-            if (x.facets[f].points.size() != y.facets[f].points.size()) return differ;
+            if (x.facets[f].points.size() != y.facets[f].points.size())
+                return differ;
             for (const Vec3d& p : x.facets[f].points) {
                 double nearest = differ;
-                for (const Vec3d& q : y.facets[f].points) nearest = std::min(nearest, length(p - q));
+                for (const Vec3d& q : y.facets[f].points)
+                    nearest = std::min(nearest, length(p - q));
                 largest = std::max(largest, nearest);
             }
         }
@@ -139,12 +146,15 @@ std::vector<SmallDesign> smallDesigns()
 // normal of a named tier, names and notes.
 TEST(GemcadDesigns, SmallDesignsReadAsGemcadMeansThem)
 {
-    struct Named { const char* name; const char* note; };
+    struct Named {
+        const char* name;
+        const char* note;
+    };
     struct Case {
         std::string text;
         std::size_t tiers;
-        double hOverW;                      // NaN: not checked
-        const char* tier;                   // a tier whose facet normal is checked (null: none)
+        double hOverW;    // NaN: not checked
+        const char* tier; // a tier whose facet normal is checked (null: none)
         Vec3d normal;
         std::vector<Named> named;
     };
@@ -244,7 +254,8 @@ TEST(GemcadDesigns, EveryLineOfALargeDesignIsATier)
     Design design;
     ASSERT_TRUE(readText(design, hundredThreeTierDesign()));
     ASSERT_EQ(design.tiers.size(), 103u);
-    for (int k = 1; k <= 103; ++k) EXPECT_NE(findTier(design, ("N" + std::to_string(k)).c_str()), nullptr) << k;
+    for (int k = 1; k <= 103; ++k)
+        EXPECT_NE(findTier(design, ("N" + std::to_string(k)).c_str()), nullptr) << k;
     EXPECT_EQ(facetCount(design), 412);
 
     testing_support::TempDir dir;
@@ -257,7 +268,8 @@ TEST(GemcadDesigns, EveryLineOfALargeDesignIsATier)
     Design asc;
     ASSERT_TRUE(readAscFile(asc, dir.file("many.asc").c_str(), true));
     ASSERT_EQ(asc.tiers.size(), 103u);
-    for (std::size_t t = 0; t < asc.tiers.size(); ++t) EXPECT_STREQ(asc.tiers[t].name, design.tiers[t].name);
+    for (std::size_t t = 0; t < asc.tiers.size(); ++t)
+        EXPECT_STREQ(asc.tiers[t].name, design.tiers[t].name);
     // The text keeps eight decimals of every depth: the stone moves by their rounding alone, which
     // planes 1.5° apart turn into some 2e-7.
     EXPECT_LE(largestVertexShift(design, asc), 5e-7);
@@ -271,7 +283,7 @@ TEST(GemcadDesigns, BytesThatAreNoDesignAreRefused)
     design.setName("mine");
     const auto before = snapshot(design);
     for (const std::string& bad : {std::string(), std::string("\r\n\n"), std::string("hello world\n"),
-                                  std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
+                                   std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(readText(design, bad));
         expectSameDesign(design, *before);
@@ -308,8 +320,8 @@ TEST(GemcadDesigns, MirrorFlagReachesTheGemTrailer)
         for (const std::string& path : {first, second}) {
             const std::string bytes = readBytes(path);
             lapizor_files::GemFileData data;
-            ASSERT_TRUE(lapizor_files::parseGemBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                     bytes.size(), false, data));
+            ASSERT_TRUE(lapizor_files::parseGemBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                                     false, data));
             EXPECT_EQ(data.mirror, mirrored ? 1 : 0) << path;
             EXPECT_EQ(data.symmetry, 4);
         }
@@ -375,7 +387,11 @@ TEST(GemcadDesigns, GemFilesKeepThePlanesAndPointsAgree)
 // list and the trailer.
 TEST(GemcadDesigns, GemWriterLaysOutTheHandWorkedCube)
 {
-    struct Face { double index; Vec3d normal; std::vector<Vec3d> points; };
+    struct Face {
+        double index;
+        Vec3d normal;
+        std::vector<Vec3d> points;
+    };
     auto tier = [](double angle, const char* name, const char* note, std::vector<Face> faces) {
         Tier t;
         t.angle = angle;
@@ -452,7 +468,8 @@ std::vector<FrozenRead> readFrozen(const std::string& path)
             std::size_t points = 0;
             in >> facet.indexAngle >> points;
             facet.points.resize(points);
-            for (Vec3d& p : facet.points) in >> p.x >> p.y >> p.z;
+            for (Vec3d& p : facet.points)
+                in >> p.x >> p.y >> p.z;
             reads.back().design.tiers.back().facets.push_back(facet);
         }
     }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -29,9 +29,8 @@ using namespace lapizor_files;
 
 namespace {
 
-const char* const kStone =
-    "GemCad 5.0\ng 96 0.0\na -43 1.2 96 24 48 72 n P1 G pavilion\na 90 1.3 96 24 48 72\n"
-    "a 35 1.25 96 24 48 72\na 0 0.9 96\n";
+const char* const kStone = "GemCad 5.0\ng 96 0.0\na -43 1.2 96 24 48 72 n P1 G pavilion\na 90 1.3 96 24 48 72\n"
+                           "a 35 1.25 96 24 48 72\na 0 0.9 96\n";
 
 // A design with a hidden tier, a guide tier, frosting, notes with markup characters, and
 // every text and range set.
@@ -69,7 +68,10 @@ std::unique_ptr<Design> sampleDesign()
     return design;
 }
 
-std::string lpzText(const std::string& body) { return "<Lapizor version=\"1000\"><index gear=\"96\"/>" + body + "</Lapizor>"; }
+std::string lpzText(const std::string& body)
+{
+    return "<Lapizor version=\"1000\"><index gear=\"96\"/>" + body + "</Lapizor>";
+}
 
 bool readText(Design& design, const std::string& text, bool interactive)
 {
@@ -85,8 +87,8 @@ std::string squareFacet(const Vec3d& n, double d, const char* extra = "")
     std::string xml = "<facet nx=\"" + formatDouble(n.x) + "\" ny=\"" + formatDouble(n.y) + "\" nz=\"" +
                       formatDouble(n.z) + "\" " + extra + ">";
     for (const Vec3d& p : {n * d + u * 0.1, n * d + v * 0.1, n * d - u * 0.1, n * d - v * 0.1})
-        xml += "<vertex x=\"" + formatDouble(p.x) + "\" y=\"" + formatDouble(p.y) + "\" z=\"" + formatDouble(p.z) +
-               "\"/>";
+        xml +=
+            "<vertex x=\"" + formatDouble(p.x) + "\" y=\"" + formatDouble(p.y) + "\" z=\"" + formatDouble(p.z) + "\"/>";
     return xml + "</facet>";
 }
 
@@ -116,7 +118,8 @@ TEST(LpzFile, RoundTripIsBitIdenticalAndRewritesByteIdentical)
         SCOPED_TRACE(y.name);
         const Tier* x = nullptr;
         for (const Tier& t : edited.tiers)
-            if (!x && std::strcmp(t.name, y.name) == 0 && t.visible == y.visible) x = &t;
+            if (!x && std::strcmp(t.name, y.name) == 0 && t.visible == y.visible)
+                x = &t;
         ASSERT_NE(x, nullptr);
         EXPECT_STREQ(x->instructions, y.instructions);
         EXPECT_EQ(x->visible, y.visible);
@@ -138,9 +141,12 @@ TEST(LpzFile, CutInstructionsBuildTheStoneWhateverItsSize)
     // rebuild's blank must come back the same shape as the same stone made smaller.
     auto file = [](double scale) {
         std::string body;
-        struct TierSpec { double angle, depth; std::vector<double> indices; };
-        for (const TierSpec& t : {TierSpec{180, 1.0, {0}}, TierSpec{90, 1.0, {0, 90, 180, 270}},
-                                  TierSpec{45, 1.3, {0, 90, 180, 270}}, TierSpec{0, 1.0, {0}}}) {
+        struct TierSpec {
+            double angle, depth;
+            std::vector<double> indices;
+        };
+        for (const TierSpec& t : {TierSpec {180, 1.0, {0}}, TierSpec {90, 1.0, {0, 90, 180, 270}},
+                                  TierSpec {45, 1.3, {0, 90, 180, 270}}, TierSpec {0, 1.0, {0}}}) {
             body += "<tier angle=\"" + formatDouble(t.angle) + "\" depth=\"" + formatDouble(t.depth * scale) + "\">";
             for (double i : t.indices) {
                 Vec3d n;
@@ -174,7 +180,8 @@ TEST(LpzFile, CutInstructionsBuildTheStoneWhateverItsSize)
     Design near;
     ASSERT_TRUE(readText(near, lpzText(nearTiers), false));
     int crownTiers = 0;
-    for (const Tier& tier : near.tiers) crownTiers += std::fabs(tier.angle - 45) < 1e-9;
+    for (const Tier& tier : near.tiers)
+        crownTiers += std::fabs(tier.angle - 45) < 1e-9;
     EXPECT_EQ(crownTiers, 2);
 
     // Without a depth such facets are dropped.
@@ -188,8 +195,8 @@ TEST(LpzFile, NormalsAndFrosting)
     Vec3d n41;
     anglesToNormal(41, 0, n41);
     const std::string body =
-        "<tier angle=\"41\" depth=\"0.5\" frosting=\"0.3\">" +
-        squareFacet(n41, 0.5, "") + "</tier>"
+        "<tier angle=\"41\" depth=\"0.5\" frosting=\"0.3\">" + squareFacet(n41, 0.5, "") +
+        "</tier>"
         "<tier angle=\"60\"><facet nx=\"0\" ny=\"0\" nz=\"0\" index_angle=\"45\" frosting=\"1.7\">"
         "<vertex x=\"0\" y=\"0\" z=\"0.5\"/><vertex x=\"0.1\" y=\"0\" z=\"0.5\"/><vertex x=\"0\" y=\"0.1\" z=\"0.5\"/>"
         "</facet></tier>"
@@ -297,7 +304,7 @@ TEST(LpzFile, AFailingWriteKeepsThePreviousFile)
 
     // A full disk: the process may write only a few bytes.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
+    rlimit saved {};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
@@ -323,7 +330,8 @@ TEST(LpzFile, NumbersIgnoreTheUserLocale)
 {
     // A locale whose decimal point is a comma, compiled into a private folder.
     testing_support::CommaLocale comma;
-    if (!comma.ok()) GTEST_SKIP() << "localedef cannot build a German locale here";
+    if (!comma.ok())
+        GTEST_SKIP() << "localedef cannot build a German locale here";
     ASSERT_EQ(formatText("%.1f", 1.5), "1.5");
 
     testing_support::TempDir dir;

@@ -43,9 +43,12 @@ TEST(LpzXml, DefaultsWhenAttributesAreAbsent)
 
 TEST(LpzXml, Booleans)
 {
-    struct Case { const char* text; bool visible; };
-    for (const Case& c : {Case{"0", false}, Case{"false", false}, Case{"true", true}, Case{"7", true},
-                          Case{"no", true}, Case{"False", true}}) {
+    struct Case {
+        const char* text;
+        bool visible;
+    };
+    for (const Case& c : {Case {"0", false}, Case {"false", false}, Case {"true", true}, Case {"7", true},
+                          Case {"no", true}, Case {"False", true}}) {
         SCOPED_TRACE(c.text);
         LpzFileData data;
         ASSERT_TRUE(parse(wrap(std::string("<tier angle=\"41\" visible=\"") + c.text + "\"/>"), data));
@@ -67,22 +70,26 @@ TEST(LpzXml, TextLimitsAndEntities)
 
 TEST(LpzXml, RefusedDocuments)
 {
-    struct Case { const char* why; std::string text; };
+    struct Case {
+        const char* why;
+        std::string text;
+    };
     for (const Case& c : {
-             Case{"not XML", "<Lapizor"},
-             Case{"no root", "<Other/>"},
-             Case{"no index", "<Lapizor/>"},
-             Case{"gear absent", wrap("", "<index/>")},
-             Case{"gear 0", wrap("", "<index gear=\"0\"/>")},
-             Case{"negative gear", wrap("", "<index gear=\"-96\"/>")},
-             Case{"absurd gear", wrap("", "<index gear=\"99999999\"/>")},
-             Case{"tier without angle", wrap("<tier/>")},
-             Case{"nan angle", wrap("<tier angle=\"nan\"/>")},
-             Case{"inf normal", wrap("<tier angle=\"41\"><facet nx=\"inf\"/></tier>")},
-             Case{"nan vertex", wrap("<tier angle=\"41\"><facet><vertex x=\"1\" y=\"nan\" z=\"0\"/></facet></tier>")},
-             Case{"absurd vertex", wrap("<tier angle=\"41\"><facet><vertex x=\"1e300\" y=\"0\" z=\"0\"/></facet></tier>")},
-             Case{"absurd depth", wrap("<tier angle=\"41\" depth=\"-1e300\"/>")},
-             Case{"inf index", "<Lapizor><index gear=\"96\"/><render refractive_index=\"inf\"/></Lapizor>"},
+             Case {"not XML", "<Lapizor"},
+             Case {"no root", "<Other/>"},
+             Case {"no index", "<Lapizor/>"},
+             Case {"gear absent", wrap("", "<index/>")},
+             Case {"gear 0", wrap("", "<index gear=\"0\"/>")},
+             Case {"negative gear", wrap("", "<index gear=\"-96\"/>")},
+             Case {"absurd gear", wrap("", "<index gear=\"99999999\"/>")},
+             Case {"tier without angle", wrap("<tier/>")},
+             Case {"nan angle", wrap("<tier angle=\"nan\"/>")},
+             Case {"inf normal", wrap("<tier angle=\"41\"><facet nx=\"inf\"/></tier>")},
+             Case {"nan vertex", wrap("<tier angle=\"41\"><facet><vertex x=\"1\" y=\"nan\" z=\"0\"/></facet></tier>")},
+             Case {"absurd vertex",
+                   wrap("<tier angle=\"41\"><facet><vertex x=\"1e300\" y=\"0\" z=\"0\"/></facet></tier>")},
+             Case {"absurd depth", wrap("<tier angle=\"41\" depth=\"-1e300\"/>")},
+             Case {"inf index", "<Lapizor><index gear=\"96\"/><render refractive_index=\"inf\"/></Lapizor>"},
          }) {
         SCOPED_TRACE(c.why);
         LpzFileData data;

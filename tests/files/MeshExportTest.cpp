@@ -26,7 +26,8 @@ std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -34,7 +35,8 @@ int countPrefix(const std::vector<std::string>& lines, const std::string& prefix
 {
     int n = 0;
     for (const std::string& l : lines)
-        if (l.rfind(prefix, 0) == 0) ++n;
+        if (l.rfind(prefix, 0) == 0)
+            ++n;
     return n;
 }
 
@@ -80,12 +82,13 @@ TEST(MeshExport, StlReversesAnInwardNormalButLeavesTheMesh)
     ASSERT_EQ(countPrefix(lines, " facet normal "), 12);
     for (std::size_t i = 1; i + 6 < lines.size(); i += 7) {
         Vec3d n = parse3(lines[i].substr(14));
-        Vec3d centre = (parse3(lines[i + 2].substr(10)) + parse3(lines[i + 3].substr(10)) +
-                        parse3(lines[i + 4].substr(10))) / 3.0;
+        Vec3d centre =
+            (parse3(lines[i + 2].substr(10)) + parse3(lines[i + 3].substr(10)) + parse3(lines[i + 4].substr(10))) / 3.0;
         EXPECT_GT(dot(n, centre), 0) << lines[i];
     }
     bool inwardKept = false;
-    for (const MeshTriangle& t : design->mesh) inwardKept |= t.normal.z < -0.5f && t.vertex0.z > 0.5f;
+    for (const MeshTriangle& t : design->mesh)
+        inwardKept |= t.normal.z < -0.5f && t.vertex0.z > 0.5f;
     EXPECT_TRUE(inwardKept) << "the mesh keeps the stored normal";
 }
 
@@ -102,11 +105,13 @@ TEST(MeshExport, ObjOfTheCubeSharesCornersAndWindsOutward)
     EXPECT_EQ(lines[2], "g cube");
     std::vector<Vec3d> vertices;
     for (const std::string& l : lines)
-        if (l.rfind("v ", 0) == 0) vertices.push_back(parse3(l.substr(2)));
+        if (l.rfind("v ", 0) == 0)
+            vertices.push_back(parse3(l.substr(2)));
     ASSERT_EQ(vertices.size(), 8u);
     int faces = 0;
     for (const std::string& l : lines) {
-        if (l.rfind("f ", 0) != 0) continue;
+        if (l.rfind("f ", 0) != 0)
+            continue;
         ++faces;
         std::istringstream in(l.substr(2));
         int i = 0, j = 0, k = 0;
@@ -133,7 +138,8 @@ TEST(MeshExport, DxfOfTheCube)
     EXPECT_EQ(lines[9], "AC1006");
     int faces = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-        if (lines[i] == "0" && lines[i + 1] == "3DFACE") ++faces;
+        if (lines[i] == "0" && lines[i + 1] == "3DFACE")
+            ++faces;
     EXPECT_EQ(faces, 12);
     EXPECT_EQ(lines[lines.size() - 2], "0");
     EXPECT_EQ(lines.back(), "EOF");
@@ -143,10 +149,11 @@ TEST(MeshExport, NothingToExportAndUnwritablePaths)
 {
     testing_support::TempDir dir;
     using Writer = int (*)(Design&, const char*);
-    for (Writer writer : {static_cast<Writer>(exportStl), static_cast<Writer>(exportObj),
-                          static_cast<Writer>(exportDxf)}) {
+    for (Writer writer :
+         {static_cast<Writer>(exportStl), static_cast<Writer>(exportObj), static_cast<Writer>(exportDxf)}) {
         auto hidden = cube();
-        for (Tier& tier : hidden->tiers) tier.visible = 0;
+        for (Tier& tier : hidden->tiers)
+            tier.visible = 0;
         EXPECT_EQ(writer(*hidden, dir.file("none").c_str()), 16);
         EXPECT_FALSE(fileExists(dir.file("none")));
         Design empty;

@@ -21,7 +21,8 @@ TEST(RegressionReplay, EveryKeptInputIsReadOrRefusedCleanly)
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string path = entry.path().string();
         const std::string ext = entry.path().extension().string();
-        if (ext != ".lpz" && ext != ".asc" && ext != ".gem") continue;
+        if (ext != ".lpz" && ext != ".asc" && ext != ".gem")
+            continue;
         SCOPED_TRACE(path);
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(readWholeFile(path, bytes));

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const ConfigEntry& entry : store.entries()) {
         store.getString(entry.key.c_str(), "");
         store.getFloat(entry.key.c_str(), 0);
-        store.getColor(entry.key.c_str(), ConfigColor{});
+        store.getColor(entry.key.c_str(), ConfigColor {});
     }
     return 0;
 }

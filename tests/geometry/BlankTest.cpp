@@ -116,7 +116,7 @@ TEST(Blank, InitialBlankAndBlankFaceTiers)
 
     geometry_test::cutTier(scope.design, 0, {96}, 0.6);
     ASSERT_EQ(tierNames(scope.design), "P1 G1 T");
-    EXPECT_FALSE(isBlankFaceTier(2));  // the table at depth 0.6
+    EXPECT_FALSE(isBlankFaceTier(2)); // the table at depth 0.6
     geometry_test::cutTier(scope.design, 45, {96}, 1.0);
     EXPECT_FALSE(isInitialBlank());
 }

@@ -48,7 +48,8 @@ public:
 // A basic calculator that counts how often it updates.
 class CountingBasicCalculator : public BasicCutCalculator {
 public:
-    void update() override {
+    void update() override
+    {
         ++updates;
         BasicCutCalculator::update();
     }
@@ -57,26 +58,30 @@ public:
 
 class CutCalculatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         design = cut_test::cube();
         currentDesign = design.get();
         createCutCalculators();
         seams.install<MastPanelSeam>(&panel);
         seams.install<IndexWheelSeam>(&wheel);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         destroyCutCalculators();
         seams.restore();
         currentDesign = nullptr;
     }
 
     // The facet normal of pending cut k (the plane's normal negated) read as angles.
-    void planeAngles(std::size_t k, double& tierAngle, double& indexAngle) const {
+    void planeAngles(std::size_t k, double& tierAngle, double& indexAngle) const
+    {
         const CutPlane& plane = design->pendingCuts.at(k);
-        normalToAngles(Vec3d{-plane.a, -plane.b, -plane.c}, tierAngle, indexAngle);
+        normalToAngles(Vec3d {-plane.a, -plane.b, -plane.c}, tierAngle, indexAngle);
     }
     // Teeth of every pending cut on a 96 gear, each in [0, 96).
-    std::vector<int> pendingTeeth() const {
+    std::vector<int> pendingTeeth() const
+    {
         std::vector<int> teeth;
         for (std::size_t k = 0; k < design->pendingCuts.size(); ++k) {
             double tierAngle = 0, indexAngle = 0;
@@ -101,18 +106,25 @@ struct SymmetricCase {
     int mirror;
     double angle;
     int side;
-    std::vector<int> teeth;  // in plane order; the first is the marked one
+    std::vector<int> teeth; // in plane order; the first is the marked one
     double tierAngle;
 };
 
-TEST_F(CutCalculatorTest, SymmetricTierPlanesSnapToTeeth) {
+TEST_F(CutCalculatorTest, SymmetricTierPlanesSnapToTeeth)
+{
     const SymmetricCase cases[] = {
         {"eight", 0, 8, 0, 41, CUT_SIDE_CROWN, {0, 12, 24, 36, 48, 60, 72, 84}, 41},
         {"eight from 96", 96, 8, 0, 41, CUT_SIDE_CROWN, {0, 12, 24, 36, 48, 60, 72, 84}, 41},
         {"three", 0, 3, 0, 41, CUT_SIDE_CROWN, {0, 32, 64}, 41},
         {"seven snaps", 0, 7, 0, 41, CUT_SIDE_CROWN, {0, 14, 27, 41, 55, 69, 82}, 41},
-        {"mirror pairs", 96, 8, 2, 41, CUT_SIDE_CROWN,
-         {94, 10, 22, 34, 46, 58, 70, 82, 2, 14, 26, 38, 50, 62, 74, 86}, 41},
+        {"mirror pairs",
+         96,
+         8,
+         2,
+         41,
+         CUT_SIDE_CROWN,
+         {94, 10, 22, 34, 46, 58, 70, 82, 2, 14, 26, 38, 50, 62, 74, 86},
+         41},
         {"pavilion", 0, 4, 0, 41, CUT_SIDE_PAVILION, {0, 24, 48, 72}, 139},
         {"table is one plane", 96, 8, 2, 0, CUT_SIDE_CROWN, {0}, 0},
         {"symmetry 0 clamps to one", 0, 0, 0, 41, CUT_SIDE_CROWN, {0}, 41},
@@ -143,7 +155,8 @@ TEST_F(CutCalculatorTest, SymmetricTierPlanesSnapToTeeth) {
     }
 }
 
-TEST_F(CutCalculatorTest, GearZeroFromAFileDoesNotDivideByZero) {
+TEST_F(CutCalculatorTest, GearZeroFromAFileDoesNotDivideByZero)
+{
     design->gear = 0;
     basicCutCalculator->symmetry = 8;
     basicCutCalculator->mirror = 2;
@@ -158,30 +171,32 @@ TEST_F(CutCalculatorTest, GearZeroFromAFileDoesNotDivideByZero) {
     EXPECT_TRUE(std::isfinite(design->pendingCuts[1].a));
 }
 
-TEST_F(CutCalculatorTest, CalculatorsTakeTheIndexWheelsSettings) {
+TEST_F(CutCalculatorTest, CalculatorsTakeTheIndexWheelsSettings)
+{
     wheel.start = 90;
-    wheel.facets = 0;  // as a damaged file may give it
+    wheel.facets = 0; // as a damaged file may give it
     wheel.mirrorTeeth = 3;
     wheel.list = {7, 31};
     basicCutCalculator->takeIndexWheel();
     EXPECT_EQ(basicCutCalculator->rotation, 337.5);
     EXPECT_EQ(basicCutCalculator->symmetry, 1);
     EXPECT_EQ(basicCutCalculator->mirror, 3);
-    EXPECT_EQ(pendingTeeth(), (std::vector<int>{87, 93}));
+    EXPECT_EQ(pendingTeeth(), (std::vector<int> {87, 93}));
     arbitraryCutCalculator->takeIndexWheel();
     EXPECT_EQ(arbitraryCutCalculator->indexList, wheel.list);
-    EXPECT_EQ(pendingTeeth(), (std::vector<int>{7, 31}));
+    EXPECT_EQ(pendingTeeth(), (std::vector<int> {7, 31}));
 
     seams.install<IndexWheelSeam>(nullptr);
-    basicCutCalculator->takeIndexWheel();  // no wheel: nothing changes
+    basicCutCalculator->takeIndexWheel(); // no wheel: nothing changes
     EXPECT_EQ(basicCutCalculator->mirror, 3);
 }
 
-TEST_F(CutCalculatorTest, ArbitraryListCutsAtListedTeeth) {
+TEST_F(CutCalculatorTest, ArbitraryListCutsAtListedTeeth)
+{
     ArbitraryOutlineCutCalculator& calc = *arbitraryCutCalculator;
     calc.side = CUT_SIDE_CROWN;
     calc.setIndexList({5, 50, 0});
-    EXPECT_EQ(pendingTeeth(), (std::vector<int>{5, 50, 0}));
+    EXPECT_EQ(pendingTeeth(), (std::vector<int> {5, 50, 0}));
     EXPECT_EQ(design->pendingCuts[0].flags, CUT_MARK_NEW);
     EXPECT_EQ(design->pendingCuts[0].d, 2.0) << "its own depth";
 
@@ -194,18 +209,21 @@ TEST_F(CutCalculatorTest, ArbitraryListCutsAtListedTeeth) {
     EXPECT_TRUE(design->scratch->newFacets.empty());
 }
 
-TEST_F(CutCalculatorTest, PreviewShowsTheTierOnTheScratch) {
+TEST_F(CutCalculatorTest, PreviewShowsTheTierOnTheScratch)
+{
     basicCutCalculator->side = CUT_SIDE_CROWN;
     basicCutCalculator->symmetry = 4;
     basicCutCalculator->setDepth(1.2);
     ASSERT_NE(design->scratch, nullptr);
     ASSERT_EQ(design->scratch->newFacets.size(), 4u);
     int marked = 0;
-    for (const Facet& facet : design->scratch->newFacets) marked += facet.mark == FACET_MARK_NEW;
+    for (const Facet& facet : design->scratch->newFacets)
+        marked += facet.mark == FACET_MARK_NEW;
     EXPECT_EQ(marked, 1);
 }
 
-TEST_F(CutCalculatorTest, ModeOtherThanCutLeavesPendingCutsAlone) {
+TEST_F(CutCalculatorTest, ModeOtherThanCutLeavesPendingCutsAlone)
+{
     basicCutCalculator->setDepth(1.2);
     const std::size_t before = design->pendingCuts.size();
     panel.currentMode = 2;
@@ -215,11 +233,12 @@ TEST_F(CutCalculatorTest, ModeOtherThanCutLeavesPendingCutsAlone) {
     EXPECT_EQ(basicCutCalculator->depth, 0.7) << "the value is stored all the same";
 }
 
-TEST_F(CutCalculatorTest, OneMeetpointSolvesDepthAndKeepsAngle) {
+TEST_F(CutCalculatorTest, OneMeetpointSolvesDepthAndKeepsAngle)
+{
     BasicCutCalculator& calc = *basicCutCalculator;
     calc.side = CUT_SIDE_CROWN;
     calc.angle = 41;
-    addCutPoint(Vec3d{0, -0.8, 0.3});
+    addCutPoint(Vec3d {0, -0.8, 0.3});
     EXPECT_NEAR(calc.depth, 0.751260, 1e-6);
     EXPECT_EQ(calc.angle, 41.0);
     ASSERT_EQ(panel.log.size(), 1u);
@@ -240,7 +259,8 @@ struct TwoPointCase {
     double angle, depth, tierAngle;
 };
 
-TEST_F(CutCalculatorTest, TwoMeetpointsSolveAngleAndDepth) {
+TEST_F(CutCalculatorTest, TwoMeetpointsSolveAngleAndDepth)
+{
     const TwoPointCase cases[] = {
         {"crown", false, CUT_SIDE_CROWN, {0, -1, 0}, {0, -0.5, 0.5}, 45, 0.707107, 45},
         {"pavilion", false, CUT_SIDE_PAVILION, {0, -1, 0}, {0, -0.5, -0.5}, 45, 0.707107, 135},
@@ -277,47 +297,51 @@ TEST_F(CutCalculatorTest, TwoMeetpointsSolveAngleAndDepth) {
     }
 }
 
-TEST_F(CutCalculatorTest, TwoMeetpointsAcrossTheIndexDirectionSolveOnlyTheDepth) {
+TEST_F(CutCalculatorTest, TwoMeetpointsAcrossTheIndexDirectionSolveOnlyTheDepth)
+{
     BasicCutCalculator& calc = *basicCutCalculator;
     calc.side = CUT_SIDE_CROWN;
     calc.angle = 41;
     // At index 0 the index direction is y: these points differ only in x and z.
-    addCutPoint(Vec3d{0, -0.8, 0.3});
-    addCutPoint(Vec3d{0.5, -0.8, 0.1});
+    addCutPoint(Vec3d {0, -0.8, 0.3});
+    addCutPoint(Vec3d {0.5, -0.8, 0.1});
     EXPECT_EQ(calc.angle, 41.0);
     EXPECT_NEAR(calc.depth, 0.751260, 1e-6);
 
     createCutCalculators();
     basicCutCalculator->side = CUT_SIDE_CROWN;
     basicCutCalculator->angle = 0.0;
-    addCutPoint(Vec3d{0, -0.8, 0.3});
-    addCutPoint(Vec3d{0.5, -0.8, 0.1});
+    addCutPoint(Vec3d {0, -0.8, 0.3});
+    addCutPoint(Vec3d {0.5, -0.8, 0.1});
     EXPECT_EQ(basicCutCalculator->angle, 10.0) << "a table angle leans first";
     EXPECT_NEAR(basicCutCalculator->depth, depthThroughPoint(10.0, 0.0, CUT_SIDE_CROWN, {0, -0.8, 0.3}), 1e-12);
 }
 
-TEST_F(CutCalculatorTest, SolvedDepthOfZeroOrLessBecomesTwo) {
+TEST_F(CutCalculatorTest, SolvedDepthOfZeroOrLessBecomesTwo)
+{
     double angle = 0, depth = 0;
     // A crown plane through both points with the origin on the removed side.
     ASSERT_TRUE(angleAndDepthThroughPoints(0.0, CUT_SIDE_CROWN, {0, 1, 0}, {0, 1.5, 0.5}, angle, depth));
     EXPECT_EQ(depth, 2.0);
 }
 
-TEST_F(CutCalculatorTest, AddCutPointIgnoresNearDuplicatesAndAFourthPoint) {
-    addCutPoint(Vec3d{0, -1, 0});
-    addCutPoint(Vec3d{0.0005, -1, 0});
+TEST_F(CutCalculatorTest, AddCutPointIgnoresNearDuplicatesAndAFourthPoint)
+{
+    addCutPoint(Vec3d {0, -1, 0});
+    addCutPoint(Vec3d {0.0005, -1, 0});
     EXPECT_EQ(currentCutCalculator->pickedCount, 1);
-    addCutPoint(Vec3d{0.0011, -1, 0});
+    addCutPoint(Vec3d {0.0011, -1, 0});
     EXPECT_EQ(currentCutCalculator->pickedCount, 2);
-    addCutPoint(Vec3d{0.5, 0.5, 0.5});
-    addCutPoint(Vec3d{-0.5, 0.5, 0.5});
+    addCutPoint(Vec3d {0.5, 0.5, 0.5});
+    addCutPoint(Vec3d {-0.5, 0.5, 0.5});
     EXPECT_EQ(currentCutCalculator->pickedCount, 3);
     EXPECT_EQ(currentCutCalculator->pickedPoints[2].x, 0.5);
     currentCutCalculator->clearPickedPoints();
     EXPECT_EQ(currentCutCalculator->pickedCount, 0);
 }
 
-TEST_F(CutCalculatorTest, NearestVertexBelowTheCut) {
+TEST_F(CutCalculatorTest, NearestVertexBelowTheCut)
+{
     struct Case {
         double depth, distance;
     } cases[] = {{1.3, 1.3}, {5.0, 3.585786}, {-2.0, 1e6}};
@@ -338,7 +362,8 @@ TEST_F(CutCalculatorTest, NearestVertexBelowTheCut) {
     EXPECT_EQ(calc.nearestVertex.z, 1.0);
 }
 
-TEST_F(CutCalculatorTest, EverySetterUpdatesOnceWithoutCallingBack) {
+TEST_F(CutCalculatorTest, EverySetterUpdatesOnceWithoutCallingBack)
+{
     destroyCutCalculators();
     CountingBasicCalculator calc;
     currentCutCalculator = &calc;
@@ -355,8 +380,14 @@ TEST_F(CutCalculatorTest, EverySetterUpdatesOnceWithoutCallingBack) {
         {"setSymmetry", [](CountingBasicCalculator& c) { c.setSymmetry(6); }},
         {"setMirror", [](CountingBasicCalculator& c) { c.setMirror(1); }},
         {"takeIndexWheel", [](CountingBasicCalculator& c) { c.takeIndexWheel(); }},
-        {"first meetpoint", [](CountingBasicCalculator&) { addCutPoint({0, -1, -0.2}); }},
-        {"second meetpoint (writes both sliders)", [](CountingBasicCalculator&) { addCutPoint({0, -0.4, -0.6}); }},
+        {"first meetpoint",
+         [](CountingBasicCalculator&) {
+             addCutPoint({0, -1, -0.2});
+         }},
+        {"second meetpoint (writes both sliders)",
+         [](CountingBasicCalculator&) {
+             addCutPoint({0, -0.4, -0.6});
+         }},
         {"clearPickedPoints", [](CountingBasicCalculator& c) { c.clearPickedPoints(); }},
     };
     for (const Step& step : steps) {
@@ -374,10 +405,12 @@ TEST_F(CutCalculatorTest, EverySetterUpdatesOnceWithoutCallingBack) {
 class RecordingLapPlanes : public LapPlaneDrawingSeam {
 public:
     void drawSymmetricLapPlanes(const LapPlaneTier& tier, int32_t startIndex, int32_t mirror, float t,
-                                const float colour[4]) override {
+                                const float colour[4]) override
+    {
         calls.push_back({'S', tier, startIndex, mirror, t, colour[0]});
     }
-    void drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t) override {
+    void drawListedLapPlane(const LapPlaneTier& tier, int32_t firstIndex, float t) override
+    {
         calls.push_back({'L', tier, firstIndex, 0, t, 1.0f});
     }
     struct Call {
@@ -389,9 +422,10 @@ public:
     std::vector<Call> calls;
 };
 
-TEST_F(CutCalculatorTest, LapPlanesGoToTheInstalledDrawing) {
+TEST_F(CutCalculatorTest, LapPlanesGoToTheInstalledDrawing)
+{
     const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-    basicCutCalculator->draw(0.5, colour);  // no drawing installed: nothing happens
+    basicCutCalculator->draw(0.5, colour); // no drawing installed: nothing happens
 
     RecordingLapPlanes drawing;
     seams.install<LapPlaneDrawingSeam>(&drawing);
@@ -415,4 +449,4 @@ TEST_F(CutCalculatorTest, LapPlanesGoToTheInstalledDrawing) {
     EXPECT_EQ(drawing.calls[1].index, 5);
 }
 
-}  // namespace
+} // namespace

@@ -6,14 +6,14 @@
 
 namespace cut_test {
 
-using testing_support::OCTAHEDRON_CROWN_ANGLE;
-using testing_support::OCTAHEDRON_PAVILION_ANGLE;
 using testing_support::addPlaneTier;
 using testing_support::allPoints;
 using testing_support::cube;
 using testing_support::cubeWithCrown;
 using testing_support::eightFoldStone;
 using testing_support::octahedron;
+using testing_support::OCTAHEDRON_CROWN_ANGLE;
+using testing_support::OCTAHEDRON_PAVILION_ANGLE;
 
 // Cuts the planes of the tiers added since the blank, without normalising, and names the tiers.
 inline void recut(Design& design) { testing_support::rebuildNamedAndMeasured(design, false); }

@@ -15,8 +15,8 @@ namespace geometry_test {
 void setPendingTier(Design& d, double tierAngleDeg, const std::vector<double>& teeth, double depth);
 
 // Previews the pending planes and commits them.
-void cutTier(Design& d, double tierAngleDeg, const std::vector<double>& teeth, double depth,
-             bool normalise = false, const DesignEditContext* edit = nullptr);
+void cutTier(Design& d, double tierAngleDeg, const std::vector<double>& teeth, double depth, bool normalise = false,
+             const DesignEditContext* edit = nullptr);
 
 // A tier of one facet per index angle at one angle and depth, without points (a rebuild cuts them).
 Tier planeTier(double tierAngleDeg, const std::vector<double>& indexAngles, double depth);

@@ -22,9 +22,9 @@ TEST(Mesh, ArraysFollowTheTriangles)
         EXPECT_FLOAT_EQ(t.planeOffset, -1);
         EXPECT_EQ(t.tableFlag, t.normal.z > 0.999f ? 1 : 0);
         EXPECT_EQ(t.octantMask, 0u);
-        EXPECT_FLOAT_EQ(t.radiusSquared, std::max({lengthSquared(t.vertex0 - t.centroid),
-                                                   lengthSquared(t.vertex1 - t.centroid),
-                                                   lengthSquared(t.vertex2 - t.centroid)}));
+        EXPECT_FLOAT_EQ(t.radiusSquared,
+                        std::max({lengthSquared(t.vertex0 - t.centroid), lengthSquared(t.vertex1 - t.centroid),
+                                  lengthSquared(t.vertex2 - t.centroid)}));
     }
     // Hidden tiers are not meshed.
     d.tiers[0].visible = 0;
@@ -51,7 +51,7 @@ TEST(Normalise, ScaleAndCentre)
         for (Facet& f : t.facets)
             for (Vec3d& p : f.points)
                 p.z = p.z < 0 ? -0.8 : 0.4;
-    c.tiers[2].depth = 0.4;  // the top
+    c.tiers[2].depth = 0.4; // the top
     c.centreVertically();
     EXPECT_NEAR(c.tiers[2].depth, 0.6, 1e-12);
     EXPECT_TRUE(geometry_test::hasPoint(c, {1, 1, 0.6}));

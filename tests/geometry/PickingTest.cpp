@@ -20,7 +20,7 @@ struct CurrentCube {
     ~CurrentCube() { currentDesign = saved; }
 };
 
-const Vec3f DOWN{0, 0, -1};
+const Vec3f DOWN {0, 0, -1};
 
 bool sameEdge(const Vec3f p[2], const Vec3f& a, const Vec3f& b)
 {
@@ -75,9 +75,9 @@ TEST(Picking, HiddenEdgesAreRejected)
     // A slanted ray that enters through the face y = 1 and passes the far bottom edge
     // (−1, −1, −1)–(1, −1, −1) within the radius: hidden, unless the test is off.
     CurrentCube cube;
-    Vec3f dir{0, -6, -0.99f};
+    Vec3f dir {0, -6, -0.99f};
     dir = dir / length(dir);
-    const Vec3f origin{0, 5, 0};
+    const Vec3f origin {0, 5, 0};
     Vec3f points[2];
     int kind = 0;
     EXPECT_FALSE(pickVertexOrEdge(origin, dir, points, kind, true, 0.05f));
@@ -94,8 +94,8 @@ TEST(Picking, CrownAndPavilionPoints)
     geometry_test::cutTier(d, 45, {96, 24, 48, 72}, 1.0606602);
     std::vector<Vec3d> crown, pavilion;
     d.collectCrownPavilionPoints(crown, pavilion);
-    EXPECT_EQ(crown.size(), 8u);     // table corners and crown-girdle corners
-    EXPECT_EQ(pavilion.size(), 4u);  // the bottom face
+    EXPECT_EQ(crown.size(), 8u);    // table corners and crown-girdle corners
+    EXPECT_EQ(pavilion.size(), 4u); // the bottom face
     for (const Vec3d& p : pavilion)
         EXPECT_NEAR(p.z, -1, 1e-12);
 }
@@ -122,7 +122,7 @@ TEST(TierEdits, ToggleFrostingAndDeleteSelected)
     deleteSelectedFacet();
     EXPECT_EQ(d.tiers.size(), 4u);
     EXPECT_TRUE(d.isClosed());
-    deleteSelectedFacet();  // nothing selected: still rebuilds
+    deleteSelectedFacet(); // nothing selected: still rebuilds
     EXPECT_TRUE(d.isClosed());
 }
 
@@ -135,5 +135,5 @@ TEST(TierEdits, DeleteTierRebuilds)
     // The blank's own top (half size 1.15) survives and comes first.
     EXPECT_EQ(geometry_test::tierNames(cube.design), "T P1 G1");
     EXPECT_TRUE(cube.design.isClosed());
-    EXPECT_NEAR(cube.design.metrics.hOverW, 1.075, 1e-6);  // the blank's top at 1.15 is back
+    EXPECT_NEAR(cube.design.metrics.hOverW, 1.075, 1e-6); // the blank's top at 1.15 is back
 }

@@ -17,7 +17,7 @@ using geometry_test::tierNames;
 namespace {
 
 const double CROWN_45_DEPTH = 1.0606602;            // 0.75·√2: the crown meets the girdle at z = 0.5
-const double OCTAHEDRON_CROWN = 54.735610317245346;  // atan √2
+const double OCTAHEDRON_CROWN = 54.735610317245346; // atan √2
 const double OCTAHEDRON_PAVILION = 180 - OCTAHEDRON_CROWN;
 const double OCTAHEDRON_DEPTH = 1 / std::sqrt(3.0);
 
@@ -60,7 +60,7 @@ TEST(Preview, EmptyPendingListLeavesScratchEqual)
     Design d;
     d.resetToCube(1.0);
     d.pendingCuts.clear();
-    EXPECT_EQ(d.previewCuts(true, true), nullptr);  // no render panel
+    EXPECT_EQ(d.previewCuts(true, true), nullptr); // no render panel
     ASSERT_TRUE(d.scratch);
     EXPECT_TRUE(sameGeometry(d, *d.scratch));
     EXPECT_TRUE(d.scratch->newFacets.empty());
@@ -78,7 +78,7 @@ TEST(Preview, ACrownPreviewIsMeasuredWithItsNewFacets)
     ASSERT_EQ(s.newFacets.size(), 4u);
     EXPECT_EQ(s.newFacets[0].mark, FACET_MARK_NEW);
     EXPECT_EQ(s.newFacets[1].mark, FACET_MARK_NONE);
-    EXPECT_EQ(s.markedPreviewBuffer.count, 2);  // one quadrilateral
+    EXPECT_EQ(s.markedPreviewBuffer.count, 2); // one quadrilateral
     EXPECT_EQ(s.previewBuffer.count, 6);
     EXPECT_EQ(s.previewTriangles.size(), 8u);
     expectCrown45Metrics(s.metrics);
@@ -243,7 +243,7 @@ TEST(Commit, RecutTierKeepsItsPlaceNoteAndFrosting)
     struct Case {
         const char* name;
         int editedIndex;
-        bool earlierTierGone;  // the backup tier before the edited one is no longer in the stone
+        bool earlierTierGone; // the backup tier before the edited one is no longer in the stone
         int recutPlace;
     };
     // The design: P1 G1 T C1 (45°) C2 (60°) C3 (15°).
@@ -339,14 +339,14 @@ TEST(Preview, RenderIsRequestedOnlyForNewFacets)
 {
     RenderCallbackScope scope;
     Design d;
-    d.resetToCube(1.0);  // ends with a preview without new facets
+    d.resetToCube(1.0); // ends with a preview without new facets
     EXPECT_EQ(renderRequests, 0);
     setPendingTier(d, 45, {96}, CROWN_45_DEPTH);
     EXPECT_EQ(d.previewCuts(true, true), d.scratch.get());
     EXPECT_EQ(renderRequests, 1);
     EXPECT_EQ(d.previewCuts(false, true), nullptr);
     EXPECT_EQ(renderRequests, 1);
-    setPendingTier(d, 45, {96}, 5.0);  // misses
+    setPendingTier(d, 45, {96}, 5.0); // misses
     EXPECT_EQ(d.previewCuts(true, true), d.scratch.get());
     EXPECT_EQ(renderRequests, 1);
 }

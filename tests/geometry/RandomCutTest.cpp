@@ -39,7 +39,8 @@ TEST(RandomCuts, CommittedStonesAreConsistent)
                     for (const Vec3d& p : f.points)
                         reach = std::max(reach, dot(normal, p));
             const double depth = reach * depthFraction(rng);
-            SCOPED_TRACE(testing::Message() << "tier " << tier << " angle " << angle << " x" << n << " depth " << depth);
+            SCOPED_TRACE(testing::Message()
+                         << "tier " << tier << " angle " << angle << " x" << n << " depth " << depth);
 
             geometry_test::cutTier(d, angle, teeth, depth);
             ASSERT_TRUE(d.isClosed());

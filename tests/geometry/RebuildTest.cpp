@@ -151,7 +151,7 @@ TEST(Rebuild, HiddenTierIsCarriedAlongUncut)
     EXPECT_EQ(d.tiers[3].visible, 0);
     EXPECT_EQ(d.tiers[3].facets[0].points.size(), 4u);
     EXPECT_NEAR(d.tiers[3].depth, 0.9, 1e-12);
-    EXPECT_NEAR(d.metrics.hOverW, 0.75, 1e-6);  // it did not cut
+    EXPECT_NEAR(d.metrics.hOverW, 0.75, 1e-6); // it did not cut
 }
 
 TEST(Rebuild, HiddenTierNeverReceivesFacets)
@@ -181,7 +181,7 @@ TEST(Rebuild, GuideTierKeepsFacetsWithoutPoints)
     Tier guide = planeTier(0, {0}, 0.5);
     guide.guide = 1;
     d.tiers.push_back(guide);
-    d.tiers.push_back(planeTier(0, {0}, 0.25));  // cuts the guide's facet away entirely
+    d.tiers.push_back(planeTier(0, {0}, 0.25)); // cuts the guide's facet away entirely
     d.rebuildFromCuts(false);
     bool foundGuide = false;
     for (const Tier& t : d.tiers)
@@ -265,7 +265,7 @@ TEST(ClipPolygon, VertexOnPlaneIsListedPerEdgeAndMerged)
     // The plane x + y ≤ 2 touches the corner (1, 1, 1) only: the whole square stays.
     clipPolygonByPlane(square, {-1, -1, 0}, 2, section);
     EXPECT_EQ(square.points.size(), 4u);
-    ASSERT_GE(section.points.size(), 2u);  // at least once per touching edge
+    ASSERT_GE(section.points.size(), 2u); // at least once per touching edge
     for (const Vec3d& p : section.points)
         EXPECT_EQ(p, Vec3d(1, 1, 1));
 
@@ -382,12 +382,12 @@ TEST(Weld, GroupsAsTheDefinitionAcrossCellBorders)
         Design d;
         Tier t;
         for (int c = 0; c < 20; ++c) {
-            Vec3d at{centre(random), centre(random), centre(random)};
+            Vec3d at {centre(random), centre(random), centre(random)};
             if (c % 4 == 0)
                 at = {std::round(at.x * 2500) / 2500, std::round(at.y * 2500) / 2500, 0};
             Facet f;
             for (int i = 0; i < 3; ++i)
-                f.points.push_back(at + Vec3d{jitter(random), jitter(random), jitter(random)});
+                f.points.push_back(at + Vec3d {jitter(random), jitter(random), jitter(random)});
             t.facets.push_back(f);
         }
         d.tiers.push_back(t);
@@ -411,7 +411,7 @@ TEST(Weld, LaterVerticesSeeMovedPositions)
     d.tiers.push_back(t);
     d.weldVertices();
     const std::vector<Vec3d>& p = d.tiers[0].facets[0].points;
-    ASSERT_EQ(p.size(), 3u);  // the repeated points of the polygon are dropped
+    ASSERT_EQ(p.size(), 3u); // the repeated points of the polygon are dropped
     EXPECT_NEAR(p[0].x, 0.6e-4, 1e-18);
     EXPECT_EQ(p[1], Vec3d(1, 0, 0));
 }

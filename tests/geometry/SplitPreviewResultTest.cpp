@@ -26,51 +26,78 @@ namespace {
 // FNV-1a over the bit patterns of the values, so that −0 and 0 (and every last bit) differ.
 class Digest {
 public:
-    void bytes(const void* data, size_t size) {
+    void bytes(const void* data, size_t size)
+    {
         const unsigned char* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < size; ++i) {
             hash_ ^= p[i];
             hash_ *= 1099511628211ull;
         }
     }
-    template <typename T>
-    void value(T v) { bytes(&v, sizeof v); }
-    void vec(const Vec3d& v) { value(v.x); value(v.y); value(v.z); }
-    void vec(const Vec3f& v) { value(v.x); value(v.y); value(v.z); }
+    template <typename T> void value(T v) { bytes(&v, sizeof v); }
+    void vec(const Vec3d& v)
+    {
+        value(v.x);
+        value(v.y);
+        value(v.z);
+    }
+    void vec(const Vec3f& v)
+    {
+        value(v.x);
+        value(v.y);
+        value(v.z);
+    }
     uint64_t hash() const { return hash_; }
 
 private:
     uint64_t hash_ = 1469598103934665603ull;
 };
 
-uint64_t designDigest(const Design& d) {
+uint64_t designDigest(const Design& d)
+{
     Digest h;
     h.value(d.gear);
     h.value(uint64_t(d.tiers.size()));
     for (const Tier& t : d.tiers) {
-        h.value(t.id); h.value(t.visible); h.value(t.guide); h.value(t.angle); h.value(t.depth);
+        h.value(t.id);
+        h.value(t.visible);
+        h.value(t.guide);
+        h.value(t.angle);
+        h.value(t.depth);
         h.bytes(t.name, std::strlen(t.name));
         h.value(uint64_t(t.facets.size()));
         for (const Facet& f : t.facets) {
-            h.vec(f.normal); h.value(f.indexAngle); h.value(f.frosting); h.value(f.mark);
+            h.vec(f.normal);
+            h.value(f.indexAngle);
+            h.value(f.frosting);
+            h.value(f.mark);
             h.value(uint64_t(f.points.size()));
-            for (const Vec3d& p : f.points) h.vec(p);
+            for (const Vec3d& p : f.points)
+                h.vec(p);
         }
     }
     const DesignMetrics& m = d.metrics;
-    for (double v : {m.width, m.lOverW, m.tOverW, m.uOverW, m.pOverW, m.cOverW, m.hOverW, m.girdleOverW,
-                     m.volumeOverW3, m.minX, m.maxX, m.minY, m.maxY, m.tableMinX, m.tableMaxX, m.tableMinY,
-                     m.tableMaxY, m.crownMinZ, m.crownMaxZ, m.pavilionMinZ, m.pavilionMaxZ})
+    for (double v :
+         {m.width,       m.lOverW,       m.tOverW,    m.uOverW,    m.pOverW,    m.cOverW,       m.hOverW,
+          m.girdleOverW, m.volumeOverW3, m.minX,      m.maxX,      m.minY,      m.maxY,         m.tableMinX,
+          m.tableMaxX,   m.tableMinY,    m.tableMaxY, m.crownMinZ, m.crownMaxZ, m.pavilionMinZ, m.pavilionMaxZ})
         h.value(v);
-    for (int64_t v : {int64_t(m.girdleTierCount), int64_t(m.pavilionTierCount), int64_t(m.crownTierCount),
-                      int64_t(m.girdleFacetCount), int64_t(m.pavilionFacetCount), int64_t(m.crownFacetCount),
-                      int64_t(m.hasTable)})
+    for (int64_t v :
+         {int64_t(m.girdleTierCount), int64_t(m.pavilionTierCount), int64_t(m.crownTierCount),
+          int64_t(m.girdleFacetCount), int64_t(m.pavilionFacetCount), int64_t(m.crownFacetCount), int64_t(m.hasTable)})
         h.value(v);
     h.value(d.maxSquaredRadius);
     h.value(uint64_t(d.mesh.size()));
     for (const MeshTriangle& tri : d.mesh) {
-        h.vec(tri.vertex0); h.vec(tri.vertex1); h.vec(tri.vertex2); h.vec(tri.normal); h.vec(tri.centroid);
-        h.value(tri.planeOffset); h.value(tri.radiusSquared); h.value(tri.frosting); h.value(tri.octantMask);
+        h.vec(tri.vertex0);
+        h.vec(tri.vertex1);
+        h.vec(tri.vertex2);
+        h.vec(tri.normal);
+        h.vec(tri.centroid);
+        h.value(tri.planeOffset);
+        h.value(tri.radiusSquared);
+        h.value(tri.frosting);
+        h.value(tri.octantMask);
         h.value(tri.tableFlag);
     }
     return h.hash();
@@ -86,11 +113,13 @@ struct PreviewShape {
 
 // The design's preview is closed, has the shape and the pinned digest (printed in source form
 // when not).
-void expectPinnedPreview(const Design& design, const PreviewShape& shape, uint64_t digest) {
+void expectPinnedPreview(const Design& design, const PreviewShape& shape, uint64_t digest)
+{
     const Design& preview = *design.scratch;
     EXPECT_TRUE(preview.isClosed());
     int facets = 0;
-    for (const Tier& t : preview.tiers) facets += int(t.facets.size());
+    for (const Tier& t : preview.tiers)
+        facets += int(t.facets.size());
     EXPECT_EQ(facets, shape.facets);
     EXPECT_EQ(preview.metrics.lOverW, shape.lOverW);
     EXPECT_EQ(preview.metrics.volumeOverW3, shape.volumeOverW3);
@@ -101,7 +130,8 @@ void expectPinnedPreview(const Design& design, const PreviewShape& shape, uint64
 
 // A GemCad design of the test samples, its tier lines cut into a measured stone; null when it
 // cannot be read.
-std::unique_ptr<Design> gemCadStone(const char* file) {
+std::unique_ptr<Design> gemCadStone(const char* file)
+{
     std::vector<std::uint8_t> bytes;
     if (!lapizor_files::readWholeFile(testing_support::sourceDir() + "/tests/files/samples/" + file, bytes))
         return nullptr;
@@ -112,7 +142,8 @@ std::unique_ptr<Design> gemCadStone(const char* file) {
     d->gear = data.gear;
     for (const lapizor_files::AscTierLine& line : data.tiers) {
         std::vector<double> indexAngles;
-        for (double tooth : line.teeth) indexAngles.push_back(std::fmod(tooth * 360.0 / line.gear, 360.0));
+        for (double tooth : line.teeth)
+            indexAngles.push_back(std::fmod(tooth * 360.0 / line.gear, 360.0));
         d->tiers.push_back(geometry_test::planeTier(line.tierAngle(), indexAngles, line.depth));
     }
     testing_support::rebuildNamedAndMeasured(*d);
@@ -121,18 +152,22 @@ std::unique_ptr<Design> gemCadStone(const char* file) {
 
 struct Case {
     const char* design;
-    double distance;  // model units; positive splits across y and pulls apart along x
+    double distance; // model units; positive splits across y and pulls apart along x
     PreviewShape shape;
-    uint64_t digest;  // of the preview as the engine computed it when pinned
+    uint64_t digest; // of the preview as the engine computed it when pinned
 };
 
-std::unique_ptr<Design> makeDesign(const std::string& name) {
-    if (name == "round") return testing_support::roundStone();
-    if (name == "cube") return cut_test::cube();
+std::unique_ptr<Design> makeDesign(const std::string& name)
+{
+    if (name == "round")
+        return testing_support::roundStone();
+    if (name == "cube")
+        return cut_test::cube();
     return gemCadStone(name.c_str());
 }
 
-TEST(SplitPreviewResult, StaysAsPinnedAndClosed) {
+TEST(SplitPreviewResult, StaysAsPinnedAndClosed)
+{
     // The split of a round stone by d makes it 1 + |d| long to 1 wide with all its facets; the
     // cube's six faces stay six; the designs keep their facets. The volume grows with the split.
     const Case cases[] = {
@@ -160,7 +195,8 @@ TEST(SplitPreviewResult, StaysAsPinnedAndClosed) {
 
 // The other previews that recut the whole stone, on the round stone: rotation (cuts only) and
 // stretch (facets, and snapped to the gear).
-TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned) {
+TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned)
+{
     struct Recut {
         const char* what;
         void (*run)();
@@ -172,9 +208,13 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned) {
     const Recut cases[] = {
         {"rotate 2 0", [] { previewRotateCrownPavilion(2, 0); }, {201, 1, 0.41328633468720349}, 0xd96d45fcfee142a2ull},
         {"rotate 1 3", [] { previewRotateCrownPavilion(1, 3); }, {201, 1, 0.41328633519631441}, 0x32e5848ad7554e03ull},
-        {"stretch 1.25", [] { previewStretch(1.25, false); }, {201, 1.2499999813735487, 0.51660777534045987},
+        {"stretch 1.25",
+         [] { previewStretch(1.25, false); },
+         {201, 1.2499999813735487, 0.51660777534045987},
          0xf241439af1a2e581ull},
-        {"stretch 0.8 snapped", [] { previewStretch(0.8, true); }, {189, 1.2499999813735487, 0.51588674910509802},
+        {"stretch 0.8 snapped",
+         [] { previewStretch(0.8, true); },
+         {189, 1.2499999813735487, 0.51588674910509802},
          0x15cd9bd1f1105f0bull},
     };
     for (const Recut& c : cases) {
@@ -187,4 +227,4 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned) {
     }
 }
 
-}  // namespace
+} // namespace

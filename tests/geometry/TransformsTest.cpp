@@ -18,22 +18,26 @@ using cut_test::allPoints;
 // Makes a design current for the free functions and measures after an APPLY.
 class TransformsTest : public ::testing::Test {
 protected:
-    void use(std::unique_ptr<Design> made) {
+    void use(std::unique_ptr<Design> made)
+    {
         design = std::move(made);
         currentDesign = design.get();
     }
     void TearDown() override { currentDesign = nullptr; }
 
-    const Tier* tierNamed(const Design& d, const char* name) const {
+    const Tier* tierNamed(const Design& d, const char* name) const
+    {
         for (const Tier& tier : d.tiers)
-            if (std::string(tier.name) == name) return &tier;
+            if (std::string(tier.name) == name)
+                return &tier;
         return nullptr;
     }
 
     std::unique_ptr<Design> design;
 };
 
-void expectSamePoints(const Design& a, const Design& b, double tolerance) {
+void expectSamePoints(const Design& a, const Design& b, double tolerance)
+{
     std::vector<Vec3d> pa = allPoints(a), pb = allPoints(b);
     ASSERT_EQ(pa.size(), pb.size());
     for (std::size_t i = 0; i < pa.size(); ++i) {
@@ -43,19 +47,22 @@ void expectSamePoints(const Design& a, const Design& b, double tolerance) {
     }
 }
 
-bool isMultipleOf(double value, double step) {
+bool isMultipleOf(double value, double step)
+{
     double k = value / step;
     return std::fabs(k - std::round(k)) < 1e-9;
 }
 
-TEST_F(TransformsTest, PointSetContainsUsesStrictBoxOfAThousandth) {
-    std::vector<Vec3d> set{{1, 2, 3}};
+TEST_F(TransformsTest, PointSetContainsUsesStrictBoxOfAThousandth)
+{
+    std::vector<Vec3d> set {{1, 2, 3}};
     EXPECT_TRUE(pointSetContains({1.0009, 2, 3}, set));
     EXPECT_FALSE(pointSetContains({1.0011, 2, 3}, set));
     EXPECT_FALSE(pointSetContains({1, 2, 3}, {}));
 }
 
-TEST_F(TransformsTest, ContinuousGirdleAndLevelGirdlePreconditions) {
+TEST_F(TransformsTest, ContinuousGirdleAndLevelGirdlePreconditions)
+{
     use(cut_test::cubeWithCrown());
     EXPECT_TRUE(design->hasContinuousGirdle());
     EXPECT_TRUE(design->prepareTangentScale());
@@ -77,7 +84,8 @@ TEST_F(TransformsTest, ContinuousGirdleAndLevelGirdlePreconditions) {
     EXPECT_FALSE(tilted->prepareTangentScale());
 }
 
-TEST_F(TransformsTest, GirdleThicknessMovesTheCrown) {
+TEST_F(TransformsTest, GirdleThicknessMovesTheCrown)
+{
     use(cut_test::cubeWithCrown());
     ASSERT_NEAR(design->metrics.girdleOverW, 0.75, 1e-9);
     ASSERT_TRUE(design->hasContinuousGirdle());
@@ -94,7 +102,8 @@ TEST_F(TransformsTest, GirdleThicknessMovesTheCrown) {
     EXPECT_TRUE(design->isClosed());
 }
 
-TEST_F(TransformsTest, TangentRatiosOnTheOctahedron) {
+TEST_F(TransformsTest, TangentRatiosOnTheOctahedron)
+{
     use(cut_test::octahedron());
     ASSERT_TRUE(design->prepareTangentScale());
 
@@ -107,7 +116,8 @@ TEST_F(TransformsTest, TangentRatiosOnTheOctahedron) {
     design->applyPreview();
     bool sawPavilion = false;
     for (const Tier& tier : design->tiers) {
-        if (tier.angle <= 90) continue;
+        if (tier.angle <= 90)
+            continue;
         sawPavilion = true;
         EXPECT_NEAR(tier.angle, 109.4712, 1e-4);
     }
@@ -124,7 +134,8 @@ TEST_F(TransformsTest, TangentRatiosOnTheOctahedron) {
 
 // Guide tiers without points take their new angle straight from the formula: 90 stays 90 and
 // pavilion angles stay below 180.
-TEST_F(TransformsTest, TangentRatioAngleOfEmptyGuideTiers) {
+TEST_F(TransformsTest, TangentRatioAngleOfEmptyGuideTiers)
+{
     struct Case {
         double angle, pavilionRatio, crownRatio, expected;
     } cases[] = {
@@ -149,7 +160,8 @@ TEST_F(TransformsTest, TangentRatioAngleOfEmptyGuideTiers) {
     }
 }
 
-TEST_F(TransformsTest, RotateStepTurnsCrownAndPavilionByTeeth) {
+TEST_F(TransformsTest, RotateStepTurnsCrownAndPavilionByTeeth)
+{
     Design stone;
     stone.gear = 96;
     addPlaneTier(stone, 40.0, {355.0, 90.0}, 0.8);
@@ -176,14 +188,16 @@ TEST_F(TransformsTest, RotateStepTurnsCrownAndPavilionByTeeth) {
     }
 }
 
-TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone) {
+TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone)
+{
     use(cut_test::eightFoldStone());
     previewRotateCrownPavilion(2, 0);
     const Design& preview = *design->scratch;
     EXPECT_TRUE(preview.isClosed());
     const Tier* crown = tierNamed(preview, "C1");
     ASSERT_NE(crown, nullptr);
-    for (const Facet& facet : crown->facets) EXPECT_TRUE(isMultipleOf(facet.indexAngle - 37.5, 45.0)) << facet.indexAngle;
+    for (const Facet& facet : crown->facets)
+        EXPECT_TRUE(isMultipleOf(facet.indexAngle - 37.5, 45.0)) << facet.indexAngle;
 
     previewRotateCrownPavilion(0, 0);
     expectSamePoints(*design->scratch, *design, 0);
@@ -191,13 +205,15 @@ TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone) {
     previewRotateCrownPavilion(1, 1);
     applyRotateCrownPavilion();
     EXPECT_TRUE(design->isClosed());
-    const Tier* pavilion = tierNamed(*design, "P2");  // P1 is the culet
+    const Tier* pavilion = tierNamed(*design, "P2"); // P1 is the culet
     ASSERT_NE(pavilion, nullptr);
     ASSERT_EQ(pavilion->facets.size(), 8u);
-    for (const Facet& facet : pavilion->facets) EXPECT_TRUE(isMultipleOf(facet.indexAngle - 26.25, 45.0)) << facet.indexAngle;
+    for (const Facet& facet : pavilion->facets)
+        EXPECT_TRUE(isMultipleOf(facet.indexAngle - 26.25, 45.0)) << facet.indexAngle;
 }
 
-TEST_F(TransformsTest, StretchTheCube) {
+TEST_F(TransformsTest, StretchTheCube)
+{
     struct Case {
         double factor;
     } cases[] = {{2.0}, {0.5}};
@@ -218,7 +234,8 @@ TEST_F(TransformsTest, StretchTheCube) {
     expectSamePoints(*design->scratch, *design, 0);
 }
 
-TEST_F(TransformsTest, StretchWithSnappingPutsEveryFacetOnATooth) {
+TEST_F(TransformsTest, StretchWithSnappingPutsEveryFacetOnATooth)
+{
     use(cut_test::eightFoldStone());
     previewStretch(1.3, true);
     bool any = false;
@@ -231,7 +248,8 @@ TEST_F(TransformsTest, StretchWithSnappingPutsEveryFacetOnATooth) {
     EXPECT_TRUE(any);
 }
 
-TEST_F(TransformsTest, SplitAndStretchPullsTheHalvesApart) {
+TEST_F(TransformsTest, SplitAndStretchPullsTheHalvesApart)
+{
     use(cut_test::cube());
     previewElongate(0.0);
     expectSamePoints(*design->scratch, *design, 0);
@@ -250,7 +268,8 @@ TEST_F(TransformsTest, SplitAndStretchPullsTheHalvesApart) {
     EXPECT_TRUE(design->isClosed());
 }
 
-TEST_F(TransformsTest, FlipReadsIndexAnglesFromTheMirroredNormals) {
+TEST_F(TransformsTest, FlipReadsIndexAnglesFromTheMirroredNormals)
+{
     use(cut_test::eightFoldStone());
     const Tier* crownBefore = tierNamed(*design, "C1");
     ASSERT_NE(crownBefore, nullptr);
@@ -264,7 +283,8 @@ TEST_F(TransformsTest, FlipReadsIndexAnglesFromTheMirroredNormals) {
         for (const Facet& facet : tier.facets) {
             double tierAngle = 0, index = 0;
             normalToAngles(facet.normal, tierAngle, index);
-            if (tier.angle > 89.99 && tier.angle < 90.01) continue;
+            if (tier.angle > 89.99 && tier.angle < 90.01)
+                continue;
             EXPECT_NEAR(facet.indexAngle, index, 1e-9) << tier.name;
             Vec3d expected;
             anglesToNormal(tier.angle, facet.indexAngle, expected);
@@ -283,7 +303,8 @@ TEST_F(TransformsTest, FlipReadsIndexAnglesFromTheMirroredNormals) {
     EXPECT_TRUE(sawFormerCrown);
 }
 
-TEST_F(TransformsTest, FlippingTwiceRestoresTheDesign) {
+TEST_F(TransformsTest, FlippingTwiceRestoresTheDesign)
+{
     use(cut_test::eightFoldStone());
     {
         MutexGuard guard(design->lock);
@@ -319,7 +340,8 @@ TEST_F(TransformsTest, FlippingTwiceRestoresTheDesign) {
     EXPECT_TRUE(design->isClosed());
 }
 
-TEST_F(TransformsTest, MirrorReversesIndexOrder) {
+TEST_F(TransformsTest, MirrorReversesIndexOrder)
+{
     use(cut_test::cube());
     addPlaneTier(*design, 40.0, {0, 30}, 0.95);
     cut_test::recut(*design);
@@ -341,4 +363,4 @@ TEST_F(TransformsTest, MirrorReversesIndexOrder) {
     EXPECT_EQ(design->metrics.minX, fresh.metrics.minX);
 }
 
-}  // namespace
+} // namespace

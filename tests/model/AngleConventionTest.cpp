@@ -53,7 +53,7 @@ TEST(AngleConvention, RoundTripsOverBothSides)
 
 TEST(AngleConvention, TablesAndFlatBottomsHaveIndexZero)
 {
-    for (Vec3d n : {Vec3d{0, 0, 1}, Vec3d{-0.0, -0.0, 1}, Vec3d{0, -0.0, -1}, Vec3d{-0.0, 0, -1}}) {
+    for (Vec3d n : {Vec3d {0, 0, 1}, Vec3d {-0.0, -0.0, 1}, Vec3d {0, -0.0, -1}, Vec3d {-0.0, 0, -1}}) {
         double tier, index;
         normalToAngles(n, tier, index);
         EXPECT_EQ(index, 0);
@@ -84,7 +84,7 @@ TEST(CountOffGearFacets, CountsFacetsBetweenTeeth)
         f.indexAngle = index;
         tier.facets.push_back(f);
     }
-    tier.visible = 0;  // hidden tiers count too
+    tier.visible = 0; // hidden tiers count too
     design.tiers.push_back(tier);
     countOffGearFacets(96, count, mean);
     EXPECT_EQ(count, 1);

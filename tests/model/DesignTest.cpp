@@ -56,19 +56,19 @@ TEST(Design, CopyFromCopiesOnlyTheGeometryTextsAndName)
     source.metrics.width = 2;
     std::strcpy(source.info.title, "Title");
     source.setName("Oval");
-    source.pendingCuts.push_back(CutPlane{1, 0, 0, 1, CUT_MARK_NEW});
+    source.pendingCuts.push_back(CutPlane {1, 0, 0, 1, CUT_MARK_NEW});
     source.base = 5;
     source.symmetry = 3;
     source.renderInfo.refractiveIndex = 2.4f;
 
     Design target;
-    target.pendingCuts.push_back(CutPlane{0, 1, 0, 2, 0});
+    target.pendingCuts.push_back(CutPlane {0, 1, 0, 2, 0});
     target.meshVertices.reset(new float[9]);
     target.copyFrom(source);
 
     EXPECT_EQ(target.gear, 80);
     ASSERT_EQ(target.tiers.size(), 1u);
-    EXPECT_EQ(target.tiers[0].facets[0].points[0], (Vec3d{1, 2, 3}));
+    EXPECT_EQ(target.tiers[0].facets[0].points[0], (Vec3d {1, 2, 3}));
     EXPECT_EQ(target.maxSquaredRadius, 2.5f);
     EXPECT_EQ(target.mesh.size(), 3u);
     EXPECT_EQ(target.metrics.width, 2);
@@ -131,9 +131,9 @@ TEST(Tier, DepthHelpers)
     tier.facets[0].normal = {0, -1, 0};
     tier.facets[1].normal = {0, 0, -1};
     tier.facets[1].points = {{0, 0, -0.7}};
-    EXPECT_DOUBLE_EQ(tierDepth(tier), 0.7);  // first facet has no points: the next one
+    EXPECT_DOUBLE_EQ(tierDepth(tier), 0.7); // first facet has no points: the next one
     tier.updateDepth();
-    EXPECT_DOUBLE_EQ(tier.depth, 0.5);  // first facet has no points: unchanged
+    EXPECT_DOUBLE_EQ(tier.depth, 0.5); // first facet has no points: unchanged
 
     std::vector<Tier> tiers;
     tier.facets[0].points = {{0, -0.25, 0}};
@@ -178,8 +178,8 @@ TEST(Mutex, ReentrantAndExclusive)
     Mutex m;
     m.init();
     m.lock();
-    m.lock();  // the holder may take it again
-    std::atomic<bool> taken{false};
+    m.lock(); // the holder may take it again
+    std::atomic<bool> taken {false};
     std::thread other([&] {
         m.lock();
         taken = true;
@@ -189,12 +189,12 @@ TEST(Mutex, ReentrantAndExclusive)
     EXPECT_FALSE(taken);
     m.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(taken);  // still held once
+    EXPECT_FALSE(taken); // still held once
     m.unlock();
     other.join();
     EXPECT_TRUE(taken);
     m.destroy();
-    m.destroy();  // harmless
+    m.destroy(); // harmless
     EXPECT_EQ(m.initialised, 0);
 }
 

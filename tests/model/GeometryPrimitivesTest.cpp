@@ -11,7 +11,7 @@ namespace {
 
 TEST(RayTriangleIntersect, HitsInsideOnEdgesAndCornersFromBothSides)
 {
-    const Vec3f p0{0, 0, 0}, p1{1, 0, 0}, p2{0, 1, 0};
+    const Vec3f p0 {0, 0, 0}, p1 {1, 0, 0}, p2 {0, 1, 0};
     struct Case {
         const char* what;
         Vec3f origin, direction;
@@ -39,7 +39,7 @@ TEST(RayTriangleIntersect, HitsInsideOnEdgesAndCornersFromBothSides)
 
 TEST(SegmentBoxOverlap, UnitBoxCases)
 {
-    const Vec3f lo{0, 0, 0}, hi{1, 1, 1};
+    const Vec3f lo {0, 0, 0}, hi {1, 1, 1};
     struct Case {
         const char* what;
         Vec3f p, q;
@@ -60,19 +60,19 @@ TEST(SegmentBoxOverlap, UnitBoxCases)
 
 TEST(OrderPolygonAroundNormal, SortsClockwiseSeenFromTheNormal)
 {
-    std::vector<Vec3d> square{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    std::vector<Vec3d> square {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     orderPolygonAroundNormal(square, {0, 0, 1});
-    const std::vector<Vec3d> expected{{1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 1, 0}};
+    const std::vector<Vec3d> expected {{1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 1, 0}};
     EXPECT_EQ(square, expected);
 
-    std::vector<Vec3f> triangle{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    std::vector<Vec3f> triangle {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
     const std::vector<Vec3f> unchanged = triangle;
     orderPolygonAroundNormalF(triangle, {0, 0, 1});
-    EXPECT_EQ(triangle, unchanged);  // the float twin leaves fewer than four points alone
+    EXPECT_EQ(triangle, unchanged); // the float twin leaves fewer than four points alone
 
-    std::vector<Vec3f> squareF{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    std::vector<Vec3f> squareF {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     orderPolygonAroundNormalF(squareF, {0, 0, 1});
-    EXPECT_EQ(squareF[1], (Vec3f{0, -1, 0}));
+    EXPECT_EQ(squareF[1], (Vec3f {0, -1, 0}));
 }
 
 // The plain definition of the order: repeatedly the remaining point of the smallest angle in
@@ -93,7 +93,7 @@ std::vector<Vec3d> orderedByDefinition(std::vector<Vec3d> points, const Vec3d& n
     };
     const Vec3d r = unitFromMean(points[0]);
     std::vector<Vec3d> input(points.begin() + 1, points.end());
-    std::vector<Vec3d> output{points[0]};
+    std::vector<Vec3d> output {points[0]};
     while (!input.empty()) {
         size_t best = 0;
         double bestAngle = 0;
@@ -126,9 +126,11 @@ TEST(OrderPolygonAroundNormal, GivesTheOrderOfTheAnglesExactly)
         std::vector<Vec3d> points;
         Vec3d normal;
     } cases[] = {
-        {"a shuffled hexagon", {{1, 0, 0}, {-0.5, -0.8, 0}, {0.5, 0.8, 0}, {-1, 0, 0}, {0.5, -0.8, 0}, {-0.5, 0.8, 0}},
+        {"a shuffled hexagon",
+         {{1, 0, 0}, {-0.5, -0.8, 0}, {0.5, 0.8, 0}, {-1, 0, 0}, {0.5, -0.8, 0}, {-0.5, 0.8, 0}},
          {0, 0, 1}},
-        {"two points a hair apart in angle", {{1, 0, 0}, {0, 1, 0}, {-1, 1e-12, 0}, {-1, -1e-12, 0}, {0, -1, 0}},
+        {"two points a hair apart in angle",
+         {{1, 0, 0}, {0, 1, 0}, {-1, 1e-12, 0}, {-1, -1e-12, 0}, {0, -1, 0}},
          {0, 0, 1}},
         {"equal angles keep their order", {{1, 0, 0}, {-1, 1, 0}, {-2, 2, 0}, {0, -1, 0}}, {0, 0, 1}},
         {"a point in the first point's direction", {{1, 0, 0}, {2, 0, 0}, {-1, 1, 0}, {-1, -1, 0}}, {0, 0, 1}},
@@ -149,16 +151,16 @@ TEST(OrderPolygonAroundNormal, GivesTheOrderOfTheAnglesExactly)
     std::uniform_real_distribution<double> unit(-1, 1);
     for (int k = 0; k < 2000; ++k) {
         SCOPED_TRACE(k);
-        Vec3d n{unit(random), unit(random), unit(random)};
+        Vec3d n {unit(random), unit(random), unit(random)};
         normalizeVector(n);
         const size_t count = 3 + size_t(k % 20);
         std::vector<Vec3d> points;
         for (size_t i = 0; i < count; ++i) {
-            Vec3d p{unit(random), unit(random), unit(random)};
+            Vec3d p {unit(random), unit(random), unit(random)};
             if (k % 3 == 0)
-                p = p - n * dot(n, p);  // in the plane through the origin
+                p = p - n * dot(n, p); // in the plane through the origin
             if (k % 5 == 0 && i > 0)
-                p = points[random() % i] + Vec3d{1e-13, -1e-13, 0} * double(i % 3);
+                p = points[random() % i] + Vec3d {1e-13, -1e-13, 0} * double(i % 3);
             points.push_back(p);
         }
         std::vector<Vec3d> ordered = points;
@@ -169,7 +171,7 @@ TEST(OrderPolygonAroundNormal, GivesTheOrderOfTheAnglesExactly)
 
 TEST(RemoveNearPoints, KeepsTheFirstOfEachCloseGroup)
 {
-    std::vector<Vec3d> points{{0, 0, 0}, {0.5e-4, 0, 0}, {2e-4, 0, 0}};
+    std::vector<Vec3d> points {{0, 0, 0}, {0.5e-4, 0, 0}, {2e-4, 0, 0}};
     removeNearPoints(points, 1e-4);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].x, 0);
@@ -204,7 +206,7 @@ TEST(NormalizeVector, ZeroStaysZero)
     Vec3d zero;
     normalizeVector(zero);
     EXPECT_EQ(zero, Vec3d());
-    Vec3d v{3, 0, 4};
+    Vec3d v {3, 0, 4};
     normalizeVector(v);
     EXPECT_DOUBLE_EQ(v.x, 0.6);
     EXPECT_DOUBLE_EQ(v.z, 0.8);

@@ -70,7 +70,7 @@ TEST(ReplaceFileAtomically, WritesWithTheModeAndKeepsTheOldFileOnFailure)
     testing_support::TempDir dir;
     const std::string path = dir.file("settings");
     ASSERT_TRUE(replaceFileAtomically(path, "first", 0600));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_TRUE(replaceFileAtomically(path, "second"));

@@ -31,10 +31,19 @@ TEST(NaturalCompare, Table)
         const char* b;
         int expected;
     } cases[] = {
-        {"Gem 2", "gem 10", -1}, {"a", "A", 0},         {"file10", "file2", 1}, {"file2", "file10", -1},
-        {"a_1", "a1", -1},       {"A_b", "Aab", -1},    {"x01", "x1", -1},      {"abc", "abd", -1},
-        {"", "", 0},             {"a", "", 1},          {"  a", "a", 0},        {"12", "12", 0},
-        {"\xe9t\xe9", "\xe9t\xe9", 0},  // bytes above 0x7f must not upset the ctype functions
+        {"Gem 2", "gem 10", -1},
+        {"a", "A", 0},
+        {"file10", "file2", 1},
+        {"file2", "file10", -1},
+        {"a_1", "a1", -1},
+        {"A_b", "Aab", -1},
+        {"x01", "x1", -1},
+        {"abc", "abd", -1},
+        {"", "", 0},
+        {"a", "", 1},
+        {"  a", "a", 0},
+        {"12", "12", 0},
+        {"\xe9t\xe9", "\xe9t\xe9", 0}, // bytes above 0x7f must not upset the ctype functions
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -50,8 +59,12 @@ TEST(FileTitle, Table)
         size_t n;
         const char* expected;
     } cases[] = {
-        {"C:\\Gems\\Oval.asc", 64, "Oval"}, {"a/b.c.lpz", 64, "b.c"}, {"name.", 64, "name."},
-        {"C:/x/.hidden", 64, ".hidden"},    {"abcdef.txt", 4, "abc"},  {"dir/", 64, ""},
+        {"C:\\Gems\\Oval.asc", 64, "Oval"},
+        {"a/b.c.lpz", 64, "b.c"},
+        {"name.", 64, "name."},
+        {"C:/x/.hidden", 64, ".hidden"},
+        {"abcdef.txt", 4, "abc"},
+        {"dir/", 64, ""},
         {"plain", 64, "plain"},
     };
     for (const Case& c : cases) {

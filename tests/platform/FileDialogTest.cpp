@@ -29,7 +29,6 @@ FileDialogRequest saveRequest()
     return r;
 }
 
-
 FileDialogState waitForAnswer(FileDialog& dialog)
 {
     for (int i = 0; i < 500 && dialog.poll() == FileDialogState::Running; ++i)

@@ -58,12 +58,14 @@ TEST(HttpClient, RepliesGiveTheirResults)
         std::string body;
     } cases[] = {
         {"upper-case header name", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 4\r\n\r\n1200", 200, "1200"},
-        {"HTTP/1.0 and other headers", "HTTP/1.0 200 OK\r\nServer: x\r\ncontent-length:4\r\nX: y\r\n\r\n1100", 200, "1100"},
+        {"HTTP/1.0 and other headers", "HTTP/1.0 200 OK\r\nServer: x\r\ncontent-length:4\r\nX: y\r\n\r\n1100", 200,
+         "1100"},
         {"not found", "HTTP/1.1 404 Not Found\r\n\r\n", 404, ""},
         {"no content-length", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n1200", HTTP_ERROR_NO_LENGTH, ""},
         {"content-length 0", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", HTTP_ERROR_NO_LENGTH, ""},
         {"negative content-length", "HTTP/1.1 200 OK\r\nContent-Length: -4\r\n\r\n1200", HTTP_ERROR_NO_LENGTH, ""},
-        {"the last content-length counts", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n1200", 200, "1200"},
+        {"the last content-length counts", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n1200", 200,
+         "1200"},
         {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 4\n\n1201", 200, "1201"},
         {"not HTTP", "FOO 200\r\n\r\n", HTTP_ERROR_STATUS_LINE, ""},
         {"HTTP/2", "HTTP/2 200\r\n\r\n", HTTP_ERROR_STATUS_LINE, ""},
@@ -75,7 +77,8 @@ TEST(HttpClient, RepliesGiveTheirResults)
         {"close inside the status line", "HTTP/1.1 20", HTTP_ERROR_RECEIVE, ""},
         {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n12", HTTP_ERROR_SHORT_BODY, "12"},
         {"2 GB asked", "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n1200", HTTP_ERROR_NO_MEMORY, ""},
-        {"beyond any int", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n1", HTTP_ERROR_NO_MEMORY, ""},
+        {"beyond any int", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n1", HTTP_ERROR_NO_MEMORY,
+         ""},
         {"one above the limit", "HTTP/1.1 200 OK\r\nContent-Length: 4097\r\n\r\n1", HTTP_ERROR_NO_MEMORY, ""},
         {"the largest body", ok200(std::string(4096, '7')), 200, std::string(4096, '7')},
         {"status line past 511 bytes", "HTTP/1.1 404 " + longReason + "\r\n\r\n", 404, ""},
@@ -120,10 +123,16 @@ TEST(HttpClient, StatusLineAndContentLengthParsing)
         const char* line;
         int status;
     } statusLines[] = {
-        {"HTTP/1.1 200 OK", 200}, {"HTTP/1.0 404", 404}, {"HTTP/1.1\t301 Moved", 301}, {"HTTP/1.1  500 x", 500},
-        {"HTTP/1.1 200OK", HTTP_ERROR_STATUS_LINE}, {"HTTP/1. 200", HTTP_ERROR_STATUS_LINE},
-        {"HTTP/1.1", HTTP_ERROR_STATUS_LINE}, {"http/1.1 200", HTTP_ERROR_STATUS_LINE},
-        {"HTTP/1.x 200", HTTP_ERROR_STATUS_LINE}, {"", HTTP_ERROR_STATUS_LINE},
+        {"HTTP/1.1 200 OK", 200},
+        {"HTTP/1.0 404", 404},
+        {"HTTP/1.1\t301 Moved", 301},
+        {"HTTP/1.1  500 x", 500},
+        {"HTTP/1.1 200OK", HTTP_ERROR_STATUS_LINE},
+        {"HTTP/1. 200", HTTP_ERROR_STATUS_LINE},
+        {"HTTP/1.1", HTTP_ERROR_STATUS_LINE},
+        {"http/1.1 200", HTTP_ERROR_STATUS_LINE},
+        {"HTTP/1.x 200", HTTP_ERROR_STATUS_LINE},
+        {"", HTTP_ERROR_STATUS_LINE},
     };
     for (const auto& c : statusLines) {
         SCOPED_TRACE(c.line);
@@ -134,10 +143,17 @@ TEST(HttpClient, StatusLineAndContentLengthParsing)
         bool counts;
         int value;
     } lengths[] = {
-        {"Content-Length: 12", true, 12}, {"content-length:12 junk", true, 12}, {"CONTENT-LENGTH:   +7", true, 7},
-        {"Content-Length: -0", true, 0}, {"Content-Length: -12", true, -1}, {"Content-Length: 4096", true, 4096},
-        {"Content-Length: 2147483648", true, 4097}, {"Content-Length: x", false, 0}, {"Content-Length:", false, 0},
-        {"Content-Length : 4", false, 0}, {"Content-Type: 4", false, 0},
+        {"Content-Length: 12", true, 12},
+        {"content-length:12 junk", true, 12},
+        {"CONTENT-LENGTH:   +7", true, 7},
+        {"Content-Length: -0", true, 0},
+        {"Content-Length: -12", true, -1},
+        {"Content-Length: 4096", true, 4096},
+        {"Content-Length: 2147483648", true, 4097},
+        {"Content-Length: x", false, 0},
+        {"Content-Length:", false, 0},
+        {"Content-Length : 4", false, 0},
+        {"Content-Type: 4", false, 0},
     };
     for (const auto& c : lengths) {
         SCOPED_TRACE(c.line);

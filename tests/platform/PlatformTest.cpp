@@ -39,7 +39,7 @@ TEST(Clock, MicrosecondsNeverOverflow)
     } cases[] = {
         {0, 1000000000, 0},
         {1999, 1000000000, 1},
-        {int64_t(36000) * 1000000000, 1000000000, int64_t(36000) * 1000000},      // ten hours of ns
+        {int64_t(36000) * 1000000000, 1000000000, int64_t(36000) * 1000000},                 // ten hours of ns
         {int64_t(100) * 24 * 3600 * 10000000, 10000000, int64_t(100) * 24 * 3600 * 1000000}, // 100 days at 10 MHz
         {INT64_MAX, 1000000000, INT64_MAX / 1000000000 * 1000000 + (INT64_MAX % 1000000000) / 1000},
         {3579545 * int64_t(7200) + 3579544, 3579545, int64_t(7200) * 1000000 + 999999},
@@ -63,7 +63,7 @@ TEST(Clock, CounterAdvances)
 
 SDL_Event mouseButton(Uint32 type, Uint32 which, Uint8 button)
 {
-    SDL_Event ev{};
+    SDL_Event ev {};
     ev.type = type;
     ev.button.which = which;
     ev.button.button = button;
@@ -76,7 +76,7 @@ TEST(EventTranslation, MouseEventsMadeFromTouchAreDropped)
 {
     EXPECT_EQ(translateSdlEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT)).kind,
               PlatformEventKind::None);
-    SDL_Event motion{};
+    SDL_Event motion {};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.which = SDL_TOUCH_MOUSEID;
     EXPECT_EQ(translateSdlEvent(motion).kind, PlatformEventKind::None);
@@ -90,10 +90,10 @@ TEST(EventTranslation, MouseEventsMadeFromTouchAreDropped)
 
 TEST(EventTranslation, WindowCloseAndQuitTakeTheOneClosePath)
 {
-    SDL_Event quit{};
+    SDL_Event quit {};
     quit.type = SDL_QUIT;
     EXPECT_EQ(translateSdlEvent(quit).kind, PlatformEventKind::Close);
-    SDL_Event close{};
+    SDL_Event close {};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     EXPECT_EQ(translateSdlEvent(close).kind, PlatformEventKind::Close);
@@ -109,7 +109,7 @@ TEST(EventTranslation, WindowCloseAndQuitTakeTheOneClosePath)
 
 TEST(EventTranslation, WheelDeltaIs120PerStepAwayFromTheUser)
 {
-    SDL_Event wheel{};
+    SDL_Event wheel {};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.preciseY = 1.0f;
     wheel.wheel.mouseX = 5;
@@ -126,7 +126,7 @@ TEST(EventTranslation, WheelDeltaIs120PerStepAwayFromTheUser)
 
 TEST(EventTranslation, KeysCarryVirtualKeyScancodeRepeatAndModifiers)
 {
-    SDL_Event key{};
+    SDL_Event key {};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_s;
     key.key.keysym.scancode = SDL_SCANCODE_S;
@@ -148,12 +148,12 @@ TEST(EventTranslation, VirtualKeyNumbers)
     const struct {
         SDL_Keycode sym;
         int v;
-    } cases[] = {{SDLK_a, 65},        {SDLK_z, 90},      {SDLK_0, 48},       {SDLK_9, 57},      {SDLK_LSHIFT, 16},
-                 {SDLK_RCTRL, 17},     {SDLK_LALT, 18},   {SDLK_PAGEUP, 33},  {SDLK_PAGEDOWN, 34}, {SDLK_END, 35},
-                 {SDLK_HOME, 36},      {SDLK_LEFT, 37},   {SDLK_UP, 38},      {SDLK_RIGHT, 39},  {SDLK_DOWN, 40},
-                 {SDLK_INSERT, 45},    {SDLK_DELETE, 46}, {SDLK_F1, 112},     {SDLK_F12, 123},   {SDLK_BACKSPACE, 8},
-                 {SDLK_TAB, 9},        {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}, {SDLK_KP_0, 96},
-                 {SDLK_KP_9, 105},     {SDLK_CAPSLOCK, 0}};
+    } cases[] = {{SDLK_a, 65},      {SDLK_z, 90},      {SDLK_0, 48},        {SDLK_9, 57},        {SDLK_LSHIFT, 16},
+                 {SDLK_RCTRL, 17},  {SDLK_LALT, 18},   {SDLK_PAGEUP, 33},   {SDLK_PAGEDOWN, 34}, {SDLK_END, 35},
+                 {SDLK_HOME, 36},   {SDLK_LEFT, 37},   {SDLK_UP, 38},       {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
+                 {SDLK_INSERT, 45}, {SDLK_DELETE, 46}, {SDLK_F1, 112},      {SDLK_F12, 123},     {SDLK_BACKSPACE, 8},
+                 {SDLK_TAB, 9},     {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27},   {SDLK_KP_0, 96},
+                 {SDLK_KP_9, 105},  {SDLK_CAPSLOCK, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));
         EXPECT_EQ(virtualKeyFromSdl(c.sym), c.v);
@@ -197,8 +197,11 @@ TEST(DocumentsRoot, TrailingSlashAndFolders)
     testing_support::TempDir dir;
     const struct {
         std::string given, root;
-    } cases[] = {{dir.path(), dir.path() + "/"}, {dir.path() + "/", dir.path() + "/"},
-                 {"C:\\Docs\\", "C:\\Docs\\"}, {"", ""}, {std::string(300, 'x'), ""}};
+    } cases[] = {{dir.path(), dir.path() + "/"},
+                 {dir.path() + "/", dir.path() + "/"},
+                 {"C:\\Docs\\", "C:\\Docs\\"},
+                 {"", ""},
+                 {std::string(300, 'x'), ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         setDocumentsRoot(c.given);

@@ -13,7 +13,7 @@ namespace testing_support {
 int listenOnLoopback(int* port)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
@@ -48,7 +48,7 @@ std::string ReplyServer::stop()
 bool ReplyServer::waitReadable(int s)
 {
     while (!stopping_) {
-        pollfd p{s, POLLIN, 0};
+        pollfd p {s, POLLIN, 0};
         if (poll(&p, 1, 50) > 0)
             return true;
     }
@@ -77,8 +77,7 @@ void ReplyServer::serve()
     }
     shutdown(client, SHUT_WR);
     // Until the client closes (its reads must not see a reset).
-    while (waitReadable(client) && recv(client, &c, 1, 0) > 0) {
-    }
+    while (waitReadable(client) && recv(client, &c, 1, 0) > 0) { }
     ::close(client);
 }
 

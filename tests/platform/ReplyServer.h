@@ -37,8 +37,8 @@ private:
     Mode mode_;
     int listener_ = -1;
     int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
+    std::atomic<bool> stopping_ {false};
+    std::atomic<int> connections_ {0};
     std::string request_;
     std::thread thread_;
 };

@@ -64,7 +64,6 @@ TEST(UpdateCheck, UrlSplit)
     }
 }
 
-
 TEST(UpdateCheck, UrlComesFromTheEnvironment)
 {
     const struct {
@@ -146,11 +145,11 @@ TEST(UpdateCheck, BodyDecidesTheFlagAndTheLogLine)
         updateAvailable = 1; // the check starts by clearing it
         EXPECT_EQ(updateCheckThread(server.url()), 0);
         EXPECT_EQ(updateAvailable.load(), c.flag);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(log.lines(), std::vector<std::string> {c.line});
     }
     LogCapture log;
     updateCheckThread("ftp://127.0.0.1/current_version");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Update check: 0 0 0"}) << "no request";
+    EXPECT_EQ(log.lines(), std::vector<std::string> {"Update check: 0 0 0"}) << "no request";
     updateAvailable = 0;
 }
 
@@ -170,7 +169,7 @@ TEST(UpdateCheck, StartsInTheBackgroundOnlyWhenTurnedOn)
     ScopedEnv url(UPDATE_URL_ENV, server.url().c_str());
     LogCapture log;
     EXPECT_TRUE(startUpdateCheck());
-    EXPECT_EQ(log.waitForLine(5), std::vector<std::string>{"Update check: 200 1200 1"});
+    EXPECT_EQ(log.waitForLine(5), std::vector<std::string> {"Update check: 200 1200 1"});
     EXPECT_EQ(updateAvailable.load(), 1);
     EXPECT_EQ(server.stop().rfind("GET /current_version HTTP/1.1\r\n", 0), 0u);
     updateAvailable = 0;

@@ -75,7 +75,7 @@ inline RenderJob plainJob(const std::vector<MeshTriangle>& triangles, float squa
         job.windowColor[c] = 0;
         job.headShadowColor[c] = 0;
     }
-    job.eye = Vec3f{0, 0, 65};
+    job.eye = Vec3f {0, 0, 65};
     job.headShadowCosine = 0;
     job.size = n;
     job.squaredRadius = squaredRadius;
@@ -83,10 +83,7 @@ inline RenderJob plainJob(const std::vector<MeshTriangle>& triangles, float squa
     return job;
 }
 
-inline RenderJob plainJob(const ViewedStone& stone, int n)
-{
-    return plainJob(stone.triangles, stone.squaredRadius, n);
-}
+inline RenderJob plainJob(const ViewedStone& stone, int n) { return plainJob(stone.triangles, stone.squaredRadius, n); }
 
 inline ViewedStone roundBrilliant(float a, float b)
 {

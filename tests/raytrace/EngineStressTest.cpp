@@ -57,7 +57,7 @@ public:
     void accepted(RenderTicket ticket, int size, std::int32_t owner, std::int32_t item)
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        requests_[ticket] = Request{size, owner, item, 0};
+        requests_[ticket] = Request {size, owner, item, 0};
     }
     // Returns a description of what is wrong with a collected job, or empty.
     std::string collected(const RenderJob& job, const std::vector<std::vector<RenderPixel>>* expected)
@@ -107,8 +107,8 @@ void writeModel(const std::string& path, unsigned char level)
 {
     std::vector<unsigned char> rgb(256 * 256 * 3, level), png;
     ASSERT_EQ(lodepng::encode(png, rgb, 256, 256, LCT_RGB, 8), 0u);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 TEST(RayTraceEngineStress, ClientsCancelsAndReloadsRunClean)
@@ -125,7 +125,7 @@ TEST(RayTraceEngineStress, ClientsCancelsAndReloadsRunClean)
         for (unsigned char level : {200, 50}) {
             LightingMap map;
             for (LightingEntry& e : map.entries)
-                e = LightingEntry{level / 128.0f, level / 128.0f, level / 128.0f, 1};
+                e = LightingEntry {level / 128.0f, level / 128.0f, level / 128.0f, 1};
             RenderJob job = cubeJob(n);
             reference_tracer::acceptLikeEngine(job);
             reference_tracer::renderJob(job, map);
@@ -136,8 +136,8 @@ TEST(RayTraceEngineStress, ClientsCancelsAndReloadsRunClean)
     RunningEngine engine(3);
     ASSERT_TRUE(loadLightingModel(root, "Bright"));
     Ledger ledger;
-    std::atomic<bool> stop{false};
-    std::atomic<int> failures{0};
+    std::atomic<bool> stop {false};
+    std::atomic<int> failures {0};
     std::mutex messageMutex;
     std::string firstFailure;
     auto fail = [&](const std::string& what) {

@@ -87,8 +87,8 @@ TEST(ExitRetry, NoInsideRayIsLostAndOnlyLostPixelsChange)
         ASSERT_TRUE(design);
         for (const auto& view : VIEWS)
             for (float dispersion : {0.0f, 0.013f}) {
-                SCOPED_TRACE(testing::Message() << "view " << view.a << ", " << view.b << ", dispersion "
-                                                << dispersion);
+                SCOPED_TRACE(testing::Message()
+                             << "view " << view.a << ", " << view.b << ", dispersion " << dispersion);
                 RenderJob job = viewedJob(*design, view.a, view.b, 720, dispersion);
                 std::vector<char> retried;
                 const TraceCounters counters = renderCounted(job, retried);

@@ -28,10 +28,7 @@ unsigned char gradient(unsigned x, unsigned y, int c)
     return static_cast<unsigned char>(c == 0 ? x : c == 1 ? y : 128);
 }
 
-unsigned char grey(unsigned, unsigned, int)
-{
-    return 200;
-}
+unsigned char grey(unsigned, unsigned, int) { return 200; }
 
 class LightingModelFiles : public ::testing::Test {
 protected:

@@ -5,8 +5,8 @@
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
-#include "tests/raytrace/FixtureStones.h"
 #include "tests/raytrace/EngineTestSupport.h"
+#include "tests/raytrace/FixtureStones.h"
 #include "tests/raytrace/ReferenceTracer.h"
 #include "tests/support/RoundStone.h"
 
@@ -44,8 +44,8 @@ TEST(EngineMatchesPlainLoop, OverStonesViewsDispersionAndWorkers)
         ASSERT_TRUE(stone.design);
         for (const auto& view : views)
             for (float dispersion : {0.0f, 0.013f}) {
-                SCOPED_TRACE(testing::Message() << "view " << view.a << ", " << view.b << ", dispersion "
-                                                << dispersion);
+                SCOPED_TRACE(testing::Message()
+                             << "view " << view.a << ", " << view.b << ", dispersion " << dispersion);
                 RenderJob job = design_stones::plainJob(design_stones::view(*stone.design, view.a, view.b), 97);
                 job.dispersion = dispersion;
                 setChannelIndices(job);

@@ -154,12 +154,12 @@ TEST(RayTraceEngine, OwnerLearnsThatItsJobWasReplacedOrCancelled)
     ASSERT_TRUE(submitRenderJob(cubeJob(32, RENDER_OWNER_TILT_ANIMATION), &first));
     EXPECT_EQ(renderJobStatus(first), RENDER_STATUS_QUEUED);
     ASSERT_TRUE(submitRenderJob(cubeJob(32, RENDER_OWNER_TILT_SWEEP), &second));
-    EXPECT_EQ(renderJobStatus(first), RENDER_STATUS_GONE);        // replaced
-    EXPECT_EQ(waitForRenderJob(first), RENDER_STATUS_GONE);        // a waiter does not wait for ever
+    EXPECT_EQ(renderJobStatus(first), RENDER_STATUS_GONE);  // replaced
+    EXPECT_EQ(waitForRenderJob(first), RENDER_STATUS_GONE); // a waiter does not wait for ever
     ASSERT_TRUE(queueRenderJob(cubeJob(32, RENDER_OWNER_GAME_SPRITES), &queued));
 
     // A waiting client also watches its own cancellation.
-    std::atomic<bool> abandon{true};
+    std::atomic<bool> abandon {true};
     EXPECT_EQ(waitForRenderJob(queued, &abandon), RENDER_STATUS_QUEUED);
 
     cancelAllRenderJobs();

@@ -8,23 +8,20 @@ namespace reference_tracer {
 
 namespace {
 
-float dot(const Vec3f& a, const Vec3f& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+float dot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3f cross(const Vec3f& a, const Vec3f& b)
 {
-    return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return Vec3f {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 unsigned octantMask(const Vec3f& o, const Vec3f& d)
 {
-    const Vec3f q{o.x + 1000.0f * d.x, o.y + 1000.0f * d.y, o.z + 1000.0f * d.z};
+    const Vec3f q {o.x + 1000.0f * d.x, o.y + 1000.0f * d.y, o.z + 1000.0f * d.z};
     unsigned mask = 0;
     for (int k = 0; k < 8; ++k) {
-        const Vec3f lo{(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
-        const Vec3f hi{(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
+        const Vec3f lo {(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
+        const Vec3f hi {(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
         if (segmentBoxOverlap(o, q, lo, hi))
             mask |= 1u << (7 - k);
     }
@@ -34,10 +31,7 @@ unsigned octantMask(const Vec3f& o, const Vec3f& d)
 // Inside rays of the current pixel that met no triangle (on this thread).
 thread_local int lostExitCount = 0;
 
-float pow5(float x)
-{
-    return x * x * x * x * x;
-}
+float pow5(float x) { return x * x * x * x * x; }
 
 } // namespace
 
@@ -61,7 +55,7 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
                 continue;
             if ((tri.octantMask & rayMask) == 0)
                 continue;
-            const Vec3f toCentroid{tri.centroid.x - o.x, tri.centroid.y - o.y, tri.centroid.z - o.z};
+            const Vec3f toCentroid {tri.centroid.x - o.x, tri.centroid.y - o.y, tri.centroid.z - o.z};
             const Vec3f c = cross(d, toCentroid);
             if (dot(c, c) > tri.radiusSquared)
                 continue;
@@ -77,11 +71,12 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
     if (hit < 0) {
         lostExitCount += inside && !cameraRay;
         if (cameraRay) {
-            r = RenderPixel{job.backgroundColor[0], job.backgroundColor[1], job.backgroundColor[2], 0, -1, -1, -1, -1, 0};
+            r = RenderPixel {
+                job.backgroundColor[0], job.backgroundColor[1], job.backgroundColor[2], 0, -1, -1, -1, -1, 0};
         } else if (job.headShadowCosine > 0 && d.z >= job.headShadowCosine) {
-            r = RenderPixel{job.headShadowColor[0], job.headShadowColor[1], job.headShadowColor[2], 1, 0, 0, 0, 1, 0};
+            r = RenderPixel {job.headShadowColor[0], job.headShadowColor[1], job.headShadowColor[2], 1, 0, 0, 0, 1, 0};
         } else if (d.z < 0 || (last >= 0 && job.triangles[static_cast<size_t>(last)].normal.z < 0)) {
-            r = RenderPixel{job.windowColor[0], job.windowColor[1], job.windowColor[2], 1, 0, 0, 1, 0, 0};
+            r = RenderPixel {job.windowColor[0], job.windowColor[1], job.windowColor[2], 1, 0, 0, 1, 0, 0};
         } else {
             const float u = (d.x + 1) * 127, v = (d.y + 1) * 127;
             const int i = static_cast<int>(u), j = static_cast<int>(v);
@@ -95,7 +90,7 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
             if (rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1)
                 for (float& x : rgb)
                     x *= 1.15f;
-            r = RenderPixel{rgb[0], rgb[1], rgb[2], 1, 1, d.z, 0, 0, 0};
+            r = RenderPixel {rgb[0], rgb[1], rgb[2], 1, 1, d.z, 0, 0, 0};
         }
         return r;
     }
@@ -103,12 +98,12 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
     const float t = nearest;
     const float* s = job.stoneColor;
     if (depth >= job.bounceLimit)
-        return RenderPixel{s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f, 1, 1, d.z, 0, 0, 0};
+        return RenderPixel {s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f, 1, 1, d.z, 0, 0, 0};
 
-    const Vec3f p{o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
+    const Vec3f p {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
     Vec3f n = tri.normal;
     if (dot(d, n) > 0)
-        n = Vec3f{-n.x, -n.y, -n.z};
+        n = Vec3f {-n.x, -n.y, -n.z};
     const float nFrom = inside ? ri : 1, nTo = inside ? 1 : ri;
     const float eta = nFrom / nTo;
     const float cosI = -dot(d, n);
@@ -123,15 +118,15 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
         F = R0 + (1 - R0) * pow5(1 - std::sqrt(1 - sin2T));
     const float T = 1 - F;
     const float f = tri.frosting;
-    RenderPixel cr{0, 0, 0, 0, 0, 0, 0, 0, 0}, cl{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    RenderPixel cr {0, 0, 0, 0, 0, 0, 0, 0, 0}, cl {0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (T * weight * (1 - f) > 0.04f) {
         const float cosT = std::sqrt(1 - sin2T);
-        const Vec3f dir{eta * d.x + (eta * cosI - cosT) * n.x, eta * d.y + (eta * cosI - cosT) * n.y,
-                        eta * d.z + (eta * cosI - cosT) * n.z};
+        const Vec3f dir {eta * d.x + (eta * cosI - cosT) * n.x, eta * d.y + (eta * cosI - cosT) * n.y,
+                         eta * d.z + (eta * cosI - cosT) * n.z};
         cr = traceRay(job, map, p, dir, hit, depth + 1, ri, !inside, false, T);
     }
     if (F * weight * (1 - f) > 0.04f) {
-        const Vec3f dir{d.x + 2 * cosI * n.x, d.y + 2 * cosI * n.y, d.z + 2 * cosI * n.z};
+        const Vec3f dir {d.x + 2 * cosI * n.x, d.y + 2 * cosI * n.y, d.z + 2 * cosI * n.z};
         cl = traceRay(job, map, p, dir, hit, depth + 1, ri, inside, false, F);
     }
     const float k = job.clarity;
@@ -166,8 +161,8 @@ bool renderPixel(RenderJob& job, const LightingMap& map, int i, int j)
     const float x = ((j + 0.5f) * job.inverseColumns * 2 - 1) * h;
     const float y = (1 - (i + 0.5f) * job.inverseRows * 2) * h;
     const float len = std::sqrt(x * x + y * y + 1);
-    const Vec3f d{x / len, y / len, -1 / len};
-    const Vec3f minusEye{-job.eye.x, -job.eye.y, -job.eye.z};
+    const Vec3f d {x / len, y / len, -1 / len};
+    const Vec3f minusEye {-job.eye.x, -job.eye.y, -job.eye.z};
     const Vec3f c = cross(minusEye, d);
     if (dot(c, c) > job.squaredRadius) {
         px.R = job.backgroundColor[0];
@@ -205,7 +200,7 @@ void renderJob(RenderJob& job, const LightingMap& map, std::vector<bool>* lostEx
 
 void acceptLikeEngine(RenderJob& job)
 {
-    job.pixels.assign(static_cast<size_t>(job.size) * job.size, RenderPixel{});
+    job.pixels.assign(static_cast<size_t>(job.size) * job.size, RenderPixel {});
     job.pixelCapacity = job.size;
     job.inverseColumns = job.inverseRows = 1.0f / static_cast<float>(job.size);
     job.halfViewWidth = 0.019637479f;

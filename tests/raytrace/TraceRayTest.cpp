@@ -1,10 +1,10 @@
 // The tracer's worked values on the face-up cube, its branch rules and its surroundings.
+#include "core/model/GeometryPrimitives.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
-#include "tests/raytrace/ReferenceTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 #include "tests/raytrace/DesignStones.h"
-#include "core/model/GeometryPrimitives.h"
+#include "tests/raytrace/ReferenceTracer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,7 @@ using design_stones::plainJob;
 
 constexpr float TOLERANCE = 2e-4f;
 
-RenderJob cubeJob(int n = 200)
-{
-    return plainJob(design_stones::sharedFaceUpCube(), n);
-}
+RenderJob cubeJob(int n = 200) { return plainJob(design_stones::sharedFaceUpCube(), n); }
 
 // Renders a job on the calling thread, as the workers would, with the given map.
 RenderJob renderAlone(RenderJob job, const LightingMap& map = LightingMap())
@@ -110,7 +107,7 @@ TEST(TraceRay, LightingMapLookupIsBilinearAndBrightened)
     LightingMap map;
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 256; ++c)
-            map.entries[static_cast<size_t>(c + 256 * r)] = LightingEntry{c / 128.0f, r / 128.0f, 0, 1};
+            map.entries[static_cast<size_t>(c + 256 * r)] = LightingEntry {c / 128.0f, r / 128.0f, 0, 1};
     SingleRay ray(cubeJob(), map);
     const RenderPixel p = ray.trace({0, 0, 0}, {0.5f, -0.25f, 0.829156f}, -1, 1, false, false, 1);
     EXPECT_NEAR(p.R, 1.711523f, TOLERANCE);
@@ -128,7 +125,7 @@ TEST(TraceRay, OneChannelAboveOneBrightensAllThree)
 {
     LightingMap map;
     for (LightingEntry& e : map.entries)
-        e = LightingEntry{1.01f, 0.5f, 0.25f, 1};
+        e = LightingEntry {1.01f, 0.5f, 0.25f, 1};
     SingleRay ray(cubeJob(), map);
     const RenderPixel p = ray.trace({0, 0, 0}, {0, 0, 1}, -1, 1, false, false, 1);
     EXPECT_FLOAT_EQ(p.R, 1.01f * 1.15f);
@@ -208,7 +205,7 @@ TEST(TraceRay, BounceLimitGivesHalfTheStoneColour)
     RenderJob job = cubeJob();
     job.stoneColor[0] = 0.5f;
     SingleRay ray(job);
-    const Vec3f d{0, 0.6f, 0.8f};
+    const Vec3f d {0, 0.6f, 0.8f};
     const RenderPixel p = ray.trace({0, 0, 0}, d, -1, 8, true, false, 1);
     EXPECT_EQ(p.R, 0.25f);
     EXPECT_EQ(p.G, 0.5f);
@@ -297,7 +294,7 @@ TEST(TraceRay, MatchesThePlainLoopBitForBit)
         return static_cast<float>(seed >> 8) / 16777216.0f;
     };
     for (LightingEntry& e : map.entries)
-        e = LightingEntry{next() * 2, next() * 2, next() * 2, 1};
+        e = LightingEntry {next() * 2, next() * 2, next() * 2, 1};
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         RenderJob job = plainJob(design_stones::view(brilliant, next() * 6.28f, next() * 6.28f), 48 + round * 7);
@@ -343,21 +340,21 @@ TEST(TraceRay, OctantMaskEqualsTheGeneralBoxTests)
         return static_cast<float>(seed >> 8) / 16777216.0f * 2 - 1;
     };
     for (int i = 0; i < 20000; ++i) {
-        Vec3f o{next() * 1.5f, next() * 1.5f, next() * 1.5f};
+        Vec3f o {next() * 1.5f, next() * 1.5f, next() * 1.5f};
         if (i % 4 == 0)
             o.x = 0;
         if (i % 8 == 1)
-            o = Vec3f{0, 0, 65};
-        Vec3f d{next(), next(), next()};
+            o = Vec3f {0, 0, 65};
+        Vec3f d {next(), next(), next()};
         if (i % 5 == 0)
             d.y = 0;
         const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        d = Vec3f{d.x / len, d.y / len, d.z / len};
-        const Vec3f q{o.x + 1000.0f * d.x, o.y + 1000.0f * d.y, o.z + 1000.0f * d.z};
+        d = Vec3f {d.x / len, d.y / len, d.z / len};
+        const Vec3f q {o.x + 1000.0f * d.x, o.y + 1000.0f * d.y, o.z + 1000.0f * d.z};
         unsigned expected = 0;
         for (int k = 0; k < 8; ++k) {
-            const Vec3f lo{(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
-            const Vec3f hi{(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
+            const Vec3f lo {(k & 4) ? 0.0f : -2.0f, (k & 2) ? 0.0f : -2.0f, (k & 1) ? 0.0f : -2.0f};
+            const Vec3f hi {(k & 4) ? 2.0f : 0.0f, (k & 2) ? 2.0f : 0.0f, (k & 1) ? 2.0f : 0.0f};
             if (segmentBoxOverlap(o, q, lo, hi))
                 expected |= 1u << (7 - k);
         }
@@ -392,7 +389,7 @@ TEST(TraceRay, MatchesThePlainLoopOnTheCalculatedBrilliant)
     LightingMap map;
     for (size_t i = 0; i < map.entries.size(); ++i) {
         const float c = static_cast<float>((i * 37) % 256) / 128, r = static_cast<float>(i / 256) / 128;
-        map.entries[i] = LightingEntry{c, r, static_cast<float>((i * 11) % 256) / 128, 1};
+        map.entries[i] = LightingEntry {c, r, static_cast<float>((i * 11) % 256) / 128, 1};
     }
     const struct {
         float a, b;

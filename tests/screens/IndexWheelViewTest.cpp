@@ -24,12 +24,12 @@
 #include "ui/ThemePalette.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIFocusManager.h"
+#include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIMetrics.h"
-#include "ui/UIImageSelector.h"
-#include "ui/UIPropertyList.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIPropertyList.h"
 #include "ui/WidgetDrawing.h"
 
 namespace {
@@ -83,7 +83,7 @@ protected:
         setInputRoot(view);
         wheel = indexWheelView;
         ASSERT_NE(wheel, nullptr);
-        wheel->draw();  // the wheel follows the design's gear at its first draw
+        wheel->draw(); // the wheel follows the design's gear at its first draw
     }
     void TearDown() override
     {
@@ -199,7 +199,7 @@ TEST_F(IndexWheelTest, SymmetryAndMirrorBeepAndClampOutOfRange)
 {
     const struct {
         int gear;
-        const char* field;  // "s" symmetry, "m" mirror
+        const char* field; // "s" symmetry, "m" mirror
         const char* typed;
         bool beep;
         int symmetry, mirror;
@@ -208,7 +208,7 @@ TEST_F(IndexWheelTest, SymmetryAndMirrorBeepAndClampOutOfRange)
         {29, "s", "2", true, 1, 0},
         {96, "s", "16", false, 16, 0},
         {96, "m", "3", true, 16, 2},
-        {96, "s", "8", false, 8, 2},   // the mirror stays; the limit rises to 5
+        {96, "s", "8", false, 8, 2}, // the mirror stays; the limit rises to 5
         {96, "m", "5", false, 8, 5},
         {96, "s", "24", false, 24, 1}, // the limit falls to 1, and the mirror with it
         {96, "s", "", false, 1, 1},
@@ -240,8 +240,11 @@ TEST_F(IndexWheelTest, IndexListsAreNormalisedAndKeptWhole)
         const char* text;
         std::vector<int> list;
         const char* shown;
-    } cases[] = {{"3-1-3-100", {3, 1, 4}, "3-1-4"}, {"96", {0}, "96"},       {"--5--", {5}, "5"},
-                 {"", {}, ""},                      {"+7- 2x-abc", {7, 2, 0}, "7-2-96"}};
+    } cases[] = {{"3-1-3-100", {3, 1, 4}, "3-1-4"},
+                 {"96", {0}, "96"},
+                 {"--5--", {5}, "5"},
+                 {"", {}, ""},
+                 {"+7- 2x-abc", {7, 2, 0}, "7-2-96"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         wheel->setMode(INDEX_MODE_ARBITRARY, false);
@@ -322,7 +325,7 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     EXPECT_EQ(currentCutCalculator, arbitraryCutCalculator);
     EXPECT_DOUBLE_EQ(arbitraryCutCalculator->getAngle(), 33);
     EXPECT_EQ(view->viewMode(), VIEW_MODE_ALL) << "the list is shown beside the other views again";
-    EXPECT_EQ(parts.toolResets, std::vector<bool>{false}) << "the mast tool resets, keeping its angle";
+    EXPECT_EQ(parts.toolResets, std::vector<bool> {false}) << "the mast tool resets, keeping its angle";
     EXPECT_TRUE(wheel->modeMenu->items[1].checked);
     EXPECT_FALSE(wheel->modeMenu->items[0].checked);
 
@@ -335,7 +338,7 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     basicCutCalculator->setSide(CUT_SIDE_CROWN);
     parts.toolResets.clear();
     wheel->setMode(INDEX_MODE_ARBITRARY, false);
-    EXPECT_EQ(arbitraryCutCalculator->indexList, (std::vector<int>{5, 29, 53}));
+    EXPECT_EQ(arbitraryCutCalculator->indexList, (std::vector<int> {5, 29, 53}));
     EXPECT_DOUBLE_EQ(arbitraryCutCalculator->getDepth(), 1.25);
     EXPECT_EQ(arbitraryCutCalculator->side, CUT_SIDE_CROWN);
     EXPECT_TRUE(parts.toolResets.empty());
@@ -343,7 +346,7 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     view->editedTierIndex = 99;
     wheel->setMode(INDEX_MODE_SYMMETRICAL, false);
     wheel->setMode(INDEX_MODE_ARBITRARY, false);
-    EXPECT_EQ(arbitraryCutCalculator->indexList, (std::vector<int>{5, 29, 53}));
+    EXPECT_EQ(arbitraryCutCalculator->indexList, (std::vector<int> {5, 29, 53}));
     view->editedTierIndex = -1;
 }
 
@@ -354,8 +357,8 @@ TEST_F(IndexWheelTest, AnOpenedDesignGivesItsIndexSettings)
         int start, shownSymmetry, shownMirror;
     } cases[] = {
         {96, 3, 6, 1, 3, 6, 1},
-        {96, 0, 8, 9, 0, 8, 9},   // a mirror above the limit stays as stored
-        {0, 5, 0, 0, 5, 1, 0},    // a damaged gear and symmetry: 96 teeth, one facet
+        {96, 0, 8, 9, 0, 8, 9}, // a mirror above the limit stays as stored
+        {0, 5, 0, 0, 5, 1, 0},  // a damaged gear and symmetry: 96 teeth, one facet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -404,9 +407,9 @@ TEST_F(IndexWheelDrawTest, TheBarIsLaidOutFromTheMetrics)
         const char* name;
         const UIRect& r;
         float x1, x2;
-    } rects[] = {{"gear", wheel->gearRect, 4, 52},          {"mode", wheel->modeRect, 56, 104},
-                 {"start", wheel->startRect, 108, 485},     {"symmetry", wheel->symmetryRect, 489, 581},
-                 {"mirror", wheel->mirrorRect, 585, 681},   {"list", wheel->listRect, 108, 681}};
+    } rects[] = {{"gear", wheel->gearRect, 4, 52},        {"mode", wheel->modeRect, 56, 104},
+                 {"start", wheel->startRect, 108, 485},   {"symmetry", wheel->symmetryRect, 489, 581},
+                 {"mirror", wheel->mirrorRect, 585, 681}, {"list", wheel->listRect, 108, 681}};
     for (const auto& r : rects) {
         SCOPED_TRACE(r.name);
         EXPECT_FLOAT_EQ(r.r.x1, r.x1);
@@ -502,7 +505,8 @@ TEST_F(IndexWheelTest, TheDialogOpensOnTheCurrentGearAndReportsAConversion)
     ASSERT_TRUE(d.open);
     EXPECT_EQ(d.gearList->selectedIndex, 7);
     for (int i = 0; i < GEAR_CHOICE_COUNT; ++i)
-        EXPECT_EQ(d.gearList->entries[std::size_t(i)].ownColour != 0, i == 3) << d.gearList->entries[std::size_t(i)].text;
+        EXPECT_EQ(d.gearList->entries[std::size_t(i)].ownColour != 0, i == 3)
+            << d.gearList->entries[std::size_t(i)].text;
     EXPECT_FALSE(d.customField->visible);
     d.gearList->selectedIndex = 3;
     d.onEvent(d.gearList, EVENT_CHANGED);
@@ -531,7 +535,7 @@ TEST_F(IndexWheelTest, TheDialogOpensOnTheCurrentGearAndReportsAConversion)
         if (e.ownColour)
             marked.push_back(e.text);
     // The custom count (60 from the last opening) counts too.
-    EXPECT_EQ(marked, (std::vector<std::string>{"77", "84", "Custom..."}));
+    EXPECT_EQ(marked, (std::vector<std::string> {"77", "84", "Custom..."}));
     d.gearList->selectedIndex = 5;
     d.onEvent(d.gearList, EVENT_CHANGED);
     EXPECT_STREQ(d.reportText,

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/DebugLog.h"
-#include "tests/support/TestPaths.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -25,16 +25,10 @@ std::string readAll(const std::string& path)
     return s.str();
 }
 
-void writeAll(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::vector<std::string> logLines;
-void captureLog(const char* line)
-{
-    logLines.push_back(line);
-}
+void captureLog(const char* line) { logLines.push_back(line); }
 
 class ConfigFileTest : public ::testing::Test {
 protected:
@@ -78,13 +72,12 @@ TEST_F(ConfigFileTest, WritesTheLineFormatOfEveryType)
     config.setString("THEME", "Dark");
     config.setColor("RENDER_HEADSHADOW_COLOR", {0, 0, 0, 1});
     config.setBool("FORCE_TOUCHSCREEN", true);
-    EXPECT_EQ(readAll(path),
-              "B WINDOW_MAXIMIZED FALSE\n"
-              "I WINDOW_WIDTH -1280\n"
-              "F LINE_WIDTH 0.700000\n"
-              "S THEME Dark\n"
-              "C RENDER_HEADSHADOW_COLOR 0 0 0 255\n"
-              "B FORCE_TOUCHSCREEN TRUE\n");
+    EXPECT_EQ(readAll(path), "B WINDOW_MAXIMIZED FALSE\n"
+                             "I WINDOW_WIDTH -1280\n"
+                             "F LINE_WIDTH 0.700000\n"
+                             "S THEME Dark\n"
+                             "C RENDER_HEADSHADOW_COLOR 0 0 0 255\n"
+                             "B FORCE_TOUCHSCREEN TRUE\n");
 }
 
 TEST_F(ConfigFileTest, NumbersIgnoreTheUserLocale)
@@ -166,10 +159,8 @@ TEST_F(ConfigFileTest, ReadsEachLineFormOrDropsIt)
          "0.50000 0.50000 0.12500 0.12500"},
         {"the first of two entries wins", "I K 1\nI K 2\n", "K", CONFIG_TYPE_INT, "1"},
         {"another type under the key is invisible", "F K 1.5\n", "K", CONFIG_TYPE_INT, ""},
-        {"a reference copies an earlier entry", "I OLD_KEY 7\nR NEW_KEY OLD_KEY\n", "NEW_KEY", CONFIG_TYPE_INT,
-         "7"},
-        {"a reference before its entry is dropped", "R NEW_KEY OLD_KEY\nI OLD_KEY 7\n", "NEW_KEY",
-         CONFIG_TYPE_INT, ""},
+        {"a reference copies an earlier entry", "I OLD_KEY 7\nR NEW_KEY OLD_KEY\n", "NEW_KEY", CONFIG_TYPE_INT, "7"},
+        {"a reference before its entry is dropped", "R NEW_KEY OLD_KEY\nI OLD_KEY 7\n", "NEW_KEY", CONFIG_TYPE_INT, ""},
         {"a type letter at the end of the file", "I A 1\nS", "A", CONFIG_TYPE_INT, "1"},
         {"reading resynchronises after binary junk", "\x01\xff\x7f I Q 4\n", "Q", CONFIG_TYPE_INT, "4"},
     };
@@ -195,8 +186,7 @@ TEST_F(ConfigFileTest, ReadEntriesAreWrittenBackUnchanged)
 {
     loaded("b KEY True\nC K 255 128 0 255\nU R 12 24 6 13\nI OLD_KEY 7\nR NEW_KEY OLD_KEY\nI K 1\nI K 2\n");
     config.remove("ABSENT"); // still rewrites the file
-    EXPECT_EQ(readAll(path),
-              "B KEY TRUE\nC K 255 128 0 255\nU R 12 24 6 13\nI OLD_KEY 7\nI NEW_KEY 7\nI K 1\nI K 2\n");
+    EXPECT_EQ(readAll(path), "B KEY TRUE\nC K 255 128 0 255\nU R 12 24 6 13\nI OLD_KEY 7\nI NEW_KEY 7\nI K 1\nI K 2\n");
 }
 
 TEST_F(ConfigFileTest, EveryTypeRoundTrips)

@@ -46,9 +46,9 @@ inline ::testing::AssertionResult sameGeometry(const Design& a, const Design& b,
         const Tier& tb = b.tiers[t];
         if (std::fabs(ta.angle - tb.angle) > tol || std::fabs(ta.depth - tb.depth) > tol ||
             ta.facets.size() != tb.facets.size() || ta.visible != tb.visible)
-            return ::testing::AssertionFailure() << "tier " << t << " differs (angle " << ta.angle << "/"
-                                                 << tb.angle << ", depth " << ta.depth << "/" << tb.depth
-                                                 << ", facets " << ta.facets.size() << "/" << tb.facets.size() << ")";
+            return ::testing::AssertionFailure()
+                   << "tier " << t << " differs (angle " << ta.angle << "/" << tb.angle << ", depth " << ta.depth << "/"
+                   << tb.depth << ", facets " << ta.facets.size() << "/" << tb.facets.size() << ")";
         for (size_t f = 0; f < ta.facets.size(); ++f) {
             const Facet& fa = ta.facets[f];
             const Facet& fb = tb.facets[f];
@@ -57,8 +57,8 @@ inline ::testing::AssertionResult sameGeometry(const Design& a, const Design& b,
                                                      << fa.points.size() << "/" << fb.points.size() << " points)";
             for (const Vec3d& p : fa.points)
                 if (!detail::containsPoint(fb.points, p, tol))
-                    return ::testing::AssertionFailure() << "tier " << t << " facet " << f << " point (" << p.x
-                                                         << ", " << p.y << ", " << p.z << ") missing";
+                    return ::testing::AssertionFailure() << "tier " << t << " facet " << f << " point (" << p.x << ", "
+                                                         << p.y << ", " << p.z << ") missing";
         }
     }
     return ::testing::AssertionSuccess();
@@ -73,21 +73,19 @@ inline ::testing::AssertionResult metricsAreFresh(const Design& d)
     fresh.computeMetrics();
     const DesignMetrics& m = d.metrics;
     const DesignMetrics& f = fresh.metrics;
-    const double values[][2] = {{m.width, f.width},         {m.lOverW, f.lOverW},
-                                {m.tOverW, f.tOverW},       {m.uOverW, f.uOverW},
-                                {m.pOverW, f.pOverW},       {m.cOverW, f.cOverW},
-                                {m.hOverW, f.hOverW},       {m.girdleOverW, f.girdleOverW},
-                                {m.volumeOverW3, f.volumeOverW3}};
+    const double values[][2] = {{m.width, f.width},   {m.lOverW, f.lOverW},           {m.tOverW, f.tOverW},
+                                {m.uOverW, f.uOverW}, {m.pOverW, f.pOverW},           {m.cOverW, f.cOverW},
+                                {m.hOverW, f.hOverW}, {m.girdleOverW, f.girdleOverW}, {m.volumeOverW3, f.volumeOverW3}};
     for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i)
         if (std::fabs(values[i][0] - values[i][1]) > 1e-12)
-            return ::testing::AssertionFailure() << "metric " << i << ": " << values[i][0] << " vs fresh "
-                                                 << values[i][1];
+            return ::testing::AssertionFailure()
+                   << "metric " << i << ": " << values[i][0] << " vs fresh " << values[i][1];
     if (m.crownFacetCount != f.crownFacetCount || m.pavilionFacetCount != f.pavilionFacetCount ||
         m.girdleFacetCount != f.girdleFacetCount)
         return ::testing::AssertionFailure() << "facet counts differ from a fresh measurement";
     if (d.mesh.size() != fresh.mesh.size())
-        return ::testing::AssertionFailure() << "mesh has " << d.mesh.size() << " triangles, fresh "
-                                             << fresh.mesh.size();
+        return ::testing::AssertionFailure()
+               << "mesh has " << d.mesh.size() << " triangles, fresh " << fresh.mesh.size();
     return ::testing::AssertionSuccess();
 }
 
@@ -102,17 +100,20 @@ inline bool hasPoint(const Design& d, const Vec3d& p, double tol = 1e-7)
 }
 
 // Every point of every facet, in tier and facet order.
-inline std::vector<Vec3d> allPoints(const Design& design) {
+inline std::vector<Vec3d> allPoints(const Design& design)
+{
     std::vector<Vec3d> points;
     for (const Tier& tier : design.tiers)
-        for (const Facet& facet : tier.facets) points.insert(points.end(), facet.points.begin(), facet.points.end());
+        for (const Facet& facet : tier.facets)
+            points.insert(points.end(), facet.points.begin(), facet.points.end());
     return points;
 }
 
 inline int facetCount(const Design& design)
 {
     int n = 0;
-    for (const Tier& tier : design.tiers) n += static_cast<int>(tier.facets.size());
+    for (const Tier& tier : design.tiers)
+        n += static_cast<int>(tier.facets.size());
     return n;
 }
 
@@ -129,7 +130,8 @@ inline double largestCoordinate(const Design& design)
 inline const Tier* findTier(const Design& design, const char* name)
 {
     for (const Tier& tier : design.tiers)
-        if (std::strcmp(tier.name, name) == 0) return &tier;
+        if (std::strcmp(tier.name, name) == 0)
+            return &tier;
     return nullptr;
 }
 
@@ -176,7 +178,8 @@ inline void expectSameDesign(const Design& a, const Design& b)
     EXPECT_EQ(a.renderInfo.density, b.renderInfo.density);
     EXPECT_STREQ(a.renderInfo.lightingModel, b.renderInfo.lightingModel);
     EXPECT_STREQ(a.renderInfo.material, b.renderInfo.material);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.renderInfo.color[i], b.renderInfo.color[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a.renderInfo.color[i], b.renderInfo.color[i]);
 }
 
 // A copy of everything a reader may change: what Design's copy takes, plus the index

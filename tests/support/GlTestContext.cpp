@@ -1,7 +1,7 @@
 #include "tests/support/GlTestContext.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 #include <lodepng.h>
 
 #include "core/draw/Fixed2DState.h"
@@ -17,8 +17,8 @@ GlTestContext::GlTestContext(int width, int height) : width_(width), height_(hei
         return;
     }
     requestWindowGlAttributes(); // the program's window: no alpha bits, a 16-bit depth buffer
-    SDL_Window* window = SDL_CreateWindow("gl-test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("gl-test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         error_ = std::string("window: ") + SDL_GetError();
         return;
@@ -73,7 +73,7 @@ void GlTestContext::setUpCentredOrtho(double halfView) const
 
 Rgba8 GlTestContext::pixel(int x, int y) const
 {
-    Rgba8 p{0, 0, 0, 0};
+    Rgba8 p {0, 0, 0, 0};
     glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
     return p;
 }
@@ -94,8 +94,8 @@ bool GlTestContext::savePng(const std::string& path) const
     std::vector<Rgba8> pixels = readPixels();
     for (Rgba8& p : pixels)
         p.a = 255;
-    return lodepng::encode(path, reinterpret_cast<const unsigned char*>(pixels.data()),
-                           unsigned(width_), unsigned(height_)) == 0;
+    return lodepng::encode(path, reinterpret_cast<const unsigned char*>(pixels.data()), unsigned(width_),
+                           unsigned(height_)) == 0;
 }
 
 void GlTest::SetUp()

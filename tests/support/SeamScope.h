@@ -21,8 +21,7 @@ public:
     ~SeamScope() { restore(); }
 
     // Installs `implementation` (null: the default) for Interface until the scope ends.
-    template <class Interface>
-    void install(Interface* implementation)
+    template <class Interface> void install(Interface* implementation)
     {
         Interface* previous = seamInstalled<Interface>() ? &seam<Interface>() : nullptr;
         restores_.push_back([previous] { setSeam<Interface>(previous); });

@@ -18,12 +18,12 @@ bool displayPresent();
 
 // Leaves a test that needs a display and has none: a failure when one is required, else a skip
 // with the reason.
-#define LAPIZOR_LEAVE_WITHOUT_DISPLAY(reason)                 \
-    do {                                                      \
-        if (testing_support::displayRequired())               \
-            GTEST_FAIL() << (reason) << " (a display is required)"; \
-        else                                                  \
-            GTEST_SKIP() << (reason);                         \
+#define LAPIZOR_LEAVE_WITHOUT_DISPLAY(reason)                                                                          \
+    do {                                                                                                               \
+        if (testing_support::displayRequired())                                                                        \
+            GTEST_FAIL() << (reason) << " (a display is required)";                                                    \
+        else                                                                                                           \
+            GTEST_SKIP() << (reason);                                                                                  \
     } while (0)
 
 // A German locale (decimal comma) compiled by localedef into a private folder and made the

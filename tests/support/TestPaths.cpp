@@ -58,11 +58,8 @@ std::string sourceDir() { return envOr("LAPIZOR_SOURCE", LAPIZOR_SOURCE_DIR); }
 std::string binaryDir() { return envOr("LAPIZOR_BINARY", LAPIZOR_BINARY_DIR); }
 
 TempHome::TempHome()
-    : path_(makeTempDir()),
-      savedHome_(envOr("HOME", "")),
-      savedConfig_(envOr("XDG_CONFIG_HOME", "")),
-      savedData_(envOr("XDG_DATA_HOME", "")),
-      savedCache_(envOr("XDG_CACHE_HOME", ""))
+    : path_(makeTempDir()), savedHome_(envOr("HOME", "")), savedConfig_(envOr("XDG_CONFIG_HOME", "")),
+      savedData_(envOr("XDG_DATA_HOME", "")), savedCache_(envOr("XDG_CACHE_HOME", ""))
 {
     setenv("HOME", path_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (path_ + "/.config").c_str(), 1);
@@ -80,7 +77,7 @@ TempHome::~TempHome()
     std::filesystem::remove_all(path_, ignored);
 }
 
-TempDir::TempDir() : path_(makeTempDir()) {}
+TempDir::TempDir() : path_(makeTempDir()) { }
 
 TempDir::~TempDir()
 {

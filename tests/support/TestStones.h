@@ -21,7 +21,8 @@ namespace testing_support {
 // ---- Tiers given by their planes only (no points: a rebuild cuts them) ----
 
 // Appends a tier of facets given by their planes only (no points: a rebuild cuts them).
-inline void addRoundStoneTier(Design& design, double angle, int count, double firstIndex, double depth) {
+inline void addRoundStoneTier(Design& design, double angle, int count, double firstIndex, double depth)
+{
     Tier tier;
     tier.angle = angle;
     tier.depth = depth;
@@ -35,8 +36,9 @@ inline void addRoundStoneTier(Design& design, double angle, int count, double fi
 }
 
 // Appends a tier of plane-only facets (no points yet) at the given index angles.
-inline void addPlaneTier(Design& design, double tierAngle, const std::vector<double>& indexAngles,
-                         double depth, bool guide = false) {
+inline void addPlaneTier(Design& design, double tierAngle, const std::vector<double>& indexAngles, double depth,
+                         bool guide = false)
+{
     Tier tier;
     tier.angle = tierAngle;
     tier.depth = depth;
@@ -63,18 +65,20 @@ inline void rebuildNamedAndMeasured(Design& design, bool normalise = true)
 
 // ---- Small stones ----
 
-constexpr double OCTAHEDRON_CROWN_ANGLE = 54.735610317245346;  // atan(sqrt 2), degrees
+constexpr double OCTAHEDRON_CROWN_ANGLE = 54.735610317245346; // atan(sqrt 2), degrees
 constexpr double OCTAHEDRON_PAVILION_ANGLE = 180.0 - OCTAHEDRON_CROWN_ANGLE;
 
 // The cube of half size 1 of a new design.
-inline std::unique_ptr<Design> cube() {
+inline std::unique_ptr<Design> cube()
+{
     auto design = std::make_unique<Design>();
     design->resetToCube(1.0);
     return design;
 }
 
 // Vertices (±1,0,0), (0,±1,0), (0,0,±1): crown and pavilion meet at a sharp edge.
-inline std::unique_ptr<Design> octahedron() {
+inline std::unique_ptr<Design> octahedron()
+{
     auto design = cube();
     const double depth = 1.0 / std::sqrt(3.0);
     addPlaneTier(*design, OCTAHEDRON_CROWN_ANGLE, {45, 135, 225, 315}, depth);
@@ -85,7 +89,8 @@ inline std::unique_ptr<Design> octahedron() {
 
 // The cube with a 45° crown of four facets whose girdle line lies at z = 0.5: girdle/W 0.75,
 // C/W 0.25.
-inline std::unique_ptr<Design> cubeWithCrown() {
+inline std::unique_ptr<Design> cubeWithCrown()
+{
     auto design = cube();
     addPlaneTier(*design, 45.0, {0, 90, 180, 270}, 1.5 / std::sqrt(2.0));
     rebuildNamedAndMeasured(*design, false);
@@ -94,10 +99,12 @@ inline std::unique_ptr<Design> cubeWithCrown() {
 
 // An eight-fold stone with a girdle band: crown 40° and pavilion 140° on the cube, their facets
 // off the axes (index 30 + 45k), so that rotation, mirror and flip move index angles.
-inline std::unique_ptr<Design> eightFoldStone() {
+inline std::unique_ptr<Design> eightFoldStone()
+{
     auto design = cube();
     std::vector<double> indices;
-    for (int k = 0; k < 8; ++k) indices.push_back(30.0 + 45.0 * k);
+    for (int k = 0; k < 8; ++k)
+        indices.push_back(30.0 + 45.0 * k);
     addPlaneTier(*design, 40.0, indices, 0.85);
     addPlaneTier(*design, 140.0, indices, 0.9);
     rebuildNamedAndMeasured(*design, false);
@@ -108,7 +115,8 @@ inline std::unique_ptr<Design> eightFoldStone() {
 
 // A 64-facet girdle, four pavilion and four crown tiers on the cube blank, rebuilt from the
 // cuts, named and measured.
-inline std::unique_ptr<Design> roundStone() {
+inline std::unique_ptr<Design> roundStone()
+{
     auto design = std::make_unique<Design>();
     design->resetToCube(1.0);
     addRoundStoneTier(*design, 90.0, 64, 0.0, 0.98);
@@ -179,7 +187,7 @@ inline Vec3d indexDirection(double indexAngleDeg, int side)
     Vec3d n;
     anglesToNormal(side == CUT_SIDE_PAVILION ? 135.0 : 45.0, indexAngleDeg, n);
     const double len = std::sqrt(n.x * n.x + n.y * n.y);
-    return Vec3d{n.x / len, n.y / len, 0.0};
+    return Vec3d {n.x / len, n.y / len, 0.0};
 }
 
 struct TierCut {
@@ -234,7 +242,7 @@ inline std::unique_ptr<Design> calculatedRoundBrilliant()
         calc.mirror = tier.mirrorTeeth;
         if (tier.meetRadius > 0) {
             const Vec3d u = detail::indexDirection((tier.startTooth - tier.mirrorTeeth) * tooth, tier.side);
-            addCutPoint(Vec3d{u.x * tier.meetRadius, u.y * tier.meetRadius, tier.meetZ});
+            addCutPoint(Vec3d {u.x * tier.meetRadius, u.y * tier.meetRadius, tier.meetZ});
         } else {
             calc.setDepth(tier.meetZ);
         }

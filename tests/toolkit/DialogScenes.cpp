@@ -12,7 +12,7 @@ namespace {
 // A message dialog of one kind over the backdrop; prints its result when it closes.
 class MessageScene : public ToolkitScene {
 public:
-    MessageScene(int kind, const char* title, const char* message) : kind(kind), title(title), message(message) {}
+    MessageScene(int kind, const char* title, const char* message) : kind(kind), title(title), message(message) { }
     UIControl* build() override
     {
         dialog = std::make_unique<UIMessageDialog>(&printer, kind);
@@ -27,7 +27,7 @@ private:
     const char* title;
     const char* message;
     Backdrop backdrop;
-    Printer printer{[this](UIControl*, UIEventCode code) {
+    Printer printer {[this](UIControl*, UIEventCode code) {
         if (code == EVENT_CLOSED)
             say("message result %d", dialog->result);
     }};
@@ -68,7 +68,7 @@ public:
 private:
     Backdrop backdrop;
     HalfDoneJob job;
-    Printer printer{[](UIControl*, UIEventCode code) { say("progress %s", eventName(code)); }};
+    Printer printer {[](UIControl*, UIEventCode code) { say("progress %s", eventName(code)); }};
     std::unique_ptr<UIProgressDialog> dialog;
 };
 
@@ -93,7 +93,7 @@ public:
 
 private:
     Backdrop backdrop;
-    Printer printer{[this](UIControl*, UIEventCode code) {
+    Printer printer {[this](UIControl*, UIEventCode code) {
         if (code != EVENT_CLOSED)
             return;
         const int s = menu->selected;

@@ -63,7 +63,7 @@ protected:
 // Two text fields (centred, left-aligned) and a number field.
 class FieldsScene : public KeyboardOwnerScene {
 public:
-    explicit FieldsScene(bool virtualKeyboards = false) : KeyboardOwnerScene(virtualKeyboards) {}
+    explicit FieldsScene(bool virtualKeyboards = false) : KeyboardOwnerScene(virtualKeyboards) { }
     UIControl* build() override
     {
         createKeyboard();
@@ -80,15 +80,15 @@ public:
         number.textSize = uiTextSize;
         number.label = "number";
         number.value = 45;
-        for (UIControl* c : std::initializer_list<UIControl*>{&first, &second, &number})
+        for (UIControl* c : std::initializer_list<UIControl*> {&first, &second, &number})
             backdrop.addChild(c);
         return &backdrop;
     }
 
 protected:
     FieldBackdrop backdrop;
-    UIEditCtrl first{&backdrop}, second{&backdrop};
-    UINumericEdit number{&backdrop};
+    UIEditCtrl first {&backdrop}, second {&backdrop};
+    UINumericEdit number {&backdrop};
 };
 
 // The first field being edited: a drag selects "brill" and the caret stands at its end.
@@ -107,14 +107,14 @@ public:
 // Virtual keyboards: the number field's first tap opens its pad.
 class NumpadScene : public FieldsScene {
 public:
-    NumpadScene() : FieldsScene(true) {}
+    NumpadScene() : FieldsScene(true) { }
     void start() override { tapCanvas(number.rect.cx, number.rect.cy); }
 };
 
 // The on-screen keyboard opened by an owner that prints its result.
 class KeyboardScene : public KeyboardOwnerScene {
 public:
-    explicit KeyboardScene(bool virtualKeyboards) : KeyboardOwnerScene(virtualKeyboards) {}
+    explicit KeyboardScene(bool virtualKeyboards) : KeyboardOwnerScene(virtualKeyboards) { }
     UIControl* build() override
     {
         createKeyboard();
@@ -133,7 +133,7 @@ public:
 
 private:
     Backdrop backdrop;
-    Printer printer{[](UIControl*, UIEventCode code) {
+    Printer printer {[](UIControl*, UIEventCode code) {
         if (code == EVENT_CLOSED)
             say("keyboard \"%s\" %s", softKeyboard->getText(), softKeyboard->hasText() ? "entered" : "nothing");
     }};

@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    Printer printer{[this](UIControl* sender, UIEventCode code) {
+    Printer printer {[this](UIControl* sender, UIEventCode code) {
         if (sender == &shortList || sender == &longList)
             say("%s selection %d", sender == &shortList ? "short" : "long",
                 static_cast<UIPropertyList*>(sender)->selectedIndex);
@@ -94,13 +94,14 @@ private:
             say("check %s %d", sender->label, static_cast<UIPropertyCheckbox*>(sender)->checked);
     }};
     RowStack root;
-    UIPropertyList shortList{&printer, "Material"};
-    UIPropertyCheckbox check{&printer, nullptr, "Show the girdle"};
+    UIPropertyList shortList {&printer, "Material"};
+    UIPropertyCheckbox check {&printer, nullptr, "Show the girdle"};
     PropertyRadioGroup group;
-    UIPropertyCheckbox radios[3] = {{&printer, &group, "Dark"}, {&printer, &group, "Light"}, {&printer, &group, "System"}};
-    UIPropertyList longList{&printer, "Lighting model"};
-    UIPropertySlider slider{&printer, "Brightness"};
-    UIPropertyListHeader header{"Render"};
+    UIPropertyCheckbox radios[3] = {
+        {&printer, &group, "Dark"}, {&printer, &group, "Light"}, {&printer, &group, "System"}};
+    UIPropertyList longList {&printer, "Lighting model"};
+    UIPropertySlider slider {&printer, "Brightness"};
+    UIPropertyListHeader header {"Render"};
     UIPropertyListSpacer spacer;
 };
 
@@ -133,7 +134,7 @@ public:
     }
 
 private:
-    Printer printer{[this](UIControl* sender, UIEventCode) {
+    Printer printer {[this](UIControl* sender, UIEventCode) {
         if (sender == &picker)
             say("picker hue %.2f colour %.3f %.3f %.3f", double(picker.hue), double(picker.colour.r),
                 double(picker.colour.g), double(picker.colour.b));
@@ -143,9 +144,9 @@ private:
             say("clarity %.2f", double(clarity.value));
     }};
     RowStack root;
-    UIColorPicker picker{&printer, "Stone colour"};
-    UIHueSlider hue{&printer};
-    UIClaritySlider clarity{&printer};
+    UIColorPicker picker {&printer, "Stone colour"};
+    UIHueSlider hue {&printer};
+    UIClaritySlider clarity {&printer};
     uint8_t shownMode = 0;
 };
 

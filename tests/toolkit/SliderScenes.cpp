@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "tests/toolkit/ToolkitScene.h"
-#include "ui/UIMinMaxSlider.h"
 #include "ui/UIMetrics.h"
+#include "ui/UIMinMaxSlider.h"
 #include "ui/UIPrecisionSlider.h"
 
 namespace {
@@ -37,12 +37,12 @@ private:
         s.setGeometry(x, 300, 20, 200);
         s.setValue(value);
     }
-    Printer printer{[this](UIControl* sender, UIEventCode code) {
+    Printer printer {[this](UIControl* sender, UIEventCode code) {
         const char* name = sender == &slider ? "precision" : sender == &ticked ? "ticked" : "fine";
         say("%s %s %.2f", name, eventName(code), double(static_cast<UIPrecisionSlider*>(sender)->getValue()));
     }};
     UIControlCollection root;
-    UIPrecisionSlider slider{&printer}, ticked{&printer}, fine{&printer};
+    UIPrecisionSlider slider {&printer}, ticked {&printer}, fine {&printer};
 };
 
 const SceneRegistration precision("precision", "precision sliders: coarse at 0, ticked, fine",
@@ -73,13 +73,13 @@ public:
     }
 
 private:
-    Printer printer{[this](UIControl* sender, UIEventCode code) {
+    Printer printer {[this](UIControl* sender, UIEventCode code) {
         const auto* s = static_cast<UIMinMaxSlider*>(sender);
         say("%s %s %.0f %.0f", s == &horizontal ? "crown" : "pavilion", eventName(code), double(s->low),
             double(s->high));
     }};
     RangeRoot root;
-    UIMinMaxSlider horizontal{&printer, "Crown"}, vertical{&printer, "Pavilion"};
+    UIMinMaxSlider horizontal {&printer, "Crown"}, vertical {&printer, "Pavilion"};
 };
 
 const SceneRegistration range("range", "range sliders, horizontal and vertical",

@@ -19,7 +19,7 @@ public:
     // Builds the controls once the window, skin, font and managers exist; returns the root.
     virtual UIControl* build() = 0;
     // Called once after the first frame drew (dialogs show themselves here).
-    virtual void start() {}
+    virtual void start() { }
 };
 
 using SceneFactory = std::function<std::unique_ptr<ToolkitScene>()>;
@@ -54,14 +54,14 @@ public:
 // A control that prints every report it hears (for dialogs' and widgets' listeners).
 class Printer : public UIControl {
 public:
-    explicit Printer(std::function<void(UIControl*, UIEventCode)> onReport) : onReport(std::move(onReport)) {}
+    explicit Printer(std::function<void(UIControl*, UIEventCode)> onReport) : onReport(std::move(onReport)) { }
     bool onEvent(UIControl* sender, UIEventCode code, int64_t) override
     {
         onReport(sender, code);
         return true;
     }
     UIControl* hitTest(int, float, float) override { return nullptr; }
-    void draw() override {}
+    void draw() override { }
     std::function<void(UIControl*, UIEventCode)> onReport;
 };
 

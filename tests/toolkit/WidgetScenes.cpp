@@ -44,18 +44,18 @@ public:
         bar.rect.set(700, 100, 720, 500);
         bar.trackWidth = 12;
         bar.label = "scrollbar";
-        for (UIControl* c : std::initializer_list<UIControl*>{&ok, &frame, &states, &dimmed, &latch, &box, &bar})
+        for (UIControl* c : std::initializer_list<UIControl*> {&ok, &frame, &states, &dimmed, &latch, &box, &bar})
             backdrop.addChild(c);
         return &backdrop;
     }
 
 private:
     Backdrop backdrop;
-    UIImageSelector ok{&backdrop, 200, 100, 120, 34}, frame{&backdrop, 200, 160, 160, 40},
-        states{&backdrop, 200, 220, 120, 34}, dimmed{&backdrop, 200, 280, 120, 34};
-    UILatch latch{&backdrop};
-    UITextBox box{&backdrop};
-    UIVerticalScrollbar bar{&backdrop};
+    UIImageSelector ok {&backdrop, 200, 100, 120, 34}, frame {&backdrop, 200, 160, 160, 40},
+        states {&backdrop, 200, 220, 120, 34}, dimmed {&backdrop, 200, 280, 120, 34};
+    UILatch latch {&backdrop};
+    UITextBox box {&backdrop};
+    UIVerticalScrollbar bar {&backdrop};
 };
 
 const SceneRegistration widgets("widgets", "buttons, selector, latch, text box and scrollbar",

@@ -37,7 +37,7 @@ struct Glyph {
 Bytes bmf(const std::vector<Glyph>& glyphs, bool withKerning = true)
 {
     Bytes f = {'B', 'M', 'F', 3};
-    block(f, 1, Bytes{12, 0, 0, 0, 'T', 'e', 's', 't', 0});
+    block(f, 1, Bytes {12, 0, 0, 0, 'T', 'e', 's', 't', 0});
     Bytes common;
     put16(common, 10);
     put16(common, 8);
@@ -45,7 +45,7 @@ Bytes bmf(const std::vector<Glyph>& glyphs, bool withKerning = true)
     put16(common, 32);
     common.insert(common.end(), {1, 0, 0, 0, 0, 0, 0});
     block(f, 2, common);
-    block(f, 3, Bytes{'x', '_', '0', '.', 't', 'g', 'a', 0});
+    block(f, 3, Bytes {'x', '_', '0', '.', 't', 'g', 'a', 0});
     Bytes chars;
     for (const Glyph& g : glyphs) {
         put32(chars, g.id);
@@ -68,7 +68,7 @@ Bytes bmf(const std::vector<Glyph>& glyphs, bool withKerning = true)
 
 const std::vector<Glyph> testGlyphs = {
     {'A', 0, 0, 8, 10, 1, 0, 10, 15}, {'B', 8, 0, 8, 10, 0, 0, 12, 4}, {'|', 16, 0, 2, 10, 0, 0, 4, 1},
-    {-1, 20, 0, 6, 10, 0, 0, 7, 8},   {-5, 0, 0, 1, 1, 0, 0, 99, 0},  {'A', 0, 0, 1, 1, 0, 0, 99, 0},
+    {-1, 20, 0, 6, 10, 0, 0, 7, 8},   {-5, 0, 0, 1, 1, 0, 0, 99, 0},   {'A', 0, 0, 1, 1, 0, 0, 99, 0},
 };
 
 TEST(BitmapFontParse, ReadsCommonBlockAndGlyphs)
@@ -105,14 +105,14 @@ TEST(BitmapFontParse, DamagedDescriptionsKeepWhatWasRead)
     badVersion[3] = 2;
     Bytes unknownBlock = valid;
     unknownBlock.pop_back();
-    block(unknownBlock, 9, Bytes{1, 2, 3});
+    block(unknownBlock, 9, Bytes {1, 2, 3});
     block(unknownBlock, 4, Bytes(20, 0)); // after the unknown block: never read
     Bytes hugeBlock = {'B', 'M', 'F', 3};
     block(hugeBlock, 1, {});
     hugeBlock.insert(hugeBlock.end(), {4, 0xff, 0xff, 0xff, 0xff, 1, 2});
     std::vector<Case> cases = {
         {"whole", valid, true, 3},
-        {"no header", Bytes{'B', 'M'}, false, 0},
+        {"no header", Bytes {'B', 'M'}, false, 0},
         {"wrong version", badVersion, false, 0},
         {"unknown block stops the reader", unknownBlock, true, 3},
         {"block longer than the file", hugeBlock, true, 0},
@@ -165,12 +165,14 @@ protected:
     std::array<int, 4> litBox()
     {
         std::vector<testing_support::Rgba8> px = gl->readPixels();
-        std::array<int, 4> box{-1, -1, -1, -1};
+        std::array<int, 4> box {-1, -1, -1, -1};
         for (int y = 0; y < gl->height(); ++y)
             for (int x = 0; x < gl->width(); ++x)
                 if (px[size_t(y) * gl->width() + x].r > 128) {
-                    if (box[0] < 0 || x < box[0]) box[0] = x;
-                    if (box[1] < 0 || y < box[1]) box[1] = y;
+                    if (box[0] < 0 || x < box[0])
+                        box[0] = x;
+                    if (box[1] < 0 || y < box[1])
+                        box[1] = y;
                     box[2] = std::max(box[2], x);
                     box[3] = std::max(box[3], y);
                 }
@@ -188,7 +190,7 @@ TEST_F(BitmapFontDrawTest, LineCoversItsGlyphsInTheTextColourAndRestoresState)
     font.setTextColor(1, 0, 0, 1);
     font.drawTextLine(20, 30, "AB", 1);
     // A: x 21..29 (offset 1, width 8), B: pen 30, x 30..38; rows 30..40.
-    EXPECT_EQ(litBox(), (std::array<int, 4>{21, 30, 37, 39}));
+    EXPECT_EQ(litBox(), (std::array<int, 4> {21, 30, 37, 39}));
     testing_support::Rgba8 p = gl->pixel(25, 35);
     EXPECT_EQ(p.g, 0);
     GLfloat colour[4];
@@ -207,14 +209,14 @@ TEST_F(BitmapFontDrawTest, LinesSplitAtBarsAndAlign)
     font.setTextColor(1, 1, 1, 1);
     // Centred on x = 100: "A" is 10 wide, so its pen starts at 95 (glyph pixels 96..103); "B" one pitch down.
     font.drawTextLines(100, 20, 1, "A||B", 1);
-    EXPECT_EQ(litBox(), (std::array<int, 4>{94, 20, 103, 49}));
+    EXPECT_EQ(litBox(), (std::array<int, 4> {94, 20, 103, 49}));
     EXPECT_GT(gl->pixel(100, 25).r, 128); // A
     EXPECT_EQ(gl->pixel(100, 35).r, 0);   // the empty line
     EXPECT_GT(gl->pixel(96, 45).r, 128);  // B: pen 94, glyph 94..102
 
     gl->setUp2D();
     font.drawTextLines(200, 100, 1, "AB|", 2); // right-aligned: ends at 200; a final bar adds no line
-    EXPECT_EQ(litBox(), (std::array<int, 4>{179, 100, 195, 109}));
+    EXPECT_EQ(litBox(), (std::array<int, 4> {179, 100, 195, 109}));
 }
 
 TEST_F(BitmapFontDrawTest, ALineStopsAtItsGlyphLimit)

@@ -11,7 +11,7 @@ namespace {
 
 std::array<GLint, 4> scissorBox()
 {
-    std::array<GLint, 4> box{};
+    std::array<GLint, 4> box {};
     glGetIntegerv(GL_SCISSOR_BOX, box.data());
     return box;
 }
@@ -46,11 +46,11 @@ TEST_F(ClipStackTest, NestedRectanglesIntersectAndPopRestores)
 {
     pushClipRect(UIRect(0, 0, 400, 300));
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-    EXPECT_EQ(scissorBox(), (std::array<GLint, 4>{0, 180, 400, 300}));
+    EXPECT_EQ(scissorBox(), (std::array<GLint, 4> {0, 180, 400, 300}));
     pushClipRect(UIRect(200, 100, 600, 500));
-    EXPECT_EQ(scissorBox(), (std::array<GLint, 4>{200, 180, 200, 200}));
+    EXPECT_EQ(scissorBox(), (std::array<GLint, 4> {200, 180, 200, 200}));
     popClipRect();
-    EXPECT_EQ(scissorBox(), (std::array<GLint, 4>{0, 180, 400, 300}));
+    EXPECT_EQ(scissorBox(), (std::array<GLint, 4> {0, 180, 400, 300}));
     popClipRect();
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     popClipRect(); // popping an empty stack changes nothing
@@ -62,7 +62,7 @@ TEST_F(ClipStackTest, ScopesPopOnEveryWayOut)
     const auto drawClipped = [&](bool early) {
         ClipScope outer(UIRect(0, 0, 400, 300));
         ClipScope inner(UIRect(200, 100, 600, 500));
-        EXPECT_EQ(scissorBox(), (std::array<GLint, 4>{200, 180, 200, 200}));
+        EXPECT_EQ(scissorBox(), (std::array<GLint, 4> {200, 180, 200, 200}));
         if (early)
             return;
         EXPECT_EQ(clipStack.size(), 2u);

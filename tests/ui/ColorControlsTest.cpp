@@ -41,7 +41,7 @@ protected:
     }
     const char* fieldText(int i) { return picker.fields[i]->getText(); }
     StackPanel panel;
-    UIColorPicker picker{&listener, "Stone colour"};
+    UIColorPicker picker {&listener, "Stone colour"};
 };
 
 TEST_F(ColorControlsTest, SetColorShowsHsvThenRgb)
@@ -121,7 +121,7 @@ TEST_F(ColorControlsTest, FieldsAreHeldWithinTheirRange)
         int field;
         const char* typed;
         float RgbaColor::*channel; // RGB mode
-        float UIColorPicker::*hsv;  // HSV mode
+        float UIColorPicker::*hsv; // HSV mode
         float expected;
     } cases[] = {
         {true, 1, "300", &RgbaColor::g, nullptr, 1},

@@ -17,15 +17,12 @@ std::vector<std::string> journal;
 
 void note(const std::string& who, const std::string& what) { journal.push_back(who + ":" + what); }
 
-std::string at(float x, float y)
-{
-    return "(" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")";
-}
+std::string at(float x, float y) { return "(" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")"; }
 
 // A leaf with a rectangle that writes every call it gets into the journal.
 class Probe : public UIControl {
 public:
-    Probe(const std::string& name, UIControl* listener, UIRect r) : UIControl(listener), name(name), rect(r) {}
+    Probe(const std::string& name, UIControl* listener, UIRect r) : UIControl(listener), name(name), rect(r) { }
     UIControl* hitTest(int, float x, float y) override { return visible && rect.contains(x, y) ? this : nullptr; }
     void onHoverEnter(float x, float y) override { note(name, "enter" + at(x, y)); }
     void onHoverMove(float x, float y) override { note(name, "hover" + at(x, y)); }
@@ -60,7 +57,7 @@ public:
         note(name, "event" + std::to_string(int(code)));
         return UIControl::onEvent(sender, code, value);
     }
-    void draw() override {}
+    void draw() override { }
 
     std::string name;
     UIRect rect;
@@ -90,7 +87,10 @@ public:
 
 class Dialog : public UIDialog {
 public:
-    Dialog(const std::string& name, UIControl* listener) : UIDialog(listener), name(name) { rect.set(200, 100, 600, 400); }
+    Dialog(const std::string& name, UIControl* listener) : UIDialog(listener), name(name)
+    {
+        rect.set(200, 100, 600, 400);
+    }
     void onFocusGained() override { note(name, "gained"); }
     void onFocusLost() override { note(name, "lost"); }
     std::string name;
@@ -110,10 +110,7 @@ protected:
         setInputRoot(root.get());
         journal.clear();
     }
-    void TearDown() override
-    {
-        deleteInputManagers();
-    }
+    void TearDown() override { deleteInputManagers(); }
     std::unique_ptr<Panel> root;
     std::unique_ptr<Probe> a, b;
 };
@@ -128,7 +125,7 @@ TEST_F(ControlTreeTest, PressOutsideEveryControlThenSlideOntoOnePressesIt)
     EXPECT_TRUE(journal.empty());
     EXPECT_TRUE(inputManager->pointers[0].active);
     inputManager->dispatchTouchMove(0, 50, 50);
-    EXPECT_EQ(journal, (Journal{"A:down(50,50)"}));
+    EXPECT_EQ(journal, (Journal {"A:down(50,50)"}));
     EXPECT_EQ(inputManager->pointers[0].captured, a.get());
     EXPECT_EQ(a->pointer, 0);
     EXPECT_FLOAT_EQ(a->pressX, 50);
@@ -145,7 +142,7 @@ TEST_F(ControlTreeTest, RefusedPressKeepsFocusButGetsNoMovesOrRelease)
     inputManager->dispatchTouchMove(3, 60, 60);
     inputManager->dispatchTouchUp(3, 60, 60);
     // The move finds no capture and presses again; the refusal again leaves no capture.
-    EXPECT_EQ(journal, (Journal{"A:down(60,60)"}));
+    EXPECT_EQ(journal, (Journal {"A:down(60,60)"}));
 }
 
 TEST_F(ControlTreeTest, RefusedMoveEndsThePressAndTheNextMovePressesWhatIsUnder)
@@ -155,8 +152,7 @@ TEST_F(ControlTreeTest, RefusedMoveEndsThePressAndTheNextMovePressesWhatIsUnder)
     inputManager->dispatchTouchMove(0, 320, 50);
     inputManager->dispatchTouchMove(0, 330, 50);
     inputManager->dispatchTouchUp(0, 330, 50);
-    EXPECT_EQ(journal, (Journal{"A:down(50,50)", "A:move(320,50)", "A:up(320,50)", "B:down(330,50)",
-                                "B:up(330,50)"}));
+    EXPECT_EQ(journal, (Journal {"A:down(50,50)", "A:move(320,50)", "A:up(320,50)", "B:down(330,50)", "B:up(330,50)"}));
     EXPECT_FALSE(a->pressed);
     EXPECT_FALSE(b->pressed);
 }
@@ -174,7 +170,7 @@ TEST_F(ControlTreeTest, CaptureFollowsThePointerOutsideTheControl)
     inputManager->dispatchTouchDown(0, 50, 50);
     inputManager->dispatchTouchMove(0, 350, 50);
     inputManager->dispatchTouchUp(0, 350, 50);
-    EXPECT_EQ(journal, (Journal{"A:down(50,50)", "A:move(350,50)", "A:up(350,50)"}));
+    EXPECT_EQ(journal, (Journal {"A:down(50,50)", "A:move(350,50)", "A:up(350,50)"}));
 }
 
 TEST_F(ControlTreeTest, CancelEndsEveryPressAtItsLastPositionThenLeavesTheHover)
@@ -185,7 +181,7 @@ TEST_F(ControlTreeTest, CancelEndsEveryPressAtItsLastPositionThenLeavesTheHover)
     inputManager->dispatchTouchMove(2, 355, 61);
     journal.clear();
     cancelAllTouches();
-    EXPECT_EQ(journal, (Journal{"A:up(50,50)", "B:up(355,61)", "B:leave(50,50)"}));
+    EXPECT_EQ(journal, (Journal {"A:up(50,50)", "B:up(355,61)", "B:leave(50,50)"}));
     for (const auto& p : inputManager->pointers)
         EXPECT_FALSE(p.active);
 }
@@ -198,8 +194,8 @@ TEST_F(ControlTreeTest, HoverOrderEnterMoveLeave)
     root->rect.set(0, 0, 0, 0);
     inputManager->dispatchHover(210, 50); // nothing hit: nothing changes
     inputManager->dispatchHover(350, 50);
-    EXPECT_EQ(journal, (Journal{"A:enter(50,50)", "A:hover(50,50)", "A:hover(60,50)", "A:leave(200,50)",
-                                "B:enter(350,50)", "B:hover(350,50)"}));
+    EXPECT_EQ(journal, (Journal {"A:enter(50,50)", "A:hover(50,50)", "A:hover(60,50)", "A:leave(200,50)",
+                                 "B:enter(350,50)", "B:hover(350,50)"}));
     EXPECT_EQ(inputManager->hovered, b.get());
 }
 
@@ -209,14 +205,14 @@ TEST_F(ControlTreeTest, HoverOntoEmptySpaceSendsNoLeave)
     inputManager->dispatchHover(50, 50);
     inputManager->dispatchHover(200, 50);
     inputManager->dispatchHover(350, 50);
-    EXPECT_EQ(journal, (Journal{"A:enter(50,50)", "A:hover(50,50)", "A:leave(350,50)", "B:enter(350,50)",
-                                "B:hover(350,50)"}));
+    EXPECT_EQ(journal,
+              (Journal {"A:enter(50,50)", "A:hover(50,50)", "A:leave(350,50)", "B:enter(350,50)", "B:hover(350,50)"}));
 }
 
 TEST_F(ControlTreeTest, WheelReachesEveryChildWhereverItHappened)
 {
     inputManager->dispatchWheel(-1, 700, 400);
-    EXPECT_EQ(journal, (Journal{"A:wheel-1", "B:wheel-1"}));
+    EXPECT_EQ(journal, (Journal {"A:wheel-1", "B:wheel-1"}));
 }
 
 TEST_F(ControlTreeTest, PressMovesTheFocusToTheFirstFocusableAncestor)
@@ -233,7 +229,7 @@ TEST_F(ControlTreeTest, PressMovesTheFocusToTheFirstFocusableAncestor)
     // Neither the inner probe nor its group can take focus: the walk stops at the root.
     inputManager->dispatchTouchDown(0, 515, 15);
     EXPECT_EQ(focusManager->focused, root.get());
-    EXPECT_EQ(journal, (Journal{"B:lost", "root:gained", "I:down(515,15)"}));
+    EXPECT_EQ(journal, (Journal {"B:lost", "root:gained", "I:down(515,15)"}));
     inputManager->dispatchTouchUp(0, 515, 15);
     root->children.pop_back();
 }
@@ -246,12 +242,12 @@ TEST_F(ControlTreeTest, KeysClimbTheListenerChainUntilHandled)
     focusManager->setFocus(&field);
     journal.clear();
     focusManager->keyPress('x');
-    EXPECT_EQ(journal, (Journal{"F:key120", "G:key120", "root:key120"}));
+    EXPECT_EQ(journal, (Journal {"F:key120", "G:key120", "root:key120"}));
     EXPECT_TRUE(focusManager->isKeyDown('x'));
     field.handlesKeys = true;
     journal.clear();
     focusManager->keyPress(KEY_CTRL);
-    EXPECT_EQ(journal, (Journal{"F:key512"}));
+    EXPECT_EQ(journal, (Journal {"F:key512"}));
     focusManager->killFocus(&field);
 }
 
@@ -264,7 +260,7 @@ TEST_F(ControlTreeTest, AfterFocusLossKeysReachNothingAndMarksAreCleared)
     focusManager->keyPress('a');
     journal.clear();
     focusManager->clearFocus();
-    EXPECT_EQ(journal, (Journal{"A:lost", "root:gained"}));
+    EXPECT_EQ(journal, (Journal {"A:lost", "root:gained"}));
     EXPECT_EQ(focusManager->focused, nullptr);
     EXPECT_FALSE(focusManager->isKeyDown(KEY_SHIFT));
     EXPECT_FALSE(focusManager->isKeyDown('a'));
@@ -288,13 +284,25 @@ TEST_F(ControlTreeTest, TabSteps)
         Journal calls;
     };
     const Case cases[] = {
-        {"two fields, only the focused one focusable: the root keeps the focus", {true, false}, 0, "root",
+        {"two fields, only the focused one focusable: the root keeps the focus",
+         {true, false},
+         0,
+         "root",
          {"F0:lost", "root:gained"}},
-        {"one focusable field: it loses the focus and gets it back", {true}, 0, "F0",
+        {"one focusable field: it loses the focus and gets it back",
+         {true},
+         0,
+         "F0",
          {"F0:lost", "root:gained", "root:lost", "root:gained", "F0:gained"}},
-        {"next focusable after the current, wrapping", {true, false, true}, 2, "F0",
+        {"next focusable after the current, wrapping",
+         {true, false, true},
+         2,
+         "F0",
          {"F2:lost", "root:gained", "root:lost", "root:gained", "F0:gained"}},
-        {"nothing focused: the first focusable from the start", {false, true}, -1, "F1",
+        {"nothing focused: the first focusable from the start",
+         {false, true},
+         -1,
+         "F1",
          {"root:lost", "root:gained", "root:lost", "root:gained", "F1:gained"}},
     };
     for (const Case& c : cases) {
@@ -307,7 +315,8 @@ TEST_F(ControlTreeTest, TabSteps)
             fields.back()->focusable = c.focusable[i];
             root->tabOrder.push_back(fields.back().get());
         }
-        focusManager->setFocus(c.focusedBefore >= 0 ? static_cast<UIControl*>(fields[size_t(c.focusedBefore)].get()) : root.get());
+        focusManager->setFocus(c.focusedBefore >= 0 ? static_cast<UIControl*>(fields[size_t(c.focusedBefore)].get())
+                                                    : root.get());
         journal.clear();
         root->focusNext();
         ASSERT_NE(focusManager->focused, nullptr);
@@ -328,7 +337,7 @@ TEST_F(ControlTreeTest, ShowingADialogEndsTheHeldPressAndTheReleaseReachesNobody
     EXPECT_EQ(inputManager->inputRoot, &dialog);
     EXPECT_EQ(focusManager->focused, &dialog);
     inputManager->dispatchTouchUp(0, 60, 60);
-    EXPECT_EQ(journal, (Journal{"A:up(55,52)", "root:lost", "D:gained"}));
+    EXPECT_EQ(journal, (Journal {"A:up(55,52)", "root:lost", "D:gained"}));
     // Modal: the screen beneath gets no press.
     journal.clear();
     inputManager->dispatchTouchDown(0, 50, 50);
@@ -352,7 +361,7 @@ TEST_F(ControlTreeTest, DialogsNestAndCloseBackInOrderReportingOnce)
     first.close();
     EXPECT_EQ(inputManager->inputRoot, root.get());
     first.close();
-    EXPECT_EQ(journal, (Journal{"D2:lost", "D1:gained", "root:event2", "D1:lost", "root:gained", "root:event2"}));
+    EXPECT_EQ(journal, (Journal {"D2:lost", "D1:gained", "root:event2", "D1:lost", "root:gained", "root:event2"}));
 }
 
 TEST_F(ControlTreeTest, ADeletedControlIsForgottenByBothManagers)

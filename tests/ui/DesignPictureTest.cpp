@@ -21,10 +21,7 @@ namespace {
 
 using testing_support::Rgba8;
 
-void colour(const RgbaColor& c, float alpha = -1)
-{
-    glColor4f(c.r, c.g, c.b, alpha < 0 ? c.a : alpha);
-}
+void colour(const RgbaColor& c, float alpha = -1) { glColor4f(c.r, c.g, c.b, alpha < 0 ? c.a : alpha); }
 
 RgbaColor lerp(const RgbaColor& a, const RgbaColor& b, float t)
 {
@@ -98,7 +95,8 @@ protected:
             tier.gear = 96;
             tier.mastAngleDeg = 45;
             tier.depth = 1.0606602;
-            const float lap[4] = {themePalette[THEME_LAP_PLANE].r, themePalette[THEME_LAP_PLANE].g, themePalette[THEME_LAP_PLANE].b, themePalette[THEME_LAP_PLANE].a};
+            const float lap[4] = {themePalette[THEME_LAP_PLANE].r, themePalette[THEME_LAP_PLANE].g,
+                                  themePalette[THEME_LAP_PLANE].b, themePalette[THEME_LAP_PLANE].a};
             drawSymmetricLapPlanes(tier, 0, 0, 1.0f, lap);
         }
         glDisable(GL_DEPTH_TEST);
@@ -118,8 +116,7 @@ protected:
     {
         int n = 0;
         for (const Rgba8& p : gl->readPixels())
-            n += std::abs(p.r - c.r * 255) < 3.5 && std::abs(p.g - c.g * 255) < 3.5 &&
-                 std::abs(p.b - c.b * 255) < 3.5;
+            n += std::abs(p.r - c.r * 255) < 3.5 && std::abs(p.g - c.g * 255) < 3.5 && std::abs(p.b - c.b * 255) < 3.5;
         return n;
     }
     // Lit pixels of the accent's hue: red and green alike and well above blue.
@@ -149,9 +146,9 @@ TEST_F(DesignPictureTest, Octahedron)
     ASSERT_EQ(design.mesh.size(), 8u);
     drawScene(design, -70, 25, false);
     EXPECT_TRUE(gl->savePng(picturePath("octahedron.png")));
-    EXPECT_GT(countGreyLit(), 5000);            // lit facets
+    EXPECT_GT(countGreyLit(), 5000);                          // lit facets
     EXPECT_GT(countNear(themePalette[THEME_WIREFRAME]), 300); // outlines
-    EXPECT_EQ(countAccentLike(), 0);             // nothing previewed
+    EXPECT_EQ(countAccentLike(), 0);                          // nothing previewed
 }
 
 TEST_F(DesignPictureTest, CubeWithPreviewedCrownTier)
@@ -165,7 +162,7 @@ TEST_F(DesignPictureTest, CubeWithPreviewedCrownTier)
     EXPECT_TRUE(gl->savePng(picturePath("cube-crown-preview.png")));
     EXPECT_GT(countGreyLit(), 5000);
     EXPECT_GT(countNear(themePalette[THEME_WIREFRAME]), 300);
-    EXPECT_GT(countAccentLike(), 2000);          // the previewed tier in the accent
+    EXPECT_GT(countAccentLike(), 2000); // the previewed tier in the accent
 }
 
 } // namespace

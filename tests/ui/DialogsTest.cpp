@@ -14,7 +14,7 @@ using namespace widget_test;
 
 namespace {
 
-class DialogsTest : public WidgetTest {};
+class DialogsTest : public WidgetTest { };
 
 void expectRect(const UIRect& r, float x1, float y1, float x2, float y2)
 {

@@ -191,11 +191,13 @@ TEST(ClipboardTextTest, FontCodesAndUtf8)
         const char* font;
     } cases[] = {
         {"caf\xC3\xA9", "caf\xE9"},
-        {"\xE2\x82\xAC" "5", "?5"},  // the euro sign lies above 255
-        {"\xF0\x9F\x92\x8E", "?"},   // a gem, four bytes
-        {"a\xC3", "a?"},             // cut short at the end
-        {"\xC0\x80x", "??x"},        // an over-long zero is two bad bytes
-        {"\xE0\x80\x80y", "?y"},     // an over-long zero in three bytes
+        {"\xE2\x82\xAC"
+         "5",
+         "?5"},                    // the euro sign lies above 255
+        {"\xF0\x9F\x92\x8E", "?"}, // a gem, four bytes
+        {"a\xC3", "a?"},           // cut short at the end
+        {"\xC0\x80x", "??x"},      // an over-long zero is two bad bytes
+        {"\xE0\x80\x80y", "?y"},   // an over-long zero in three bytes
         {"\xFF", "?"},
     };
     for (const auto& c : cases) {
@@ -204,7 +206,7 @@ TEST(ClipboardTextTest, FontCodesAndUtf8)
     }
 }
 
-class EditCtrlDrawTest : public testing_support::GlTest {};
+class EditCtrlDrawTest : public testing_support::GlTest { };
 
 TEST_F(EditCtrlDrawTest, FlashRunsDownAndTheShownTextFollowsTheBuffer)
 {

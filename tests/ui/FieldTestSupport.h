@@ -64,10 +64,9 @@ protected:
         widget_test::beginWidgetWorld(10, 0.01f);
         stubClipboard().clear();
         // An empty stub holds no text.
-        setClipboardAccessForTests({[](const char* t) { stubClipboard() = t; },
-                                    []() -> const char* {
-                                        return stubClipboard().empty() ? nullptr : stubClipboard().c_str();
-                                    }});
+        setClipboardAccessForTests(
+            {[](const char* t) { stubClipboard() = t; },
+             []() -> const char* { return stubClipboard().empty() ? nullptr : stubClipboard().c_str(); }});
         root.rect.set(0, 0, 800, 600);
         setInputRoot(&root);
     }
@@ -77,10 +76,7 @@ protected:
         useSystemClipboard();
         useVirtualKeyboards = 0;
     }
-    void press(float x, float y, int pointer = 0)
-    {
-        inputManager->dispatchTouchDown(pointer, x, y);
-    }
+    void press(float x, float y, int pointer = 0) { inputManager->dispatchTouchDown(pointer, x, y); }
     void release(float x, float y, int pointer = 0) { inputManager->dispatchTouchUp(pointer, x, y); }
     void click(float x, float y)
     {

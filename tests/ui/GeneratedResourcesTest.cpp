@@ -62,8 +62,9 @@ TEST(GeneratedResources, AtlasIsSquareWithAnOpaqueWhitePatch)
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(atlas.pixels[(size_t(y) * 512 + x) * 4 + c], 255) << x << ", " << y;
     // Each named icon holds some drawing and leaves its border clear.
-    const AtlasPixelRect icons[] = {ATLAS_CHECK_MARK, ATLAS_EXPAND, ATLAS_PARENT, ATLAS_DROP_DOWN, ATLAS_CLOSE,
-                                    ATLAS_SAVE, ATLAS_HOME, ATLAS_GEAR, ATLAS_FOLDER, ATLAS_PAUSE, ATLAS_PLAY};
+    const AtlasPixelRect icons[] = {ATLAS_CHECK_MARK, ATLAS_EXPAND, ATLAS_PARENT, ATLAS_DROP_DOWN,
+                                    ATLAS_CLOSE,      ATLAS_SAVE,   ATLAS_HOME,   ATLAS_GEAR,
+                                    ATLAS_FOLDER,     ATLAS_PAUSE,  ATLAS_PLAY};
     for (const AtlasPixelRect& r : icons) {
         SCOPED_TRACE(testing::Message() << "icon at " << r.x1 << ", " << r.y1);
         int lit = 0, borderLit = 0;
@@ -71,7 +72,8 @@ TEST(GeneratedResources, AtlasIsSquareWithAnOpaqueWhitePatch)
             for (int x = int(r.x1 + 0.5f); x < int(r.x2); ++x) {
                 bool on = atlas.pixels[(size_t(y) * 512 + x) * 4 + 3] > 0;
                 lit += on;
-                borderLit += on && (x == int(r.x1 + 0.5f) || x == int(r.x2) - 1 || y == int(r.y1) || y == int(r.y2) - 1);
+                borderLit +=
+                    on && (x == int(r.x1 + 0.5f) || x == int(r.x2) - 1 || y == int(r.y1) || y == int(r.y2) - 1);
             }
         EXPECT_GT(lit, (r.x2 - r.x1) * (r.y2 - r.y1) / 20);
         EXPECT_EQ(borderLit, 0);
@@ -168,8 +170,10 @@ TEST_F(GeneratedFontTest, PictureOfTextAtUiSizes)
     float y = 8;
     for (float size : {15.4f, 16.6f, 19.2f, 25.6f, 33.3f}) {
         font.setTextColor(0.82f, 0.82f, 0.82f, 1);
-        font.drawTextLines(10, y, size, "The quick brown fox jumps over the lazy dog 0123456789 |Angle 41.25\xb0  "
-                                         "Vol/W\xb3 0.215  L/W 1.000  [parent] (a+b)*c=\"%\" caf\xe9 \xb1\xd7\xf7", 0);
+        font.drawTextLines(10, y, size,
+                           "The quick brown fox jumps over the lazy dog 0123456789 |Angle 41.25\xb0  "
+                           "Vol/W\xb3 0.215  L/W 1.000  [parent] (a+b)*c=\"%\" caf\xe9 \xb1\xd7\xf7",
+                           0);
         y += 2 * font.linePitch(size) + 4;
     }
     font.resetTextColor();
@@ -195,8 +199,8 @@ TEST_F(GeneratedAtlasTest, PictureOfTheAtlasAndItsIconsOnScreen)
     // The atlas as it is, and the icons as the controls draw them: squares, tinted.
     drawTexturedQuad(0, 0, 512, 512, 0, 0, 1, 1, 1, 1, 1, 1);
     const AtlasPixelRect icons[] = {ATLAS_CHECK_MARK, ATLAS_EXPAND, ATLAS_PARENT, ATLAS_DROP_DOWN,
-                                    ATLAS_CLOSE, ATLAS_SAVE, ATLAS_HOME, ATLAS_GEAR, ATLAS_FOLDER,
-                                    ATLAS_PAUSE, ATLAS_PLAY, ATLAS_MODE};
+                                    ATLAS_CLOSE,      ATLAS_SAVE,   ATLAS_HOME,   ATLAS_GEAR,
+                                    ATLAS_FOLDER,     ATLAS_PAUSE,  ATLAS_PLAY,   ATLAS_MODE};
     float x = 530, y = 10;
     for (const AtlasPixelRect& r : icons) {
         AtlasUV uv = atlasUv(r);

@@ -60,7 +60,7 @@ TEST_F(MetricsTest, UiScaleEnlargesEverySize)
 TEST_F(MetricsTest, AnEmptyClientAreaChangesNothing)
 {
     ASSERT_TRUE(setClientSize(1600, 900));
-    for (auto size : {std::pair<int, int>{0, 0}, {1600, 0}, {0, 900}}) {
+    for (auto size : {std::pair<int, int> {0, 0}, {1600, 0}, {0, 900}}) {
         EXPECT_FALSE(setClientSize(size.first, size.second));
         EXPECT_EQ(clientWidth, 1600);
         EXPECT_FLOAT_EQ(virtualHeight, 450);

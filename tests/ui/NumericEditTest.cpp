@@ -70,10 +70,10 @@ TEST_F(NumericEditTest, ReadingTheTypedText)
         bool reported;
         float value; // getValue afterwards
     } cases[] = {
-        {"", false, false, true, 0},      {"80%", true, true, true, 80},  {"-", false, false, false, 0},
-        {"abc", true, false, false, 0},   {"nan", true, false, false, 0}, {"inf", true, false, false, 0},
-        {"1e39", true, false, false, 0},  {"-2.5", false, true, true, -2.5f},
-        {".5", false, true, true, 0.5f},  {"1e3", true, true, true, 1000},
+        {"", false, false, true, 0},     {"80%", true, true, true, 80},      {"-", false, false, false, 0},
+        {"abc", true, false, false, 0},  {"nan", true, false, false, 0},     {"inf", true, false, false, 0},
+        {"1e39", true, false, false, 0}, {"-2.5", false, true, true, -2.5f}, {".5", false, true, true, 0.5f},
+        {"1e3", true, true, true, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -209,9 +209,9 @@ TEST_F(NumericEditTest, PadLayout)
     const struct {
         UIImageSelector* key;
         float x, y;
-    } keys[] = {{pad.minusKey, 335, 422.75f},      {pad.digitKeys[0], 400, 422.75f}, {pad.pointKey, 465, 422.75f},
-                {pad.digitKeys[1], 335, 368.25f},  {pad.digitKeys[3], 465, 368.25f}, {pad.digitKeys[5], 400, 313.75f},
-                {pad.digitKeys[7], 335, 259.25f},  {pad.digitKeys[9], 465, 259.25f}};
+    } keys[] = {{pad.minusKey, 335, 422.75f},     {pad.digitKeys[0], 400, 422.75f}, {pad.pointKey, 465, 422.75f},
+                {pad.digitKeys[1], 335, 368.25f}, {pad.digitKeys[3], 465, 368.25f}, {pad.digitKeys[5], 400, 313.75f},
+                {pad.digitKeys[7], 335, 259.25f}, {pad.digitKeys[9], 465, 259.25f}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key->caption);
         EXPECT_FLOAT_EQ(k.key->cx, k.x);

@@ -268,7 +268,7 @@ TEST_F(PropertyRowsTest, SliderShownValue)
         float precision, set, value, shown;
         const char* text;
     } cases[] = {
-        {1, 0, 41.5f, 41.5f, 42, "42"}, {0, 10, 0.37f, 0.37f, 0.3f, "0.3"}, {0, 0, 150, 100, 100, "100.00"},
+        {1, 0, 41.5f, 41.5f, 42, "42"}, {0, 10, 0.37f, 0.37f, 0.3f, "0.3"},          {0, 0, 150, 100, 100, "100.00"},
         {0, 0, -3, 0, 0, "0.00"},       {0, 100, 12.345f, 12.345f, 12.34f, "12.34"},
     };
     UIPropertySlider slider(&listener, "Size");

@@ -11,8 +11,12 @@ TEST(RgbToHsv, KnownColoursAndRoundTrip)
         float hue, saturation, value;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, 0, 0, 1},     {{0, 0, 0, 1}, 0, 0, 0},      {{0, 0, 1, 1}, 240, 1, 1},
-        {{1, 0, 0.5f, 1}, 330, 1, 1}, {{0.5f, 0.5f, 0.5f, 0}, 0, 0, 0.5f}, {{0.2f, 0.8f, 0.2f, 1}, 120, 0.75f, 0.8f},
+        {{1, 1, 1, 1}, 0, 0, 1},
+        {{0, 0, 0, 1}, 0, 0, 0},
+        {{0, 0, 1, 1}, 240, 1, 1},
+        {{1, 0, 0.5f, 1}, 330, 1, 1},
+        {{0.5f, 0.5f, 0.5f, 0}, 0, 0, 0.5f},
+        {{0.2f, 0.8f, 0.2f, 1}, 120, 0.75f, 0.8f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.colour.r << ", " << c.colour.g << ", " << c.colour.b);

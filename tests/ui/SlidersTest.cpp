@@ -25,7 +25,7 @@ protected:
         slider.step = 0.25f;
         slider.setGeometry(400, 300, 20, 200);
     }
-    UIPrecisionSlider slider{&listener};
+    UIPrecisionSlider slider {&listener};
 };
 
 TEST_F(SlidersTest, PrecisionDragSnapsToTheStep)
@@ -142,7 +142,7 @@ namespace {
 
 class RangeSliderTest : public WidgetTest {
 protected:
-    UIMinMaxSlider slider{&listener, "Crown"};
+    UIMinMaxSlider slider {&listener, "Crown"};
 };
 
 TEST_F(RangeSliderTest, HorizontalLayout)

@@ -19,7 +19,7 @@ using namespace widget_test;
 
 namespace {
 
-class SmallWidgetsTest : public WidgetTest {};
+class SmallWidgetsTest : public WidgetTest { };
 
 TEST_F(SmallWidgetsTest, SelectorClicksWrapAndSetValueClamps)
 {
@@ -54,9 +54,12 @@ TEST_F(SmallWidgetsTest, SelectorHitAreaIsTenPercentLarger)
         float x, y;
         bool visible, enabled, hit;
     } cases[] = {
-        {400 + 1.05f * 50, 300, true, true, true},  {400 + 1.15f * 50, 300, true, true, false},
-        {400, 300 - 1.05f * 20, true, true, true},  {400, 300 - 1.15f * 20, true, true, false},
-        {400, 300, false, true, false},             {400, 300, true, false, false},
+        {400 + 1.05f * 50, 300, true, true, true},
+        {400 + 1.15f * 50, 300, true, true, false},
+        {400, 300 - 1.05f * 20, true, true, true},
+        {400, 300 - 1.15f * 20, true, true, false},
+        {400, 300, false, true, false},
+        {400, 300, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " visible " << c.visible << " enabled " << c.enabled);
@@ -248,7 +251,7 @@ TEST_F(SmallWidgetsTest, DoubleTap)
         float dx;
         bool isDouble;
     } cases[] = {
-        {"0.2 s, 3 units", 0.2, 0, 3, true},    {"0.4 s apart", 0.4, 0, 3, false},
+        {"0.2 s, 3 units", 0.2, 0, 3, true},   {"0.4 s apart", 0.4, 0, 3, false},
         {"another pointer", 0.2, 1, 3, false}, {"exactly the tolerance", 0.2, 0, 5, false},
         {"the same instant", 0, 0, 0, false},
     };

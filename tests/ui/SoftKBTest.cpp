@@ -161,9 +161,11 @@ TEST_F(SoftKBTest, KeyCentres)
         UIImageSelector* key;
         float x, y, hw, hh;
     } cases[] = {
-        {letter('Q'), 70, 233.3f, 30, 30},  {letter('Z'), 179.5f, 371.9f, 30, 30}, {letter('L'), 690.5f, 302.6f, 30, 30},
-        {kb->digitKeys[9], 727, 164, 30, 30}, {kb->spaceKey, 400, 444, 200, 27},  {kb->doneKey, 720, 444, 51, 27},
-        {kb->cancelKey, 80, 444, 51, 27},   {kb->backspaceKey, 770, 84, 30, 30},  {kb->shiftKeys[1], 720, 371.9f, 51, 30},
+        {letter('Q'), 70, 233.3f, 30, 30},       {letter('Z'), 179.5f, 371.9f, 30, 30},
+        {letter('L'), 690.5f, 302.6f, 30, 30},   {kb->digitKeys[9], 727, 164, 30, 30},
+        {kb->spaceKey, 400, 444, 200, 27},       {kb->doneKey, 720, 444, 51, 27},
+        {kb->cancelKey, 80, 444, 51, 27},        {kb->backspaceKey, 770, 84, 30, 30},
+        {kb->shiftKeys[1], 720, 371.9f, 51, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key->caption);

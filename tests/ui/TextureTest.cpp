@@ -91,8 +91,8 @@ TEST_F(TextureTest, SolidRectFillsExactlyItsRectangle)
     unsigned atlas = loadTgaTexture(white.data(), white.size());
     ASSERT_NE(atlas, 0u);
     bindTexture(atlas);
-    drawSolidRect(40, 100, 50, 10, 1, 0.5f, 0, 1);   // x 40..100, y 40..60
-    drawSolidRectV(150, 20, 80, 5, 0, 0, 1, 1);      // x 145..155, y 20..80
+    drawSolidRect(40, 100, 50, 10, 1, 0.5f, 0, 1); // x 40..100, y 40..60
+    drawSolidRectV(150, 20, 80, 5, 0, 0, 1, 1);    // x 145..155, y 20..80
     std::vector<Rgba8> px = gl->readPixels();
     auto at = [&](int x, int y) { return px[size_t(y) * gl->width() + x]; };
     for (int y = 0; y < 100; ++y)
@@ -100,7 +100,7 @@ TEST_F(TextureTest, SolidRectFillsExactlyItsRectangle)
             bool inFirst = x >= 40 && x < 100 && y >= 40 && y < 60;
             bool inSecond = x >= 145 && x < 155 && y >= 20 && y < 80;
             Rgba8 p = at(x, y);
-            Rgba8 want = inFirst ? Rgba8{255, 128, 0, 255} : inSecond ? Rgba8{0, 0, 255, 255} : Rgba8{0, 0, 0, 255};
+            Rgba8 want = inFirst ? Rgba8 {255, 128, 0, 255} : inSecond ? Rgba8 {0, 0, 255, 255} : Rgba8 {0, 0, 0, 255};
             ASSERT_LE(std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b), 3)
                 << "pixel " << x << ", " << y;
         }

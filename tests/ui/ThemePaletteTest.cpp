@@ -21,10 +21,7 @@ void expectColor(const RgbaColor& c, float r, float g, float b, float a, float t
     EXPECT_NEAR(c.a, a, tol);
 }
 
-bool sameColor(const RgbaColor& x, const RgbaColor& y)
-{
-    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-}
+bool sameColor(const RgbaColor& x, const RgbaColor& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 
 struct HsvCase {
     float h, s, v;
@@ -34,16 +31,17 @@ struct HsvCase {
 TEST(HsvToRgb, SectorsGreyAndWrap)
 {
     const HsvCase cases[] = {
-        {0, 1, 1, 1, 0, 0},       {60, 1, 1, 1, 1, 0},     {120, 1, 1, 0, 1, 0},
-        {180, 1, 1, 0, 1, 1},     {240, 1, 1, 0, 0, 1},    {300, 1, 1, 1, 0, 1},
-        {330, 1, 1, 1, 0, 0.5f},  {30, 1, 0.5f, 0.5f, 0.25f, 0}, {30, 1, 1, 1, 0.5f, 0},
-        {200, 0, 0.4f, 0.4f, 0.4f, 0.4f}, // no saturation: grey of the value
-        {360.005f, 1, 1, 1, 0, 0},         // just past 360 counts as 0
+        {0, 1, 1, 1, 0, 0},        {60, 1, 1, 1, 1, 0},
+        {120, 1, 1, 0, 1, 0},      {180, 1, 1, 0, 1, 1},
+        {240, 1, 1, 0, 0, 1},      {300, 1, 1, 1, 0, 1},
+        {330, 1, 1, 1, 0, 0.5f},   {30, 1, 0.5f, 0.5f, 0.25f, 0},
+        {30, 1, 1, 1, 0.5f, 0},    {200, 0, 0.4f, 0.4f, 0.4f, 0.4f}, // no saturation: grey of the value
+        {360.005f, 1, 1, 1, 0, 0},                                   // just past 360 counts as 0
         {360, 1, 1, 1, 0, 0},
     };
     for (const HsvCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "hsv " << c.h << " " << c.s << " " << c.v);
-        RgbaColor out{9, 9, 9, 9};
+        RgbaColor out {9, 9, 9, 9};
         hsvToRgb(out, c.h, c.s, c.v);
         expectColor(out, c.r, c.g, c.b, 1.0f);
     }
@@ -51,8 +49,12 @@ TEST(HsvToRgb, SectorsGreyAndWrap)
 
 TEST(HsvToRgb, HostileHuesStayFinite)
 {
-    const float hues[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), -1e30f, 1e30f, -30.0f};
+    const float hues[] = {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          -1e30f,
+                          1e30f,
+                          -30.0f};
     for (float h : hues) {
         SCOPED_TRACE(h);
         RgbaColor out;
@@ -171,7 +173,7 @@ TEST(ThemeName, LightInAnyCaseSelectsLight)
     struct Case {
         const char* name;
         bool light;
-    } cases[] = {{"Light", true}, {"light", true}, {"LIGHT", true}, {"lIgHt", true}, {"Dark", false},
+    } cases[] = {{"Light", true}, {"light", true},   {"LIGHT", true}, {"lIgHt", true},  {"Dark", false},
                  {"", false},     {"Lights", false}, {"ligh", false}, {" light", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +207,7 @@ TEST_F(ThemeSettingsTest, ThemeAndHueComeFromTheSettings)
         bool light;
         float hue;
     } cases[] = {
-        {"", false, 60},                                   // nothing stored: Dark, hue 60
+        {"", false, 60}, // nothing stored: Dark, hue 60
         {"S THEME light\n", true, 60},
         {"S THEME LIGHT\nF THEME_HL_HUE 200\n", true, 200},
         {"S THEME Dark\nF THEME_HL_HUE 400\n", false, 360}, // clamped

@@ -241,12 +241,12 @@ TEST_F(UISkinTest, ListenersRebuildAfterTheNewTexturesExist)
     });
     const int render = skin.addReloadListener([&] { calls.push_back("render"); });
     skin.reloadWhenFlagged();
-    EXPECT_EQ(calls, (std::vector<std::string>{"wheel", "render"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"wheel", "render"}));
     EXPECT_EQ(seenAtlas, skin.controlsTexture);
     EXPECT_NE(seenAtlas, 0u);
     skin.removeReloadListener(render);
     skin.reload();
-    EXPECT_EQ(calls, (std::vector<std::string>{"wheel", "render", "wheel"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"wheel", "render", "wheel"}));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ public:
         return true;
     }
     UIControl* hitTest(int, float, float) override { return nullptr; }
-    void draw() override {}
+    void draw() override { }
 
     int count(UIEventCode code) const { return int(countReports(reports, code)); }
 

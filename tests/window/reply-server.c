@@ -17,7 +17,8 @@ static void writePort(const char* path, int port)
     char tmp[4096];
     snprintf(tmp, sizeof tmp, "%s.tmp", path);
     FILE* f = fopen(tmp, "w");
-    if (!f) exit(1);
+    if (!f)
+        exit(1);
     fprintf(f, "%d\n", port);
     fclose(f);
     rename(tmp, path); /* the script never sees half a number */
@@ -29,9 +30,11 @@ static void appendRequest(int client, const char* path)
     size_t size = 0;
     while (size + 1 < sizeof request) {
         ssize_t got = recv(client, request + size, 1, 0);
-        if (got != 1) break;
+        if (got != 1)
+            break;
         size++;
-        if (size >= 4 && memcmp(request + size - 4, "\r\n\r\n", 4) == 0) break;
+        if (size >= 4 && memcmp(request + size - 4, "\r\n\r\n", 4) == 0)
+            break;
     }
     FILE* f = fopen(path, "ab");
     if (f) {
@@ -65,12 +68,16 @@ int main(int argc, char** argv)
     writePort(argv[1], ntohs(address.sin_port));
     for (;;) {
         int client = accept(listener, NULL, NULL);
-        if (client < 0) continue;
+        if (client < 0)
+            continue;
         appendRequest(client, argv[2]);
-        if (strcmp(argv[3], "silent") == 0) continue; /* held open, never answered */
+        if (strcmp(argv[3], "silent") == 0)
+            continue; /* held open, never answered */
         char reply[4096];
-        int n = snprintf(reply, sizeof reply, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", strlen(argv[4]), argv[4]);
-        if (n > 0 && (size_t)n < sizeof reply) send(client, reply, (size_t)n, MSG_NOSIGNAL);
+        int n =
+            snprintf(reply, sizeof reply, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", strlen(argv[4]), argv[4]);
+        if (n > 0 && (size_t)n < sizeof reply)
+            send(client, reply, (size_t)n, MSG_NOSIGNAL);
         close(client);
     }
 }
