@@ -8,27 +8,25 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
+# The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
+# keys, shots.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+
 if [ "${1:-}" != "--under-display" ]; then
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor -j4 >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  build_target lapizor
+  new_work_dir
   shots=${LAPIZOR_SHOTS:-$work/shots}
-  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work" "$shots"
+  rerun_under_display "$work" "$shots"
   exit $?
 fi
 
 work=$2
 shots=$3
-mkdir -p "$shots" "$work/bin"
+mkdir -p "$shots"
+use_logging_xdg_open
 program="$build/bin/lapizor"
 fixture="$here/../shared/fixtures/gemcad/smallest-square.asc"
-failures=0
-pid=
-
-# The helpers of the window scripts: fail/pass/check, new_home, start_app, stop_app, keys.
-# shellcheck source=window-test-lib.sh
-source "$here/scripts/window-test-lib.sh"
 
 if [ ! -f "$fixture" ]; then
   echo "skipped: the fixtures are not beside the checkout"
@@ -196,5 +194,5 @@ snap block-kept
 
 stop_app
 trap - EXIT
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+echo "design view tests: $failures failure(s)"
 [ "$failures" -eq 0 ]

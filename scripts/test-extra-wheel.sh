@@ -8,28 +8,26 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
+# The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
+# keys, shots.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+
 if [ "${1:-}" != "--under-display" ]; then
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor -j4 >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  build_target lapizor
+  new_work_dir
   shots=${LAPIZOR_SHOTS:-$work/shots}
-  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work" "$shots"
+  rerun_under_display "$work" "$shots"
   exit $?
 fi
 
 work=$2
 shots=$3
-mkdir -p "$shots" "$work/bin"
+mkdir -p "$shots"
+use_logging_xdg_open
 program="$build/bin/lapizor"
 fixtures=${LAPIZOR_FIXTURES:-$here/../shared/fixtures}
 fixture="$fixtures/gemcad/smallest-square.asc"
-failures=0
-pid=
-
-# The helpers of the window scripts: fail/pass/check, new_home, start_app, clicks, keys, shots.
-# shellcheck source=scripts/window-test-lib.sh
-source "$here/scripts/window-test-lib.sh"
 
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # rect_box LABEL: a labelled rectangle's corners in canvas units, rounded down ("x1 y1 x2 y2").
