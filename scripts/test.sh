@@ -18,6 +18,7 @@ bash "$here/scripts/check-format.sh"
 
 echo "== build"
 bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON
+echo "== build: $SECONDS s since the start"
 echo "== tests"
 # A test that needs a display fails here rather than skipping (with-display.sh starts Xvfb).
 export LAPIZOR_REQUIRE_DISPLAY=1
@@ -32,8 +33,11 @@ if grep -q '(Skipped)' "$ctest_log"; then
 fi
 
 # Further suites (sanitizer builds, fuzzers, window tests), each in a script of its own.
+# Each section's time is printed after it, to show where the run's minutes go.
 for extra in "$here"/scripts/test-extra-*.sh; do
   [ -f "$extra" ] || continue
   echo "== $(basename "$extra" .sh)"
+  started=$SECONDS
   bash "$extra"
+  echo "== $(basename "$extra" .sh): $((SECONDS - started)) s"
 done
