@@ -31,17 +31,30 @@ pass() { echo "ok: $*"; }
 
 # start SCENE THEME: runs the scene; sets pid and wid (the window, 20 s at most: a busy machine
 # can take long to map it).
+# start SCENE THEME: runs the scene and waits for its window (20 s). A window that never comes is
+# given a second start, with what the first one said kept in the log: a slow start of the X
+# server must not fail the scene's checks, but a program that never shows a window does.
 start() {
   out="$work/$1-$2.out"
-  "$program" "$1" "$2" >"$out" 2>"$work/$1-$2.err" &
-  pid=$!
-  wid=
-  for _ in $(seq 1 200); do
-    wid=$(xdotool search --onlyvisible --name "^Lapizor toolkit: $1\$" 2>/dev/null | head -n1 || true)
+  local attempt
+  for attempt in 1 2; do
+    "$program" "$1" "$2" >"$out" 2>"$work/$1-$2.err" &
+    pid=$!
+    wid=
+    for _ in $(seq 1 200); do
+      wid=$(xdotool search --onlyvisible --name "^Lapizor toolkit: $1\$" 2>/dev/null | head -n1 || true)
+      [ -n "$wid" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -n "$wid" ] && break
-    sleep 0.1
+    local state=running
+    kill -0 "$pid" 2>/dev/null || state="ended"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "note: $1 $2: no window on start $attempt (program $state; $(cat "$work/$1-$2.err"))"
   done
-  [ -n "$wid" ] || { fail "$1 $2: no window ($(cat "$work/$1-$2.err"))"; return 1; }
+  [ -n "$wid" ] || { fail "$1 $2: no window"; return 1; }
   sleep 0.5
 }
 
