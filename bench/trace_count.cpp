@@ -52,10 +52,10 @@ int main(int argc, char** argv)
         for (unsigned char b : bytes)
             hash = (hash ^ b) * 1099511628211ull;
     }
-    std::printf("pixels %llu searches %llu retries %llu unexited %llu hash %016llx\n",
-                static_cast<unsigned long long>(counters.tracedPixels),
-                static_cast<unsigned long long>(counters.hitSearches),
-                static_cast<unsigned long long>(counters.exitRetries),
-                static_cast<unsigned long long>(counters.unexitedRays), static_cast<unsigned long long>(hash));
+    std::printf(
+        "pixels %llu searches %llu plane exits %llu retries %llu unexited %llu hash %016llx\n",
+        static_cast<unsigned long long>(counters.tracedPixels), static_cast<unsigned long long>(counters.hitSearches),
+        static_cast<unsigned long long>(counters.planeExits), static_cast<unsigned long long>(counters.exitRetries),
+        static_cast<unsigned long long>(counters.unexitedRays), static_cast<unsigned long long>(hash));
     return 0;
 }

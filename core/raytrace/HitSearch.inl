@@ -27,6 +27,18 @@ __attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
     return out;
 }
 
+// Lanes of a where mask is set, of b elsewhere.
+__attribute__((always_inline)) inline Lanes selectLanes(const LaneMask& mask, const Lanes& a, const Lanes& b)
+{
+    LaneMask ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const LaneMask bits = (ia & mask) | (ib & ~mask);
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
 // segmentBoxOverlap for the eight octant boxes at once, lane L for box 7 - L (so that the
 // lanes' sign bits, read lane 0 first, are the mask with box 0 in bit 7): the segment's half
 // vector and centre are the same for every box, and each box has centre (+-1, +-1, +-1) and
@@ -54,10 +66,77 @@ __attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& orig
     return out;
 }
 
+// One block of triangles: every test of the walk for each of them, side by side; a nearer
+// hit (or as near and earlier in the list) replaces hit, and bestT holds hit.t in every lane.
+// The ray's octant mask in every lane.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask rayOctantLanes(const Vec3f& o, const Vec3f& d)
+{
+    return LaneMask {} + static_cast<std::int32_t>(~laneBits(octantMissLanes(o, d)) & 0xFFu);
+}
+
+template <bool inside, bool cameraRay>
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline void searchBlock(const TraceBlock& b, const Vec3f& o,
+                                                                         const Vec3f& d, const LaneMask& rayMask,
+                                                                         int lastTriangle, Hit& hit, Lanes& bestT)
+{
+    const LaneMask zero = LaneMask {};
+    // The sphere test first: of the blocks that come this far, it rejects the most.
+    const Lanes tcx = loadLanes(b.cx) - o.x, tcy = loadLanes(b.cy) - o.y, tcz = loadLanes(b.cz) - o.z;
+    const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
+    LaneMask skip = ax * ax + ay * ay + az * az > loadLanes(b.radiusSquared);
+    if (laneBits(skip) == 0xFFu)
+        return;
+
+    const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
+    skip |= ((loadMask(b.octantMask) & rayMask) == zero) | (index == lastTriangle);
+
+    const Lanes facing = d.x * loadLanes(b.nx) + d.y * loadLanes(b.ny) + d.z * loadLanes(b.nz);
+    if (inside)
+        skip |= facing < 0.0f;
+    if (cameraRay)
+        skip |= facing > 0.0f;
+    if (laneBits(skip) == 0xFFu)
+        return;
+    LaneMask keep = ~skip;
+
+    const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
+    const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
+    const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+    const Lanes det = px * e1x + py * e1y + pz * e1z;
+    const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
+    const Lanes u = tx * px + ty * py + tz * pz;
+    const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+    const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+    const Lanes uv = u + v;
+    const LaneMask front = det > 1e-8f;
+    const LaneMask back = det < -1e-8f;
+    const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+    const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+    keep &= (front & ~frontMiss) | (back & ~backMiss);
+    // Most blocks hold no hit; the division is left to those that do.
+    if (laneBits(keep) == 0)
+        return;
+
+    const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
+    // The nearest so far is kept as one distance and one list position: a block that holds a
+    // hit mostly holds one, taken lane by lane in the walk's own rule (nearer, or as near and
+    // earlier in the list), which gives the same winner in any order.
+    for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes; lanes &= lanes - 1) {
+        const int lane = __builtin_ctz(lanes);
+        const float laneT = t[lane];
+        const int laneIndex = index[lane];
+        if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
+            hit.t = laneT;
+            hit.index = laneIndex;
+            bestT = Lanes {} + laneT;
+        }
+    }
+}
+
 template <bool inside, bool cameraRay>
 HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
 {
-    const LaneMask rayMask = LaneMask {} + static_cast<std::int32_t>(~laneBits(octantMissLanes(o, d)) & 0xFFu);
+    const LaneMask rayMask = rayOctantLanes(o, d);
     const LaneMask zero = LaneMask {};
     // A hit counts when 0 <= t < RAY_FAR_DISTANCE; bestT holds hit.t in every lane.
     Hit hit;
@@ -100,62 +179,153 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
             }
             candidates &= passed;
         }
-        for (; candidates; candidates &= candidates - 1) {
-            const TraceBlock& b = spanBlocks[__builtin_ctzll(candidates)];
-            // The sphere test first: of the blocks that come this far, it rejects the most.
-            const Lanes tcx = loadLanes(b.cx) - o.x, tcy = loadLanes(b.cy) - o.y, tcz = loadLanes(b.cz) - o.z;
-            const Lanes ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
-            LaneMask skip = ax * ax + ay * ay + az * az > loadLanes(b.radiusSquared);
-            if (laneBits(skip) == 0xFFu)
-                continue;
-
-            const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
-            skip |= ((loadMask(b.octantMask) & rayMask) == zero) | (index == lastTriangle);
-
-            const Lanes facing = d.x * loadLanes(b.nx) + d.y * loadLanes(b.ny) + d.z * loadLanes(b.nz);
-            if (inside)
-                skip |= facing < 0.0f;
-            if (cameraRay)
-                skip |= facing > 0.0f;
-            if (laneBits(skip) == 0xFFu)
-                continue;
-            LaneMask keep = ~skip;
-
-            const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
-            const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
-            const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-            const Lanes det = px * e1x + py * e1y + pz * e1z;
-            const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
-            const Lanes u = tx * px + ty * py + tz * pz;
-            const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-            const Lanes v = qx * d.x + qy * d.y + qz * d.z;
-            const Lanes uv = u + v;
-            const LaneMask front = det > 1e-8f;
-            const LaneMask back = det < -1e-8f;
-            const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-            const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-            keep &= (front & ~frontMiss) | (back & ~backMiss);
-            // Most blocks hold no hit; the division is left to those that do.
-            if (laneBits(keep) == 0)
-                continue;
-
-            const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
-            // The nearest so far is kept as one distance and one list position: a block that
-            // holds a hit mostly holds one, taken lane by lane in the walk's own rule (nearer,
-            // or as near and earlier in the list), which gives the same winner in any order.
-            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes; lanes &= lanes - 1) {
-                const int lane = __builtin_ctz(lanes);
-                const float laneT = t[lane];
-                const int laneIndex = index[lane];
-                if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
-                    hit.t = laneT;
-                    hit.index = laneIndex;
-                    bestT = Lanes {} + laneT;
-                }
-            }
-        }
+        for (; candidates; candidates &= candidates - 1)
+            searchBlock<inside, cameraRay>(spanBlocks[__builtin_ctzll(candidates)], o, d, rayMask, lastTriangle, hit,
+                                           bestT);
     }
     if (!(hit.t < RAY_FAR_DISTANCE))
         hit = Hit {};
     return hit;
+}
+
+// Whether the walk's octant test lets a triangle with the given mask through, for a ray that
+// meets it at p, without the ray's whole mask: when p lies at least OCTANT_DEPTH inside one of
+// the boxes (and the ray's direction is not within a thousandth of an axis), the segment the
+// mask is made of passes through that box by a margin far beyond the rounding of the box test,
+// so the ray's mask holds the box. -1 when that cannot be told so.
+constexpr float OCTANT_DEPTH = 1e-3f;
+
+__attribute__((always_inline)) inline int octantPasses(std::uint32_t mask, const Vec3f& p, const Vec3f& d)
+{
+    const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+    const float dx = std::fabs(d.x), dy = std::fabs(d.y), dz = std::fabs(d.z);
+    if (!(ax >= OCTANT_DEPTH && ax <= 2 - OCTANT_DEPTH && ay >= OCTANT_DEPTH && ay <= 2 - OCTANT_DEPTH &&
+          az >= OCTANT_DEPTH && az <= 2 - OCTANT_DEPTH && dy + dz >= 2e-3f && dx + dz >= 2e-3f && dx + dy >= 2e-3f))
+        return -1;
+    const int box = (p.x >= 0 ? 4 : 0) | (p.y >= 0 ? 2 : 0) | (p.z >= 0 ? 1 : 0);
+    return (mask >> (7 - box)) & 1u ? 1 : -1;
+}
+
+// The exit of an inside ray through one facet, when its planes prove it the walk's (see
+// exitByPlanes in RayTracer.cpp). The facet's triangles share one normal, so the walk's facing
+// test is one test for all of them. The nearest hit among them is taken without the sphere
+// and octant tests and then put to both: when it passes, it is the nearest of those that pass
+// them too (the walk's answer among the facet's triangles); when not, the walk decides. Then
+// every plane near the facet must either face the ray (the walk skips its triangles) or have
+// the hit point inside it by its margin.
+HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
+                                        int facet, Hit& exit)
+{
+    const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
+    if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
+        return false;
+    Hit hit;
+    hit.index = INT32_MAX;
+    const TraceBlock* winner = nullptr;
+    int winnerLane = 0;
+    const TraceBlock* blocks = s.facetBlocks.data() + f.firstBlock;
+    for (int k = 0; k < f.blockCount; ++k) {
+        const TraceBlock& b = blocks[k];
+        const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
+        const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
+        const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
+        const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+        const Lanes det = px * e1x + py * e1y + pz * e1z;
+        const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
+        const Lanes u = tx * px + ty * py + tz * pz;
+        const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+        const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+        const Lanes uv = u + v;
+        const LaneMask front = det > 1e-8f;
+        const LaneMask back = det < -1e-8f;
+        const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+        const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+        // Padding lanes have index -1 and zero edges: neither front nor back.
+        const LaneMask keep = ((front & ~frontMiss) | (back & ~backMiss)) & ~(index == lastTriangle);
+        if (laneBits(keep) == 0)
+            continue;
+        const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
+        for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
+            const int lane = __builtin_ctz(lanes);
+            const float laneT = t[lane];
+            const int laneIndex = index[lane];
+            if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
+                hit.t = laneT;
+                hit.index = laneIndex;
+                winner = &b;
+                winnerLane = lane;
+            }
+        }
+    }
+    if (!(hit.t < RAY_FAR_DISTANCE))
+        return false;
+
+    // The walk's sphere test of the winner, in its operations.
+    const float tcx = winner->cx[winnerLane] - o.x, tcy = winner->cy[winnerLane] - o.y,
+                tcz = winner->cz[winnerLane] - o.z;
+    const float ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
+    if (ax * ax + ay * ay + az * az > winner->radiusSquared[winnerLane])
+        return false;
+
+    const Vec3f p {o.x + hit.t * d.x, o.y + hit.t * d.y, o.z + hit.t * d.z};
+    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
+    for (int b = 0; b < f.nearBlocks; ++b) {
+        const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
+        const Lanes facing = d.x * nx + d.y * ny + d.z * nz;
+        const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
+        if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
+            return false;
+    }
+
+    // The walk's octant test of the winner.
+    const std::uint32_t mask = winner->octantMask[winnerLane];
+    const float o2 = o.x * o.x + o.y * o.y + o.z * o.z, d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (!(o2 <= 10000.0f && d2 > 0.999f && d2 < 1.001f && octantPasses(mask, p, d) > 0) &&
+        (mask & (~laneBits(octantMissLanes(o, d)) & 0xFFu)) == 0)
+        return false;
+    exit = hit;
+    return true;
+}
+
+// The facet whose plane an inside ray reaches first among those it heads out through: where a
+// ray inside a convex stone leaves it. -1 when it heads out through none.
+HIT_SEARCH_TARGET int firstPlaneOut(const TraceScene& s, const Vec3f& o, const Vec3f& d)
+{
+    Lanes best = Lanes {} + RAY_FAR_DISTANCE;
+    LaneMask bestFacet = LaneMask {} - 1;
+    static const std::uint32_t firstLanes[TRACE_BLOCK] = {0, 1, 2, 3, 4, 5, 6, 7};
+    LaneMask facet = loadMask(firstLanes);
+    for (const TracePlaneBlock& b : s.planes) {
+        const Lanes nx = loadLanes(b.nx), ny = loadLanes(b.ny), nz = loadLanes(b.nz);
+        const Lanes out = d.x * nx + d.y * ny + d.z * nz;
+        const Lanes t = (loadLanes(b.depth) - (o.x * nx + o.y * ny + o.z * nz)) / out;
+        const LaneMask nearer = (out > 0.0f) & (t < best);
+        best = selectLanes(nearer, t, best);
+        bestFacet = (facet & nearer) | (bestFacet & ~nearer);
+        facet = facet + TRACE_BLOCK;
+    }
+    int chosen = -1;
+    float nearest = RAY_FAR_DISTANCE;
+    for (int k = 0; k < TRACE_BLOCK; ++k)
+        if (bestFacet[k] >= 0 && best[k] < nearest) {
+            nearest = best[k];
+            chosen = bestFacet[k];
+        }
+    return chosen;
+}
+
+// The exit of an inside ray by its planes: through the hinted facet, or else through the
+// facet whose plane the ray reaches first; false when neither is proven (the walk decides).
+// The hint becomes the facet found.
+HIT_SEARCH_TARGET bool exitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
+                                    std::uint16_t& hint, Hit& exit)
+{
+    const int hinted = hint;
+    if (hinted < static_cast<int>(s.facets.size()) && exitThroughFacet(s, o, d, lastTriangle, hinted, exit))
+        return true;
+    const int first = firstPlaneOut(s, o, d);
+    if (first < 0 || first == hinted)
+        return false;
+    hint = static_cast<std::uint16_t>(first);
+    return exitThroughFacet(s, o, d, lastTriangle, first, exit);
 }

@@ -95,16 +95,22 @@ void signalJobEnded()
 // ---------------------------------------------------------------------------------------
 // Threads
 
-void renderRows(RayTraceEngine& engine, RenderJob& job, TraceCounters& counters)
+// The counts are kept on the worker's own stack while it renders: its record shares cache
+// lines with its neighbours'.
+void renderRows(RayTraceEngine& engine, RenderJob& job, TraceCounters& total)
 {
+    TraceCounters counters;
     const int n = job.size;
     for (int row; (row = engine.nextRow.fetch_add(1, std::memory_order_relaxed)) < n;) {
         for (int column = 0; column < n; ++column) {
-            if (engine.quit.load(std::memory_order_relaxed) || job.cancel.load(std::memory_order_relaxed))
+            if (engine.quit.load(std::memory_order_relaxed) || job.cancel.load(std::memory_order_relaxed)) {
+                total = counters;
                 return;
+            }
             renderJobPixel(engine, job, row, column, counters);
         }
     }
+    total = counters;
 }
 
 void rayTraceWorker(RenderWorker* worker)

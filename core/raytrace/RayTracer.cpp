@@ -133,12 +133,54 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
     return hit;
 }
 
+// Where an inside ray leaves the stone, found by the facet planes rather than the walk over
+// every triangle. A facet here is the set of triangles with one normal (to the bit) on one
+// plane. Let the walk's nearest hit among one facet's own triangles be at distance t. Every
+// other triangle lies on the plane of its facet, within that plane's flatness. Along the ray
+// up to t a plane the ray heads out through is nearest at t; so when at distance t the ray is
+// still inside every other plane by more than the plane's flatness and the rounding of a hit
+// distance (the plane's margin), no triangle of another facet is met at a distance from 0 to
+// t, and the walk gives this very hit. A plane the ray faces (direction . normal < 0, in the
+// walk's own operations on the same normal) has every triangle skipped by the walk. Only the
+// planes near the facet need the test: the hit point lies on one of the facet's triangles,
+// and every other plane is at least NEAR_PLANE_SLACK (far beyond any margin) away from each.
+//
+// The facet to try is the one through which the same search of the previous pixel left (the
+// same colour trace, the same place in its order of searches): neighbouring pixels mostly
+// follow one path. When that fails, the facet whose plane the ray reaches first among those it
+// heads out through; when that fails too (near an edge, or a crack), the walk.
+constexpr int EXIT_HINT_SLOTS = 64;
+
+struct ExitHints {
+    std::uint16_t facet[3][EXIT_HINT_SLOTS];
+    std::uint8_t trace; // the colour trace under way
+    std::uint8_t next;  // the place of the next search in its order
+};
+
+thread_local ExitHints exitHints;
+
+__attribute__((always_inline)) inline void startTrace(int colour)
+{
+    exitHints.trace = static_cast<std::uint8_t>(colour);
+    exitHints.next = 0;
+}
+
 // The search of one trace, counted; an inside ray that meets no exit is searched again.
 __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                         int lastTriangle, bool inside, bool cameraRay,
                                                         TraceCounters& counters)
 {
     ++counters.hitSearches;
+    if (inside && !cameraRay && lastTriangle >= 0 && s.exitByPlanes) {
+        std::uint16_t& hint = exitHints.facet[exitHints.trace][exitHints.next++ % EXIT_HINT_SLOTS];
+        Hit exit;
+        if (traceWithAvx2.load(std::memory_order_relaxed)
+                ? search_avx2::exitByPlanes(s, o, d, lastTriangle, hint, exit)
+                : search_baseline::exitByPlanes(s, o, d, lastTriangle, hint, exit)) {
+            ++counters.planeExits;
+            return exit;
+        }
+    }
     Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
     if (hit.index < 0 && inside && !cameraRay) {
         ++counters.exitRetries;
@@ -320,6 +362,7 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
+    startTrace(0);
     return traceWith<true>(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay,
                            weight, counters);
 }
@@ -538,14 +581,18 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     ++counters.tracedPixels;
     if (!(job.dispersion > 0)) {
         ++counters.colourTraces;
+        startTrace(0);
         px = traceWith<true>(engine, o, d, -1, 0, opticsFor(job.refractiveIndex), false, true, 1, counters);
         return;
     }
     // The camera ray's nearest hit does not depend on the index: one search serves all three.
     counters.colourTraces += 3;
     const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
+    startTrace(0);
     const float red = shadeChannel<0>(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
+    startTrace(2);
     const float blue = shadeChannel<2>(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
+    startTrace(1);
     px = shadeHit<false>(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
     px.R = red;
     px.B = blue;

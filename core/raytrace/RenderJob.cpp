@@ -61,6 +61,7 @@ void TraceCounters::add(const TraceCounters& other)
     tracedPixels += other.tracedPixels;
     colourTraces += other.colourTraces;
     hitSearches += other.hitSearches;
+    planeExits += other.planeExits;
     exitRetries += other.exitRetries;
     unexitedRays += other.unexitedRays;
 }

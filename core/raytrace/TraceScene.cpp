@@ -1,8 +1,11 @@
 #include "core/raytrace/TraceScene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <utility>
 
@@ -97,6 +100,135 @@ void packBlocks(TraceScene& scene)
     }
 }
 
+// The facets of the exit search (TraceScene::exitByPlanes): triangles grouped by the bits of
+// their normal, each group's plane from its vertices, and per facet the planes near it.
+void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
+{
+    scene.exitByPlanes = false;
+    scene.facetOf.assign(triangles.size(), -1);
+    scene.facets.clear();
+    scene.facetBlocks.clear();
+    scene.nearPlanes.clear();
+    scene.planes.clear();
+
+    std::map<std::array<std::uint32_t, 3>, int> byNormal;
+    std::vector<std::vector<int>> members; // list indices, ascending
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const Vec3f& n = triangles[i].normal;
+        const double len = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+        if (!(len > 0.999 && len < 1.001))
+            return;
+        std::array<std::uint32_t, 3> key;
+        std::memcpy(key.data(), &n, sizeof key);
+        const auto found = byNormal.emplace(key, static_cast<int>(members.size()));
+        if (found.second)
+            members.emplace_back();
+        members[static_cast<size_t>(found.first->second)].push_back(static_cast<int>(i));
+        scene.facetOf[i] = found.first->second;
+    }
+    const size_t facetCount = members.size();
+    if (facetCount == 0 || facetCount > 65535)
+        return;
+
+    // Planes: depth the mean of n . v over the facet's vertices; flatness the farthest vertex.
+    std::vector<double> depth(facetCount), flatness(facetCount);
+    for (size_t f = 0; f < facetCount; ++f) {
+        const Vec3f& n = triangles[static_cast<size_t>(members[f][0])].normal;
+        double sum = 0;
+        int count = 0;
+        for (int i : members[f])
+            for (const Vec3f* v :
+                 {&triangles[static_cast<size_t>(i)].vertex0, &triangles[static_cast<size_t>(i)].vertex1,
+                  &triangles[static_cast<size_t>(i)].vertex2}) {
+                sum += double(n.x) * v->x + double(n.y) * v->y + double(n.z) * v->z;
+                ++count;
+            }
+        depth[f] = sum / count;
+        double widest = 0;
+        for (int i : members[f])
+            for (const Vec3f* v :
+                 {&triangles[static_cast<size_t>(i)].vertex0, &triangles[static_cast<size_t>(i)].vertex1,
+                  &triangles[static_cast<size_t>(i)].vertex2})
+                widest = std::max(widest,
+                                  std::fabs(double(n.x) * v->x + double(n.y) * v->y + double(n.z) * v->z - depth[f]));
+        if (!(widest < 1e-3) || !std::isfinite(depth[f]))
+            return;
+        flatness[f] = widest;
+    }
+
+    // Each triangle as the hit search holds it, by list index.
+    std::vector<size_t> position(triangles.size());
+    for (size_t p = 0; p < static_cast<size_t>(scene.count); ++p)
+        position[static_cast<size_t>(scene.listIndex[p])] = p;
+    auto laneOf = [&](TraceBlock& b, int lane, size_t p) {
+        b.cx[lane] = scene.cx[p], b.cy[lane] = scene.cy[p], b.cz[lane] = scene.cz[p];
+        b.radiusSquared[lane] = scene.radiusSquared[p];
+        b.octantMask[lane] = scene.octantMask[p];
+        b.listIndex[lane] = scene.listIndex[p];
+        b.nx[lane] = scene.nx[p], b.ny[lane] = scene.ny[p], b.nz[lane] = scene.nz[p];
+        b.e1x[lane] = scene.e1x[p], b.e1y[lane] = scene.e1y[p], b.e1z[lane] = scene.e1z[p];
+        b.e2x[lane] = scene.e2x[p], b.e2y[lane] = scene.e2y[p], b.e2z[lane] = scene.e2z[p];
+        b.v0x[lane] = scene.v0x[p], b.v0y[lane] = scene.v0y[p], b.v0z[lane] = scene.v0z[p];
+    };
+    TraceBlock padding;
+    std::memset(&padding, 0, sizeof padding);
+    std::fill(std::begin(padding.listIndex), std::end(padding.listIndex), -1);
+    TracePlaneBlock clear;
+    std::memset(&clear, 0, sizeof clear);
+    std::fill(std::begin(clear.depth), std::end(clear.depth), 1.0f);
+
+    auto setPlane = [&](TracePlaneBlock& b, int lane, size_t k) {
+        const Vec3f& n = triangles[static_cast<size_t>(members[k][0])].normal;
+        b.nx[lane] = n.x, b.ny[lane] = n.y, b.nz[lane] = n.z;
+        b.depth[lane] = static_cast<float>(depth[k]);
+        b.margin[lane] = static_cast<float>((1e-4 + 2 * flatness[k]) * 1.001);
+    };
+
+    scene.facets.resize(facetCount);
+    for (size_t f = 0; f < facetCount; ++f) {
+        TraceFacet& facet = scene.facets[f];
+        const Vec3f& n = triangles[static_cast<size_t>(members[f][0])].normal;
+        facet.nx = n.x, facet.ny = n.y, facet.nz = n.z;
+        facet.depth = static_cast<float>(depth[f]);
+
+        facet.firstBlock = static_cast<std::int32_t>(scene.facetBlocks.size());
+        for (size_t m = 0; m < members[f].size(); ++m) {
+            if (m % TRACE_BLOCK == 0)
+                scene.facetBlocks.push_back(padding);
+            laneOf(scene.facetBlocks.back(), static_cast<int>(m % TRACE_BLOCK),
+                   position[static_cast<size_t>(members[f][m])]);
+        }
+        facet.blockCount = static_cast<std::int32_t>(scene.facetBlocks.size()) - facet.firstBlock;
+
+        facet.firstNearBlock = static_cast<std::int32_t>(scene.nearPlanes.size());
+        int lanes = 0;
+        for (size_t k = 0; k < facetCount; ++k) {
+            if (k == f)
+                continue;
+            const Vec3f& nk = triangles[static_cast<size_t>(members[k][0])].normal;
+            double slack = std::numeric_limits<double>::infinity();
+            for (int i : members[f])
+                for (const Vec3f* v :
+                     {&triangles[static_cast<size_t>(i)].vertex0, &triangles[static_cast<size_t>(i)].vertex1,
+                      &triangles[static_cast<size_t>(i)].vertex2})
+                    slack =
+                        std::min(slack, depth[k] - (double(nk.x) * v->x + double(nk.y) * v->y + double(nk.z) * v->z));
+            if (slack >= NEAR_PLANE_SLACK)
+                continue;
+            if (lanes % TRACE_BLOCK == 0)
+                scene.nearPlanes.push_back(clear);
+            setPlane(scene.nearPlanes.back(), lanes % TRACE_BLOCK, k);
+            ++lanes;
+        }
+        facet.nearBlocks = static_cast<std::int32_t>(scene.nearPlanes.size()) - facet.firstNearBlock;
+    }
+
+    scene.planes.assign((facetCount + TRACE_BLOCK - 1) / TRACE_BLOCK, clear);
+    for (size_t k = 0; k < facetCount; ++k)
+        setPlane(scene.planes[k / TRACE_BLOCK], static_cast<int>(k % TRACE_BLOCK), k);
+    scene.exitByPlanes = true;
+}
+
 } // namespace
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
@@ -188,4 +320,5 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
     }
 
     packBlocks(scene);
+    prepareFacets(triangles, scene);
 }

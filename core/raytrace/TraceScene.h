@@ -41,6 +41,25 @@ struct alignas(32) TraceBlockGroup {
     float axisX[TRACE_BLOCK], axisY[TRACE_BLOCK], axisZ[TRACE_BLOCK], coneBound[TRACE_BLOCK];
 };
 
+// TRACE_BLOCK facet planes side by side: n . x = depth, with the margin by which a point must
+// lie inside the plane before the exit search counts it clear of the plane's triangles.
+// Padding lanes have n = 0, depth 1 and margin 0: every point is clear of them.
+struct alignas(32) TracePlaneBlock {
+    float nx[TRACE_BLOCK], ny[TRACE_BLOCK], nz[TRACE_BLOCK], depth[TRACE_BLOCK], margin[TRACE_BLOCK];
+};
+
+// One facet of the stone as the exit search sees it: the triangles that carry one normal, to
+// the bit, and lie on one plane.
+struct TraceFacet {
+    float nx = 0, ny = 0, nz = 0, depth = 0;
+    std::int32_t firstBlock = 0, blockCount = 0;     // its triangles, in facetBlocks
+    std::int32_t firstNearBlock = 0, nearBlocks = 0; // the other planes near it, in nearPlanes
+};
+
+// A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
+// Any point of the facet is at least this far inside every other plane.
+constexpr double NEAR_PLANE_SLACK = 1e-2;
+
 struct TraceScene {
     int count = 0;  // real triangles
     int padded = 0; // count rounded up to TRACE_BLOCK
@@ -66,6 +85,16 @@ struct TraceScene {
     // The same values as the search reads them: per block, and per group of blocks.
     std::vector<TraceBlock> blocks;
     std::vector<TraceBlockGroup> groups;
+
+    // The stone by facets, for the exit of an inside ray (RayTracer.cpp); usable only when
+    // every triangle's normal is of unit length and every facet is flat, and a facet comes
+    // of every triangle.
+    bool exitByPlanes = false;
+    std::vector<std::int32_t> facetOf; // per triangle of the job's list
+    std::vector<TraceFacet> facets;
+    std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
+    std::vector<TracePlaneBlock> nearPlanes;
+    std::vector<TracePlaneBlock> planes; // every facet's plane: lane k of block b is facet 8b + k
 };
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);

@@ -152,6 +152,13 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
     return r;
 }
 
+int takeLostExits()
+{
+    const int lost = lostExitCount;
+    lostExitCount = 0;
+    return lost;
+}
+
 bool renderPixel(RenderJob& job, const LightingMap& map, int i, int j)
 {
     const int n = job.size;

@@ -12,6 +12,9 @@ namespace reference_tracer {
 RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& origin, const Vec3f& direction,
                      int lastTriangle, int depth, float refractiveIndex, bool inside, bool cameraRay, float weight);
 
+// Inside rays that met no triangle on this thread since the last call (or the last pixel).
+int takeLostExits();
+
 // Renders every pixel of the job in row order; job.pixels must hold N x N pixels and the
 // reciprocals and half view width must be set. lostExits, when given, receives per pixel
 // whether any ray of its traces was inside the stone and met no triangle.

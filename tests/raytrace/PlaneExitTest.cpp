@@ -1,0 +1,119 @@
+// Rays inside the stone that start on one of its triangles, aimed at random, close to edges and
+// vertices and grazing their facet: the tracer follows each through the very triangles, to the
+// bit, of the plain walk over the list (rays whose exit the plain walk loses aside).
+#include "core/raytrace/RayTraceEngine.h"
+#include "core/raytrace/RayTracer.h"
+#include "tests/raytrace/CalculatedBrilliant.h"
+#include "tests/raytrace/DesignStones.h"
+#include "tests/raytrace/FixtureStones.h"
+#include "tests/raytrace/ReferenceTracer.h"
+#include "tests/support/RoundStone.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace {
+
+Vec3f unit(const Vec3f& v)
+{
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return Vec3f {v.x / len, v.y / len, v.z / len};
+}
+
+float dot(const Vec3f& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// A point of the triangle: anywhere, on an edge (to a millionth), or at a vertex.
+Vec3f pointOn(const MeshTriangle& tri, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> share(0, 1);
+    float u = share(random), v = share(random);
+    if (u + v > 1)
+        u = 1 - u, v = 1 - v;
+    const int kind = static_cast<int>(random() % 10);
+    if (kind == 0)
+        u = share(random) * 1e-6f;
+    else if (kind == 1)
+        v = share(random) * 1e-6f;
+    else if (kind == 2)
+        u = 1 - v - share(random) * 1e-6f;
+    else if (kind == 3)
+        u = v = 0;
+    const Vec3f e1 = tri.vertex1 - tri.vertex0, e2 = tri.vertex2 - tri.vertex0;
+    return Vec3f {tri.vertex0.x + u * e1.x + v * e2.x, tri.vertex0.y + u * e1.y + v * e2.y,
+                  tri.vertex0.z + u * e1.z + v * e2.z};
+}
+
+// A unit direction into the stone from a facet with the given outward normal; one in five
+// grazes the facet.
+Vec3f inward(const Vec3f& normal, std::mt19937& random)
+{
+    std::normal_distribution<float> gauss;
+    Vec3f d = unit(Vec3f {gauss(random), gauss(random), gauss(random)});
+    float along = dot(d, normal);
+    if (along > 0)
+        d = d - normal * (2 * along), along = -along;
+    if (random() % 5 == 0)
+        d = unit(d - normal * (along + 1e-4f * static_cast<float>(random() % 100 + 1)));
+    return d;
+}
+
+TEST(PlaneExit, InsideRaysMeetTheTrianglesOfThePlainWalk)
+{
+    const struct {
+        const char* name;
+        std::unique_ptr<Design> design;
+    } stones[] = {
+        {"calculated brilliant", design_stones::calculatedRoundBrilliant()},
+        {"201-facet round", testing_support::roundStone()},
+        {"smallest-square.asc", design_stones::gemcadFixture("smallest-square.asc")},
+        {"trichecker12.asc", design_stones::gemcadFixture("trichecker12.asc")},
+    };
+    const struct {
+        float a, b;
+    } views[] = {{0, 0}, {0.5235988f, 0}, {-0.3f, -0.5235988f}, {2.1f, 4.4f}};
+    std::mt19937 random(2026);
+    const LightingMap map;
+    const bool avx2 = traceWithAvx2.load();
+    for (const auto& stone : stones) {
+        SCOPED_TRACE(stone.name);
+        ASSERT_TRUE(stone.design);
+        for (const auto& view : views) {
+            SCOPED_TRACE(testing::Message() << "view " << view.a << ", " << view.b);
+            RenderJob job = design_stones::plainJob(design_stones::view(*stone.design, view.a, view.b), 16);
+            job.headShadowCosine = 0.95f;
+            job.colorDensity = 0.7f;
+            job.stoneColor[1] = 0.6f;
+            reference_tracer::acceptLikeEngine(job);
+            RayTraceEngine engine;
+            engine.makeCurrent(&job);
+            ASSERT_TRUE(engine.scene.exitByPlanes);
+            int compared = 0;
+            for (int ray = 0; ray < 4000; ++ray) {
+                const int last = static_cast<int>(random() % job.triangles.size());
+                const MeshTriangle& tri = job.triangles[static_cast<size_t>(last)];
+                const Vec3f origin = pointOn(tri, random);
+                const Vec3f direction = inward(tri.normal, random);
+                reference_tracer::takeLostExits();
+                const RenderPixel plain =
+                    reference_tracer::traceRay(job, map, origin, direction, last, 1, 1.54f, true, false, 1);
+                if (reference_tracer::takeLostExits() > 0)
+                    continue;
+                ++compared;
+                for (bool wide : {false, avx2}) {
+                    traceWithAvx2.store(wide);
+                    const RenderPixel traced = traceRay(engine, origin, direction, last, 1, 1.54f, true, false, 1);
+                    ASSERT_EQ(std::memcmp(&traced, &plain, sizeof traced), 0)
+                        << "ray " << ray << (wide ? " (AVX2)" : " (baseline)");
+                }
+                traceWithAvx2.store(avx2);
+            }
+            EXPECT_GT(compared, 3000);
+        }
+    }
+}
+
+} // namespace
