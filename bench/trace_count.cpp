@@ -53,9 +53,9 @@ int main(int argc, char** argv)
             hash = (hash ^ b) * 1099511628211ull;
     }
     std::printf(
-        "pixels %llu searches %llu plane exits %llu retries %llu unexited %llu hash %016llx\n",
+        "pixels %llu searches %llu plane hits %llu retries %llu unexited %llu hash %016llx\n",
         static_cast<unsigned long long>(counters.tracedPixels), static_cast<unsigned long long>(counters.hitSearches),
-        static_cast<unsigned long long>(counters.planeExits), static_cast<unsigned long long>(counters.exitRetries),
+        static_cast<unsigned long long>(counters.planeHits), static_cast<unsigned long long>(counters.exitRetries),
         static_cast<unsigned long long>(counters.unexitedRays), static_cast<unsigned long long>(hash));
     return 0;
 }

@@ -190,37 +190,35 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
 
 // Whether the walk's octant test lets a triangle with the given mask through, for a ray that
 // meets it at p, without the ray's whole mask: when p lies at least OCTANT_DEPTH inside one of
-// the boxes (and the ray's direction is not within a thousandth of an axis), the segment the
-// mask is made of passes through that box by a margin far beyond the rounding of the box test,
-// so the ray's mask holds the box. -1 when that cannot be told so.
+// the boxes (and the ray's direction is not close to an axis), the segment the mask is made of
+// passes through that box by a margin far beyond the rounding of the box test, so the ray's
+// mask holds the box. Otherwise the mask is made.
 constexpr float OCTANT_DEPTH = 1e-3f;
 
-__attribute__((always_inline)) inline int octantPasses(std::uint32_t mask, const Vec3f& p, const Vec3f& d)
+HIT_SEARCH_TARGET inline bool octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p)
 {
     const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
     const float dx = std::fabs(d.x), dy = std::fabs(d.y), dz = std::fabs(d.z);
-    if (!(ax >= OCTANT_DEPTH && ax <= 2 - OCTANT_DEPTH && ay >= OCTANT_DEPTH && ay <= 2 - OCTANT_DEPTH &&
-          az >= OCTANT_DEPTH && az <= 2 - OCTANT_DEPTH && dy + dz >= 2e-3f && dx + dz >= 2e-3f && dx + dy >= 2e-3f))
-        return -1;
+    const float o2 = o.x * o.x + o.y * o.y + o.z * o.z, d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    const bool deep = (ax >= OCTANT_DEPTH) & (ax <= 2 - OCTANT_DEPTH) & (ay >= OCTANT_DEPTH) &
+                      (ay <= 2 - OCTANT_DEPTH) & (az >= OCTANT_DEPTH) & (az <= 2 - OCTANT_DEPTH) & (dy + dz >= 1e-2f) &
+                      (dx + dz >= 1e-2f) & (dx + dy >= 1e-2f) & (o2 <= 10000.0f) & (d2 > 0.999f) & (d2 < 1.001f);
     const int box = (p.x >= 0 ? 4 : 0) | (p.y >= 0 ? 2 : 0) | (p.z >= 0 ? 1 : 0);
-    return (mask >> (7 - box)) & 1u ? 1 : -1;
+    if (deep && ((mask >> (7 - box)) & 1u))
+        return true;
+    return (mask & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0;
 }
 
-// The exit of an inside ray through one facet, when its planes prove it the walk's (see
-// exitByPlanes in RayTracer.cpp). The facet's triangles share one normal, so the walk's facing
-// test is one test for all of them. The nearest hit among them is taken without the sphere
-// and octant tests and then put to both: when it passes, it is the nearest of those that pass
-// them too (the walk's answer among the facet's triangles); when not, the walk decides. Then
-// every plane near the facet must either face the ray (the walk skips its triangles) or have
-// the hit point inside it by its margin.
-HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
-                                        int facet, Hit& exit)
+// The walk's nearest hit among one facet's own triangles, for a ray that does not face away
+// from the facet the wrong way (the facing test is the caller's: the triangles share one
+// normal, so it is one test for all). The nearest is taken without the sphere and octant tests
+// and then put to both: when it passes, it is the nearest of those that pass them too; when
+// not, false (the walk decides). p receives the hit point.
+HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f, const Vec3f& o, const Vec3f& d,
+                                             int lastTriangle, Hit& hit, Vec3f& p)
 {
-    const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
-    if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
-        return false;
-    Hit hit;
     hit.index = INT32_MAX;
+    hit.t = RAY_FAR_DISTANCE;
     const TraceBlock* winner = nullptr;
     int winnerLane = 0;
     const TraceBlock* blocks = s.facetBlocks.data() + f.firstBlock;
@@ -266,8 +264,24 @@ HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, con
     const float ax = d.y * tcz - d.z * tcy, ay = d.z * tcx - d.x * tcz, az = d.x * tcy - d.y * tcx;
     if (ax * ax + ay * ay + az * az > winner->radiusSquared[winnerLane])
         return false;
+    p = Vec3f {o.x + hit.t * d.x, o.y + hit.t * d.y, o.z + hit.t * d.z};
+    return octantPasses(static_cast<std::uint32_t>(winner->octantMask[winnerLane]), o, d, p);
+}
 
-    const Vec3f p {o.x + hit.t * d.x, o.y + hit.t * d.y, o.z + hit.t * d.z};
+// The exit of an inside ray through one facet, when its planes prove it the walk's (see
+// hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles, and
+// every plane near the facet either faces the ray (the walk skips its triangles) or has the
+// hit point inside it by its margin.
+HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
+                                        int facet, Hit& exit)
+{
+    const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
+    if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
+        return false;
+    Hit hit;
+    Vec3f p;
+    if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p))
+        return false;
     const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
     for (int b = 0; b < f.nearBlocks; ++b) {
         const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
@@ -276,31 +290,61 @@ HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, con
         if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
             return false;
     }
-
-    // The walk's octant test of the winner.
-    const std::uint32_t mask = winner->octantMask[winnerLane];
-    const float o2 = o.x * o.x + o.y * o.y + o.z * o.z, d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-    if (!(o2 <= 10000.0f && d2 > 0.999f && d2 < 1.001f && octantPasses(mask, p, d) > 0) &&
-        (mask & (~laneBits(octantMissLanes(o, d)) & 0xFFu)) == 0)
-        return false;
     exit = hit;
     return true;
 }
 
-// The facet whose plane an inside ray reaches first among those it heads out through: where a
-// ray inside a convex stone leaves it. -1 when it heads out through none.
-HIT_SEARCH_TARGET int firstPlaneOut(const TraceScene& s, const Vec3f& o, const Vec3f& d)
+// The entry of a camera ray through one facet, when its planes prove it the walk's (see
+// hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles,
+// and every other plane either faces away from the ray (the walk skips its triangles) or has
+// the hit point inside it by its margin and by the reach of the facet. From an eye far off,
+// hit distances round far more than from inside the stone, so every plane is tested, not
+// only those near the facet.
+HIT_SEARCH_TARGET bool entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
+                                         int facet, Hit& entry)
 {
+    const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
+    const float facing = d.x * f.nx + d.y * f.ny + d.z * f.nz;
+    if (!(facing <= -ENTRY_LEAST_FACING) || !(f.entryReach <= ENTRY_REACH_LIMIT))
+        return false;
+    Hit hit;
+    Vec3f p;
+    if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p))
+        return false;
+    const float reach = f.entryReach / -facing + ENTRY_DISTANCE_ROUNDING;
+    // Every plane, the facet's own among them (which the ray never heads out through).
+    static const std::uint32_t firstLanes[TRACE_BLOCK] = {0, 1, 2, 3, 4, 5, 6, 7};
+    LaneMask lane = loadMask(firstLanes);
+    for (const TracePlaneBlock& b : s.planes) {
+        const Lanes nx = loadLanes(b.nx), ny = loadLanes(b.ny), nz = loadLanes(b.nz);
+        const Lanes facingK = d.x * nx + d.y * ny + d.z * nz;
+        const Lanes inward = loadLanes(b.depth) - (p.x * nx + p.y * ny + p.z * nz);
+        const Lanes needed = loadLanes(b.margin) - reach * facingK;
+        if (laneBits((facingK > 0.0f) | (inward > needed) | (lane == facet)) != 0xFFu)
+            return false;
+        lane = lane + TRACE_BLOCK;
+    }
+    entry = hit;
+    return true;
+}
+
+// The facet whose plane an inside ray reaches first among those it heads out through (where a
+// ray inside a convex stone leaves it), or with enter set, the facet whose plane a ray from
+// outside reaches last among those it heads in through (where it enters). -1 when none.
+template <bool enter> HIT_SEARCH_TARGET int boundingPlane(const TraceScene& s, const Vec3f& o, const Vec3f& d)
+{
+    // Entering, the largest distance is kept as the smallest negated one.
     Lanes best = Lanes {} + RAY_FAR_DISTANCE;
     LaneMask bestFacet = LaneMask {} - 1;
     static const std::uint32_t firstLanes[TRACE_BLOCK] = {0, 1, 2, 3, 4, 5, 6, 7};
     LaneMask facet = loadMask(firstLanes);
     for (const TracePlaneBlock& b : s.planes) {
         const Lanes nx = loadLanes(b.nx), ny = loadLanes(b.ny), nz = loadLanes(b.nz);
-        const Lanes out = d.x * nx + d.y * ny + d.z * nz;
-        const Lanes t = (loadLanes(b.depth) - (o.x * nx + o.y * ny + o.z * nz)) / out;
-        const LaneMask nearer = (out > 0.0f) & (t < best);
-        best = selectLanes(nearer, t, best);
+        const Lanes along = d.x * nx + d.y * ny + d.z * nz;
+        const Lanes t = (loadLanes(b.depth) - (o.x * nx + o.y * ny + o.z * nz)) / along;
+        const Lanes key = enter ? Lanes {} - t : t;
+        const LaneMask nearer = (enter ? (along < 0.0f) : (along > 0.0f)) & (key < best);
+        best = selectLanes(nearer, key, best);
         bestFacet = (facet & nearer) | (bestFacet & ~nearer);
         facet = facet + TRACE_BLOCK;
     }
@@ -314,18 +358,23 @@ HIT_SEARCH_TARGET int firstPlaneOut(const TraceScene& s, const Vec3f& o, const V
     return chosen;
 }
 
-// The exit of an inside ray by its planes: through the hinted facet, or else through the
-// facet whose plane the ray reaches first; false when neither is proven (the walk decides).
-// The hint becomes the facet found.
-HIT_SEARCH_TARGET bool exitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
-                                    std::uint16_t& hint, Hit& exit)
+// The exit of an inside ray, or the entry of a camera ray, by the planes: through the hinted
+// facet, or else through the facet of boundingPlane; false when neither is proven (the walk
+// decides). The hint becomes the facet found.
+template <bool enter>
+HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
+                                   std::uint16_t& hint, Hit& hit)
 {
+    auto through = [&](int facet) {
+        return enter ? entryThroughFacet(s, o, d, lastTriangle, facet, hit)
+                     : exitThroughFacet(s, o, d, lastTriangle, facet, hit);
+    };
     const int hinted = hint;
-    if (hinted < static_cast<int>(s.facets.size()) && exitThroughFacet(s, o, d, lastTriangle, hinted, exit))
+    if (hinted < static_cast<int>(s.facets.size()) && through(hinted))
         return true;
-    const int first = firstPlaneOut(s, o, d);
-    if (first < 0 || first == hinted)
+    const int chosen = boundingPlane<enter>(s, o, d);
+    if (chosen < 0 || chosen == hinted)
         return false;
-    hint = static_cast<std::uint16_t>(first);
-    return exitThroughFacet(s, o, d, lastTriangle, first, exit);
+    hint = static_cast<std::uint16_t>(chosen);
+    return through(chosen);
 }

@@ -58,10 +58,11 @@ struct RayTraceEngine {
     TraceScene scene;
     // The next row of the current job that no worker has taken: the workers take the rows in
     // turn, top to bottom, each as it finishes its last, so that a worker slowed by another
-    // program does not hold up the image.
-    std::atomic<int> nextRow {0};
+    // program does not hold up the image. On a cache line of its own: the workers read the
+    // scene above on every search.
+    alignas(64) std::atomic<int> nextRow {0};
     // Set when a job is accepted, so that an idle dispatcher starts it at once.
-    ManualResetEvent jobEvent;
+    alignas(64) ManualResetEvent jobEvent;
     // Under the lock: the map that the next job picked will use, and its model's name.
     std::shared_ptr<const LightingMap> lightingMap = std::make_shared<LightingMap>();
     std::string lightingModelName;

@@ -145,24 +145,51 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
 // planes near the facet need the test: the hit point lies on one of the facet's triangles,
 // and every other plane is at least NEAR_PLANE_SLACK (far beyond any margin) away from each.
 //
-// The facet to try is the one through which the same search of the previous pixel left (the
+// A camera ray enters a convex stone where it meets the last of the planes it heads in
+// through. Before the entry point p on a facet F it is outside F's plane, by the distance
+// travelled times its facing of F; every vertex of the stone is inside F's plane (within the
+// facet's reach), so a triangle of another facet can only be met a short way before p: at
+// most the reach over the facing. A plane the ray heads in through that still has p inside
+// it by its margin plus that way times the ray's facing of it is crossed too far before p
+// for any of its triangles to be met; a plane the ray heads out through has its triangles
+// skipped by the walk.
+//
+// The facet to try is the one through which the same search of the previous pixel went (the
 // same colour trace, the same place in its order of searches): neighbouring pixels mostly
-// follow one path. When that fails, the facet whose plane the ray reaches first among those it
-// heads out through; when that fails too (near an edge, or a crack), the walk.
+// follow one path. When that fails, the facet of the bounding plane; when that fails too
+// (near an edge, or a crack), the walk.
 constexpr int EXIT_HINT_SLOTS = 64;
 
-struct ExitHints {
-    std::uint16_t facet[3][EXIT_HINT_SLOTS];
+struct PlaneHints {
+    std::uint16_t exit[3][EXIT_HINT_SLOTS];
+    std::uint16_t entry;
     std::uint8_t trace; // the colour trace under way
-    std::uint8_t next;  // the place of the next search in its order
+    std::uint8_t next;  // the place of the next exit search in its order
 };
 
-thread_local ExitHints exitHints;
+thread_local PlaneHints planeHints;
 
 __attribute__((always_inline)) inline void startTrace(int colour)
 {
-    exitHints.trace = static_cast<std::uint8_t>(colour);
-    exitHints.next = 0;
+    planeHints.trace = static_cast<std::uint8_t>(colour);
+    planeHints.next = 0;
+}
+
+__attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                       int lastTriangle, bool inside, bool cameraRay, Hit& hit)
+{
+    if (!s.searchByPlanes)
+        return false;
+    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
+    if (inside && !cameraRay && lastTriangle >= 0) {
+        std::uint16_t& hint = planeHints.exit[planeHints.trace][planeHints.next++ % EXIT_HINT_SLOTS];
+        return wide ? search_avx2::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit)
+                    : search_baseline::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit);
+    }
+    if (cameraRay && !inside)
+        return wide ? search_avx2::hitByPlanes<true>(s, o, d, lastTriangle, planeHints.entry, hit)
+                    : search_baseline::hitByPlanes<true>(s, o, d, lastTriangle, planeHints.entry, hit);
+    return false;
 }
 
 // The search of one trace, counted; an inside ray that meets no exit is searched again.
@@ -171,17 +198,12 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
                                                         TraceCounters& counters)
 {
     ++counters.hitSearches;
-    if (inside && !cameraRay && lastTriangle >= 0 && s.exitByPlanes) {
-        std::uint16_t& hint = exitHints.facet[exitHints.trace][exitHints.next++ % EXIT_HINT_SLOTS];
-        Hit exit;
-        if (traceWithAvx2.load(std::memory_order_relaxed)
-                ? search_avx2::exitByPlanes(s, o, d, lastTriangle, hint, exit)
-                : search_baseline::exitByPlanes(s, o, d, lastTriangle, hint, exit)) {
-            ++counters.planeExits;
-            return exit;
-        }
+    Hit hit;
+    if (hitByPlanes(s, o, d, lastTriangle, inside, cameraRay, hit)) {
+        ++counters.planeHits;
+        return hit;
     }
-    Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
+    hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
     if (hit.index < 0 && inside && !cameraRay) {
         ++counters.exitRetries;
         hit = widenedExit(s, o, d, lastTriangle);

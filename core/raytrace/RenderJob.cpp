@@ -61,7 +61,7 @@ void TraceCounters::add(const TraceCounters& other)
     tracedPixels += other.tracedPixels;
     colourTraces += other.colourTraces;
     hitSearches += other.hitSearches;
-    planeExits += other.planeExits;
+    planeHits += other.planeHits;
     exitRetries += other.exitRetries;
     unexitedRays += other.unexitedRays;
 }

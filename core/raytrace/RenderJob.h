@@ -44,7 +44,7 @@ struct TraceCounters {
     std::uint64_t tracedPixels = 0; // pixels past the bounding-sphere test
     std::uint64_t colourTraces = 0; // traces from the eye: one per traced pixel, three with dispersion
     std::uint64_t hitSearches = 0;  // nearest-hit searches, retries not included
-    std::uint64_t planeExits = 0;   // of those, inside rays whose exit the facet planes proved
+    std::uint64_t planeHits = 0;    // of those, answered by the facet planes (exits and entries)
     std::uint64_t exitRetries = 0;  // inside rays that met no exit and were searched again
     std::uint64_t unexitedRays = 0; // inside rays that met no exit even then
 

@@ -100,12 +100,11 @@ void packBlocks(TraceScene& scene)
     }
 }
 
-// The facets of the exit search (TraceScene::exitByPlanes): triangles grouped by the bits of
+// The facets of the search by planes (TraceScene::searchByPlanes): triangles grouped by the bits of
 // their normal, each group's plane from its vertices, and per facet the planes near it.
 void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
 {
-    scene.exitByPlanes = false;
-    scene.facetOf.assign(triangles.size(), -1);
+    scene.searchByPlanes = false;
     scene.facets.clear();
     scene.facetBlocks.clear();
     scene.nearPlanes.clear();
@@ -124,7 +123,6 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         if (found.second)
             members.emplace_back();
         members[static_cast<size_t>(found.first->second)].push_back(static_cast<int>(i));
-        scene.facetOf[i] = found.first->second;
     }
     const size_t facetCount = members.size();
     if (facetCount == 0 || facetCount > 65535)
@@ -191,6 +189,13 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         facet.nx = n.x, facet.ny = n.y, facet.nz = n.z;
         facet.depth = static_cast<float>(depth[f]);
 
+        double outside = 0;
+        for (const MeshTriangle& t : triangles)
+            for (const Vec3f* v : {&t.vertex0, &t.vertex1, &t.vertex2})
+                outside = std::max(outside, double(n.x) * v->x + double(n.y) * v->y + double(n.z) * v->z - depth[f]);
+        const double reach = flatness[f] + outside + 1e-4;
+        facet.entryReach = reach <= ENTRY_REACH_LIMIT ? static_cast<float>(reach * 1.001) : 1.0f;
+
         facet.firstBlock = static_cast<std::int32_t>(scene.facetBlocks.size());
         for (size_t m = 0; m < members[f].size(); ++m) {
             if (m % TRACE_BLOCK == 0)
@@ -226,7 +231,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     scene.planes.assign((facetCount + TRACE_BLOCK - 1) / TRACE_BLOCK, clear);
     for (size_t k = 0; k < facetCount; ++k)
         setPlane(scene.planes[k / TRACE_BLOCK], static_cast<int>(k % TRACE_BLOCK), k);
-    scene.exitByPlanes = true;
+    scene.searchByPlanes = true;
 }
 
 } // namespace

@@ -54,7 +54,18 @@ struct TraceFacet {
     float nx = 0, ny = 0, nz = 0, depth = 0;
     std::int32_t firstBlock = 0, blockCount = 0;     // its triangles, in facetBlocks
     std::int32_t firstNearBlock = 0, nearBlocks = 0; // the other planes near it, in nearPlanes
+    // For rays that enter the stone here: the facet's flatness plus the farthest that any
+    // vertex of the stone lies outside its plane, plus rounding (see entryByPlanes in
+    // RayTracer.cpp); above ENTRY_REACH_LIMIT (a stone that is not convex) no entry is proven.
+    float entryReach = 1.0f;
 };
+
+constexpr float ENTRY_REACH_LIMIT = 2.5e-4f;
+// The least that a ray must face a facet it enters through (-direction . normal).
+constexpr float ENTRY_LEAST_FACING = 0.05f;
+// Added to an entry's reach: the rounding of hit distances from an eye up to 100 away (the
+// rays of the tests need less than a tenth of it).
+constexpr float ENTRY_DISTANCE_ROUNDING = 5e-3f;
 
 // A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
 // Any point of the facet is at least this far inside every other plane.
@@ -86,11 +97,10 @@ struct TraceScene {
     std::vector<TraceBlock> blocks;
     std::vector<TraceBlockGroup> groups;
 
-    // The stone by facets, for the exit of an inside ray (RayTracer.cpp); usable only when
-    // every triangle's normal is of unit length and every facet is flat, and a facet comes
-    // of every triangle.
-    bool exitByPlanes = false;
-    std::vector<std::int32_t> facetOf; // per triangle of the job's list
+    // The stone by facets, for the exit of an inside ray and the entry of a camera ray
+    // (hitByPlanes in RayTracer.cpp); usable only when every triangle's normal is of unit
+    // length and every facet is flat to NEAR_PLANE_SLACK / 10.
+    bool searchByPlanes = false;
     std::vector<TraceFacet> facets;
     std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
     std::vector<TracePlaneBlock> nearPlanes;

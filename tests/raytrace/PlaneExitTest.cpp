@@ -1,6 +1,7 @@
 // Rays inside the stone that start on one of its triangles, aimed at random, close to edges and
-// vertices and grazing their facet: the tracer follows each through the very triangles, to the
-// bit, of the plain walk over the list (rays whose exit the plain walk loses aside).
+// vertices and grazing their facet, and rays from outside aimed at its triangles, their edges
+// and vertices: the tracer follows each through the very triangles, to the bit, of the plain
+// walk over the list (rays whose exit the plain walk loses aside).
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
@@ -61,27 +62,30 @@ Vec3f inward(const Vec3f& normal, std::mt19937& random)
     return d;
 }
 
-TEST(PlaneExit, InsideRaysMeetTheTrianglesOfThePlainWalk)
+struct StoneCase {
+    const char* name;
+    std::unique_ptr<Design> design;
+};
+
+struct ViewCase {
+    float a, b;
+};
+
+const ViewCase VIEWS[] = {{0, 0}, {0.5235988f, 0}, {-0.3f, -0.5235988f}, {2.1f, 4.4f}};
+
+// Calls check(job, engine) for each stone in each view, the engine's job made current.
+template <typename Check> void forEachStoneAndView(Check check)
 {
-    const struct {
-        const char* name;
-        std::unique_ptr<Design> design;
-    } stones[] = {
+    const StoneCase stones[] = {
         {"calculated brilliant", design_stones::calculatedRoundBrilliant()},
         {"201-facet round", testing_support::roundStone()},
         {"smallest-square.asc", design_stones::gemcadFixture("smallest-square.asc")},
         {"trichecker12.asc", design_stones::gemcadFixture("trichecker12.asc")},
     };
-    const struct {
-        float a, b;
-    } views[] = {{0, 0}, {0.5235988f, 0}, {-0.3f, -0.5235988f}, {2.1f, 4.4f}};
-    std::mt19937 random(2026);
-    const LightingMap map;
-    const bool avx2 = traceWithAvx2.load();
-    for (const auto& stone : stones) {
+    for (const StoneCase& stone : stones) {
         SCOPED_TRACE(stone.name);
         ASSERT_TRUE(stone.design);
-        for (const auto& view : views) {
+        for (const ViewCase& view : VIEWS) {
             SCOPED_TRACE(testing::Message() << "view " << view.a << ", " << view.b);
             RenderJob job = design_stones::plainJob(design_stones::view(*stone.design, view.a, view.b), 16);
             job.headShadowCosine = 0.95f;
@@ -90,30 +94,67 @@ TEST(PlaneExit, InsideRaysMeetTheTrianglesOfThePlainWalk)
             reference_tracer::acceptLikeEngine(job);
             RayTraceEngine engine;
             engine.makeCurrent(&job);
-            ASSERT_TRUE(engine.scene.exitByPlanes);
-            int compared = 0;
-            for (int ray = 0; ray < 4000; ++ray) {
-                const int last = static_cast<int>(random() % job.triangles.size());
-                const MeshTriangle& tri = job.triangles[static_cast<size_t>(last)];
-                const Vec3f origin = pointOn(tri, random);
-                const Vec3f direction = inward(tri.normal, random);
-                reference_tracer::takeLostExits();
-                const RenderPixel plain =
-                    reference_tracer::traceRay(job, map, origin, direction, last, 1, 1.54f, true, false, 1);
-                if (reference_tracer::takeLostExits() > 0)
-                    continue;
-                ++compared;
-                for (bool wide : {false, avx2}) {
-                    traceWithAvx2.store(wide);
-                    const RenderPixel traced = traceRay(engine, origin, direction, last, 1, 1.54f, true, false, 1);
-                    ASSERT_EQ(std::memcmp(&traced, &plain, sizeof traced), 0)
-                        << "ray " << ray << (wide ? " (AVX2)" : " (baseline)");
-                }
-                traceWithAvx2.store(avx2);
-            }
-            EXPECT_GT(compared, 3000);
+            ASSERT_TRUE(engine.scene.searchByPlanes);
+            check(job, engine);
         }
     }
+}
+
+// The traced ray against the plain walk's, with either search; false when the plain walk lost
+// an exit (no comparison).
+bool matchesPlainWalk(const RenderJob& job, const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& direction,
+                      int last, int depth, bool inside, bool cameraRay)
+{
+    const LightingMap map;
+    reference_tracer::takeLostExits();
+    const RenderPixel plain =
+        reference_tracer::traceRay(job, map, origin, direction, last, depth, 1.54f, inside, cameraRay, 1);
+    if (reference_tracer::takeLostExits() > 0)
+        return false;
+    const bool avx2 = traceWithAvx2.load();
+    for (bool wide : {false, avx2}) {
+        traceWithAvx2.store(wide);
+        const RenderPixel traced = traceRay(engine, origin, direction, last, depth, 1.54f, inside, cameraRay, 1);
+        EXPECT_EQ(std::memcmp(&traced, &plain, sizeof traced), 0) << (wide ? "AVX2" : "baseline");
+    }
+    traceWithAvx2.store(avx2);
+    return true;
+}
+
+TEST(PlaneExit, InsideRaysMeetTheTrianglesOfThePlainWalk)
+{
+    std::mt19937 random(2026);
+    forEachStoneAndView([&](const RenderJob& job, const RayTraceEngine& engine) {
+        int compared = 0;
+        for (int ray = 0; ray < 4000 && !testing::Test::HasFailure(); ++ray) {
+            const int last = static_cast<int>(random() % job.triangles.size());
+            const MeshTriangle& tri = job.triangles[static_cast<size_t>(last)];
+            const Vec3f origin = pointOn(tri, random);
+            compared += matchesPlainWalk(job, engine, origin, inward(tri.normal, random), last, 1, true, false);
+        }
+        EXPECT_GT(compared, 3000);
+    });
+}
+
+// Camera rays from the eye and from nearer points, aimed at points of the triangles (edges and
+// vertices among them), a little off them, or past the stone's outline.
+TEST(PlaneExit, CameraRaysMeetTheTrianglesOfThePlainWalk)
+{
+    std::mt19937 random(1712);
+    std::uniform_real_distribution<float> unitRange(-1, 1);
+    forEachStoneAndView([&](const RenderJob& job, const RayTraceEngine& engine) {
+        for (int ray = 0; ray < 3000 && !testing::Test::HasFailure(); ++ray) {
+            const MeshTriangle& tri = job.triangles[random() % job.triangles.size()];
+            Vec3f target = pointOn(tri, random);
+            if (random() % 4 == 0)
+                target = target + Vec3f {unitRange(random), unitRange(random), unitRange(random)} * 0.05f;
+            Vec3f origin = job.eye;
+            if (random() % 3 == 0)
+                origin = unit(Vec3f {unitRange(random), unitRange(random), unitRange(random)}) *
+                         (3 + 20 * (unitRange(random) + 1));
+            matchesPlainWalk(job, engine, origin, unit(target - origin), -1, 0, false, true);
+        }
+    });
 }
 
 } // namespace
