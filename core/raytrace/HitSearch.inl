@@ -190,68 +190,115 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
 
 // Whether the walk's octant test lets a triangle with the given mask through, for a ray that
 // meets it at p, without the ray's whole mask: when p lies at least OCTANT_DEPTH inside one of
-// the boxes (and the ray's direction is not close to an axis), the segment the mask is made of
-// passes through that box by a margin far beyond the rounding of the box test, so the ray's
-// mask holds the box. Otherwise the mask is made.
+// the boxes (and the ray is one of plainBoxRay), the segment the mask is made of passes through
+// that box by a margin far beyond the rounding of the box test, so the ray's mask holds the
+// box. Otherwise the mask is made.
 constexpr float OCTANT_DEPTH = 1e-3f;
 
-HIT_SEARCH_TARGET inline bool octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p)
+// A ray whose octant boxes can be told from a point it passes: from within 100 of the model
+// origin, of near-unit length, and not close to an axis. The point must lie within 1.5 of the
+// box planes through the origin too (the stone lies within 1), well inside the outer faces.
+__attribute__((always_inline)) inline bool plainBoxRay(const Vec3f& o, const Vec3f& d)
 {
-    const float ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
     const float dx = std::fabs(d.x), dy = std::fabs(d.y), dz = std::fabs(d.z);
     const float o2 = o.x * o.x + o.y * o.y + o.z * o.z, d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-    const bool deep = (ax >= OCTANT_DEPTH) & (ax <= 2 - OCTANT_DEPTH) & (ay >= OCTANT_DEPTH) &
-                      (ay <= 2 - OCTANT_DEPTH) & (az >= OCTANT_DEPTH) & (az <= 2 - OCTANT_DEPTH) & (dy + dz >= 1e-2f) &
-                      (dx + dz >= 1e-2f) & (dx + dy >= 1e-2f) & (o2 <= 10000.0f) & (d2 > 0.999f) & (d2 < 1.001f);
+    return (dy + dz >= 1e-2f) & (dx + dz >= 1e-2f) & (dx + dy >= 1e-2f) & (o2 <= 10000.0f) & (d2 > 0.999f) &
+           (d2 < 1.001f);
+}
+
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool octantPasses(std::uint32_t mask, const Vec3f& o,
+                                                                          const Vec3f& d, bool plainRay, const Vec3f& p)
+{
+    const bool deep = plainRay & (std::fabs(p.x) >= OCTANT_DEPTH) & (std::fabs(p.y) >= OCTANT_DEPTH) &
+                      (std::fabs(p.z) >= OCTANT_DEPTH) & (std::fabs(p.x) <= 1.5f) & (std::fabs(p.y) <= 1.5f) &
+                      (std::fabs(p.z) <= 1.5f);
     const int box = (p.x >= 0 ? 4 : 0) | (p.y >= 0 ? 2 : 0) | (p.z >= 0 ? 1 : 0);
     if (deep && ((mask >> (7 - box)) & 1u))
         return true;
     return (mask & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0;
 }
 
+// Moller-Trumbore on lane k of a block alone, in the operations of the lanes (so the same bits).
+__attribute__((always_inline)) inline bool laneHit(const TraceBlock& b, int k, const Vec3f& o, const Vec3f& d, float& t)
+{
+    const float e1x = b.e1x[k], e1y = b.e1y[k], e1z = b.e1z[k], e2x = b.e2x[k], e2y = b.e2y[k], e2z = b.e2z[k];
+    const float px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+    const float det = px * e1x + py * e1y + pz * e1z;
+    const float tx = o.x - b.v0x[k], ty = o.y - b.v0y[k], tz = o.z - b.v0z[k];
+    const float u = tx * px + ty * py + tz * pz;
+    const float qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+    const float v = qx * d.x + qy * d.y + qz * d.z;
+    const float uv = u + v;
+    const bool front = det > 1e-8f, back = det < -1e-8f;
+    const bool frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+    const bool backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+    if (!((front & !frontMiss) | (back & !backMiss)))
+        return false;
+    t = (qx * e2x + qy * e2y + qz * e2z) / det;
+    return true;
+}
+
 // The walk's nearest hit among one facet's own triangles, for a ray that does not face away
 // from the facet the wrong way (the facing test is the caller's: the triangles share one
 // normal, so it is one test for all). The nearest is taken without the sphere and octant tests
 // and then put to both: when it passes, it is the nearest of those that pass them too; when
-// not, false (the walk decides). p receives the hit point.
-HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f, const Vec3f& o, const Vec3f& d,
-                                             int lastTriangle, Hit& hit, Vec3f& p)
+// not, false (the walk decides). p receives the hit point. A facet of one or two triangles
+// (most are) is tested one lane at a time.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f,
+                                                                            const Vec3f& o, const Vec3f& d,
+                                                                            int lastTriangle, bool plainRay, Hit& hit,
+                                                                            Vec3f& p)
 {
     hit.index = INT32_MAX;
     hit.t = RAY_FAR_DISTANCE;
     const TraceBlock* winner = nullptr;
     int winnerLane = 0;
     const TraceBlock* blocks = s.facetBlocks.data() + f.firstBlock;
-    for (int k = 0; k < f.blockCount; ++k) {
-        const TraceBlock& b = blocks[k];
-        const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
-        const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
-        const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
-        const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-        const Lanes det = px * e1x + py * e1y + pz * e1z;
-        const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
-        const Lanes u = tx * px + ty * py + tz * pz;
-        const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-        const Lanes v = qx * d.x + qy * d.y + qz * d.z;
-        const Lanes uv = u + v;
-        const LaneMask front = det > 1e-8f;
-        const LaneMask back = det < -1e-8f;
-        const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-        const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-        // Padding lanes have index -1 and zero edges: neither front nor back.
-        const LaneMask keep = ((front & ~frontMiss) | (back & ~backMiss)) & ~(index == lastTriangle);
-        if (laneBits(keep) == 0)
-            continue;
-        const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
-        for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
-            const int lane = __builtin_ctz(lanes);
-            const float laneT = t[lane];
-            const int laneIndex = index[lane];
-            if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
-                hit.t = laneT;
-                hit.index = laneIndex;
+    if (f.triangleCount <= 2) {
+        const TraceBlock& b = blocks[0];
+        for (int k = 0; k < f.triangleCount; ++k) {
+            float t;
+            if (b.listIndex[k] == lastTriangle || !laneHit(b, k, o, d, t) || !(t >= 0.0f))
+                continue;
+            if (t < hit.t || (t == hit.t && b.listIndex[k] < hit.index)) {
+                hit.t = t;
+                hit.index = b.listIndex[k];
                 winner = &b;
-                winnerLane = lane;
+                winnerLane = k;
+            }
+        }
+    } else {
+        for (int k = 0; k < f.blockCount; ++k) {
+            const TraceBlock& b = blocks[k];
+            const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
+            const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
+            const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
+            const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+            const Lanes det = px * e1x + py * e1y + pz * e1z;
+            const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
+            const Lanes u = tx * px + ty * py + tz * pz;
+            const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+            const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+            const Lanes uv = u + v;
+            const LaneMask front = det > 1e-8f;
+            const LaneMask back = det < -1e-8f;
+            const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+            const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+            // Padding lanes have index -1 and zero edges: neither front nor back.
+            const LaneMask keep = ((front & ~frontMiss) | (back & ~backMiss)) & ~(index == lastTriangle);
+            if (laneBits(keep) == 0)
+                continue;
+            const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
+            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
+                const int lane = __builtin_ctz(lanes);
+                const float laneT = t[lane];
+                const int laneIndex = index[lane];
+                if (laneT < hit.t || (laneT == hit.t && laneIndex < hit.index)) {
+                    hit.t = laneT;
+                    hit.index = laneIndex;
+                    winner = &b;
+                    winnerLane = lane;
+                }
             }
         }
     }
@@ -265,7 +312,7 @@ HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFac
     if (ax * ax + ay * ay + az * az > winner->radiusSquared[winnerLane])
         return false;
     p = Vec3f {o.x + hit.t * d.x, o.y + hit.t * d.y, o.z + hit.t * d.z};
-    return octantPasses(static_cast<std::uint32_t>(winner->octantMask[winnerLane]), o, d, p);
+    return octantPasses(static_cast<std::uint32_t>(winner->octantMask[winnerLane]), o, d, plainRay, p);
 }
 
 // The exit of an inside ray through one facet, when its planes prove it the walk's (see
@@ -273,14 +320,14 @@ HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFac
 // every plane near the facet either faces the ray (the walk skips its triangles) or has the
 // hit point inside it by its margin.
 HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
-                                        int facet, Hit& exit)
+                                        bool plainRay, int facet, Hit& exit)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
         return false;
     Hit hit;
     Vec3f p;
-    if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p))
+    if (!nearestInFacet(s, f, o, d, lastTriangle, plainRay, hit, p))
         return false;
     const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
     for (int b = 0; b < f.nearBlocks; ++b) {
@@ -297,11 +344,10 @@ HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, con
 // The entry of a camera ray through one facet, when its planes prove it the walk's (see
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles,
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
-// the hit point inside it by its margin and by the reach of the facet. From an eye far off,
-// hit distances round far more than from inside the stone, so every plane is tested, not
-// only those near the facet.
+// the hit point inside it by its margin and by the reach of the facet. Only the planes near the
+// facet need the test: the reach is at most a half of NEAR_PLANE_SLACK.
 HIT_SEARCH_TARGET bool entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
-                                         int facet, Hit& entry)
+                                         bool plainRay, int facet, Hit& entry)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     const float facing = d.x * f.nx + d.y * f.ny + d.z * f.nz;
@@ -309,20 +355,17 @@ HIT_SEARCH_TARGET bool entryThroughFacet(const TraceScene& s, const Vec3f& o, co
         return false;
     Hit hit;
     Vec3f p;
-    if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p))
+    if (!nearestInFacet(s, f, o, d, lastTriangle, plainRay, hit, p))
         return false;
     const float reach = f.entryReach / -facing + ENTRY_DISTANCE_ROUNDING;
-    // Every plane, the facet's own among them (which the ray never heads out through).
-    static const std::uint32_t firstLanes[TRACE_BLOCK] = {0, 1, 2, 3, 4, 5, 6, 7};
-    LaneMask lane = loadMask(firstLanes);
-    for (const TracePlaneBlock& b : s.planes) {
-        const Lanes nx = loadLanes(b.nx), ny = loadLanes(b.ny), nz = loadLanes(b.nz);
+    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
+    for (int b = 0; b < f.nearBlocks; ++b) {
+        const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
         const Lanes facingK = d.x * nx + d.y * ny + d.z * nz;
-        const Lanes inward = loadLanes(b.depth) - (p.x * nx + p.y * ny + p.z * nz);
-        const Lanes needed = loadLanes(b.margin) - reach * facingK;
-        if (laneBits((facingK > 0.0f) | (inward > needed) | (lane == facet)) != 0xFFu)
+        const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
+        const Lanes needed = loadLanes(near[b].margin) - reach * facingK;
+        if (laneBits((facingK > 0.0f) | (inward > needed)) != 0xFFu)
             return false;
-        lane = lane + TRACE_BLOCK;
     }
     entry = hit;
     return true;
@@ -365,9 +408,10 @@ template <bool enter>
 HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
                                    std::uint16_t& hint, Hit& hit)
 {
+    const bool plainRay = plainBoxRay(o, d);
     auto through = [&](int facet) {
-        return enter ? entryThroughFacet(s, o, d, lastTriangle, facet, hit)
-                     : exitThroughFacet(s, o, d, lastTriangle, facet, hit);
+        return enter ? entryThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit)
+                     : exitThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit);
     };
     const int hinted = hint;
     if (hinted < static_cast<int>(s.facets.size()) && through(hinted))

@@ -358,36 +358,7 @@ Optics opticsFor(float refractiveIndex)
     return optics;
 }
 
-template <bool redAndBlue>
-RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
-                     TraceCounters& counters);
-
-// Inlined into the surface shading, so that each bounce costs one call frame, not two.
-template <bool redAndBlue>
-__attribute__((always_inline)) inline RenderPixel
-traceWith(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-          const Optics& optics, bool inside, bool cameraRay, float weight, TraceCounters& counters)
-{
-    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
-    // and takes its surroundings at once.
-    if (!inside && !cameraRay)
-        return missColor<redAndBlue>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
-    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
-    return shadeHit<redAndBlue>(engine, origin, d, lastTriangle, depth, optics, inside, cameraRay, weight, hit,
-                                counters);
-}
-
 } // namespace
-
-RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     float refractiveIndex, bool inside, bool cameraRay, float weight)
-{
-    TraceCounters counters;
-    startTrace(0);
-    return traceWith<true>(engine, origin, d, lastTriangle, depth, opticsFor(refractiveIndex), inside, cameraRay,
-                           weight, counters);
-}
 
 namespace {
 
@@ -444,15 +415,30 @@ __attribute__((always_inline)) inline float absorbed(float value, float stone, f
     return value >= 0 ? value : 0.0f;
 }
 
-// Steps 2 to 10 of a trace, from its nearest hit (index -1: none).
+// What every surface of one colour trace reads: the engine's job, scene and lighting map, the
+// optics of the trace's index, and the counts.
+struct TraceContext {
+    const TraceScene& scene;
+    const RenderJob& job;
+    const LightingMap& map;
+    Optics optics;
+    TraceCounters& counters;
+};
+
 template <bool redAndBlue>
-RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                     const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
-                     TraceCounters& counters)
+RenderPixel traceInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                        float weight);
+
+// Steps 2 to 10 of a trace, from its nearest hit (index -1: none). The kind of ray is known
+// here, so each branch goes straight to what it is: a ray that leaves the stone (or is
+// reflected off its outside) takes its surroundings at once, a ray inside it is searched.
+template <bool redAndBlue, bool inside, bool cameraRay>
+RenderPixel shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                    float weight, const Hit& hit)
 {
-    const RenderJob& job = *engine.currentJob;
+    const RenderJob& job = c.job;
     if (hit.index < 0)
-        return missColor<redAndBlue>(job, *engine.renderMap, d, lastTriangle, cameraRay);
+        return missColor<redAndBlue>(job, c.map, d, lastTriangle, cameraRay);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
     const float t = hit.t;
 
@@ -472,7 +458,7 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     }
 
     // 3, 4. Surface and Fresnel shares.
-    const Surface surface = surfaceAt(tri, origin, d, t, optics, inside);
+    const Surface surface = surfaceAt(tri, origin, d, t, c.optics, inside);
     const float f = surface.f, tr = surface.tr;
 
     // 5, 6. Branches: each is followed only while its share, seen from the spawning ray's
@@ -480,12 +466,16 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     const float frost = tri.frosting;
     RenderPixel cr {0, 0, 0, 0, 0, 0, 0, 0, 0};
     RenderPixel cl {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cr = traceWith<redAndBlue>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics,
-                                   !inside, false, tr, counters);
-    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cl = traceWith<redAndBlue>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics,
-                                   inside, false, f, counters);
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const Vec3f refracted = refractedDirection(surface, d);
+        cr = inside ? missColor<redAndBlue>(job, c.map, refracted, hit.index, false)
+                    : traceInside<redAndBlue>(c, surface.p, refracted, hit.index, depth + 1, tr);
+    }
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const Vec3f reflected = reflectedDirection(surface, d);
+        cl = inside ? traceInside<redAndBlue>(c, surface.p, reflected, hit.index, depth + 1, f)
+                    : missColor<redAndBlue>(job, c.map, reflected, hit.index, false);
+    }
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
     const float clear = job.clarity;
@@ -521,47 +511,47 @@ RenderPixel shadeHit(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     return out;
 }
 
+// A ray inside the stone: its search and its surface (one call frame a bounce).
+template <bool redAndBlue>
+__attribute__((always_inline)) inline RenderPixel traceInside(const TraceContext& c, const Vec3f& origin,
+                                                              const Vec3f& d, int lastTriangle, int depth, float weight)
+{
+    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters);
+    return shadeAt<redAndBlue, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
+}
+
 // The red and blue traces of a dispersed pixel give only their own channel: the same
 // branches, the same operations on that channel, nothing else.
 template <int channel>
-float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                   const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
-                   TraceCounters& counters);
+float channelInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                    float weight);
 
-template <int channel>
-__attribute__((always_inline)) inline float
-traceChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-             const Optics& optics, bool inside, float weight, TraceCounters& counters)
+template <int channel, bool inside, bool cameraRay>
+float channelAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth, float weight,
+                const Hit& hit)
 {
-    if (!inside)
-        return missChannel<channel>(*engine.currentJob, *engine.renderMap, d, lastTriangle, false);
-    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, true, false, counters);
-    return shadeChannel<channel>(engine, origin, d, lastTriangle, depth, optics, true, false, weight, hit, counters);
-}
-
-template <int channel>
-float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                   const Optics& optics, bool inside, bool cameraRay, float weight, const Hit& hit,
-                   TraceCounters& counters)
-{
-    const RenderJob& job = *engine.currentJob;
+    const RenderJob& job = c.job;
     if (hit.index < 0)
-        return missChannel<channel>(job, *engine.renderMap, d, lastTriangle, cameraRay);
+        return missChannel<channel>(job, c.map, d, lastTriangle, cameraRay);
     const float stone = job.stoneColor[channel];
     if (depth >= job.bounceLimit)
         return stone * 0.5f;
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
     const float t = hit.t;
-    const Surface surface = surfaceAt(tri, origin, d, t, optics, inside);
+    const Surface surface = surfaceAt(tri, origin, d, t, c.optics, inside);
     const float f = surface.f, tr = surface.tr;
     const float frost = tri.frosting;
     float cr = 0, cl = 0;
-    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cr = traceChannel<channel>(engine, surface.p, refractedDirection(surface, d), hit.index, depth + 1, optics,
-                                   !inside, tr, counters);
-    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD)
-        cl = traceChannel<channel>(engine, surface.p, reflectedDirection(surface, d), hit.index, depth + 1, optics,
-                                   inside, f, counters);
+    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const Vec3f refracted = refractedDirection(surface, d);
+        cr = inside ? missChannel<channel>(job, c.map, refracted, hit.index, false)
+                    : channelInside<channel>(c, surface.p, refracted, hit.index, depth + 1, tr);
+    }
+    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const Vec3f reflected = reflectedDirection(surface, d);
+        cl = inside ? channelInside<channel>(c, surface.p, reflected, hit.index, depth + 1, f)
+                    : missChannel<channel>(job, c.map, reflected, hit.index, false);
+    }
     const float clear = job.clarity;
     const float clearT = clear * tr;
     const float scatter = (1 - clear) * 0.5f;
@@ -570,7 +560,33 @@ float shadeChannel(const RayTraceEngine& engine, const Vec3f& origin, const Vec3
     return inside ? absorbed(out, stone, job.colorDensity, t) : out;
 }
 
+template <int channel>
+__attribute__((always_inline)) inline float channelInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d,
+                                                          int lastTriangle, int depth, float weight)
+{
+    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters);
+    return channelAt<channel, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
+}
+
 } // namespace
+
+RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+                     float refractiveIndex, bool inside, bool cameraRay, float weight)
+{
+    TraceCounters counters;
+    startTrace(0);
+    const TraceContext c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex), counters};
+    // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
+    // and takes its surroundings at once.
+    if (!inside && !cameraRay)
+        return missColor<true>(c.job, c.map, d, lastTriangle, false);
+    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
+    if (inside && cameraRay)
+        return shadeAt<true, true, true>(c, origin, d, lastTriangle, depth, weight, hit);
+    if (inside)
+        return shadeAt<true, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
+    return shadeAt<true, false, true>(c, origin, d, lastTriangle, depth, weight, hit);
+}
 
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
 {
@@ -601,21 +617,26 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         return; // TABLE keeps its previous value
     }
     ++counters.tracedPixels;
+    const LightingMap& map = *engine.renderMap;
+    // The camera ray's nearest hit does not depend on the index: one search serves all traces.
+    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
     if (!(job.dispersion > 0)) {
         ++counters.colourTraces;
         startTrace(0);
-        px = traceWith<true>(engine, o, d, -1, 0, opticsFor(job.refractiveIndex), false, true, 1, counters);
+        const TraceContext c {engine.scene, job, map, opticsFor(job.refractiveIndex), counters};
+        px = shadeAt<true, false, true>(c, o, d, -1, 0, 1, first);
         return;
     }
-    // The camera ray's nearest hit does not depend on the index: one search serves all three.
     counters.colourTraces += 3;
-    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
     startTrace(0);
-    const float red = shadeChannel<0>(engine, o, d, -1, 0, opticsFor(job.redIndex), false, true, 1, first, counters);
+    const float red =
+        channelAt<0, false, true>({engine.scene, job, map, opticsFor(job.redIndex), counters}, o, d, -1, 0, 1, first);
     startTrace(2);
-    const float blue = shadeChannel<2>(engine, o, d, -1, 0, opticsFor(job.blueIndex), false, true, 1, first, counters);
+    const float blue =
+        channelAt<2, false, true>({engine.scene, job, map, opticsFor(job.blueIndex), counters}, o, d, -1, 0, 1, first);
     startTrace(1);
-    px = shadeHit<false>(engine, o, d, -1, 0, opticsFor(job.greenIndex), false, true, 1, first, counters);
+    px = shadeAt<false, false, true>({engine.scene, job, map, opticsFor(job.greenIndex), counters}, o, d, -1, 0, 1,
+                                     first);
     px.R = red;
     px.B = blue;
 }

@@ -204,6 +204,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
                    position[static_cast<size_t>(members[f][m])]);
         }
         facet.blockCount = static_cast<std::int32_t>(scene.facetBlocks.size()) - facet.firstBlock;
+        facet.triangleCount = static_cast<std::int32_t>(members[f].size());
 
         facet.firstNearBlock = static_cast<std::int32_t>(scene.nearPlanes.size());
         int lanes = 0;

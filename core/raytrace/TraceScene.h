@@ -52,7 +52,8 @@ struct alignas(32) TracePlaneBlock {
 // the bit, and lie on one plane.
 struct TraceFacet {
     float nx = 0, ny = 0, nz = 0, depth = 0;
-    std::int32_t firstBlock = 0, blockCount = 0;     // its triangles, in facetBlocks
+    std::int32_t firstBlock = 0, blockCount = 0; // its triangles, in facetBlocks
+    std::int32_t triangleCount = 0;
     std::int32_t firstNearBlock = 0, nearBlocks = 0; // the other planes near it, in nearPlanes
     // For rays that enter the stone here: the facet's flatness plus the farthest that any
     // vertex of the stone lies outside its plane, plus rounding (see entryByPlanes in
@@ -64,12 +65,13 @@ constexpr float ENTRY_REACH_LIMIT = 2.5e-4f;
 // The least that a ray must face a facet it enters through (-direction . normal).
 constexpr float ENTRY_LEAST_FACING = 0.05f;
 // Added to an entry's reach: the rounding of hit distances from an eye up to 100 away (the
-// rays of the tests need less than a tenth of it).
+// rays of the tests need less than a tenth of it). With ENTRY_REACH_LIMIT over
+// ENTRY_LEAST_FACING, the reach stays below a half of NEAR_PLANE_SLACK.
 constexpr float ENTRY_DISTANCE_ROUNDING = 5e-3f;
 
 // A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
 // Any point of the facet is at least this far inside every other plane.
-constexpr double NEAR_PLANE_SLACK = 1e-2;
+constexpr double NEAR_PLANE_SLACK = 2e-2;
 
 struct TraceScene {
     int count = 0;  // real triangles
