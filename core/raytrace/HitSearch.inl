@@ -319,8 +319,9 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles, and
 // every plane near the facet either faces the ray (the walk skips its triangles) or has the
 // hit point inside it by its margin.
-HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
-                                        bool plainRay, int facet, Hit& exit)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool exitThroughFacet(const TraceScene& s, const Vec3f& o,
+                                                                              const Vec3f& d, int lastTriangle,
+                                                                              bool plainRay, int facet, Hit& exit)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
@@ -346,8 +347,9 @@ HIT_SEARCH_TARGET bool exitThroughFacet(const TraceScene& s, const Vec3f& o, con
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
 // the hit point inside it by its margin and by the reach of the facet. Only the planes near the
 // facet need the test: the reach is at most a half of NEAR_PLANE_SLACK.
-HIT_SEARCH_TARGET bool entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
-                                         bool plainRay, int facet, Hit& entry)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool entryThroughFacet(const TraceScene& s, const Vec3f& o,
+                                                                               const Vec3f& d, int lastTriangle,
+                                                                               bool plainRay, int facet, Hit& entry)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     const float facing = d.x * f.nx + d.y * f.ny + d.z * f.nz;
@@ -409,16 +411,19 @@ HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Ve
                                    std::uint16_t& hint, Hit& hit)
 {
     const bool plainRay = plainBoxRay(o, d);
-    auto through = [&](int facet) {
-        return enter ? entryThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit)
-                     : exitThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit);
-    };
-    const int hinted = hint;
-    if (hinted < static_cast<int>(s.facets.size()) && through(hinted))
-        return true;
-    const int chosen = boundingPlane<enter>(s, o, d);
-    if (chosen < 0 || chosen == hinted)
-        return false;
-    hint = static_cast<std::uint16_t>(chosen);
-    return through(chosen);
+    int facet = hint;
+    for (int attempt = 0;; ++attempt) {
+        if (facet < static_cast<int>(s.facets.size()) &&
+            (enter ? entryThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit)
+                   : exitThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit))) {
+            hint = static_cast<std::uint16_t>(facet);
+            return true;
+        }
+        if (attempt == 1)
+            return false;
+        const int chosen = boundingPlane<enter>(s, o, d);
+        if (chosen < 0 || chosen == facet)
+            return false;
+        facet = chosen;
+    }
 }
