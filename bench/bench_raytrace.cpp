@@ -11,6 +11,8 @@
 //       colour_traces_per_s        traces started from the eye (three per traced pixel with
 //                                  dispersion) per second of the median image, all workers;
 //       searches_per_pixel         nearest-hit searches per traced pixel;
+//       plane_share                the share of them that the facet planes answered (the rest
+//                                  walk the triangles);
 //       exit_retries, unexited     inside rays searched again, and left without an exit, per image;
 //       scaling                    the median of 1 worker over this median (same stone and
 //                                  dispersion; 1 worker is measured first).
@@ -87,6 +89,8 @@ void report(benchmark::State& state, std::vector<double> imageMs, const RenderJo
     state.counters["colour_traces_per_s"] = static_cast<double>(c.colourTraces) / seconds;
     state.counters["searches_per_pixel"] =
         static_cast<double>(c.hitSearches) / static_cast<double>(std::max<std::uint64_t>(c.tracedPixels, 1));
+    state.counters["plane_share"] =
+        static_cast<double>(c.planeHits) / static_cast<double>(std::max<std::uint64_t>(c.hitSearches, 1));
     state.counters["exit_retries"] = static_cast<double>(c.exitRetries);
     state.counters["unexited"] = static_cast<double>(c.unexitedRays);
 }

@@ -12,6 +12,11 @@
 // share an edge or a vertex) is searched again with the edge tests widened by a few
 // millionths of a facet, since a ray inside a closed stone always leaves it; such rays are
 // counted (TraceCounters). Every other ray meets the very triangle of the plain walk.
+//
+// Most searches never walk the list: the exit of an inside ray and the entry of a camera ray
+// are found by the facet planes and the few triangles of one facet, and taken only where the
+// planes prove that the walk would give that very hit (RayTracer.cpp, hitByPlanes); the rest
+// walk the triangles, in blocks of eight side by side.
 #include "core/model/Vec3.h"
 #include "core/raytrace/RenderJob.h"
 
@@ -33,8 +38,9 @@ constexpr float RAY_BRANCH_THRESHOLD = 0.04f;
 // bit (7 - k) for box k, whose x half is [-2, 0] when bit 2 of k is clear, y by bit 1, z by bit 0.
 std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction);
 
-// Follows one ray (an inside ray that meets no exit is searched again, see above). lastTriangle is the index (in the current job's list) of the triangle the
-// ray starts from, or -1; depth counts the surfaces met before this ray; weight is the branch
+// Follows one ray (an inside ray that meets no exit is searched again, see above).
+// lastTriangle is the index (in the current job's list) of the triangle the ray starts from,
+// or -1; depth counts the surfaces met before this ray; weight is the branch
 // factor of the ray that spawned this one (1 for a camera ray). The engine's current job must
 // be prepared (prepareTraceScene) before the first call.
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& direction, int lastTriangle,
