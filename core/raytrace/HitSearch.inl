@@ -359,7 +359,9 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool entryThroughFacet(c
     Vec3f p;
     if (!nearestInFacet(s, f, o, d, lastTriangle, plainRay, hit, p))
         return false;
-    const float reach = f.entryReach / -facing + ENTRY_DISTANCE_ROUNDING;
+    const float reach = (f.entryReach + hit.t * f.entryRounding) / -facing;
+    if (!(reach <= ENTRY_REACH_MOST))
+        return false;
     const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
     for (int b = 0; b < f.nearBlocks; ++b) {
         const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);

@@ -100,6 +100,15 @@ void packBlocks(TraceScene& scene)
     }
 }
 
+// The sine of the triangle's angle at a (0 for a degenerate corner).
+double sineAt(const Vec3d& a, const Vec3d& b, const Vec3d& c)
+{
+    const Vec3d u = b - a, v = c - a;
+    const double lengths = std::sqrt(dot(u, u) * dot(v, v));
+    const Vec3d w = cross(u, v);
+    return lengths > 0 ? std::sqrt(dot(w, w)) / lengths : 0.0;
+}
+
 // The facets of the search by planes (TraceScene::searchByPlanes): triangles grouped by the bits of
 // their normal, each group's plane from its vertices, and per facet the planes near it.
 void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
@@ -195,6 +204,13 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
                 outside = std::max(outside, double(n.x) * v->x + double(n.y) * v->y + double(n.z) * v->z - depth[f]);
         const double reach = flatness[f] + outside + 1e-4;
         facet.entryReach = reach <= ENTRY_REACH_LIMIT ? static_cast<float>(reach * 1.001) : 1.0f;
+        double leastSine = 1;
+        for (int i : members[f]) {
+            const MeshTriangle& t = triangles[static_cast<size_t>(i)];
+            const Vec3d a = toVec3d(t.vertex0), b = toVec3d(t.vertex1), c = toVec3d(t.vertex2);
+            leastSine = std::min({leastSine, sineAt(a, b, c), sineAt(b, c, a), sineAt(c, a, b)});
+        }
+        facet.entryRounding = leastSine > 1e-6 ? static_cast<float>(ENTRY_ROUNDING_PER_DISTANCE / leastSine) : 1.0f;
 
         facet.firstBlock = static_cast<std::int32_t>(scene.facetBlocks.size());
         for (size_t m = 0; m < members[f].size(); ++m) {

@@ -56,18 +56,25 @@ struct TraceFacet {
     std::int32_t triangleCount = 0;
     std::int32_t firstNearBlock = 0, nearBlocks = 0; // the other planes near it, in nearPlanes
     // For rays that enter the stone here: the facet's flatness plus the farthest that any
-    // vertex of the stone lies outside its plane, plus rounding (see entryByPlanes in
+    // vertex of the stone lies outside its plane, plus rounding (see hitByPlanes in
     // RayTracer.cpp); above ENTRY_REACH_LIMIT (a stone that is not convex) no entry is proven.
     float entryReach = 1.0f;
+    // The rounding of a hit distance on one of its triangles, per unit of distance, for a ray
+    // that faces the facet squarely: ENTRY_ROUNDING_PER_DISTANCE over the sine of the
+    // sharpest angle of its triangles.
+    float entryRounding = 1.0f;
 };
 
 constexpr float ENTRY_REACH_LIMIT = 2.5e-4f;
 // The least that a ray must face a facet it enters through (-direction . normal).
 constexpr float ENTRY_LEAST_FACING = 0.05f;
-// Added to an entry's reach: the rounding of hit distances from an eye up to 100 away (the
-// rays of the tests need less than a tenth of it). With ENTRY_REACH_LIMIT over
-// ENTRY_LEAST_FACING, the reach stays below a half of NEAR_PLANE_SLACK.
-constexpr float ENTRY_DISTANCE_ROUNDING = 5e-3f;
+// Moller-Trumbore rounds a hit distance by some units of the last place times the sharpness
+// of the triangle over the ray's facing; this is some sixty units (the rays of the tests need
+// less than a tenth of it).
+constexpr double ENTRY_ROUNDING_PER_DISTANCE = 4e-6;
+// The largest reach of an entry that is tested: a half of NEAR_PLANE_SLACK, so that every
+// plane not near the facet is clear of it by far.
+constexpr float ENTRY_REACH_MOST = 1e-2f;
 
 // A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
 // Any point of the facet is at least this far inside every other plane.
