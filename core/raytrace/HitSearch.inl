@@ -192,12 +192,13 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
 // meets it at p, without the ray's whole mask: when p lies at least OCTANT_DEPTH inside one of
 // the boxes (and the ray is one of plainBoxRay), the segment the mask is made of passes through
 // that box by a margin far beyond the rounding of the box test, so the ray's mask holds the
-// box. Otherwise the mask is made.
+// box. A triangle that lies that deep inside one box as a whole is marked OCTANT_DEEP in its
+// mask, and its point need not be looked at. Otherwise the mask is made.
 constexpr float OCTANT_DEPTH = 1e-3f;
 
 // A ray whose octant boxes can be told from a point it passes: from within 100 of the model
 // origin, of near-unit length, and not close to an axis. The point must lie within 1.5 of the
-// box planes through the origin too (the stone lies within 1), well inside the outer faces.
+// box planes through the origin too (the stone lies within 2), well inside the outer faces.
 __attribute__((always_inline)) inline bool plainBoxRay(const Vec3f& o, const Vec3f& d)
 {
     const float dx = std::fabs(d.x), dy = std::fabs(d.y), dz = std::fabs(d.z);
@@ -207,14 +208,18 @@ __attribute__((always_inline)) inline bool plainBoxRay(const Vec3f& o, const Vec
 }
 
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool octantPasses(std::uint32_t mask, const Vec3f& o,
-                                                                          const Vec3f& d, bool plainRay, const Vec3f& p)
+                                                                          const Vec3f& d, const Vec3f& p)
 {
-    const bool deep = plainRay & (std::fabs(p.x) >= OCTANT_DEPTH) & (std::fabs(p.y) >= OCTANT_DEPTH) &
-                      (std::fabs(p.z) >= OCTANT_DEPTH) & (std::fabs(p.x) <= 1.5f) & (std::fabs(p.y) <= 1.5f) &
-                      (std::fabs(p.z) <= 1.5f);
-    const int box = (p.x >= 0 ? 4 : 0) | (p.y >= 0 ? 2 : 0) | (p.z >= 0 ? 1 : 0);
-    if (deep && ((mask >> (7 - box)) & 1u))
-        return true;
+    if (plainBoxRay(o, d)) {
+        if (mask & OCTANT_DEEP)
+            return true;
+        const bool deep = (std::fabs(p.x) >= OCTANT_DEPTH) & (std::fabs(p.y) >= OCTANT_DEPTH) &
+                          (std::fabs(p.z) >= OCTANT_DEPTH) & (std::fabs(p.x) <= 1.5f) & (std::fabs(p.y) <= 1.5f) &
+                          (std::fabs(p.z) <= 1.5f);
+        const int box = (p.x >= 0 ? 4 : 0) | (p.y >= 0 ? 2 : 0) | (p.z >= 0 ? 1 : 0);
+        if (deep && ((mask >> (7 - box)) & 1u))
+            return true;
+    }
     return (mask & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0;
 }
 
@@ -241,13 +246,14 @@ __attribute__((always_inline)) inline bool laneHit(const TraceBlock& b, int k, c
 // The walk's nearest hit among one facet's own triangles, for a ray that does not face away
 // from the facet the wrong way (the facing test is the caller's: the triangles share one
 // normal, so it is one test for all). The nearest is taken without the sphere and octant tests
-// and then put to both: when it passes, it is the nearest of those that pass them too; when
-// not, false (the walk decides). p receives the hit point. A facet of one or two triangles
+// and then put to both (the octant test by the caller, octantPasses, with the winner's mask):
+// when it passes, it is the nearest of those that pass them too; when not, the walk decides.
+// p receives the hit point. A facet of one or two triangles
 // (most are) is tested one lane at a time.
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f,
                                                                             const Vec3f& o, const Vec3f& d,
-                                                                            int lastTriangle, bool plainRay, Hit& hit,
-                                                                            Vec3f& p)
+                                                                            int lastTriangle, Hit& hit, Vec3f& p,
+                                                                            std::uint32_t& mask)
 {
     hit.index = INT32_MAX;
     hit.t = RAY_FAR_DISTANCE;
@@ -312,23 +318,24 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
     if (ax * ax + ay * ay + az * az > winner->radiusSquared[winnerLane])
         return false;
     p = Vec3f {o.x + hit.t * d.x, o.y + hit.t * d.y, o.z + hit.t * d.z};
-    return octantPasses(static_cast<std::uint32_t>(winner->octantMask[winnerLane]), o, d, plainRay, p);
+    mask = winner->octantMask[winnerLane];
+    return true;
 }
 
 // The exit of an inside ray through one facet, when its planes prove it the walk's (see
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles, and
 // every plane near the facet either faces the ray (the walk skips its triangles) or has the
 // hit point inside it by its margin.
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool exitThroughFacet(const TraceScene& s, const Vec3f& o,
-                                                                              const Vec3f& d, int lastTriangle,
-                                                                              bool plainRay, int facet, Hit& exit)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& exit)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
         return false;
     Hit hit;
     Vec3f p;
-    if (!nearestInFacet(s, f, o, d, lastTriangle, plainRay, hit, p))
+    std::uint32_t mask;
+    if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
         return false;
     const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
     for (int b = 0; b < f.nearBlocks; ++b) {
@@ -338,6 +345,8 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool exitThroughFacet(co
         if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
             return false;
     }
+    if (!octantPasses(mask, o, d, p))
+        return false;
     exit = hit;
     return true;
 }
@@ -347,9 +356,8 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool exitThroughFacet(co
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
 // the hit point inside it by its margin and by the reach of the facet. Only the planes near the
 // facet need the test: the reach is at most a half of NEAR_PLANE_SLACK.
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool entryThroughFacet(const TraceScene& s, const Vec3f& o,
-                                                                               const Vec3f& d, int lastTriangle,
-                                                                               bool plainRay, int facet, Hit& entry)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& entry)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     const float facing = d.x * f.nx + d.y * f.ny + d.z * f.nz;
@@ -357,7 +365,8 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool entryThroughFacet(c
         return false;
     Hit hit;
     Vec3f p;
-    if (!nearestInFacet(s, f, o, d, lastTriangle, plainRay, hit, p))
+    std::uint32_t mask;
+    if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
         return false;
     const float reach = (f.entryReach + hit.t * f.entryRounding) / -facing;
     if (!(reach <= ENTRY_REACH_MOST))
@@ -371,6 +380,8 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool entryThroughFacet(c
         if (laneBits((facingK > 0.0f) | (inward > needed)) != 0xFFu)
             return false;
     }
+    if (!octantPasses(mask, o, d, p))
+        return false;
     entry = hit;
     return true;
 }
@@ -412,12 +423,11 @@ template <bool enter>
 HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
                                    std::uint16_t& hint, Hit& hit)
 {
-    const bool plainRay = plainBoxRay(o, d);
     int facet = hint;
     for (int attempt = 0;; ++attempt) {
         if (facet < static_cast<int>(s.facets.size()) &&
-            (enter ? entryThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit)
-                   : exitThroughFacet(s, o, d, lastTriangle, plainRay, facet, hit))) {
+            (enter ? entryThroughFacet(s, o, d, lastTriangle, facet, hit)
+                   : exitThroughFacet(s, o, d, lastTriangle, facet, hit))) {
             hint = static_cast<std::uint16_t>(facet);
             return true;
         }

@@ -167,10 +167,27 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     std::vector<size_t> position(triangles.size());
     for (size_t p = 0; p < static_cast<size_t>(scene.count); ++p)
         position[static_cast<size_t>(scene.listIndex[p])] = p;
+    // Whether a triangle lies inside one octant box, 2e-3 from its faces, with that box in
+    // its mask.
+    auto deepInOneBox = [&](const MeshTriangle& t) {
+        const Vec3f* v[] = {&t.vertex0, &t.vertex1, &t.vertex2};
+        int box = -1;
+        for (const Vec3f* p : v) {
+            for (float c : {p->x, p->y, p->z})
+                if (!(std::fabs(c) >= 2e-3f && std::fabs(c) <= 1.5f))
+                    return false;
+            const int b = (p->x >= 0 ? 4 : 0) | (p->y >= 0 ? 2 : 0) | (p->z >= 0 ? 1 : 0);
+            if (box >= 0 && b != box)
+                return false;
+            box = b;
+        }
+        return ((t.octantMask >> (7 - box)) & 1u) != 0;
+    };
     auto laneOf = [&](TraceBlock& b, int lane, size_t p) {
         b.cx[lane] = scene.cx[p], b.cy[lane] = scene.cy[p], b.cz[lane] = scene.cz[p];
         b.radiusSquared[lane] = scene.radiusSquared[p];
-        b.octantMask[lane] = scene.octantMask[p];
+        b.octantMask[lane] =
+            scene.octantMask[p] | (deepInOneBox(triangles[static_cast<size_t>(scene.listIndex[p])]) ? OCTANT_DEEP : 0u);
         b.listIndex[lane] = scene.listIndex[p];
         b.nx[lane] = scene.nx[p], b.ny[lane] = scene.ny[p], b.nz[lane] = scene.nz[p];
         b.e1x[lane] = scene.e1x[p], b.e1y[lane] = scene.e1y[p], b.e1z[lane] = scene.e1z[p];

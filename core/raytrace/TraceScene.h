@@ -76,6 +76,10 @@ constexpr double ENTRY_ROUNDING_PER_DISTANCE = 4e-6;
 // plane not near the facet is clear of it by far.
 constexpr float ENTRY_REACH_MOST = 1e-2f;
 
+// Set above the eight box bits of a triangle's octant mask in facetBlocks: the triangle lies
+// at least twice OCTANT_DEPTH (see HitSearch.inl) inside the one box its mask holds.
+constexpr std::uint32_t OCTANT_DEEP = 0x100;
+
 // A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
 // Any point of the facet is at least this far inside every other plane.
 constexpr double NEAR_PLANE_SLACK = 2e-2;
