@@ -66,6 +66,31 @@ __attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& orig
     return out;
 }
 
+// Moller-Trumbore with the operations of rayTriangleIntersect in their order, on the lanes of
+// a block that candidates holds: the lanes it hits, and (only when there is one, since most
+// blocks hold none) their distances in t.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask
+blockHits(const TraceBlock& b, const Vec3f& o, const Vec3f& d, LaneMask candidates, Lanes& t)
+{
+    const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
+    const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
+    const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+    const Lanes det = px * e1x + py * e1y + pz * e1z;
+    const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
+    const Lanes u = tx * px + ty * py + tz * pz;
+    const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+    const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+    const Lanes uv = u + v;
+    const LaneMask front = det > 1e-8f;
+    const LaneMask back = det < -1e-8f;
+    const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
+    const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
+    const LaneMask hits = candidates & ((front & ~frontMiss) | (back & ~backMiss));
+    if (laneBits(hits) != 0)
+        t = (qx * e2x + qy * e2y + qz * e2z) / det;
+    return hits;
+}
+
 // One block of triangles: every test of the walk for each of them, side by side; a nearer
 // hit (or as near and earlier in the list) replaces hit, and bestT holds hit.t in every lane.
 // The ray's octant mask in every lane.
@@ -97,27 +122,10 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline void searchBlock(const T
         skip |= facing > 0.0f;
     if (laneBits(skip) == 0xFFu)
         return;
-    LaneMask keep = ~skip;
-
-    const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
-    const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
-    const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-    const Lanes det = px * e1x + py * e1y + pz * e1z;
-    const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
-    const Lanes u = tx * px + ty * py + tz * pz;
-    const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-    const Lanes v = qx * d.x + qy * d.y + qz * d.z;
-    const Lanes uv = u + v;
-    const LaneMask front = det > 1e-8f;
-    const LaneMask back = det < -1e-8f;
-    const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-    const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-    keep &= (front & ~frontMiss) | (back & ~backMiss);
-    // Most blocks hold no hit; the division is left to those that do.
+    Lanes t;
+    const LaneMask keep = blockHits(b, o, d, ~skip, t);
     if (laneBits(keep) == 0)
         return;
-
-    const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
     // The nearest so far is kept as one distance and one list position: a block that holds a
     // hit mostly holds one, taken lane by lane in the walk's own rule (nearer, or as near and
     // earlier in the list), which gives the same winner in any order.
@@ -223,26 +231,6 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool octantPasses(std::u
     return (mask & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0;
 }
 
-// Moller-Trumbore on lane k of a block alone, in the operations of the lanes (so the same bits).
-__attribute__((always_inline)) inline bool laneHit(const TraceBlock& b, int k, const Vec3f& o, const Vec3f& d, float& t)
-{
-    const float e1x = b.e1x[k], e1y = b.e1y[k], e1z = b.e1z[k], e2x = b.e2x[k], e2y = b.e2y[k], e2z = b.e2z[k];
-    const float px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-    const float det = px * e1x + py * e1y + pz * e1z;
-    const float tx = o.x - b.v0x[k], ty = o.y - b.v0y[k], tz = o.z - b.v0z[k];
-    const float u = tx * px + ty * py + tz * pz;
-    const float qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-    const float v = qx * d.x + qy * d.y + qz * d.z;
-    const float uv = u + v;
-    const bool front = det > 1e-8f, back = det < -1e-8f;
-    const bool frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-    const bool backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-    if (!((front & !frontMiss) | (back & !backMiss)))
-        return false;
-    t = (qx * e2x + qy * e2y + qz * e2z) / det;
-    return true;
-}
-
 // The walk's nearest hit among one facet's own triangles, for a ray that does not face away
 // from the facet the wrong way (the facing test is the caller's: the triangles share one
 // normal, so it is one test for all). The nearest is taken without the sphere and octant tests
@@ -264,7 +252,7 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
         const TraceBlock& b = blocks[0];
         for (int k = 0; k < f.triangleCount; ++k) {
             float t;
-            if (b.listIndex[k] == lastTriangle || !laneHit(b, k, o, d, t) || !(t >= 0.0f))
+            if (b.listIndex[k] == lastTriangle || !laneHit(b, k, o, d, 0.0f, t) || !(t >= 0.0f))
                 continue;
             if (t < hit.t || (t == hit.t && b.listIndex[k] < hit.index)) {
                 hit.t = t;
@@ -277,24 +265,11 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
         for (int k = 0; k < f.blockCount; ++k) {
             const TraceBlock& b = blocks[k];
             const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
-            const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
-            const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
-            const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
-            const Lanes det = px * e1x + py * e1y + pz * e1z;
-            const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
-            const Lanes u = tx * px + ty * py + tz * pz;
-            const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-            const Lanes v = qx * d.x + qy * d.y + qz * d.z;
-            const Lanes uv = u + v;
-            const LaneMask front = det > 1e-8f;
-            const LaneMask back = det < -1e-8f;
-            const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-            const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-            // Padding lanes have index -1 and zero edges: neither front nor back.
-            const LaneMask keep = ((front & ~frontMiss) | (back & ~backMiss)) & ~(index == lastTriangle);
+            // Padding lanes have index -1 and zero edges: no hit.
+            Lanes t;
+            const LaneMask keep = blockHits(b, o, d, ~(index == lastTriangle), t);
             if (laneBits(keep) == 0)
                 continue;
-            const Lanes t = (qx * e2x + qy * e2y + qz * e2z) / det;
             for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
                 const int lane = __builtin_ctz(lanes);
                 const float laneT = t[lane];

@@ -19,6 +19,30 @@ struct Hit {
     float t = RAY_FAR_DISTANCE;
 };
 
+// Moller-Trumbore on lane k of a block alone, in the operations of rayTriangleIntersect (and of
+// the lanes of the search, so the same bits), with each edge test widened by tolerance times
+// the determinant (0: the exact test).
+__attribute__((always_inline)) inline bool laneHit(const TraceBlock& b, int k, const Vec3f& o, const Vec3f& d,
+                                                   float tolerance, float& t)
+{
+    const float e1x = b.e1x[k], e1y = b.e1y[k], e1z = b.e1z[k], e2x = b.e2x[k], e2y = b.e2y[k], e2z = b.e2z[k];
+    const float px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+    const float det = px * e1x + py * e1y + pz * e1z;
+    const float tx = o.x - b.v0x[k], ty = o.y - b.v0y[k], tz = o.z - b.v0z[k];
+    const float u = tx * px + ty * py + tz * pz;
+    const float qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
+    const float v = qx * d.x + qy * d.y + qz * d.z;
+    const float uv = u + v;
+    const float slack = tolerance > 0 ? tolerance * std::fabs(det) : 0.0f;
+    const bool front = det > 1e-8f, back = det < -1e-8f;
+    const bool frontMiss = (u < -slack) | (u > det + slack) | (v < -slack) | (uv > det + slack);
+    const bool backMiss = (u > slack) | (u < det - slack) | (v > slack) | (uv < det - slack);
+    if (!((front & !frontMiss) | (back & !backMiss)))
+        return false;
+    t = (qx * e2x + qy * e2y + qz * e2z) / det;
+    return true;
+}
+
 // Lane values never cross a call boundary (the helpers are always inlined), so the note that
 // 256-bit vectors change the calling convention without AVX does not apply here.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -103,33 +127,18 @@ constexpr float EXIT_EDGE_TOLERANCE = 1e-4f;
 Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle)
 {
     Hit hit;
-    for (size_t i = 0; i < static_cast<size_t>(s.padded); ++i) {
-        const int index = s.listIndex[i];
-        if (index < 0 || index == lastTriangle || d.x * s.nx[i] + d.y * s.ny[i] + d.z * s.nz[i] < 0)
-            continue;
-        const Vec3f e1 {s.e1x[i], s.e1y[i], s.e1z[i]}, e2 {s.e2x[i], s.e2y[i], s.e2z[i]};
-        const Vec3f p {d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
-        const float det = p.x * e1.x + p.y * e1.y + p.z * e1.z;
-        const Vec3f tv {o.x - s.v0x[i], o.y - s.v0y[i], o.z - s.v0z[i]};
-        const float u = tv.x * p.x + tv.y * p.y + tv.z * p.z;
-        const Vec3f q {tv.y * e1.z - tv.z * e1.y, tv.z * e1.x - tv.x * e1.z, tv.x * e1.y - tv.y * e1.x};
-        const float v = q.x * d.x + q.y * d.y + q.z * d.z;
-        const float slack = EXIT_EDGE_TOLERANCE * std::fabs(det);
-        if (det > 1e-8f) {
-            if (u < -slack || u > det + slack || v < -slack || u + v > det + slack)
+    for (const TraceBlock& b : s.blocks)
+        for (int k = 0; k < TRACE_BLOCK; ++k) {
+            const int index = b.listIndex[k];
+            if (index < 0 || index == lastTriangle || d.x * b.nx[k] + d.y * b.ny[k] + d.z * b.nz[k] < 0)
                 continue;
-        } else if (det < -1e-8f) {
-            if (u > slack || u < det - slack || v > slack || u + v < det - slack)
-                continue;
-        } else {
-            continue;
+            float t;
+            if (laneHit(b, k, o, d, EXIT_EDGE_TOLERANCE, t) && t >= 0 &&
+                (t < hit.t || (t == hit.t && index < hit.index))) {
+                hit.t = t;
+                hit.index = index;
+            }
         }
-        const float t = (q.x * e2.x + q.y * e2.y + q.z * e2.z) / det;
-        if (t >= 0 && (t < hit.t || (t == hit.t && index < hit.index))) {
-            hit.t = t;
-            hit.index = index;
-        }
-    }
     return hit;
 }
 
@@ -415,6 +424,25 @@ __attribute__((always_inline)) inline float absorbed(float value, float stone, f
     return value >= 0 ? value : 0.0f;
 }
 
+// Steps 5 and 6: the refracted branch, then the reflected one, each followed only while its
+// share, seen from the spawning ray's weight alone, stays above the threshold. A branch that
+// leaves the stone (or is reflected off its outside) takes leave(direction); one that goes on
+// inside it takes within(direction, share).
+template <bool inside, typename Result, typename Leave, typename Within>
+__attribute__((always_inline)) inline void followBranches(const Surface& surface, const Vec3f& d, float weight,
+                                                          float frost, Result& refracted, Result& reflected,
+                                                          Leave leave, Within within)
+{
+    if (surface.tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const Vec3f direction = refractedDirection(surface, d);
+        refracted = inside ? leave(direction) : within(direction, surface.tr);
+    }
+    if (surface.f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+        const Vec3f direction = reflectedDirection(surface, d);
+        reflected = inside ? within(direction, surface.f) : leave(direction);
+    }
+}
+
 // What every surface of one colour trace reads: the engine's job, scene and lighting map, the
 // optics of the trace's index, and the counts.
 struct TraceContext {
@@ -461,21 +489,16 @@ RenderPixel shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, 
     const Surface surface = surfaceAt(tri, origin, d, t, c.optics, inside);
     const float f = surface.f, tr = surface.tr;
 
-    // 5, 6. Branches: each is followed only while its share, seen from the spawning ray's
-    // weight alone, stays above the threshold. Refraction before reflection.
+    // 5, 6. Branches.
     const float frost = tri.frosting;
     RenderPixel cr {0, 0, 0, 0, 0, 0, 0, 0, 0};
     RenderPixel cl {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const Vec3f refracted = refractedDirection(surface, d);
-        cr = inside ? missColor<redAndBlue>(job, c.map, refracted, hit.index, false)
-                    : traceInside<redAndBlue>(c, surface.p, refracted, hit.index, depth + 1, tr);
-    }
-    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const Vec3f reflected = reflectedDirection(surface, d);
-        cl = inside ? traceInside<redAndBlue>(c, surface.p, reflected, hit.index, depth + 1, f)
-                    : missColor<redAndBlue>(job, c.map, reflected, hit.index, false);
-    }
+    followBranches<inside>(
+        surface, d, weight, frost, cr, cl,
+        [&](const Vec3f& leaving) { return missColor<redAndBlue>(job, c.map, leaving, hit.index, false); },
+        [&](const Vec3f& within, float share) {
+            return traceInside<redAndBlue>(c, surface.p, within, hit.index, depth + 1, share);
+        });
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
     const float clear = job.clarity;
@@ -542,16 +565,12 @@ float channelAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int 
     const float f = surface.f, tr = surface.tr;
     const float frost = tri.frosting;
     float cr = 0, cl = 0;
-    if (tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const Vec3f refracted = refractedDirection(surface, d);
-        cr = inside ? missChannel<channel>(job, c.map, refracted, hit.index, false)
-                    : channelInside<channel>(c, surface.p, refracted, hit.index, depth + 1, tr);
-    }
-    if (f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
-        const Vec3f reflected = reflectedDirection(surface, d);
-        cl = inside ? channelInside<channel>(c, surface.p, reflected, hit.index, depth + 1, f)
-                    : missChannel<channel>(job, c.map, reflected, hit.index, false);
-    }
+    followBranches<inside>(
+        surface, d, weight, frost, cr, cl,
+        [&](const Vec3f& leaving) { return missChannel<channel>(job, c.map, leaving, hit.index, false); },
+        [&](const Vec3f& within, float share) {
+            return channelInside<channel>(c, surface.p, within, hit.index, depth + 1, share);
+        });
     const float clear = job.clarity;
     const float clearT = clear * tr;
     const float scatter = (1 - clear) * 0.5f;
