@@ -200,8 +200,9 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
 // meets it at p, without the ray's whole mask: when p lies at least OCTANT_DEPTH inside one of
 // the boxes (and the ray is one of plainBoxRay), the segment the mask is made of passes through
 // that box by a margin far beyond the rounding of the box test, so the ray's mask holds the
-// box. A triangle that lies that deep inside one box as a whole is marked OCTANT_DEEP in its
-// mask, and its point need not be looked at. Otherwise the mask is made.
+// box. A triangle that lies that deep inside one box as a whole (by twice OCTANT_DEPTH) is
+// marked OCTANT_DEEP in its mask, and for a point within OCTANT_DEPTH of it (nearTriangle) the
+// point need not be looked at. Otherwise the mask is made.
 constexpr float OCTANT_DEPTH = 1e-3f;
 
 // A ray whose octant boxes can be told from a point it passes: from within 100 of the model
@@ -215,11 +216,11 @@ __attribute__((always_inline)) inline bool plainBoxRay(const Vec3f& o, const Vec
            (d2 < 1.001f);
 }
 
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool octantPasses(std::uint32_t mask, const Vec3f& o,
-                                                                          const Vec3f& d, const Vec3f& p)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p, bool nearTriangle)
 {
     if (plainBoxRay(o, d)) {
-        if (mask & OCTANT_DEEP)
+        if ((mask & OCTANT_DEEP) && nearTriangle)
             return true;
         const bool deep = (std::fabs(p.x) >= OCTANT_DEPTH) & (std::fabs(p.y) >= OCTANT_DEPTH) &
                           (std::fabs(p.z) >= OCTANT_DEPTH) & (std::fabs(p.x) <= 1.5f) & (std::fabs(p.y) <= 1.5f) &
@@ -305,7 +306,7 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
 exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& exit)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
-    if (d.x * f.nx + d.y * f.ny + d.z * f.nz < 0.0f)
+    if (!((d.x * f.nx + d.y * f.ny + d.z * f.nz) * f.leastSine >= EXIT_LEAST_SQUARENESS))
         return false;
     Hit hit;
     Vec3f p;
@@ -320,7 +321,7 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
         if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
             return false;
     }
-    if (!octantPasses(mask, o, d, p))
+    if (!octantPasses(mask, o, d, p, true))
         return false;
     exit = hit;
     return true;
@@ -329,8 +330,8 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
 // The entry of a camera ray through one facet, when its planes prove it the walk's (see
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles,
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
-// the hit point inside it by its margin and by the reach of the facet. Only the planes near the
-// facet need the test: the reach is at most a half of NEAR_PLANE_SLACK.
+// the hit point inside it by its margin and by the reach of the facet. Only the planes within
+// ENTRY_PLANE_SLACK of the facet need the test (see ENTRY_REACH_MOST).
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
 entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& entry)
 {
@@ -346,16 +347,22 @@ entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastT
     const float reach = (f.entryReach + hit.t * f.entryRounding) / -facing;
     if (!(reach <= ENTRY_REACH_MOST))
         return false;
-    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
-    for (int b = 0; b < f.nearBlocks; ++b) {
+    // A plane the ray heads in through nearly along it is crossed far before p, but its
+    // triangles' edge tests round the more: by the acceptance over that facing, which is no
+    // more than the way to p's facet over the ray's facing of it.
+    const float acceptance = static_cast<float>(ENTRY_ACCEPTANCE_ROUNDING) / -facing;
+    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstEntryBlock;
+    for (int b = 0; b < f.entryBlocks; ++b) {
         const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
         const Lanes facingK = d.x * nx + d.y * ny + d.z * nz;
         const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
-        const Lanes needed = loadLanes(near[b].margin) - reach * facingK;
+        const Lanes needed = loadLanes(near[b].margin) - reach * facingK + acceptance;
         if (laneBits((facingK > 0.0f) | (inward > needed)) != 0xFFu)
             return false;
     }
-    if (!octantPasses(mask, o, d, p))
+    // The entry point lies within the rounding of its distance and the acceptance of its
+    // triangle.
+    if (!octantPasses(mask, o, d, p, hit.t * f.entryRounding / -facing + acceptance <= OCTANT_DEPTH))
         return false;
     entry = hit;
     return true;

@@ -163,6 +163,20 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         flatness[f] = widest;
     }
 
+    // Sharpness: the sine of the sharpest angle of the facet's triangles. A hit distance on a
+    // triangle rounds by some units of the last place over that sine (and over the ray's
+    // facing), so the planes of sharp triangles take wider margins.
+    std::vector<double> leastSine(facetCount, 1.0), margin(facetCount);
+    for (size_t f = 0; f < facetCount; ++f) {
+        for (int i : members[f]) {
+            const MeshTriangle& t = triangles[static_cast<size_t>(i)];
+            const Vec3d a = toVec3d(t.vertex0), b = toVec3d(t.vertex1), c = toVec3d(t.vertex2);
+            leastSine[f] = std::min({leastSine[f], sineAt(a, b, c), sineAt(b, c, a), sineAt(c, a, b)});
+        }
+        margin[f] = leastSine[f] > 1e-6 ? (1e-4 + 2 * flatness[f] + 6e-6 / leastSine[f]) * 1.001
+                                        : std::numeric_limits<double>::infinity();
+    }
+
     // Each triangle as the hit search holds it, by list index.
     std::vector<size_t> position(triangles.size());
     for (size_t p = 0; p < static_cast<size_t>(scene.count); ++p)
@@ -205,7 +219,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         const Vec3f& n = triangles[static_cast<size_t>(members[k][0])].normal;
         b.nx[lane] = n.x, b.ny[lane] = n.y, b.nz[lane] = n.z;
         b.depth[lane] = static_cast<float>(depth[k]);
-        b.margin[lane] = static_cast<float>((1e-4 + 2 * flatness[k]) * 1.001);
+        b.margin[lane] = static_cast<float>(margin[k]);
     };
 
     scene.facets.resize(facetCount);
@@ -219,15 +233,11 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         for (const MeshTriangle& t : triangles)
             for (const Vec3f* v : {&t.vertex0, &t.vertex1, &t.vertex2})
                 outside = std::max(outside, double(n.x) * v->x + double(n.y) * v->y + double(n.z) * v->z - depth[f]);
-        const double reach = flatness[f] + outside + 1e-4;
+        const double reach = flatness[f] + outside + ENTRY_ACCEPTANCE_ROUNDING;
         facet.entryReach = reach <= ENTRY_REACH_LIMIT ? static_cast<float>(reach * 1.001) : 1.0f;
-        double leastSine = 1;
-        for (int i : members[f]) {
-            const MeshTriangle& t = triangles[static_cast<size_t>(i)];
-            const Vec3d a = toVec3d(t.vertex0), b = toVec3d(t.vertex1), c = toVec3d(t.vertex2);
-            leastSine = std::min({leastSine, sineAt(a, b, c), sineAt(b, c, a), sineAt(c, a, b)});
-        }
-        facet.entryRounding = leastSine > 1e-6 ? static_cast<float>(ENTRY_ROUNDING_PER_DISTANCE / leastSine) : 1.0f;
+        facet.leastSine = static_cast<float>(leastSine[f]);
+        facet.entryRounding =
+            leastSine[f] > 1e-6 ? static_cast<float>(ENTRY_ROUNDING_PER_DISTANCE / leastSine[f]) : 1.0f;
 
         facet.firstBlock = static_cast<std::int32_t>(scene.facetBlocks.size());
         for (size_t m = 0; m < members[f].size(); ++m) {
@@ -239,8 +249,9 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         facet.blockCount = static_cast<std::int32_t>(scene.facetBlocks.size()) - facet.firstBlock;
         facet.triangleCount = static_cast<std::int32_t>(members[f].size());
 
-        facet.firstNearBlock = static_cast<std::int32_t>(scene.nearPlanes.size());
-        int lanes = 0;
+        // The planes near the facet, for exits and (within the wider slack) for entries. A
+        // plane whose margin is wide is near every facet: no slack is known to clear it.
+        std::vector<size_t> nearExit, nearEntry;
         for (size_t k = 0; k < facetCount; ++k) {
             if (k == f)
                 continue;
@@ -252,14 +263,23 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
                       &triangles[static_cast<size_t>(i)].vertex2})
                     slack =
                         std::min(slack, depth[k] - (double(nk.x) * v->x + double(nk.y) * v->y + double(nk.z) * v->z));
-            if (slack >= NEAR_PLANE_SLACK)
-                continue;
-            if (lanes % TRACE_BLOCK == 0)
-                scene.nearPlanes.push_back(clear);
-            setPlane(scene.nearPlanes.back(), lanes % TRACE_BLOCK, k);
-            ++lanes;
+            const bool wide = !(margin[k] <= NEAR_PLANE_SLACK / 4);
+            if (slack < NEAR_PLANE_SLACK || wide)
+                nearExit.push_back(k);
+            if (slack < ENTRY_PLANE_SLACK || wide)
+                nearEntry.push_back(k);
         }
-        facet.nearBlocks = static_cast<std::int32_t>(scene.nearPlanes.size()) - facet.firstNearBlock;
+        auto addPlanes = [&](const std::vector<size_t>& near, std::int32_t& first, std::int32_t& blocks) {
+            first = static_cast<std::int32_t>(scene.nearPlanes.size());
+            for (size_t m = 0; m < near.size(); ++m) {
+                if (m % TRACE_BLOCK == 0)
+                    scene.nearPlanes.push_back(clear);
+                setPlane(scene.nearPlanes.back(), static_cast<int>(m % TRACE_BLOCK), near[m]);
+            }
+            blocks = static_cast<std::int32_t>(scene.nearPlanes.size()) - first;
+        };
+        addPlanes(nearExit, facet.firstNearBlock, facet.nearBlocks);
+        addPlanes(nearEntry, facet.firstEntryBlock, facet.entryBlocks);
     }
 
     scene.planes.assign((facetCount + TRACE_BLOCK - 1) / TRACE_BLOCK, clear);

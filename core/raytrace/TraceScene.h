@@ -54,7 +54,8 @@ struct TraceFacet {
     float nx = 0, ny = 0, nz = 0, depth = 0;
     std::int32_t firstBlock = 0, blockCount = 0; // its triangles, in facetBlocks
     std::int32_t triangleCount = 0;
-    std::int32_t firstNearBlock = 0, nearBlocks = 0; // the other planes near it, in nearPlanes
+    std::int32_t firstNearBlock = 0, nearBlocks = 0;   // the other planes near it, in nearPlanes
+    std::int32_t firstEntryBlock = 0, entryBlocks = 0; // the same within ENTRY_PLANE_SLACK
     // For rays that enter the stone here: the facet's flatness plus the farthest that any
     // vertex of the stone lies outside its plane, plus rounding (see hitByPlanes in
     // RayTracer.cpp); above ENTRY_REACH_LIMIT (a stone that is not convex) no entry is proven.
@@ -63,17 +64,29 @@ struct TraceFacet {
     // that faces the facet squarely: ENTRY_ROUNDING_PER_DISTANCE over the sine of the
     // sharpest angle of its triangles.
     float entryRounding = 1.0f;
+    // The sine of the sharpest angle of its triangles.
+    float leastSine = 0;
 };
 
-constexpr float ENTRY_REACH_LIMIT = 2.5e-4f;
+// A ray's facing of the facet it leaves through, times the facet's least sine, must be at
+// least this: the hit point then lies within some ten-thousandths of the facet's triangle
+// (its distance rounds by some units of the last place over that product).
+constexpr float EXIT_LEAST_SQUARENESS = 4e-3f;
+// How far outside its triangle Moller-Trumbore may take a point, times the ray's facing of
+// the triangle, for rays from within 100 (some units of the last place of that distance).
+constexpr double ENTRY_ACCEPTANCE_ROUNDING = 1e-4;
+
+constexpr float ENTRY_REACH_LIMIT = 3.5e-4f;
 // The least that a ray must face a facet it enters through (-direction . normal).
 constexpr float ENTRY_LEAST_FACING = 0.05f;
 // Moller-Trumbore rounds a hit distance by some units of the last place times the sharpness
 // of the triangle over the ray's facing; this is some sixty units (the rays of the tests need
 // less than a tenth of it).
 constexpr double ENTRY_ROUNDING_PER_DISTANCE = 4e-6;
-// The largest reach of an entry that is tested: a half of NEAR_PLANE_SLACK, so that every
-// plane not near the facet is clear of it by far.
+// The largest reach of an entry that is tested. The entry point lies within the reach and the
+// acceptance (at most 2e-3) of the facet's triangle; with the widest margin of a plane that is
+// not near every facet (NEAR_PLANE_SLACK / 4), every plane not within ENTRY_PLANE_SLACK of the
+// facet is then clear of the entry point by far.
 constexpr float ENTRY_REACH_MOST = 1e-2f;
 
 // Set above the eight box bits of a triangle's octant mask in facetBlocks: the triangle lies
@@ -83,6 +96,8 @@ constexpr std::uint32_t OCTANT_DEEP = 0x100;
 // A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
 // Any point of the facet is at least this far inside every other plane.
 constexpr double NEAR_PLANE_SLACK = 2e-2;
+// The same for the entry of a ray from outside, whose hit point rounds more.
+constexpr double ENTRY_PLANE_SLACK = 4e-2;
 
 struct TraceScene {
     int count = 0;  // real triangles
