@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The design view in the real program under a private Xvfb (1024 x 768 window, UI scale 1: one
+# pixel is 1.28 canvas units), driven by xdotool with smallest-square.asc on the command line:
+# the wheel zooms (the stone's pixels counted), a drag turns the stone, a tap selects a tier, a
+# double click looks along the axis and shows the index ring, and a meetpoint picked on an edge
+# through the edge dialog shows "Clear 1 meet". Screenshots are kept in LAPIZOR_SHOTS when given.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+
+# The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
+# keys, shots.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+
+if [ "${1:-}" != "--under-display" ]; then
+  build_target lapizor
+  new_work_dir
+  shots=${LAPIZOR_SHOTS:-$work/shots}
+  rerun_under_display "$work" "$shots"
+  exit $?
+fi
+
+work=$2
+shots=$3
+mkdir -p "$shots"
+use_logging_xdg_open
+program="$build/bin/lapizor"
+fixture="$here/../shared/fixtures/gemcad/smallest-square.asc"
+
+if [ ! -f "$fixture" ]; then
+  echo "skipped: the fixtures are not beside the checkout"
+  exit 0
+fi
+
+# The window at the screen's origin and the pointer entering it from outside, so that the
+# window has the mouse's focus and the wheel's position is known.
+enter_window() {
+  xdotool windowmove "$wid" 0 0
+  xdotool mousemove 1200 1000; sleep 0.3
+}
+
+home=$(new_home)
+trap "cat \"\$home/stderr\" >&2; kill -TERM \$pid" EXIT
+start_app "$home" "$fixture"
+enter_window
+sleep 7
+
+# The window lies at the screen's origin; a plain move (not one relative to the window) is seen by
+# the wheel's position as well as by the buttons'.
+# shellcheck disable=SC2046
+move() { xdotool mousemove $(canvas "$1" "$2"); sleep 0.2; }
+# wheel BUTTON N X Y: N steps (4 away from the user, 5 towards), each with the pointer put at the
+# canvas point in the same command.
+wheel() {
+  local button=$1 n=$2 at
+  at=$(canvas "$3" "$4")
+  for _ in $(seq 1 "$n"); do xdotool mousemove $at click "$button"; sleep 0.15; done
+  sleep 0.4
+}
+# snap NAME: the window in 8-bit PPM for counting, and as PNG among the shots.
+snap() { import -window "$wid" -depth 8 "$work/$1.ppm"; convert "$work/$1.ppm" "$shots/$1.png" 2>/dev/null || true; }
+# pixel NAME X Y: "r g b" of the canvas point.
+pixel() {
+  python3 - "$work/$1.ppm" "$2" "$3" <<'EOF'
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(b'\n', 3)
+w = int(parts[1].split()[0])
+x, y = (int(float(v) * 1.28) for v in sys.argv[2:4])
+print(*parts[3][3 * (y * w + x):3 * (y * w + x) + 3])
+EOF
+}
+
+# count NAME [X1 Y1 X2 Y2 [accent]]: pixels of the box (canvas units; the viewport (380, 104)-(681,
+# 368.4) by default) that differ from the panel colour at the box's top-left corner, or with
+# "accent" those of the theme's yellow accent (red and green well above blue).
+count() {
+  python3 - "$work/$1.ppm" "${@:2}" <<'EOF'
+import sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+parts = data.split(b'\n', 3)
+w, h = map(int, parts[1].split())
+pixels = parts[3]
+box = [int(float(v) * 1.28) for v in sys.argv[2:6]] if len(sys.argv) > 5 else [486, 133, 871, 471]
+x1, y1, x2, y2 = box
+accent = len(sys.argv) > 6 and sys.argv[6] == 'accent'
+at = lambda x, y: pixels[3 * (y * w + x):3 * (y * w + x) + 3]
+panel = at(x1 + 2, y1 + 2)
+n = 0
+for y in range(y1, y2):
+    for x in range(x1, x2):
+        p = at(x, y)
+        if accent:
+            n += p[0] - p[2] > 40 and p[1] - p[2] > 40
+        else:
+            n += any(abs(p[i] - panel[i]) > 8 for i in range(3))
+print(n)
+EOF
+}
+ratio_near() { python3 -c "import sys; a, b, want, tol = map(float, sys.argv[1:]); sys.exit(0 if abs(a / b - want) <= tol else 1)" "$@"; }
+
+# 1. The wheel: away from the user grows the stone, towards shrinks it to the upper limit.
+centre_x=530.5; centre_y=236.2
+move $centre_x $centre_y
+snap start
+first=$(count start)
+wheel 4 3 $centre_x $centre_y
+snap zoomed-in
+grown=$(count zoomed-in)
+check "3 steps away grow the stone ($first -> $grown, want x1.62)" ratio_near "$grown" "$first" 1.62 0.12
+wheel 5 10 $centre_x $centre_y
+snap zoomed-out
+shrunk=$(count zoomed-out)
+check "10 steps towards leave x0.871 of the first ($shrunk)" ratio_near "$shrunk" "$first" 0.871 0.06
+
+# 2. A drag of 40 canvas units turns the stone.
+xdotool mousedown 1; sleep 0.1
+for step in 1 2 3 4; do move $(python3 -c "print($centre_x + 10 * $step)") $centre_y; done
+xdotool mouseup 1; sleep 0.5
+snap dragged
+check "a drag changes the picture" [ "$(cmp -s "$work/zoomed-out.ppm" "$work/dragged.ppm" && echo same)" != same ]
+
+# 3. A tap selects a facet and its tier, drawn in the accent over the stone.
+click_at $centre_x $centre_y
+snap tapped
+unlit=$(count dragged 380 104 681 368.4 accent)
+lit=$(count tapped 380 104 681 368.4 accent)
+check "a tap draws its tier in the accent ($unlit -> $lit pixels)" [ "$lit" -gt 2000 -a "$unlit" -lt 100 ]
+
+# 4. A double click looks at the pavilion from below and shows the ring, "<96>" at the top.
+move $centre_x $centre_y
+xdotool click --repeat 2 --delay 80 1; sleep 0.8
+snap ring
+ring_text=$(count ring 515 338 546 354)
+check "the ring's label near (530.5, 346) ($ring_text pixels)" [ "$ring_text" -gt 10 ]
+
+# 5. Add Meet, then a click on the girdle-to-culet edge opens the edge dialog; 1/2 and Add.
+click_at 412.8 386
+snap meet-mode
+click_at 486.4 280.3
+snap edge-dialog
+dialog_body=$(count edge-dialog 250 200 550 300)
+check "the edge dialog is open" [ "$dialog_body" -gt 1000 ]
+click_at 400 213.6
+snap half
+click_at 524.8 298.4
+snap added
+before=$(pixel meet-mode 455 380)
+after=$(pixel added 455 380)
+check "Add closed the dialog and \"Clear 1 meet\" shows ($before -> $after)" \
+  [ "$after" != "$before" -a "$(count added 250 200 550 300)" -lt "$dialog_body" ]
+
+# The mast panel cuts the tier through the meetpoint; the saved design holds it.
+click_at 740.6 39.8
+snap cut
+printf '%s\n' "$work/cut" >"$work/answer"
+xdotool key --clearmodifiers ctrl+s; sleep 1
+depths=$(python3 - "$work/cut.lpz" <<'EOF' 2>&1
+import sys, xml.etree.ElementTree as ET
+tiers = {round(float(t.get("angle"))): float(t.get("depth")) for t in ET.parse(sys.argv[1]).getroot().iter("tier")}
+print("%.4f" % (tiers[135] / tiers[142]))
+EOF
+)
+check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 degree tier ($depths)" [ "$depths" = 1.0708 ]
+
+# 6. The expand button shows the design view alone, with its measurements and toggles.
+click_at 665 92
+sleep 0.3
+snap expanded
+expanded_area=$(count expanded 4 76 681 596)
+check "expanded: the view covers the left column ($expanded_area pixels differ)" [ "$expanded_area" -gt 20000 ]
+check "expanded: Solid lit, Hidden|Lines not ($(pixel expanded 36 134) / $(pixel expanded 36 236))" \
+  [ "$(pixel expanded 36 134)" != "$(pixel expanded 36 236)" ]
+click_at 665 92
+sleep 0.3
+snap collapsed
+
+# 7. A new design offers the starting ratios; W 2 shapes the block, OK keeps it.
+stop_app
+start_app "$home"
+enter_window
+sleep 2
+snap new-design
+click_at 624.2 386
+snap starting-ratios
+click_at 499.4 386
+xdotool key --clearmodifiers ctrl+a BackSpace 2 Return; sleep 0.6
+snap width-two
+check "W 2 reshapes the block" [ "$(cmp -s "$work/starting-ratios.ppm" "$work/width-two.ppm" && echo same)" != same ]
+click_at 629 386
+snap block-kept
+
+stop_app
+trap - EXIT
+echo "design view tests: $failures failure(s)"
+[ "$failures" -eq 0 ]
