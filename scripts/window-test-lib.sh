@@ -100,9 +100,16 @@ start_app() {
   for _ in $(seq 1 300); do
     wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$wid" ] || { fail "no window"; return 1; }
+  if [ -z "$wid" ]; then
+    local state=running
+    kill -0 "$pid" 2>/dev/null || state=ended
+    fail "no window (program $state; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null \
+      | tr '\n' ';'); stderr: $(head -c 400 "$home/stderr"))"
+    return 1
+  fi
   for _ in $(seq 1 100); do [ -s "$work/rects" ] && break; sleep 0.1; done
   xdotool windowfocus "$wid" 2>/dev/null || true
   sleep 0.3
