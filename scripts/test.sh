@@ -25,7 +25,8 @@ echo "== build: $SECONDS s since the start"
 
 # The sanitizer and fuzzer suites build trees of their own. Those builds start now, in the
 # background at the lowest priority, so that they take what the tests and the window suites leave
-# of the cores (the window suites mostly wait on the display); the suites run once they are done.
+# idle of the cores (the window suites wait on the display much of the time) without slowing them;
+# the three suites run at the end, once their builds are done.
 prebuilt_suites=(fuzz raytrace tga)
 prebuild_log="$scratch_home/prebuild.log"
 (
