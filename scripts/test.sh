@@ -27,14 +27,26 @@ echo "== build: $SECONDS s since the start"
 # background at the lowest priority, so that they take what the tests and the window suites leave
 # idle of the cores (the window suites wait on the display much of the time) without slowing them;
 # the three suites run at the end, once their builds are done.
-prebuilt_suites=(fuzz raytrace tga)
+prebuilt_suites=(fuzz tga raytrace)
 prebuild_log="$scratch_home/prebuild.log"
 (
   for suite in "${prebuilt_suites[@]}"; do
     nice -n 19 bash "$here/scripts/test-extra-$suite.sh" --build-only || exit 1
+    touch "$scratch_home/built-$suite"
   done
 ) >"$prebuild_log" 2>&1 &
 prebuild_pid=$!
+
+# wait_for_build SUITE: waits until the background has built what the suite needs; fails, showing
+# the builds' output, when they ended without it.
+wait_for_build() {
+  while [ ! -e "$scratch_home/built-$1" ] && kill -0 "$prebuild_pid" 2>/dev/null; do sleep 1; done
+  if [ ! -e "$scratch_home/built-$1" ]; then
+    cat "$prebuild_log" >&2
+    echo "The background build for $1 failed" >&2
+    return 1
+  fi
+}
 
 echo "== tests"
 # A test that needs a display fails here rather than skipping (with-display.sh starts Xvfb).
@@ -50,8 +62,8 @@ if grep -q '(Skipped)' "$ctest_log"; then
 fi
 
 # Further suites (sanitizer builds, fuzzers, window tests), each in a script of its own: first the
-# window suites, then, once their builds are done, the prebuilt ones. Each section's time is
-# printed after it, to show where the run's minutes go.
+# window suites, then the prebuilt ones. Each section's time is printed after it, to show where the
+# run's minutes go.
 run_section() {
   local name started=$SECONDS
   name=$(basename "$1" .sh)
@@ -66,16 +78,16 @@ for extra in "$here"/scripts/test-extra-*.sh; do
   fi
 done
 
-echo "== waiting for the background builds of: ${prebuilt_suites[*]}"
-started=$SECONDS
-if ! wait "$prebuild_pid"; then
-  prebuild_pid=
-  cat "$prebuild_log" >&2
-  echo "The background builds failed" >&2
-  exit 1
-fi
-prebuild_pid=
-echo "== background builds: done after $((SECONDS - started)) s more"
+# Each of them starts as soon as its build is done, while the later builds go on beside it at their
+# lower priority. The fuzz and tga suites share build-fuzz/: the first waits for both builds, so
+# that no build runs in a folder a suite is using.
 for suite in "${prebuilt_suites[@]}"; do
+  started=$SECONDS
+  built=$suite
+  [ "$suite" = fuzz ] && built=tga
+  wait_for_build "$built"
+  echo "== test-extra-$suite: its build done after $((SECONDS - started)) s more"
   run_section "$here/scripts/test-extra-$suite.sh"
 done
+wait "$prebuild_pid"
+prebuild_pid=
