@@ -42,14 +42,27 @@ function(lapizor_test name)
   add_executable(${name} ${sources})
   lapizor_apply_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lapizor_test_support GTest::gtest GTest::gtest_main)
-  set(timeout_property)
+  set(properties)
   if(ARG_TIMEOUT)
-    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
-  # The time-out comes before the environment: discovery passes the properties on as one flat list.
+  # Discovery passes the properties on as one flat list, so a list value would lose all but its
+  # first item: each variable gets an ENVIRONMENT of its own, which ctest adds up. The first one,
+  # LAPIZOR_TEST_ENVIRONMENT, names all the others, for the test that checks they arrive.
+  set(variables LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR} LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR}
+                LAPIZOR_BINARY=${PROJECT_BINARY_DIR} ${ARG_ENV})
+  set(names)
+  foreach(variable IN LISTS variables)
+    string(REGEX REPLACE "=.*" "" variable_name "${variable}")
+    list(APPEND names ${variable_name})
+  endforeach()
+  list(JOIN names "," names)
+  foreach(variable IN ITEMS "LAPIZOR_TEST_ENVIRONMENT=${names}" ${variables})
+    list(APPEND properties ENVIRONMENT "${variable}")
+  endforeach()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ${timeout_property} ENVIRONMENT "LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR};LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR};LAPIZOR_BINARY=${PROJECT_BINARY_DIR};${ARG_ENV}"
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -2,11 +2,12 @@
 # Runs the model, geometry, file and settings test binaries and the registry tests in a
 # sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes the three design
 # file readers (.lpz, .asc, .gem), the settings file reader and the registry file reader with
-# libFuzzer under the same sanitizers for a short while each. Each part builds only the targets
-# it needs, in build folders of its own.
+# libFuzzer under the same sanitizers for a short while each, as many at once as there are cores.
+# Each part builds only the targets it needs, in build folders of its own.
 #
 # A crash leaves its input in build-fuzz/crashes/; copy it into tests/files/regressions/
 # (named after what it breaks, with the reader's extension) so the normal suite replays it.
+# With --build-only it builds both trees and runs nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,6 +22,13 @@ for t in test_model test_geometry test_files test_settings test_platform; do
   if ninja -C "$asan" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
 done
 ninja -C "$asan" -j"$jobs" "${targets[@]}"
+echo "-- fuzz build (clang, libFuzzer)"
+fuzz="$here/build-fuzz"
+bash "$here/scripts/configure-fuzz.sh" "$fuzz"
+ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry
+
+[ "${1:-}" = --build-only ] && exit 0
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LAPIZOR_FIXTURES="$here/../shared/fixtures" LAPIZOR_SOURCE="$here" LAPIZOR_BINARY="$asan"
 for t in "${targets[@]}"; do
@@ -35,11 +43,6 @@ for t in "${targets[@]}"; do
   fi
 done
 
-echo "-- fuzz build (clang, libFuzzer)"
-fuzz="$here/build-fuzz"
-bash "$here/scripts/configure-fuzz.sh" "$fuzz"
-ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry
-
 mkdir -p "$fuzz/crashes"
 status=0
 # Seeds of the settings and registry readers: a file of every entry type.
@@ -47,7 +50,23 @@ mkdir -p "$fuzz/corpus-settings" "$fuzz/corpus-registry"
 printf 'B FLAG TRUE\nI COUNT -12\nS NAME a\\nb\nF SCALE 0.700000\nC TINT 255 128 0 255\nU AREA 1 2 3 4\nR REF NAME\n' \
   >"$fuzz/corpus-settings/all-types"
 printf 'S RootPath /home/cutter/Documents/\nS AppLocation /opt/lapizor/bin/lapizor\n' >"$fuzz/corpus-registry/registry"
-for reader in lpz asc gem settings registry; do
+# fuzz_reader READER: fuzzes one reader for its time; false when it found a failure.
+fuzz_reader() {
+  local reader=$1 bin
+  echo "-- fuzz_$reader for ${seconds}s"
+  bin=$(find "$fuzz/tests" -name "fuzz_$reader" -type f -perm -u+x | head -n1)
+  if ! "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -max_len=65536 \
+        -artifact_prefix="$fuzz/crashes/$reader-" -print_final_stats=0 "$fuzz/corpus-$reader" \
+        >"$fuzz/fuzz_$reader.log" 2>&1; then
+    echo "fuzz_$reader found a failure; input kept in $fuzz/crashes/" >&2
+    tail -n 40 "$fuzz/fuzz_$reader.log" >&2
+    return 1
+  fi
+  echo "-- fuzz_$reader: $(grep -E '^#[0-9]+.*DONE|^Done' "$fuzz/fuzz_$reader.log" | tail -n1 || true)"
+}
+
+readers=(lpz asc gem settings registry)
+for reader in "${readers[@]}"; do
   corpus="$fuzz/corpus-$reader"
   mkdir -p "$corpus"
   # Seeds: the real designs, the repository's samples and every kept regression case.
@@ -55,15 +74,19 @@ for reader in lpz asc gem settings registry; do
               "$here/tests/files/regressions/"*."$reader"; do
     [ -f "$seed" ] && cp -f "$seed" "$corpus/"
   done
-  echo "-- fuzz_$reader for ${seconds}s"
-  bin=$(find "$fuzz/tests" -name "fuzz_$reader" -type f -perm -u+x | head -n1)
-  if ! "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -max_len=65536 \
-        -artifact_prefix="$fuzz/crashes/$reader-" -print_final_stats=0 "$corpus" >"$fuzz/fuzz_$reader.log" 2>&1; then
-    echo "fuzz_$reader found a failure; input kept in $fuzz/crashes/" >&2
-    tail -n 40 "$fuzz/fuzz_$reader.log" >&2
-    status=1
-  else
-    grep -E '^#[0-9]+.*DONE|^Done' "$fuzz/fuzz_$reader.log" | tail -n1 || true
+done
+# One fuzzer a core (each is one process), each for its whole time.
+running=0
+for reader in "${readers[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
   fi
+  fuzz_reader "$reader" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

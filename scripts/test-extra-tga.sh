@@ -2,7 +2,8 @@
 # Fuzzes the UI's image and font readers (TGA decoder, BMF description) with libFuzzer under
 # AddressSanitizer + UndefinedBehaviorSanitizer for a short while each. The targets are built by
 # CMake with LAPIZOR_FUZZ (clang) in build-fuzz/, like the design file readers' (their script
-# shares that folder). A failing input is kept in build-fuzz-ui/crashes/.
+# shares that folder). A failing input is kept in build-fuzz-ui/crashes/. With --build-only it
+# builds the targets and makes the seeds, and runs nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${LAPIZOR_FUZZ_SECONDS:-15}
@@ -31,6 +32,8 @@ printf '\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\30\0\1\2\3\4\5\6\7\10\11\12\13\14' >"$o
 printf '\0\0\12\0\0\0\0\0\0\0\0\0\4\0\2\0\40\10\203\1\2\3\4\3\5\6\7\10\11\12\13\14\15\16\17\20\21\22\23\24' \
   >"$out/corpus-tga/rle32.tga"
 printf '\0\0\3\0\0\0\0\0\0\0\0\0\2\0\2\0\10\0\1\2\3\4' >"$out/corpus-tga/grey.tga"
+
+[ "${1:-}" = --build-only ] && exit 0
 
 status=0
 for reader in tga bmf; do

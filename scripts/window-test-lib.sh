@@ -40,11 +40,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
-# wait_window [TITLE]: prints the program's window id once it is mapped (10 s at most); false as
+# The waits below end as soon as what they wait for is there; their limits are for a slow machine
+# (two cores and software GL), where a start takes many seconds and the program, which takes one
+# event a frame pass, can be seconds behind the clicks and keys sent to it.
+
+# wait_window [TITLE]: prints the program's window id once it is mapped (30 s at most); false as
 # soon as the program has ended. TITLE is a regular expression of the window's name.
 wait_window() {
   local id
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name "${1:-^Lapizor 1\.1\.0\$}" 2>/dev/null | head -n1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$pid" 2>/dev/null || return 1
@@ -93,13 +97,20 @@ start_app() {
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
   wid=
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$wid" ] || { fail "no window"; return 1; }
-  for _ in $(seq 1 50); do [ -s "$work/rects" ] && break; sleep 0.1; done
+  if [ -z "$wid" ]; then
+    local state=running
+    kill -0 "$pid" 2>/dev/null || state=ended
+    fail "no window (program $state; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null \
+      | tr '\n' ';'); stderr: $(head -c 400 "$home/stderr"))"
+    return 1
+  fi
+  for _ in $(seq 1 100); do [ -s "$work/rects" ] && break; sleep 0.1; done
   xdotool windowfocus "$wid" 2>/dev/null || true
   sleep 0.3
 }
@@ -120,7 +131,7 @@ rect_px() {
   awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d\n", ($1 + $3) / 2 * 1.28, ($2 + $4) / 2 * 1.28; exit }' "$work/rects"
 }
 wait_rect() {
-  for _ in $(seq 1 30); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 100); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
   return 1
 }
 click_rect() {

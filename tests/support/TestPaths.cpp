@@ -46,8 +46,7 @@ std::string fixturePath(const std::string& relative)
     return dir.empty() ? "" : dir + "/" + relative;
 }
 
-// The build also compiles the two trees in, for tests run without the variables (the discovered
-// tests get only the first variable of their environment list).
+// The build also compiles the two trees in, for test binaries run by hand without the variables.
 #ifndef LAPIZOR_SOURCE_DIR
 #define LAPIZOR_SOURCE_DIR "."
 #endif
