@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace {
 
 constexpr int MIN_WINDOW_WIDTH = 800;
@@ -14,11 +16,27 @@ bool GlWindow::initVideo()
     // Closing the window is one path through the shell: the window's close event, not a second
     // quit event behind it. SIGTERM and SIGINT still arrive as the quit event.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = SDL_GetError();
-        return false;
+    // When the X server does not take the connection at once (a loaded machine), SDL goes on
+    // to the next driver, and may end with one whose windows are on no screen: the program
+    // would run with nothing to see. Such a start is made again, for up to five seconds,
+    // unless that driver is the one asked for (SDL_VIDEODRIVER).
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const bool screenless =
+                driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+            if (!screenless || (asked && *asked))
+                return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            error_ = std::string("no display took the window (only the ") + driver + " driver started)";
+        } else {
+            error_ = SDL_GetError();
+        }
+        if (attempt == 50)
+            return false;
+        SDL_Delay(100);
     }
-    return true;
 }
 
 void requestWindowGlAttributes()
