@@ -127,7 +127,7 @@ struct TraceScene {
 
     // The stone by facets, for the exit of an inside ray and the entry of a camera ray
     // (hitByPlanes in RayTracer.cpp); usable only when every triangle's normal is of unit
-    // length and every facet is flat to NEAR_PLANE_SLACK / 10.
+    // length and every facet is flat to within 1e-3 (its vertices off its plane).
     bool searchByPlanes = false;
     std::vector<TraceFacet> facets;
     std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
