@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -107,6 +108,51 @@ double sineAt(const Vec3d& a, const Vec3d& b, const Vec3d& c)
     const double lengths = std::sqrt(dot(u, u) * dot(v, v));
     const Vec3d w = cross(u, v);
     return lengths > 0 ? std::sqrt(dot(w, w)) / lengths : 0.0;
+}
+
+// Whether two lists hold the same triangles in every field that the scene is made of, to the
+// bit (so 0 and -0 differ, and a NaN equals itself).
+bool sameGeometry(const std::vector<MeshTriangle>& a, const std::vector<MeshTriangle>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const MeshTriangle &s = a[i], &t = b[i];
+        // vertex0 .. radiusSquared: seventeen floats in a row.
+        static_assert(offsetof(MeshTriangle, radiusSquared) == 16 * sizeof(float), "the geometry fields in a row");
+        if (std::memcmp(&s.vertex0, &t.vertex0, 17 * sizeof(float)) != 0 || s.octantMask != t.octantMask)
+            return false;
+    }
+    return true;
+}
+
+// The vertices of the triangles, each once (by its bits).
+std::vector<Vec3f> distinctVertices(const std::vector<MeshTriangle>& triangles, const std::vector<int>* members)
+{
+    std::vector<std::array<std::uint32_t, 3>> bits;
+    auto add = [&](const MeshTriangle& t) {
+        for (const Vec3f* v : {&t.vertex0, &t.vertex1, &t.vertex2}) {
+            const float xyz[3] = {v->x, v->y, v->z};
+            std::array<std::uint32_t, 3> key;
+            std::memcpy(key.data(), xyz, sizeof key);
+            bits.push_back(key);
+        }
+    };
+    if (members)
+        for (int i : *members)
+            add(triangles[static_cast<size_t>(i)]);
+    else
+        for (const MeshTriangle& t : triangles)
+            add(t);
+    std::sort(bits.begin(), bits.end());
+    bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
+    std::vector<Vec3f> vertices(bits.size());
+    for (size_t i = 0; i < bits.size(); ++i) {
+        float xyz[3];
+        std::memcpy(xyz, bits[i].data(), sizeof xyz);
+        vertices[i] = Vec3f {xyz[0], xyz[1], xyz[2]};
+    }
+    return vertices;
 }
 
 // The facets of the search by planes (TraceScene::searchByPlanes): triangles grouped by the bits of
@@ -222,6 +268,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         b.margin[lane] = static_cast<float>(margin[k]);
     };
 
+    const std::vector<Vec3f> stoneVertices = distinctVertices(triangles, nullptr);
     scene.facets.resize(facetCount);
     for (size_t f = 0; f < facetCount; ++f) {
         TraceFacet& facet = scene.facets[f];
@@ -230,9 +277,8 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         facet.depth = static_cast<float>(depth[f]);
 
         double outside = 0;
-        for (const MeshTriangle& t : triangles)
-            for (const Vec3f* v : {&t.vertex0, &t.vertex1, &t.vertex2})
-                outside = std::max(outside, double(n.x) * v->x + double(n.y) * v->y + double(n.z) * v->z - depth[f]);
+        for (const Vec3f& v : stoneVertices)
+            outside = std::max(outside, double(n.x) * v.x + double(n.y) * v.y + double(n.z) * v.z - depth[f]);
         const double reach = flatness[f] + outside + ENTRY_ACCEPTANCE_ROUNDING;
         facet.entryReach = reach <= ENTRY_REACH_LIMIT ? static_cast<float>(reach * 1.001) : 1.0f;
         facet.leastSine = static_cast<float>(leastSine[f]);
@@ -252,17 +298,14 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         // The planes near the facet, for exits and (within the wider slack) for entries. A
         // plane whose margin is wide is near every facet: no slack is known to clear it.
         std::vector<size_t> nearExit, nearEntry;
+        const std::vector<Vec3f> facetVertices = distinctVertices(triangles, &members[f]);
         for (size_t k = 0; k < facetCount; ++k) {
             if (k == f)
                 continue;
             const Vec3f& nk = triangles[static_cast<size_t>(members[k][0])].normal;
             double slack = std::numeric_limits<double>::infinity();
-            for (int i : members[f])
-                for (const Vec3f* v :
-                     {&triangles[static_cast<size_t>(i)].vertex0, &triangles[static_cast<size_t>(i)].vertex1,
-                      &triangles[static_cast<size_t>(i)].vertex2})
-                    slack =
-                        std::min(slack, depth[k] - (double(nk.x) * v->x + double(nk.y) * v->y + double(nk.z) * v->z));
+            for (const Vec3f& v : facetVertices)
+                slack = std::min(slack, depth[k] - (double(nk.x) * v.x + double(nk.y) * v.y + double(nk.z) * v.z));
             const bool wide = !(margin[k] <= NEAR_PLANE_SLACK / 4);
             if (slack < NEAR_PLANE_SLACK || wide)
                 nearExit.push_back(k);
@@ -292,6 +335,8 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
 {
+    if (!scene.blocks.empty() && sameGeometry(triangles, scene.preparedFrom))
+        return;
     scene.count = static_cast<int>(triangles.size());
     scene.padded = (scene.count + TRACE_BLOCK - 1) / TRACE_BLOCK * TRACE_BLOCK;
     const size_t n = static_cast<size_t>(scene.padded);
@@ -306,12 +351,14 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
     // neighbouring triangles (with, on a convex stone, similar normals).
     std::vector<std::int32_t> order(triangles.size());
     std::iota(order.begin(), order.end(), 0);
-    auto key = [&](std::int32_t i) {
-        const Vec3f& c = triangles[static_cast<size_t>(i)].normal;
-        const int band = c.z < -0.5f ? 0 : (c.z > 0.5f ? 2 : 1);
-        return std::make_pair(band, std::atan2(c.y, c.x));
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+    std::vector<std::pair<int, float>> keys(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const Vec3f& c = triangles[i].normal;
+        keys[i] = std::make_pair(c.z < -0.5f ? 0 : (c.z > 0.5f ? 2 : 1), std::atan2(c.y, c.x));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+    });
 
     for (size_t i = 0; i < order.size(); ++i) {
         const MeshTriangle& t = triangles[static_cast<size_t>(order[i])];
@@ -380,4 +427,5 @@ void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& s
 
     packBlocks(scene);
     prepareFacets(triangles, scene);
+    scene.preparedFrom = triangles;
 }

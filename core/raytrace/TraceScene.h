@@ -133,6 +133,12 @@ struct TraceScene {
     std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
     std::vector<TracePlaneBlock> nearPlanes;
     std::vector<TracePlaneBlock> planes; // every facet's plane: lane k of block b is facet 8b + k
+
+    // The triangles the scene was prepared from: a job with the same geometry (a render of the
+    // same view at another size, index or lighting) keeps the scene as it is.
+    std::vector<MeshTriangle> preparedFrom;
 };
 
+// Lays the triangles out in scene, unless the scene was last prepared from triangles of the
+// very same geometry (every field the search reads, to the bit).
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene);

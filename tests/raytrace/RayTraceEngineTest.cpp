@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,63 @@ TEST(RayTraceEngine, PixelsDoNotDependOnTheWorkerCount)
         const RenderJob done = collect(RENDER_OWNER_RENDER_PANEL);
         EXPECT_TRUE(samePixels(done, reference));
     }
+}
+
+// One engine renders views one after another, as the render panel does: a job whose
+// triangles are those of the job before keeps its prepared scene, any other is laid out
+// anew. Every image is the plain loop's.
+TEST(RayTraceEngine, EachJobIsTracedThroughItsOwnTriangles)
+{
+    RenderJob faceUp = design_stones::plainJob(design_stones::roundBrilliant(0, 0), 61);
+    RenderJob tilted = design_stones::plainJob(design_stones::roundBrilliant(0.4f, -0.3f), 61);
+    RenderJob frosted = faceUp; // the same geometry, another look
+    for (size_t i = 0; i < frosted.triangles.size(); i += 3)
+        frosted.triangles[i].frosting = 1;
+    RenderJob larger = design_stones::plainJob(design_stones::roundBrilliant(0, 0), 83);
+    RunningEngine engine(3);
+    for (const RenderJob* job : {&faceUp, &tilted, &faceUp, &frosted, &larger, &tilted}) {
+        SCOPED_TRACE(job == &faceUp ? "face up" : job == &tilted ? "tilted" : job == &frosted ? "frosted" : "larger");
+        RenderJob reference = *job;
+        reference_tracer::acceptLikeEngine(reference);
+        std::vector<bool> lostExits;
+        reference_tracer::renderJob(reference, LightingMap(), &lostExits);
+        ASSERT_TRUE(queueRenderJob(*job));
+        const RenderJob done = collect(RENDER_OWNER_RENDER_PANEL);
+        ASSERT_EQ(done.size, reference.size);
+        // A background pixel keeps the table flag that its slot held (here, of the job before).
+        int differing = 0;
+        for (size_t i = 0; i < lostExits.size(); ++i) {
+            RenderPixel p = done.pixels[i];
+            if (reference.pixels[i].A == 0)
+                p.TABLE = reference.pixels[i].TABLE;
+            differing += !lostExits[i] && std::memcmp(&p, &reference.pixels[i], sizeof p) != 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// A scene prepared again from triangles that differ in one bit of one vertex is the scene of
+// those triangles, not the one before.
+TEST(TraceScene, OneBitOfOneVertexMakesANewScene)
+{
+    const std::vector<MeshTriangle> before =
+        design_stones::plainJob(design_stones::roundBrilliant(0.1f, 0.2f), 8).triangles;
+    std::vector<MeshTriangle> after = before;
+    std::uint32_t bits;
+    std::memcpy(&bits, &after[17].vertex1.x, sizeof bits);
+    ++bits;
+    std::memcpy(&after[17].vertex1.x, &bits, sizeof bits);
+    TraceScene reused, fresh;
+    prepareTraceScene(before, reused);
+    prepareTraceScene(after, reused);
+    prepareTraceScene(after, fresh);
+    for (const auto field : {&TraceScene::e1x, &TraceScene::e1y, &TraceScene::e2x, &TraceScene::v0x})
+        EXPECT_EQ(reused.*field, fresh.*field);
+    EXPECT_NE(reused.e1x, [&] {
+        TraceScene old;
+        prepareTraceScene(before, old);
+        return old.e1x;
+    }());
 }
 
 TEST(RayTraceEngine, SmallerPriorityJobCancelsALargerOne)
