@@ -402,22 +402,30 @@ template <bool enter> HIT_SEARCH_TARGET int boundingPlane(const TraceScene& s, c
 // facet, or else through the facet of boundingPlane; false when neither is proven (the walk
 // decides). The hint becomes the facet found.
 template <bool enter>
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+throughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& hit)
+{
+    return enter ? entryThroughFacet(s, o, d, lastTriangle, facet, hit)
+                 : exitThroughFacet(s, o, d, lastTriangle, facet, hit);
+}
+
+// The second attempt, through the facet of the bounding plane, kept out of the first one's way.
+template <bool enter>
+__attribute__((noinline)) HIT_SEARCH_TARGET bool hitByBoundingPlane(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                                    int lastTriangle, std::uint16_t& hint, Hit& hit)
+{
+    const int chosen = boundingPlane<enter>(s, o, d);
+    if (chosen < 0 || chosen == hint || !throughFacet<enter>(s, o, d, lastTriangle, chosen, hit))
+        return false;
+    hint = static_cast<std::uint16_t>(chosen);
+    return true;
+}
+
+template <bool enter>
 HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
                                    std::uint16_t& hint, Hit& hit)
 {
-    int facet = hint;
-    for (int attempt = 0;; ++attempt) {
-        if (facet < static_cast<int>(s.facets.size()) &&
-            (enter ? entryThroughFacet(s, o, d, lastTriangle, facet, hit)
-                   : exitThroughFacet(s, o, d, lastTriangle, facet, hit))) {
-            hint = static_cast<std::uint16_t>(facet);
-            return true;
-        }
-        if (attempt == 1)
-            return false;
-        const int chosen = boundingPlane<enter>(s, o, d);
-        if (chosen < 0 || chosen == facet)
-            return false;
-        facet = chosen;
-    }
+    if (hint < s.facets.size() && throughFacet<enter>(s, o, d, lastTriangle, hint, hit))
+        return true;
+    return hitByBoundingPlane<enter>(s, o, d, lastTriangle, hint, hit);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <immintrin.h>
 
@@ -417,11 +418,49 @@ __attribute__((always_inline)) inline Vec3f reflectedDirection(const Surface& s,
     return Vec3f {d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
 }
 
+// R, G, B, A and ISO, COS, WINDOW, HEADSHADOW of a pixel as four lanes each (SSE2, which
+// every x86-64 processor has).
+typedef float Float4 __attribute__((vector_size(4 * sizeof(float))));
+typedef std::int32_t Mask4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
+static_assert(offsetof(RenderPixel, ISO) == 4 * sizeof(float), "the lanes of a pixel lie in a row");
+
+__attribute__((always_inline)) inline Float4 colourLanes(const RenderPixel& p)
+{
+    Float4 v;
+    std::memcpy(&v, &p.R, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline Float4 lightLanes(const RenderPixel& p)
+{
+    Float4 v;
+    std::memcpy(&v, &p.ISO, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline void setLanes(RenderPixel& p, const Float4& colour, const Float4& light)
+{
+    std::memcpy(&p.R, &colour, sizeof colour);
+    std::memcpy(&p.ISO, &light, sizeof light);
+}
+
 // Linear body-colour absorption over the distance t travelled inside; a NaN becomes 0 too.
 __attribute__((always_inline)) inline float absorbed(float value, float stone, float density, float t)
 {
     value -= (1 - stone) * density * 0.5f * t;
     return value >= 0 ? value : 0.0f;
+}
+
+// absorbed, lane by lane.
+__attribute__((always_inline)) inline Float4 absorbedLanes(Float4 value, const Float4& stone, float density, float t)
+{
+    value -= (1.0f - stone) * density * 0.5f * t;
+    const Mask4 kept = value >= 0.0f;
+    Mask4 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits &= kept;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 // Steps 5 and 6: the refracted branch, then the reflected one, each followed only while its
@@ -501,33 +540,27 @@ RenderPixel shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, 
         });
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
+    // Four channels at a time, each lane in the operations of its own channel: R, G, B (A
+    // is set after), then ISO and COS with the scattered light, WINDOW and HEADSHADOW
+    // without (adding -0 leaves every value as it is).
     const float clear = job.clarity;
     const float clearT = clear * tr;
     const float scatter = (1 - clear) * 0.5f;
     const float* s = job.stoneColor;
-    out.G = clearT * cr.G + scatter * s[1] + f * cl.G;
-    out.G = out.G + frost * ((0.5f + 0.5f * s[1]) - out.G);
-    if (redAndBlue) {
-        out.R = clearT * cr.R + scatter * s[0] + f * cl.R;
-        out.B = clearT * cr.B + scatter * s[2] + f * cl.B;
-        out.R = out.R + frost * ((0.5f + 0.5f * s[0]) - out.R);
-        out.B = out.B + frost * ((0.5f + 0.5f * s[2]) - out.B);
-    }
+    const Float4 stone {s[0], s[1], s[2], 0.0f};
+    Float4 colour = (clearT * colourLanes(cr) + scatter * stone) + f * colourLanes(cl);
+    colour = colour + frost * ((0.5f + 0.5f * stone) - colour);
     const float scatterLight = 0.5f * (1 - clear);
-    out.ISO = clearT * cr.ISO + scatterLight + f * cl.ISO;
-    out.COS = clearT * cr.COS + scatterLight + f * cl.COS;
-    out.WINDOW = clearT * cr.WINDOW + f * cl.WINDOW;
-    out.HEADSHADOW = clearT * cr.HEADSHADOW + f * cl.HEADSHADOW;
-    out.A = 1;
+    const Float4 light =
+        (clearT * lightLanes(cr) + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * lightLanes(cl);
 
     // 8. Absorption over the distance travelled inside.
-    if (inside) {
-        out.G = absorbed(out.G, s[1], job.colorDensity, t);
-        if (redAndBlue) {
-            out.R = absorbed(out.R, s[0], job.colorDensity, t);
-            out.B = absorbed(out.B, s[2], job.colorDensity, t);
-        }
-    }
+    if (inside)
+        colour = absorbedLanes(colour, stone, job.colorDensity, t);
+    setLanes(out, colour, light);
+    out.A = 1;
+    if (!redAndBlue)
+        out.R = out.B = 0;
 
     // 9. Table flag of the first surface.
     out.TABLE = (cameraRay && tri.tableFlag) ? 1.0f : 0.0f;
