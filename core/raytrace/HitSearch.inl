@@ -3,6 +3,11 @@
 // and HIT_SEARCH_TARGET: once for the baseline processor and once for AVX2. Both give the
 // same bits. The two kinds of ray are template arguments, so that their tests leave the loops.
 
+// What the facet planes make of a ray and one facet: its triangles are not met (or not where
+// the test can tell), they are met but another triangle may be met first or as near, or the
+// facet's hit is proven the walk's.
+enum class FacetProof { NOT_MET, REFUSED, PROVEN };
+
 __attribute__((always_inline)) inline Lanes loadLanes(const float* p)
 {
     Lanes v;
@@ -302,29 +307,29 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles, and
 // every plane near the facet either faces the ray (the walk skips its triangles) or has the
 // hit point inside it by its margin.
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline FacetProof
 exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& exit)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     if (!((d.x * f.nx + d.y * f.ny + d.z * f.nz) * f.leastSine >= EXIT_LEAST_SQUARENESS))
-        return false;
+        return FacetProof::NOT_MET;
     Hit hit;
     Vec3f p;
     std::uint32_t mask;
     if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
-        return false;
+        return FacetProof::NOT_MET;
     const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
     for (int b = 0; b < f.nearBlocks; ++b) {
         const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
         const Lanes facing = d.x * nx + d.y * ny + d.z * nz;
         const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
         if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
-            return false;
+            return FacetProof::REFUSED;
     }
     if (!octantPasses(mask, o, d, p, true))
-        return false;
+        return FacetProof::REFUSED;
     exit = hit;
-    return true;
+    return FacetProof::PROVEN;
 }
 
 // The entry of a camera ray through one facet, when its planes prove it the walk's (see
@@ -332,21 +337,21 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
 // the hit point inside it by its margin and by the reach of the facet. Only the planes within
 // ENTRY_PLANE_SLACK of the facet need the test (see ENTRY_REACH_MOST).
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline FacetProof
 entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& entry)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     const float facing = d.x * f.nx + d.y * f.ny + d.z * f.nz;
     if (!(facing <= -ENTRY_LEAST_FACING) || !(f.entryReach <= ENTRY_REACH_LIMIT))
-        return false;
+        return FacetProof::NOT_MET;
     Hit hit;
     Vec3f p;
     std::uint32_t mask;
     if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
-        return false;
+        return FacetProof::NOT_MET;
     const float reach = (f.entryReach + hit.t * f.entryRounding) / -facing;
     if (!(reach <= ENTRY_REACH_MOST))
-        return false;
+        return FacetProof::REFUSED;
     // A plane the ray heads in through nearly along it is crossed far before p, but its
     // triangles' edge tests round the more: by the acceptance over that facing, which is no
     // more than the way to p's facet over the ray's facing of it.
@@ -358,14 +363,14 @@ entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastT
         const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
         const Lanes needed = loadLanes(near[b].margin) - reach * facingK + acceptance;
         if (laneBits((facingK > 0.0f) | (inward > needed)) != 0xFFu)
-            return false;
+            return FacetProof::REFUSED;
     }
     // The entry point lies within the rounding of its distance and the acceptance of its
     // triangle.
     if (!octantPasses(mask, o, d, p, hit.t * f.entryRounding / -facing + acceptance <= OCTANT_DEPTH))
-        return false;
+        return FacetProof::REFUSED;
     entry = hit;
-    return true;
+    return FacetProof::PROVEN;
 }
 
 // The facet whose plane an inside ray reaches first among those it heads out through (where a
@@ -400,9 +405,11 @@ template <bool enter> HIT_SEARCH_TARGET int boundingPlane(const TraceScene& s, c
 
 // The exit of an inside ray, or the entry of a camera ray, by the planes: through the hinted
 // facet, or else through the facet of boundingPlane; false when neither is proven (the walk
-// decides). The hint becomes the facet found.
+// decides). A ray that meets the hinted facet's triangles but is refused there lies near one
+// of its edges, where the bounding plane is that facet or one refused the same way: the walk
+// decides at once. The hint becomes the facet found.
 template <bool enter>
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline FacetProof
 throughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& hit)
 {
     return enter ? entryThroughFacet(s, o, d, lastTriangle, facet, hit)
@@ -415,7 +422,7 @@ __attribute__((noinline)) HIT_SEARCH_TARGET bool hitByBoundingPlane(const TraceS
                                                                     int lastTriangle, std::uint16_t& hint, Hit& hit)
 {
     const int chosen = boundingPlane<enter>(s, o, d);
-    if (chosen < 0 || chosen == hint || !throughFacet<enter>(s, o, d, lastTriangle, chosen, hit))
+    if (chosen < 0 || chosen == hint || throughFacet<enter>(s, o, d, lastTriangle, chosen, hit) != FacetProof::PROVEN)
         return false;
     hint = static_cast<std::uint16_t>(chosen);
     return true;
@@ -425,7 +432,10 @@ template <bool enter>
 HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
                                    std::uint16_t& hint, Hit& hit)
 {
-    if (hint < s.facets.size() && throughFacet<enter>(s, o, d, lastTriangle, hint, hit))
-        return true;
+    if (hint < s.facets.size()) {
+        const FacetProof first = throughFacet<enter>(s, o, d, lastTriangle, hint, hit);
+        if (first != FacetProof::NOT_MET)
+            return first == FacetProof::PROVEN;
+    }
     return hitByBoundingPlane<enter>(s, o, d, lastTriangle, hint, hit);
 }

@@ -264,60 +264,53 @@ __attribute__((always_inline)) inline void lightingLookup(const LightingMap& map
     }
 }
 
-// redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
-// come from the other two traces).
-template <bool redAndBlue>
-RenderPixel missColor(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
+// A pixel as the shading works on it: R, G, B, A and ISO, COS, WINDOW, HEADSHADOW as four
+// lanes each (SSE2, which every x86-64 processor has), and TABLE. Each lane is computed in the
+// operations of its own channel, so the values are those of one channel at a time; kept in
+// lanes from the surroundings up, so that no vector is read from values stored one by one.
+typedef float Float4 __attribute__((vector_size(4 * sizeof(float))));
+typedef std::int32_t Mask4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+struct ShadedLanes {
+    Float4 colour; // R, G, B, A
+    Float4 light;  // ISO, COS, WINDOW, HEADSHADOW
+    float table;
+};
+
+static_assert(offsetof(RenderPixel, ISO) == 4 * sizeof(float) && offsetof(RenderPixel, TABLE) == 8 * sizeof(float),
+              "the lanes of a pixel lie in a row");
+
+__attribute__((always_inline)) inline RenderPixel toPixel(const ShadedLanes& lanes)
 {
-    RenderPixel out;
-    out.TABLE = 0;
-    out.A = 1;
-    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
-    case Surroundings::BACKGROUND:
-        out.G = job.backgroundColor[1];
-        if (redAndBlue) {
-            out.R = job.backgroundColor[0];
-            out.B = job.backgroundColor[2];
-        }
-        out.A = 0;
-        out.ISO = out.COS = out.WINDOW = out.HEADSHADOW = -1;
-        break;
-    case Surroundings::HEAD_SHADOW:
-        out.G = job.headShadowColor[1];
-        if (redAndBlue) {
-            out.R = job.headShadowColor[0];
-            out.B = job.headShadowColor[2];
-        }
-        out.ISO = out.COS = out.WINDOW = 0;
-        out.HEADSHADOW = 1;
-        break;
-    case Surroundings::WINDOW:
-        out.G = job.windowColor[1];
-        if (redAndBlue) {
-            out.R = job.windowColor[0];
-            out.B = job.windowColor[2];
-        }
-        out.WINDOW = 1;
-        out.ISO = out.COS = out.HEADSHADOW = 0;
-        break;
-    case Surroundings::LIGHTING: {
-        float rgb[3];
-        lightingLookup(map, d, rgb);
-        out.G = rgb[1];
-        if (redAndBlue) {
-            out.R = rgb[0];
-            out.B = rgb[2];
-        }
-        out.ISO = 1;
-        out.COS = d.z;
-        out.WINDOW = out.HEADSHADOW = 0;
-        break;
-    }
-    }
-    return out;
+    RenderPixel p;
+    std::memcpy(&p.R, &lanes.colour, sizeof lanes.colour);
+    std::memcpy(&p.ISO, &lanes.light, sizeof lanes.light);
+    p.TABLE = lanes.table;
+    return p;
 }
 
-// The one colour channel of missColor.
+// redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
+// come from the other two traces).
+template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourOf(const float rgb[3], float a)
+{
+    return redAndBlue ? Float4 {rgb[0], rgb[1], rgb[2], a} : Float4 {0.0f, rgb[1], 0.0f, a};
+}
+
+template <bool redAndBlue>
+ShadedLanes missLanes(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
+{
+    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
+    case Surroundings::BACKGROUND: return {colourOf<redAndBlue>(job.backgroundColor, 0), Float4 {-1, -1, -1, -1}, 0};
+    case Surroundings::HEAD_SHADOW: return {colourOf<redAndBlue>(job.headShadowColor, 1), Float4 {0, 0, 0, 1}, 0};
+    case Surroundings::WINDOW: return {colourOf<redAndBlue>(job.windowColor, 1), Float4 {0, 0, 1, 0}, 0};
+    case Surroundings::LIGHTING: break;
+    }
+    float rgb[3];
+    lightingLookup(map, d, rgb);
+    return {colourOf<redAndBlue>(rgb, 1), Float4 {1, d.z, 0, 0}, 0};
+}
+
+// The one colour channel of missLanes.
 template <int channel>
 float missChannel(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
 {
@@ -418,32 +411,6 @@ __attribute__((always_inline)) inline Vec3f reflectedDirection(const Surface& s,
     return Vec3f {d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
 }
 
-// R, G, B, A and ISO, COS, WINDOW, HEADSHADOW of a pixel as four lanes each (SSE2, which
-// every x86-64 processor has).
-typedef float Float4 __attribute__((vector_size(4 * sizeof(float))));
-typedef std::int32_t Mask4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
-static_assert(offsetof(RenderPixel, ISO) == 4 * sizeof(float), "the lanes of a pixel lie in a row");
-
-__attribute__((always_inline)) inline Float4 colourLanes(const RenderPixel& p)
-{
-    Float4 v;
-    std::memcpy(&v, &p.R, sizeof v);
-    return v;
-}
-
-__attribute__((always_inline)) inline Float4 lightLanes(const RenderPixel& p)
-{
-    Float4 v;
-    std::memcpy(&v, &p.ISO, sizeof v);
-    return v;
-}
-
-__attribute__((always_inline)) inline void setLanes(RenderPixel& p, const Float4& colour, const Float4& light)
-{
-    std::memcpy(&p.R, &colour, sizeof colour);
-    std::memcpy(&p.ISO, &light, sizeof light);
-}
-
 // Linear body-colour absorption over the distance t travelled inside; a NaN becomes 0 too.
 __attribute__((always_inline)) inline float absorbed(float value, float stone, float density, float t)
 {
@@ -493,35 +460,27 @@ struct TraceContext {
 };
 
 template <bool redAndBlue>
-RenderPixel traceInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                         float weight);
 
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none). The kind of ray is known
 // here, so each branch goes straight to what it is: a ray that leaves the stone (or is
 // reflected off its outside) takes its surroundings at once, a ray inside it is searched.
 template <bool redAndBlue, bool inside, bool cameraRay>
-RenderPixel shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+ShadedLanes shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                     float weight, const Hit& hit)
 {
     const RenderJob& job = c.job;
     if (hit.index < 0)
-        return missColor<redAndBlue>(job, c.map, d, lastTriangle, cameraRay);
+        return missLanes<redAndBlue>(job, c.map, d, lastTriangle, cameraRay);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
     const float t = hit.t;
+    const float* s = job.stoneColor;
 
     // 2. Bounce limit: the ray is cut off and shows half the body colour.
-    RenderPixel out;
     if (depth >= job.bounceLimit) {
-        out.G = job.stoneColor[1] * 0.5f;
-        if (redAndBlue) {
-            out.R = job.stoneColor[0] * 0.5f;
-            out.B = job.stoneColor[2] * 0.5f;
-        }
-        out.A = 1;
-        out.ISO = 1;
-        out.COS = d.z;
-        out.WINDOW = out.HEADSHADOW = out.TABLE = 0;
-        return out;
+        const float half[3] = {s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f};
+        return {colourOf<redAndBlue>(half, 1), Float4 {1, d.z, 0, 0}, 0};
     }
 
     // 3, 4. Surface and Fresnel shares.
@@ -530,46 +489,39 @@ RenderPixel shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, 
 
     // 5, 6. Branches.
     const float frost = tri.frosting;
-    RenderPixel cr {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    RenderPixel cl {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ShadedLanes cr {Float4 {}, Float4 {}, 0};
+    ShadedLanes cl {Float4 {}, Float4 {}, 0};
     followBranches<inside>(
         surface, d, weight, frost, cr, cl,
-        [&](const Vec3f& leaving) { return missColor<redAndBlue>(job, c.map, leaving, hit.index, false); },
+        [&](const Vec3f& leaving) { return missLanes<redAndBlue>(job, c.map, leaving, hit.index, false); },
         [&](const Vec3f& within, float share) {
             return traceInside<redAndBlue>(c, surface.p, within, hit.index, depth + 1, share);
         });
 
     // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
-    // Four channels at a time, each lane in the operations of its own channel: R, G, B (A
-    // is set after), then ISO and COS with the scattered light, WINDOW and HEADSHADOW
-    // without (adding -0 leaves every value as it is).
+    // R, G, B (A is set after), then ISO and COS with the scattered light, WINDOW and
+    // HEADSHADOW without (adding -0 leaves every value as it is).
     const float clear = job.clarity;
     const float clearT = clear * tr;
     const float scatter = (1 - clear) * 0.5f;
-    const float* s = job.stoneColor;
     const Float4 stone {s[0], s[1], s[2], 0.0f};
-    Float4 colour = (clearT * colourLanes(cr) + scatter * stone) + f * colourLanes(cl);
+    Float4 colour = (clearT * cr.colour + scatter * stone) + f * cl.colour;
     colour = colour + frost * ((0.5f + 0.5f * stone) - colour);
     const float scatterLight = 0.5f * (1 - clear);
-    const Float4 light =
-        (clearT * lightLanes(cr) + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * lightLanes(cl);
+    const Float4 light = (clearT * cr.light + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * cl.light;
 
     // 8. Absorption over the distance travelled inside.
     if (inside)
         colour = absorbedLanes(colour, stone, job.colorDensity, t);
-    setLanes(out, colour, light);
-    out.A = 1;
-    if (!redAndBlue)
-        out.R = out.B = 0;
+    colour = redAndBlue ? Float4 {colour[0], colour[1], colour[2], 1.0f} : Float4 {0.0f, colour[1], 0.0f, 1.0f};
 
     // 9. Table flag of the first surface.
-    out.TABLE = (cameraRay && tri.tableFlag) ? 1.0f : 0.0f;
-    return out;
+    return {colour, light, (cameraRay && tri.tableFlag) ? 1.0f : 0.0f};
 }
 
 // A ray inside the stone: its search and its surface (one call frame a bounce).
 template <bool redAndBlue>
-__attribute__((always_inline)) inline RenderPixel traceInside(const TraceContext& c, const Vec3f& origin,
+__attribute__((always_inline)) inline ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin,
                                                               const Vec3f& d, int lastTriangle, int depth, float weight)
 {
     const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters);
@@ -631,13 +583,13 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
-        return missColor<true>(c.job, c.map, d, lastTriangle, false);
+        return toPixel(missLanes<true>(c.job, c.map, d, lastTriangle, false));
     const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
     if (inside && cameraRay)
-        return shadeAt<true, true, true>(c, origin, d, lastTriangle, depth, weight, hit);
+        return toPixel(shadeAt<true, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
     if (inside)
-        return shadeAt<true, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
-    return shadeAt<true, false, true>(c, origin, d, lastTriangle, depth, weight, hit);
+        return toPixel(shadeAt<true, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
+    return toPixel(shadeAt<true, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
 }
 
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
@@ -676,7 +628,7 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         ++counters.colourTraces;
         startTrace(0);
         const TraceContext c {engine.scene, job, map, opticsFor(job.refractiveIndex), counters};
-        px = shadeAt<true, false, true>(c, o, d, -1, 0, 1, first);
+        px = toPixel(shadeAt<true, false, true>(c, o, d, -1, 0, 1, first));
         return;
     }
     counters.colourTraces += 3;
@@ -687,8 +639,8 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     const float blue =
         channelAt<2, false, true>({engine.scene, job, map, opticsFor(job.blueIndex), counters}, o, d, -1, 0, 1, first);
     startTrace(1);
-    px = shadeAt<false, false, true>({engine.scene, job, map, opticsFor(job.greenIndex), counters}, o, d, -1, 0, 1,
-                                     first);
-    px.R = red;
-    px.B = blue;
+    ShadedLanes green = shadeAt<false, false, true>({engine.scene, job, map, opticsFor(job.greenIndex), counters}, o, d,
+                                                    -1, 0, 1, first);
+    green.colour = Float4 {red, green.colour[1], blue, green.colour[3]};
+    px = toPixel(green);
 }
