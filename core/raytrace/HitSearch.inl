@@ -242,8 +242,8 @@ octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p,
 // normal, so it is one test for all). The nearest is taken without the sphere and octant tests
 // and then put to both (the octant test by the caller, octantPasses, with the winner's mask):
 // when it passes, it is the nearest of those that pass them too; when not, the walk decides.
-// p receives the hit point. A facet of one or two triangles
-// (most are) is tested one lane at a time.
+// p receives the hit point. A facet of one triangle is tested in that lane alone; for two
+// and more, the lanes of a block cost less than two lanes one by one.
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f,
                                                                             const Vec3f& o, const Vec3f& d,
                                                                             int lastTriangle, Hit& hit, Vec3f& p,
@@ -254,7 +254,7 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
     const TraceBlock* winner = nullptr;
     int winnerLane = 0;
     const TraceBlock* blocks = s.facetBlocks.data() + f.firstBlock;
-    if (f.triangleCount <= 2) {
+    if (f.triangleCount <= 1) {
         const TraceBlock& b = blocks[0];
         for (int k = 0; k < f.triangleCount; ++k) {
             float t;
