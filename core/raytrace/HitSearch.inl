@@ -432,10 +432,10 @@ template <bool enter>
 HIT_SEARCH_TARGET bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle,
                                    std::uint16_t& hint, Hit& hit)
 {
-    if (hint < s.facets.size()) {
-        const FacetProof first = throughFacet<enter>(s, o, d, lastTriangle, hint, hit);
-        if (first != FacetProof::NOT_MET)
-            return first == FacetProof::PROVEN;
-    }
+    if (!(hint < s.facets.size()))
+        return false;
+    const FacetProof first = throughFacet<enter>(s, o, d, lastTriangle, hint, hit);
+    if (first != FacetProof::NOT_MET)
+        return first == FacetProof::PROVEN;
     return hitByBoundingPlane<enter>(s, o, d, lastTriangle, hint, hit);
 }

@@ -185,31 +185,41 @@ __attribute__((always_inline)) inline void startTrace(int colour)
     planeHints.next = 0;
 }
 
-__attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d,
-                                                       int lastTriangle, bool inside, bool cameraRay, Hit& hit)
+// The hint of this search, or none (a search that the planes do not answer).
+__attribute__((always_inline)) inline std::uint16_t* hintFor(const TraceScene& s, int lastTriangle, bool inside,
+                                                             bool cameraRay)
 {
     if (!s.searchByPlanes)
-        return false;
-    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
-    if (inside && !cameraRay && lastTriangle >= 0) {
-        std::uint16_t& hint = planeHints.exit[planeHints.trace][planeHints.next++ % EXIT_HINT_SLOTS];
-        return wide ? search_avx2::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit)
-                    : search_baseline::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit);
-    }
+        return nullptr;
+    if (inside && !cameraRay && lastTriangle >= 0)
+        return &planeHints.exit[planeHints.trace][planeHints.next++ % EXIT_HINT_SLOTS];
     if (cameraRay && !inside)
-        return wide ? search_avx2::hitByPlanes<true>(s, o, d, lastTriangle, planeHints.entry, hit)
-                    : search_baseline::hitByPlanes<true>(s, o, d, lastTriangle, planeHints.entry, hit);
-    return false;
+        return &planeHints.entry;
+    return nullptr;
 }
 
-// The search of one trace, counted; an inside ray that meets no exit is searched again.
+__attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                       int lastTriangle, bool inside, std::uint16_t& hint, Hit& hit)
+{
+    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
+    if (inside)
+        return wide ? search_avx2::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit)
+                    : search_baseline::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit);
+    return wide ? search_avx2::hitByPlanes<true>(s, o, d, lastTriangle, hint, hit)
+                : search_baseline::hitByPlanes<true>(s, o, d, lastTriangle, hint, hit);
+}
+
+// The search of one trace, counted; an inside ray that meets no exit is searched again. When
+// the walk decides, the hint becomes the facet it found: the next pixel starts from there (or,
+// after a camera ray that met nothing, walks at once).
 __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                         int lastTriangle, bool inside, bool cameraRay,
                                                         TraceCounters& counters)
 {
     ++counters.hitSearches;
     Hit hit;
-    if (hitByPlanes(s, o, d, lastTriangle, inside, cameraRay, hit)) {
+    std::uint16_t* hint = hintFor(s, lastTriangle, inside, cameraRay);
+    if (hint && hitByPlanes(s, o, d, lastTriangle, inside, *hint, hit)) {
         ++counters.planeHits;
         return hit;
     }
@@ -219,6 +229,8 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
         hit = widenedExit(s, o, d, lastTriangle);
         counters.unexitedRays += hit.index < 0;
     }
+    if (hint)
+        *hint = hit.index >= 0 ? s.facetOf[static_cast<size_t>(hit.index)] : NO_FACET;
     return hit;
 }
 

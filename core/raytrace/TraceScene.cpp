@@ -180,7 +180,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         members[static_cast<size_t>(found.first->second)].push_back(static_cast<int>(i));
     }
     const size_t facetCount = members.size();
-    if (facetCount == 0 || facetCount > 65535)
+    if (facetCount == 0 || facetCount >= NO_FACET)
         return;
 
     // Planes: depth the mean of n . v over the facet's vertices; flatness the farthest vertex.
@@ -325,6 +325,10 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         addPlanes(nearEntry, facet.firstEntryBlock, facet.entryBlocks);
     }
 
+    scene.facetOf.assign(triangles.size(), 0);
+    for (size_t f = 0; f < facetCount; ++f)
+        for (int i : members[f])
+            scene.facetOf[static_cast<size_t>(i)] = static_cast<std::uint16_t>(f);
     scene.planes.assign((facetCount + TRACE_BLOCK - 1) / TRACE_BLOCK, clear);
     for (size_t k = 0; k < facetCount; ++k)
         setPlane(scene.planes[k / TRACE_BLOCK], static_cast<int>(k % TRACE_BLOCK), k);

@@ -93,6 +93,9 @@ constexpr float ENTRY_REACH_MOST = 1e-2f;
 // at least twice OCTANT_DEPTH (see HitSearch.inl) inside the one box its mask holds.
 constexpr std::uint32_t OCTANT_DEEP = 0x100;
 
+// No facet: a facet hint that sends the search straight to the walk.
+constexpr std::uint16_t NO_FACET = 0xFFFF;
+
 // A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
 // Any point of the facet is at least this far inside every other plane.
 constexpr double NEAR_PLANE_SLACK = 2e-2;
@@ -133,6 +136,7 @@ struct TraceScene {
     std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
     std::vector<TracePlaneBlock> nearPlanes;
     std::vector<TracePlaneBlock> planes; // every facet's plane: lane k of block b is facet 8b + k
+    std::vector<std::uint16_t> facetOf;  // by list index
 
     // The triangles the scene was prepared from: a job with the same geometry (a render of the
     // same view at another size, index or lighting) keeps the scene as it is.
