@@ -375,23 +375,23 @@ entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastT
 
 // The facet whose plane an inside ray reaches first among those it heads out through (where a
 // ray inside a convex stone leaves it), or with enter set, the facet whose plane a ray from
-// outside reaches last among those it heads in through (where it enters). -1 when none.
-template <bool enter> HIT_SEARCH_TARGET int boundingPlane(const TraceScene& s, const Vec3f& o, const Vec3f& d)
+// outside reaches last among those it heads in through (where it enters); among the planes of
+// count blocks from first. -1 when none.
+template <bool enter>
+HIT_SEARCH_TARGET int boundingPlane(const TracePlaneBlock* first, int count, const Vec3f& o, const Vec3f& d)
 {
     // Entering, the largest distance is kept as the smallest negated one.
     Lanes best = Lanes {} + RAY_FAR_DISTANCE;
     LaneMask bestFacet = LaneMask {} - 1;
-    static const std::uint32_t firstLanes[TRACE_BLOCK] = {0, 1, 2, 3, 4, 5, 6, 7};
-    LaneMask facet = loadMask(firstLanes);
-    for (const TracePlaneBlock& b : s.planes) {
-        const Lanes nx = loadLanes(b.nx), ny = loadLanes(b.ny), nz = loadLanes(b.nz);
+    for (const TracePlaneBlock* b = first; b != first + count; ++b) {
+        const Lanes nx = loadLanes(b->nx), ny = loadLanes(b->ny), nz = loadLanes(b->nz);
         const Lanes along = d.x * nx + d.y * ny + d.z * nz;
-        const Lanes t = (loadLanes(b.depth) - (o.x * nx + o.y * ny + o.z * nz)) / along;
+        const Lanes t = (loadLanes(b->depth) - (o.x * nx + o.y * ny + o.z * nz)) / along;
         const Lanes key = enter ? Lanes {} - t : t;
         const LaneMask nearer = (enter ? (along < 0.0f) : (along > 0.0f)) & (key < best);
         best = selectLanes(nearer, key, best);
+        const LaneMask facet = loadMask(reinterpret_cast<const std::uint32_t*>(b->facet));
         bestFacet = (facet & nearer) | (bestFacet & ~nearer);
-        facet = facet + TRACE_BLOCK;
     }
     int chosen = -1;
     float nearest = RAY_FAR_DISTANCE;
@@ -417,12 +417,22 @@ throughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriang
 }
 
 // The second attempt, through the facet of the bounding plane, kept out of the first one's way.
+// The bounding plane is looked for first among the planes near the hinted facet (where a ray
+// that just missed it most likely goes), then among all.
 template <bool enter>
 __attribute__((noinline)) HIT_SEARCH_TARGET bool hitByBoundingPlane(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                                     int lastTriangle, std::uint16_t& hint, Hit& hit)
 {
-    const int chosen = boundingPlane<enter>(s, o, d);
-    if (chosen < 0 || chosen == hint || throughFacet<enter>(s, o, d, lastTriangle, chosen, hit) != FacetProof::PROVEN)
+    const TraceFacet& f = s.facets[hint];
+    const int neighbour = boundingPlane<enter>(s.nearPlanes.data() + (enter ? f.firstEntryBlock : f.firstNearBlock),
+                                               enter ? f.entryBlocks : f.nearBlocks, o, d);
+    if (neighbour >= 0 && throughFacet<enter>(s, o, d, lastTriangle, neighbour, hit) == FacetProof::PROVEN) {
+        hint = static_cast<std::uint16_t>(neighbour);
+        return true;
+    }
+    const int chosen = boundingPlane<enter>(s.planes.data(), static_cast<int>(s.planes.size()), o, d);
+    if (chosen < 0 || chosen == hint || chosen == neighbour ||
+        throughFacet<enter>(s, o, d, lastTriangle, chosen, hit) != FacetProof::PROVEN)
         return false;
     hint = static_cast<std::uint16_t>(chosen);
     return true;

@@ -260,12 +260,14 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     TracePlaneBlock clear;
     std::memset(&clear, 0, sizeof clear);
     std::fill(std::begin(clear.depth), std::end(clear.depth), 1.0f);
+    std::fill(std::begin(clear.facet), std::end(clear.facet), -1);
 
     auto setPlane = [&](TracePlaneBlock& b, int lane, size_t k) {
         const Vec3f& n = triangles[static_cast<size_t>(members[k][0])].normal;
         b.nx[lane] = n.x, b.ny[lane] = n.y, b.nz[lane] = n.z;
         b.depth[lane] = static_cast<float>(depth[k]);
         b.margin[lane] = static_cast<float>(margin[k]);
+        b.facet[lane] = static_cast<std::int32_t>(k);
     };
 
     const std::vector<Vec3f> stoneVertices = distinctVertices(triangles, nullptr);

@@ -43,9 +43,10 @@ struct alignas(32) TraceBlockGroup {
 
 // TRACE_BLOCK facet planes side by side: n . x = depth, with the margin by which a point must
 // lie inside the plane before the exit search counts it clear of the plane's triangles.
-// Padding lanes have n = 0, depth 1 and margin 0: every point is clear of them.
+// Padding lanes have n = 0, depth 1, margin 0 and facet -1: every point is clear of them.
 struct alignas(32) TracePlaneBlock {
     float nx[TRACE_BLOCK], ny[TRACE_BLOCK], nz[TRACE_BLOCK], depth[TRACE_BLOCK], margin[TRACE_BLOCK];
+    std::int32_t facet[TRACE_BLOCK]; // the facet whose plane the lane holds
 };
 
 // One facet of the stone as the exit search sees it: the triangles that carry one normal, to
