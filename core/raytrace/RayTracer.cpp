@@ -250,32 +250,6 @@ __attribute__((always_inline)) inline Surroundings surroundingsOf(const RenderJo
     return Surroundings::LIGHTING;
 }
 
-// Bilinear lookup by the direction's x (column) and y (row), brightened when a channel
-// exceeds 1. For a unit direction the cell stays in 0..254; the clamp only guards memory
-// against a direction that is not.
-__attribute__((always_inline)) inline void lightingLookup(const LightingMap& map, const Vec3f& d, float rgb[3])
-{
-    const float u = (d.x + 1) * 127;
-    const float v = (d.y + 1) * 127;
-    const int i = u >= 0 ? (u < 254 ? static_cast<int>(u) : 254) : 0;
-    const int j = v >= 0 ? (v < 254 ? static_cast<int>(v) : 254) : 0;
-    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
-    const LightingEntry* e = map.entries.data();
-    const LightingEntry& e00 = e[i + LIGHTING_MAP_SIDE * j];
-    const LightingEntry& e10 = e[i + 1 + LIGHTING_MAP_SIDE * j];
-    const LightingEntry& e01 = e[i + LIGHTING_MAP_SIDE * (j + 1)];
-    const LightingEntry& e11 = e[i + 1 + LIGHTING_MAP_SIDE * (j + 1)];
-    const float gu = 1 - fu, gv = 1 - fv;
-    rgb[0] = gv * (gu * e00.r + fu * e10.r) + fv * (gu * e01.r + fu * e11.r);
-    rgb[1] = gv * (gu * e00.g + fu * e10.g) + fv * (gu * e01.g + fu * e11.g);
-    rgb[2] = gv * (gu * e00.b + fu * e10.b) + fv * (gu * e01.b + fu * e11.b);
-    if (rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1) {
-        rgb[0] *= 1.15f;
-        rgb[1] *= 1.15f;
-        rgb[2] *= 1.15f;
-    }
-}
-
 // A pixel as the shading works on it: R, G, B, A and ISO, COS, WINDOW, HEADSHADOW as four
 // lanes each (SSE2, which every x86-64 processor has), and TABLE. Each lane is computed in the
 // operations of its own channel, so the values are those of one channel at a time; kept in
@@ -289,6 +263,15 @@ struct ShadedLanes {
     float table;
 };
 
+static_assert(sizeof(LightingEntry) == sizeof(Float4), "an entry is four lanes");
+
+__attribute__((always_inline)) inline Float4 entryLanes(const LightingEntry& e)
+{
+    Float4 v;
+    std::memcpy(&v, &e, sizeof v);
+    return v;
+}
+
 static_assert(offsetof(RenderPixel, ISO) == 4 * sizeof(float) && offsetof(RenderPixel, TABLE) == 8 * sizeof(float),
               "the lanes of a pixel lie in a row");
 
@@ -299,6 +282,27 @@ __attribute__((always_inline)) inline RenderPixel toPixel(const ShadedLanes& lan
     std::memcpy(&p.ISO, &lanes.light, sizeof lanes.light);
     p.TABLE = lanes.table;
     return p;
+}
+
+// Bilinear lookup by the direction's x (column) and y (row), brightened when a channel
+// exceeds 1; the lanes hold R, G, B and the lookup of the entries' A (which the shading does
+// not use), each in the operations of its own channel. For a unit direction the cell stays
+// in 0..254; the clamp only guards memory against a direction that is not.
+__attribute__((always_inline)) inline Float4 lightingLanes(const LightingMap& map, const Vec3f& d)
+{
+    const float u = (d.x + 1) * 127;
+    const float v = (d.y + 1) * 127;
+    const int i = u >= 0 ? (u < 254 ? static_cast<int>(u) : 254) : 0;
+    const int j = v >= 0 ? (v < 254 ? static_cast<int>(v) : 254) : 0;
+    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+    const LightingEntry* e = map.entries.data() + i + LIGHTING_MAP_SIDE * j;
+    const float gu = 1 - fu, gv = 1 - fv;
+    const Float4 rgb = gv * (gu * entryLanes(e[0]) + fu * entryLanes(e[1])) +
+                       fv * (gu * entryLanes(e[LIGHTING_MAP_SIDE]) + fu * entryLanes(e[LIGHTING_MAP_SIDE + 1]));
+    const Mask4 bright = rgb > 1.0f;
+    if ((bright[0] | bright[1] | bright[2]) != 0)
+        return rgb * 1.15f;
+    return rgb;
 }
 
 // redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
@@ -317,9 +321,9 @@ ShadedLanes missLanes(const RenderJob& job, const LightingMap& map, const Vec3f&
     case Surroundings::WINDOW: return {colourOf<redAndBlue>(job.windowColor, 1), Float4 {0, 0, 1, 0}, 0};
     case Surroundings::LIGHTING: break;
     }
-    float rgb[3];
-    lightingLookup(map, d, rgb);
-    return {colourOf<redAndBlue>(rgb, 1), Float4 {1, d.z, 0, 0}, 0};
+    const Float4 rgb = lightingLanes(map, d);
+    const Float4 colour = redAndBlue ? Float4 {rgb[0], rgb[1], rgb[2], 1} : Float4 {0, rgb[1], 0, 1};
+    return {colour, Float4 {1, d.z, 0, 0}, 0};
 }
 
 // The one colour channel of missLanes.
@@ -332,9 +336,7 @@ float missChannel(const RenderJob& job, const LightingMap& map, const Vec3f& d, 
     case Surroundings::WINDOW: return job.windowColor[channel];
     case Surroundings::LIGHTING: break;
     }
-    float rgb[3];
-    lightingLookup(map, d, rgb);
-    return rgb[channel];
+    return lightingLanes(map, d)[channel];
 }
 
 float pow5(float x) { return x * x * x * x * x; }
