@@ -165,34 +165,29 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
 // skipped by the walk.
 //
 // The facet to try is the one through which the same search of the previous pixel went (the
-// same colour trace, the same place in its order of searches): neighbouring pixels mostly
-// follow one path. When that fails, the facet of the bounding plane; when that fails too
+// same colour trace, the same bounce: inside the stone a trace follows one path, as only the
+// reflected branch stays inside): neighbouring pixels mostly follow one path. When that fails, the facet of the bounding plane; when that fails too
 // (near an edge, or a crack), the walk.
 constexpr int EXIT_HINT_SLOTS = 64;
 
 struct PlaneHints {
-    std::uint16_t exit[3][EXIT_HINT_SLOTS];
+    std::uint16_t exit[3][EXIT_HINT_SLOTS]; // by colour trace and bounce
     std::uint16_t entry;
-    std::uint8_t trace; // the colour trace under way
-    std::uint8_t next;  // the place of the next exit search in its order
 };
 
 thread_local PlaneHints planeHints;
 
-__attribute__((always_inline)) inline void startTrace(int colour)
-{
-    planeHints.trace = static_cast<std::uint8_t>(colour);
-    planeHints.next = 0;
-}
+// The exit hints of one colour trace (0 red, 1 green or the only one, 2 blue).
+__attribute__((always_inline)) inline std::uint16_t* exitHintsOf(int colour) { return planeHints.exit[colour]; }
 
 // The hint of this search, or none (a search that the planes do not answer).
 __attribute__((always_inline)) inline std::uint16_t* hintFor(const TraceScene& s, int lastTriangle, bool inside,
-                                                             bool cameraRay)
+                                                             bool cameraRay, std::uint16_t* exitHints, int depth)
 {
     if (!s.searchByPlanes)
         return nullptr;
     if (inside && !cameraRay && lastTriangle >= 0)
-        return &planeHints.exit[planeHints.trace][planeHints.next++ % EXIT_HINT_SLOTS];
+        return &exitHints[static_cast<unsigned>(depth) % EXIT_HINT_SLOTS];
     if (cameraRay && !inside)
         return &planeHints.entry;
     return nullptr;
@@ -214,11 +209,11 @@ __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, cons
 // after a camera ray that met nothing, walks at once).
 __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                         int lastTriangle, bool inside, bool cameraRay,
-                                                        TraceCounters& counters)
+                                                        TraceCounters& counters, std::uint16_t* exitHints, int depth)
 {
     ++counters.hitSearches;
     Hit hit;
-    std::uint16_t* hint = hintFor(s, lastTriangle, inside, cameraRay);
+    std::uint16_t* hint = hintFor(s, lastTriangle, inside, cameraRay, exitHints, depth);
     if (hint && hitByPlanes(s, o, d, lastTriangle, inside, *hint, hit)) {
         ++counters.planeHits;
         return hit;
@@ -471,6 +466,7 @@ struct TraceContext {
     const LightingMap& map;
     Optics optics;
     TraceCounters& counters;
+    std::uint16_t* exitHints; // of this colour trace (exitHintsOf)
 };
 
 template <bool redAndBlue>
@@ -538,7 +534,7 @@ template <bool redAndBlue>
 __attribute__((always_inline)) inline ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin,
                                                               const Vec3f& d, int lastTriangle, int depth, float weight)
 {
-    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters);
+    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters, c.exitHints, depth);
     return shadeAt<redAndBlue, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
 }
 
@@ -582,7 +578,7 @@ template <int channel>
 __attribute__((always_inline)) inline float channelInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d,
                                                           int lastTriangle, int depth, float weight)
 {
-    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters);
+    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters, c.exitHints, depth);
     return channelAt<channel, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
 }
 
@@ -592,13 +588,14 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
-    startTrace(0);
-    const TraceContext c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex), counters};
+    const TraceContext c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex),
+                          counters,     exitHintsOf(1)};
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
         return toPixel(missLanes<true>(c.job, c.map, d, lastTriangle, false));
-    const Hit hit = searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters);
+    const Hit hit =
+        searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters, c.exitHints, depth);
     if (inside && cameraRay)
         return toPixel(shadeAt<true, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
     if (inside)
@@ -637,24 +634,20 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     ++counters.tracedPixels;
     const LightingMap& map = *engine.renderMap;
     // The camera ray's nearest hit does not depend on the index: one search serves all traces.
-    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters);
+    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
     if (!(job.dispersion > 0)) {
         ++counters.colourTraces;
-        startTrace(0);
-        const TraceContext c {engine.scene, job, map, opticsFor(job.refractiveIndex), counters};
+        const TraceContext c {engine.scene, job, map, opticsFor(job.refractiveIndex), counters, exitHintsOf(1)};
         px = toPixel(shadeAt<true, false, true>(c, o, d, -1, 0, 1, first));
         return;
     }
     counters.colourTraces += 3;
-    startTrace(0);
-    const float red =
-        channelAt<0, false, true>({engine.scene, job, map, opticsFor(job.redIndex), counters}, o, d, -1, 0, 1, first);
-    startTrace(2);
-    const float blue =
-        channelAt<2, false, true>({engine.scene, job, map, opticsFor(job.blueIndex), counters}, o, d, -1, 0, 1, first);
-    startTrace(1);
-    ShadedLanes green = shadeAt<false, false, true>({engine.scene, job, map, opticsFor(job.greenIndex), counters}, o, d,
-                                                    -1, 0, 1, first);
+    const float red = channelAt<0, false, true>(
+        {engine.scene, job, map, opticsFor(job.redIndex), counters, exitHintsOf(0)}, o, d, -1, 0, 1, first);
+    const float blue = channelAt<2, false, true>(
+        {engine.scene, job, map, opticsFor(job.blueIndex), counters, exitHintsOf(2)}, o, d, -1, 0, 1, first);
+    ShadedLanes green = shadeAt<false, false, true>(
+        {engine.scene, job, map, opticsFor(job.greenIndex), counters, exitHintsOf(1)}, o, d, -1, 0, 1, first);
     green.colour = Float4 {red, green.colour[1], blue, green.colour[3]};
     px = toPixel(green);
 }
