@@ -469,13 +469,158 @@ struct TraceContext {
     std::uint16_t* exitHints; // of this colour trace (exitHintsOf)
 };
 
+// Step 7 of a surface (combining: clear share, scattered grey of the body colour,
+// reflection; frost mix), step 8 inside (absorption over the distance t travelled) and step
+// 9 (the table flag of the first surface), from what its refracted (cr) and reflected (cl)
+// branches saw. R, G, B (A is set after), then ISO and COS with the scattered light, WINDOW
+// and HEADSHADOW without (adding -0 leaves every value as it is).
+template <bool redAndBlue, bool inside, bool cameraRay>
+__attribute__((always_inline)) inline ShadedLanes combined(const RenderJob& job, float tr, float f, float frost,
+                                                           float t, bool tableFlag, const ShadedLanes& cr,
+                                                           const ShadedLanes& cl)
+{
+    const float* s = job.stoneColor;
+    const float clear = job.clarity;
+    const float clearT = clear * tr;
+    const float scatter = (1 - clear) * 0.5f;
+    const Float4 stone {s[0], s[1], s[2], 0.0f};
+    Float4 colour = (clearT * cr.colour + scatter * stone) + f * cl.colour;
+    colour = colour + frost * ((0.5f + 0.5f * stone) - colour);
+    const float scatterLight = 0.5f * (1 - clear);
+    const Float4 light = (clearT * cr.light + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * cl.light;
+    if (inside)
+        colour = absorbedLanes(colour, stone, job.colorDensity, t);
+    colour = redAndBlue ? Float4 {colour[0], colour[1], colour[2], 1.0f} : Float4 {0.0f, colour[1], 0.0f, 1.0f};
+    return {colour, light, (cameraRay && tableFlag) ? 1.0f : 0.0f};
+}
+
+// The same for the one channel of a red or blue trace.
+template <int channel, bool inside>
+__attribute__((always_inline)) inline float combined(const RenderJob& job, float tr, float f, float frost, float t,
+                                                     float cr, float cl)
+{
+    const float stone = job.stoneColor[channel];
+    const float clear = job.clarity;
+    const float clearT = clear * tr;
+    const float scatter = (1 - clear) * 0.5f;
+    float out = clearT * cr + scatter * stone + f * cl;
+    out = out + frost * ((0.5f + 0.5f * stone) - out);
+    return inside ? absorbed(out, stone, job.colorDensity, t) : out;
+}
+
+// Step 2: a ray cut off by the bounce limit shows half the body colour.
 template <bool redAndBlue>
-ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                        float weight);
+__attribute__((always_inline)) inline ShadedLanes cutOff(const RenderJob& job, const Vec3f& d)
+{
+    const float* s = job.stoneColor;
+    const float half[3] = {s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f};
+    return {colourOf<redAndBlue>(half, 1), Float4 {1, d.z, 0, 0}, 0};
+}
+
+// What a whole trace computes (all channels; redAndBlue false for the green trace of a
+// dispersed pixel) and what a red or blue trace computes (its one channel).
+template <bool redAndBlue> struct AllChannels {
+    using Value = ShadedLanes;
+    static Value zero() { return {Float4 {}, Float4 {}, 0}; }
+    static Value leaving(const TraceContext& c, const Vec3f& d, int lastTriangle)
+    {
+        return missLanes<redAndBlue>(c.job, c.map, d, lastTriangle, false);
+    }
+    static Value cut(const TraceContext& c, const Vec3f& d) { return cutOff<redAndBlue>(c.job, d); }
+    static Value inside(const TraceContext& c, float tr, float f, float frost, float t, const Value& cr,
+                        const Value& cl)
+    {
+        return combined<redAndBlue, true, false>(c.job, tr, f, frost, t, false, cr, cl);
+    }
+};
+
+template <int channel> struct OneChannel {
+    using Value = float;
+    static Value zero() { return 0; }
+    static Value leaving(const TraceContext& c, const Vec3f& d, int lastTriangle)
+    {
+        return missChannel<channel>(c.job, c.map, d, lastTriangle, false);
+    }
+    static Value cut(const TraceContext& c, const Vec3f&) { return c.job.stoneColor[channel] * 0.5f; }
+    static Value inside(const TraceContext& c, float tr, float f, float frost, float t, const Value& cr,
+                        const Value& cl)
+    {
+        return combined<channel, true>(c.job, tr, f, frost, t, cr, cl);
+    }
+};
+
+// A ray inside the stone, with all that follows from it. Inside, only the reflected branch
+// stays in the stone (the refracted one leaves it), so a trace inside is one path: it is
+// followed surface by surface in a loop, each surface's shares and what its refracted branch
+// sees kept, and combined on the way back, far end first, with the very operations of the
+// surface-by-surface recursion. Past INSIDE_PATH_SURFACES surfaces the rest of the path is
+// followed by the same function again.
+constexpr int INSIDE_PATH_SURFACES = 32;
+
+template <typename Kind>
+typename Kind::Value followInside(const TraceContext& c, Vec3f origin, Vec3f d, int lastTriangle, int depth,
+                                  float weight)
+{
+    using Value = typename Kind::Value;
+    struct Surfaced {
+        Value refracted;
+        float tr, f, frost, t;
+    };
+    Surfaced path[INSIDE_PATH_SURFACES];
+    int surfaces = 0;
+    const RenderJob& job = c.job;
+    Value far;
+    for (;;) {
+        const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters, c.exitHints, depth);
+        if (hit.index < 0) {
+            far = Kind::leaving(c, d, lastTriangle);
+            break;
+        }
+        if (depth >= job.bounceLimit) {
+            far = Kind::cut(c, d);
+            break;
+        }
+        // 3, 4. Surface and Fresnel shares; 5, 6. branches, each followed only while its
+        // share, seen from the spawning ray's weight alone, stays above the threshold.
+        const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
+        const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, true);
+        Surfaced& here = path[surfaces++];
+        here = {Kind::zero(), surface.tr, surface.f, tri.frosting, hit.t};
+        if (surface.tr * weight * (1 - here.frost) > RAY_BRANCH_THRESHOLD)
+            here.refracted = Kind::leaving(c, refractedDirection(surface, d), hit.index);
+        if (!(surface.f * weight * (1 - here.frost) > RAY_BRANCH_THRESHOLD)) {
+            far = Kind::zero();
+            break;
+        }
+        const Vec3f reflected = reflectedDirection(surface, d);
+        if (surfaces == INSIDE_PATH_SURFACES) {
+            far = followInside<Kind>(c, surface.p, reflected, hit.index, depth + 1, surface.f);
+            break;
+        }
+        origin = surface.p;
+        d = reflected;
+        lastTriangle = hit.index;
+        ++depth;
+        weight = surface.f;
+    }
+    // 7, 8. Each surface from what its two branches saw.
+    while (surfaces > 0) {
+        const Surfaced& here = path[--surfaces];
+        far = Kind::inside(c, here.tr, here.f, here.frost, here.t, here.refracted, far);
+    }
+    return far;
+}
+
+template <bool redAndBlue>
+__attribute__((always_inline)) inline ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin,
+                                                              const Vec3f& d, int lastTriangle, int depth, float weight)
+{
+    return followInside<AllChannels<redAndBlue>>(c, origin, d, lastTriangle, depth, weight);
+}
 
 // Steps 2 to 10 of a trace, from its nearest hit (index -1: none). The kind of ray is known
 // here, so each branch goes straight to what it is: a ray that leaves the stone (or is
-// reflected off its outside) takes its surroundings at once, a ray inside it is searched.
+// reflected off its outside) takes its surroundings at once, a ray inside it is followed.
 template <bool redAndBlue, bool inside, bool cameraRay>
 ShadedLanes shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                     float weight, const Hit& hit)
@@ -483,21 +628,10 @@ ShadedLanes shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, 
     const RenderJob& job = c.job;
     if (hit.index < 0)
         return missLanes<redAndBlue>(job, c.map, d, lastTriangle, cameraRay);
+    if (depth >= job.bounceLimit)
+        return cutOff<redAndBlue>(job, d);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
-    const float t = hit.t;
-    const float* s = job.stoneColor;
-
-    // 2. Bounce limit: the ray is cut off and shows half the body colour.
-    if (depth >= job.bounceLimit) {
-        const float half[3] = {s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f};
-        return {colourOf<redAndBlue>(half, 1), Float4 {1, d.z, 0, 0}, 0};
-    }
-
-    // 3, 4. Surface and Fresnel shares.
-    const Surface surface = surfaceAt(tri, origin, d, t, c.optics, inside);
-    const float f = surface.f, tr = surface.tr;
-
-    // 5, 6. Branches.
+    const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, inside);
     const float frost = tri.frosting;
     ShadedLanes cr {Float4 {}, Float4 {}, 0};
     ShadedLanes cl {Float4 {}, Float4 {}, 0};
@@ -507,43 +641,12 @@ ShadedLanes shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, 
         [&](const Vec3f& within, float share) {
             return traceInside<redAndBlue>(c, surface.p, within, hit.index, depth + 1, share);
         });
-
-    // 7. Combining: clear share, scattered grey of the body colour, reflection; frost mix.
-    // R, G, B (A is set after), then ISO and COS with the scattered light, WINDOW and
-    // HEADSHADOW without (adding -0 leaves every value as it is).
-    const float clear = job.clarity;
-    const float clearT = clear * tr;
-    const float scatter = (1 - clear) * 0.5f;
-    const Float4 stone {s[0], s[1], s[2], 0.0f};
-    Float4 colour = (clearT * cr.colour + scatter * stone) + f * cl.colour;
-    colour = colour + frost * ((0.5f + 0.5f * stone) - colour);
-    const float scatterLight = 0.5f * (1 - clear);
-    const Float4 light = (clearT * cr.light + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * cl.light;
-
-    // 8. Absorption over the distance travelled inside.
-    if (inside)
-        colour = absorbedLanes(colour, stone, job.colorDensity, t);
-    colour = redAndBlue ? Float4 {colour[0], colour[1], colour[2], 1.0f} : Float4 {0.0f, colour[1], 0.0f, 1.0f};
-
-    // 9. Table flag of the first surface.
-    return {colour, light, (cameraRay && tri.tableFlag) ? 1.0f : 0.0f};
-}
-
-// A ray inside the stone: its search and its surface (one call frame a bounce).
-template <bool redAndBlue>
-__attribute__((always_inline)) inline ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin,
-                                                              const Vec3f& d, int lastTriangle, int depth, float weight)
-{
-    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters, c.exitHints, depth);
-    return shadeAt<redAndBlue, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
+    return combined<redAndBlue, inside, cameraRay>(job, surface.tr, surface.f, frost, hit.t, tri.tableFlag != 0, cr,
+                                                   cl);
 }
 
 // The red and blue traces of a dispersed pixel give only their own channel: the same
 // branches, the same operations on that channel, nothing else.
-template <int channel>
-float channelInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                    float weight);
-
 template <int channel, bool inside, bool cameraRay>
 float channelAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth, float weight,
                 const Hit& hit)
@@ -551,35 +654,19 @@ float channelAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int 
     const RenderJob& job = c.job;
     if (hit.index < 0)
         return missChannel<channel>(job, c.map, d, lastTriangle, cameraRay);
-    const float stone = job.stoneColor[channel];
     if (depth >= job.bounceLimit)
-        return stone * 0.5f;
+        return job.stoneColor[channel] * 0.5f;
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
-    const float t = hit.t;
-    const Surface surface = surfaceAt(tri, origin, d, t, c.optics, inside);
-    const float f = surface.f, tr = surface.tr;
+    const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, inside);
     const float frost = tri.frosting;
     float cr = 0, cl = 0;
     followBranches<inside>(
         surface, d, weight, frost, cr, cl,
         [&](const Vec3f& leaving) { return missChannel<channel>(job, c.map, leaving, hit.index, false); },
         [&](const Vec3f& within, float share) {
-            return channelInside<channel>(c, surface.p, within, hit.index, depth + 1, share);
+            return followInside<OneChannel<channel>>(c, surface.p, within, hit.index, depth + 1, share);
         });
-    const float clear = job.clarity;
-    const float clearT = clear * tr;
-    const float scatter = (1 - clear) * 0.5f;
-    float out = clearT * cr + scatter * stone + f * cl;
-    out = out + frost * ((0.5f + 0.5f * stone) - out);
-    return inside ? absorbed(out, stone, job.colorDensity, t) : out;
-}
-
-template <int channel>
-__attribute__((always_inline)) inline float channelInside(const TraceContext& c, const Vec3f& origin, const Vec3f& d,
-                                                          int lastTriangle, int depth, float weight)
-{
-    const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters, c.exitHints, depth);
-    return channelAt<channel, true, false>(c, origin, d, lastTriangle, depth, weight, hit);
+    return combined<channel, inside>(job, surface.tr, surface.f, frost, hit.t, cr, cl);
 }
 
 } // namespace

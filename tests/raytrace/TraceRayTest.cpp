@@ -200,6 +200,35 @@ TEST(TraceRay, TotalInternalReflectionFollowsOnlyTheReflection)
     EXPECT_FLOAT_EQ(p.COS, -0.5f);
 }
 
+// Inside a cube of index 2.4 every direction with no component above 0.909 is totally
+// reflected at every face: the ray is trapped until the bounce limit cuts it off. Paths of
+// every length up to past a hundred surfaces, some trapped and some that leave, keep the
+// plain loop's bits.
+TEST(TraceRay, LongPathsInsideKeepThePlainLoopsBits)
+{
+    RenderJob job = cubeJob();
+    job.refractiveIndex = 2.4f;
+    job.colorDensity = 0.01f;
+    job.clarity = 0.8f;
+    job.stoneColor[0] = 0.9f;
+    job.stoneColor[1] = 0.6f;
+    job.stoneColor[2] = 0.3f;
+    const Vec3f directions[] = {
+        {0.57735f, 0.57735f, 0.57735f}, {0.3f, -0.7f, 0.64807f}, {-0.8f, 0.2f, -0.56569f}, {0.95f, 0.2f, 0.23979f}};
+    for (int limit : {1, 31, 32, 33, 34, 64, 65, 66, 130}) {
+        job.bounceLimit = limit;
+        SingleRay ray(job);
+        for (const Vec3f& d : directions) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << ", direction " << d.x << " " << d.y << " " << d.z);
+            const Vec3f o {0.1f, -0.2f, 0.05f};
+            const RenderPixel fast = ray.trace(o, d, -1, 1, true, false, 1);
+            const RenderPixel plain =
+                reference_tracer::traceRay(ray.job, LightingMap(), o, d, -1, 1, job.refractiveIndex, true, false, 1);
+            EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0);
+        }
+    }
+}
+
 TEST(TraceRay, BounceLimitGivesHalfTheStoneColour)
 {
     RenderJob job = cubeJob();
