@@ -336,7 +336,7 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles,
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
 // the hit point inside it by its margin and by the reach of the facet. Only the planes within
-// ENTRY_PLANE_SLACK of the facet need the test (see ENTRY_REACH_MOST).
+// ENTRY_PLANE_REACH of the facet beyond their margins need the test (see ENTRY_REACH_MOST).
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline FacetProof
 entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& entry)
 {

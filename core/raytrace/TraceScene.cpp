@@ -297,8 +297,8 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         facet.blockCount = static_cast<std::int32_t>(scene.facetBlocks.size()) - facet.firstBlock;
         facet.triangleCount = static_cast<std::int32_t>(members[f].size());
 
-        // The planes near the facet, for exits and (within the wider slack) for entries. A
-        // plane whose margin is wide is near every facet: no slack is known to clear it.
+        // The planes near the facet, for exits and (within the wider reach) for entries: those
+        // that some vertex of the facet lies within the plane's margin and the reach of.
         std::vector<size_t> nearExit, nearEntry;
         const std::vector<Vec3f> facetVertices = distinctVertices(triangles, &members[f]);
         for (size_t k = 0; k < facetCount; ++k) {
@@ -308,10 +308,9 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
             double slack = std::numeric_limits<double>::infinity();
             for (const Vec3f& v : facetVertices)
                 slack = std::min(slack, depth[k] - (double(nk.x) * v.x + double(nk.y) * v.y + double(nk.z) * v.z));
-            const bool wide = !(margin[k] <= NEAR_PLANE_SLACK / 4);
-            if (slack < NEAR_PLANE_SLACK || wide)
+            if (!(slack >= margin[k] + EXIT_PLANE_REACH))
                 nearExit.push_back(k);
-            if (slack < ENTRY_PLANE_SLACK || wide)
+            if (!(slack >= margin[k] + ENTRY_PLANE_REACH))
                 nearEntry.push_back(k);
         }
         auto addPlanes = [&](const std::vector<size_t>& near, std::int32_t& first, std::int32_t& blocks) {

@@ -56,7 +56,7 @@ struct TraceFacet {
     std::int32_t firstBlock = 0, blockCount = 0; // its triangles, in facetBlocks
     std::int32_t triangleCount = 0;
     std::int32_t firstNearBlock = 0, nearBlocks = 0;   // the other planes near it, in nearPlanes
-    std::int32_t firstEntryBlock = 0, entryBlocks = 0; // the same within ENTRY_PLANE_SLACK
+    std::int32_t firstEntryBlock = 0, entryBlocks = 0; // the same within ENTRY_PLANE_REACH
     // For rays that enter the stone here: the facet's flatness plus the farthest that any
     // vertex of the stone lies outside its plane, plus rounding (see hitByPlanes in
     // RayTracer.cpp); above ENTRY_REACH_LIMIT (a stone that is not convex) no entry is proven.
@@ -85,9 +85,9 @@ constexpr float ENTRY_LEAST_FACING = 0.05f;
 // less than a tenth of it).
 constexpr double ENTRY_ROUNDING_PER_DISTANCE = 4e-6;
 // The largest reach of an entry that is tested. The entry point lies within the reach and the
-// acceptance (at most 2e-3) of the facet's triangle; with the widest margin of a plane that is
-// not near every facet (NEAR_PLANE_SLACK / 4), every plane not within ENTRY_PLANE_SLACK of the
-// facet is then clear of the entry point by far.
+// acceptance (at most 2e-3) of the facet's triangle, and a plane is asked a depth of at most
+// its margin, the reach and the acceptance: every plane not within ENTRY_PLANE_REACH of the
+// facet beyond its margin is clear of the entry point.
 constexpr float ENTRY_REACH_MOST = 1e-2f;
 
 // Set above the eight box bits of a triangle's octant mask in facetBlocks: the triangle lies
@@ -97,11 +97,15 @@ constexpr std::uint32_t OCTANT_DEEP = 0x100;
 // No facet: a facet hint that sends the search straight to the walk.
 constexpr std::uint16_t NO_FACET = 0xFFFF;
 
-// A plane lies near a facet when some vertex of the facet is within this of it (or beyond it).
-// Any point of the facet is at least this far inside every other plane.
-constexpr double NEAR_PLANE_SLACK = 2e-2;
-// The same for the entry of a ray from outside, whose hit point rounds more.
-constexpr double ENTRY_PLANE_SLACK = 4e-2;
+// A plane lies near a facet when some vertex of the facet lies within the plane's margin and
+// this of it (or beyond it). The hit point of a proven exit lies within some ten-thousandths
+// of its facet's triangle (see EXIT_LEAST_SQUARENESS), so every plane that is not near has it
+// inside by more than the plane's margin.
+constexpr double EXIT_PLANE_REACH = 4e-3;
+// The same for the entry of a ray from outside: its point lies within the reach and the
+// acceptance of its triangle (together at most 1.2e-2, see ENTRY_REACH_MOST), and the depth
+// the entry test asks of a plane exceeds its margin by at most as much again.
+constexpr double ENTRY_PLANE_REACH = 3e-2;
 
 struct TraceScene {
     int count = 0;  // real triangles
