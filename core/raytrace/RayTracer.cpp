@@ -309,7 +309,8 @@ template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourOf
 }
 
 template <bool redAndBlue>
-ShadedLanes missLanes(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
+__attribute__((always_inline)) inline ShadedLanes missLanes(const RenderJob& job, const LightingMap& map,
+                                                            const Vec3f& d, int lastTriangle, bool cameraRay)
 {
     switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
     case Surroundings::BACKGROUND: return {colourOf<redAndBlue>(job.backgroundColor, 0), Float4 {-1, -1, -1, -1}, 0};
