@@ -227,11 +227,15 @@ octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p,
     if (plainBoxRay(o, d)) {
         if ((mask & OCTANT_DEEP) && nearTriangle)
             return true;
-        const bool deep = (std::fabs(p.x) >= OCTANT_DEPTH) & (std::fabs(p.y) >= OCTANT_DEPTH) &
-                          (std::fabs(p.z) >= OCTANT_DEPTH) & (std::fabs(p.x) <= 1.5f) & (std::fabs(p.y) <= 1.5f) &
-                          (std::fabs(p.z) <= 1.5f);
-        const int box = (p.x >= 0 ? 4 : 0) | (p.y >= 0 ? 2 : 0) | (p.z >= 0 ? 1 : 0);
-        if (deep && ((mask >> (7 - box)) & 1u))
+        // Deep: OCTANT_DEPTH to 1.5 from each box plane through the origin (the fourth lane
+        // passes); the box: the signs of p's coordinates, x the highest bit.
+        const __m128 point = _mm_setr_ps(p.x, p.y, p.z, 1.0f);
+        const __m128 size = _mm_and_ps(point, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+        const int deep = _mm_movemask_ps(
+            _mm_and_ps(_mm_cmpge_ps(size, _mm_set1_ps(OCTANT_DEPTH)), _mm_cmple_ps(size, _mm_set1_ps(1.5f))));
+        static const std::uint8_t boxOfSigns[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // bit 0 x, 1 y, 2 z
+        const int box = boxOfSigns[_mm_movemask_ps(_mm_cmpge_ps(point, _mm_setzero_ps())) & 7];
+        if (deep == 0xF && ((mask >> (7 - box)) & 1u))
             return true;
     }
     return (mask & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0;
