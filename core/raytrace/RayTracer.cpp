@@ -167,8 +167,9 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
 //
 // The facet to try is the one through which the same search of the previous pixel went (the
 // same colour trace, the same bounce: inside the stone a trace follows one path, as only the
-// reflected branch stays inside): neighbouring pixels mostly follow one path. When that fails, the facet of the bounding plane; when that fails too
-// (near an edge, or a crack), the walk.
+// reflected branch stays inside): neighbouring pixels mostly follow one path. When that
+// fails, the facet of the bounding plane (among the hinted facet's neighbours, then among
+// all); when that fails too (near an edge, or a crack), the walk.
 constexpr int EXIT_HINT_SLOTS = 64;
 
 struct PlaneHints {
