@@ -302,11 +302,16 @@ __attribute__((always_inline)) inline Float4 lightingLanes(const LightingMap& ma
     return rgb;
 }
 
-// redAndBlue false: R and B are left 0 (the green trace of a dispersed pixel, whose R and B
-// come from the other two traces).
-template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourOf(const float rgb[3], float a)
+// The colour lanes R, G, B and then a. redAndBlue false: R and B are left 0 (the green trace
+// of a dispersed pixel, whose R and B come from the other two traces).
+template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourLanes(const Float4& rgb, float a)
 {
     return redAndBlue ? Float4 {rgb[0], rgb[1], rgb[2], a} : Float4 {0.0f, rgb[1], 0.0f, a};
+}
+
+template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourOf(const float rgb[3], float a)
+{
+    return colourLanes<redAndBlue>(Float4 {rgb[0], rgb[1], rgb[2], 0.0f}, a);
 }
 
 template <bool redAndBlue>
@@ -319,9 +324,7 @@ __attribute__((always_inline)) inline ShadedLanes missLanes(const RenderJob& job
     case Surroundings::WINDOW: return {colourOf<redAndBlue>(job.windowColor, 1), Float4 {0, 0, 1, 0}, 0};
     case Surroundings::LIGHTING: break;
     }
-    const Float4 rgb = lightingLanes(map, d);
-    const Float4 colour = redAndBlue ? Float4 {rgb[0], rgb[1], rgb[2], 1} : Float4 {0, rgb[1], 0, 1};
-    return {colour, Float4 {1, d.z, 0, 0}, 0};
+    return {colourLanes<redAndBlue>(lightingLanes(map, d), 1), Float4 {1, d.z, 0, 0}, 0};
 }
 
 // The one colour channel of missLanes.
@@ -442,8 +445,14 @@ __attribute__((always_inline)) inline Float4 absorbedLanes(Float4 value, const F
     return value;
 }
 
-// Steps 5 and 6: the refracted branch, then the reflected one, each followed only while its
-// share, seen from the spawning ray's weight alone, stays above the threshold. A branch that
+// Whether a branch with the given share is followed: while its share, seen from the spawning
+// ray's weight alone, stays above the threshold.
+__attribute__((always_inline)) inline bool followed(float share, float weight, float frost)
+{
+    return share * weight * (1 - frost) > RAY_BRANCH_THRESHOLD;
+}
+
+// Steps 5 and 6: the refracted branch, then the reflected one, each when followed. A branch that
 // leaves the stone (or is reflected off its outside) takes leave(direction); one that goes on
 // inside it takes within(direction, share).
 template <bool inside, typename Result, typename Leave, typename Within>
@@ -451,11 +460,11 @@ __attribute__((always_inline)) inline void followBranches(const Surface& surface
                                                           float frost, Result& refracted, Result& reflected,
                                                           Leave leave, Within within)
 {
-    if (surface.tr * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+    if (followed(surface.tr, weight, frost)) {
         const Vec3f direction = refractedDirection(surface, d);
         refracted = inside ? leave(direction) : within(direction, surface.tr);
     }
-    if (surface.f * weight * (1 - frost) > RAY_BRANCH_THRESHOLD) {
+    if (followed(surface.f, weight, frost)) {
         const Vec3f direction = reflectedDirection(surface, d);
         reflected = inside ? within(direction, surface.f) : leave(direction);
     }
@@ -493,8 +502,7 @@ __attribute__((always_inline)) inline ShadedLanes combined(const RenderJob& job,
     const Float4 light = (clearT * cr.light + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * cl.light;
     if (inside)
         colour = absorbedLanes(colour, stone, job.colorDensity, t);
-    colour = redAndBlue ? Float4 {colour[0], colour[1], colour[2], 1.0f} : Float4 {0.0f, colour[1], 0.0f, 1.0f};
-    return {colour, light, (cameraRay && tableFlag) ? 1.0f : 0.0f};
+    return {colourLanes<redAndBlue>(colour, 1), light, (cameraRay && tableFlag) ? 1.0f : 0.0f};
 }
 
 // The same for the one channel of a red or blue trace.
@@ -583,15 +591,14 @@ typename Kind::Value followInside(const TraceContext& c, Vec3f origin, Vec3f d, 
             far = Kind::cut(c, d);
             break;
         }
-        // 3, 4. Surface and Fresnel shares; 5, 6. branches, each followed only while its
-        // share, seen from the spawning ray's weight alone, stays above the threshold.
+        // 3, 4. Surface and Fresnel shares; 5, 6. branches, each when followed.
         const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
         const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, true);
         Surfaced& here = path[surfaces++];
         here = {Kind::zero(), surface.tr, surface.f, tri.frosting, hit.t};
-        if (surface.tr * weight * (1 - here.frost) > RAY_BRANCH_THRESHOLD)
+        if (followed(surface.tr, weight, here.frost))
             here.refracted = Kind::leaving(c, refractedDirection(surface, d), hit.index);
-        if (!(surface.f * weight * (1 - here.frost) > RAY_BRANCH_THRESHOLD)) {
+        if (!followed(surface.f, weight, here.frost)) {
             far = Kind::zero();
             break;
         }
@@ -658,7 +665,7 @@ float channelAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int 
     if (hit.index < 0)
         return missChannel<channel>(job, c.map, d, lastTriangle, cameraRay);
     if (depth >= job.bounceLimit)
-        return job.stoneColor[channel] * 0.5f;
+        return OneChannel<channel>::cut(c, d);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
     const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, inside);
     const float frost = tri.frosting;
