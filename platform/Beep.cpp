@@ -1,5 +1,5 @@
 #include "platform/Beep.h"
 
-#include "app/settings/DebugLog.h"
+#include "core/settings/DebugLog.h"
 
 void MessageBeep(unsigned) { debugLog("beep"); }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 
 std::string registryFilePath()

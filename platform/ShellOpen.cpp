@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings/DebugLog.h"
+#include "core/settings/DebugLog.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/settings/DebugLog.h"
+#include "core/settings/DebugLog.h"
 #include "platform/ShellRequests.h"
 
 std::atomic<uint8_t> updateAvailable {0};

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/settings/ConfigFile.h"
 #include "core/geometry/Blanks.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Picking.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/GeometryPrimitives.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/DesignViewSeams.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"

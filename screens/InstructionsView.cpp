@@ -9,12 +9,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/settings/ConfigFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/GeometrySeams.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/StringUtil.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "screens/MainView.h"

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/ConfigFile.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/CutCalculator.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/GlWindow.h"
 #include "platform/ShellRequests.h"
 #include "screens/DesignView.h"

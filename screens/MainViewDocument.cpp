@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/settings/ConfigFile.h"
 #include "core/files/LpzFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/model/StringUtil.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"

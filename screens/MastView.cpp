@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/settings/ConfigFile.h"
 #include "core/draw/Draw2D.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Transforms.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/settings/ConfigFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/MainView.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/settings/ConfigFile.h"
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/RenderPanelSeam.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"

@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "app/settings/DebugLog.h"
 #include "core/model/UiThread.h"
+#include "core/settings/DebugLog.h"
 
 namespace {
 // A name GL never hands out as a texture, so that the first bind always happens.

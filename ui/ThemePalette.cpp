@@ -1,7 +1,7 @@
 #include "ui/ThemePalette.h"
 
-#include "app/settings/ConfigFile.h"
 #include "core/model/UiThread.h"
+#include "core/settings/ConfigFile.h"
 
 #include <algorithm>
 #include <cctype>

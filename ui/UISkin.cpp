@@ -1,8 +1,8 @@
 #include "ui/UISkin.h"
 
-#include "app/settings/DebugLog.h"
 #include "core/draw/DesignTextures.h"
 #include "core/model/UiThread.h"
+#include "core/settings/DebugLog.h"
 #include "ui/BitmapFont.h"
 #include "ui/ResourceFile.h"
 #include "ui/Texture.h"

@@ -12,9 +12,9 @@
 
 #include "app/Application.h"
 #include "app/MainScreen.h"
-#include "app/settings/ConfigFile.h"
 #include "core/draw/Fixed2DState.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"

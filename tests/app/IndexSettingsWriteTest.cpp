@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/AppSeams.h"
-#include "app/settings/ConfigFile.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/files/GemcadFiles.h"
 #include "core/files/LpzFile.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"

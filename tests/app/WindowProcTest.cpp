@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "app/MainScreen.h"
 #include "app/WindowProc.h"
-#include "app/settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"

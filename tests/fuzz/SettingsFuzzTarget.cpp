@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 
 namespace {
 

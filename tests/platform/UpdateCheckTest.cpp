@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/DebugLog.h"
+#include "core/settings/DebugLog.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "tests/platform/ReplyServer.h"

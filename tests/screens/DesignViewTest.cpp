@@ -11,10 +11,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/settings/ConfigFile.h"
 #include "core/geometry/Blanks.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/DesignView.h"
 #include "screens/DesignViewSeams.h"
 #include "screens/InstructionsView.h"

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/ConfigFile.h"
-#include "app/settings/DebugLog.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/DebugLog.h"
 #include "screens/IndexWheelView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"

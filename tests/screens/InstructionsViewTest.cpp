@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/settings/ConfigFile.h"
 #include "core/files/LpzFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/GeometrySeams.h"
 #include "core/geometry/TierEdits.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "screens/InstructionsView.h"

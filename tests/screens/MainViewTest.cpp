@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/ConfigFile.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
 #include "screens/DesignView.h"

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/ConfigFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/Design.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/DesignView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"

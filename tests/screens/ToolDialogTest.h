@@ -3,8 +3,8 @@
 // the fixed-advance font and the settings in a temporary home: for the tool dialogs it owns.
 #include <memory>
 
-#include "app/settings/ConfigFile.h"
 #include "core/files/LpzFile.h"
+#include "core/settings/ConfigFile.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "tests/screens/InstructionTestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/DebugLog.h"
+#include "core/settings/DebugLog.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 

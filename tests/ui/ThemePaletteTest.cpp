@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 #include "tests/support/TestPaths.h"
 
 namespace {

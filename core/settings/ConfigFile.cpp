@@ -1,4 +1,4 @@
-#include "app/settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/DebugLog.h"
 #include "core/model/AtomicFile.h"
 #include "core/model/NumberText.h"
+#include "core/settings/DebugLog.h"
 
 ConfigFile* appConfig = nullptr;
 

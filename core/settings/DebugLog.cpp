@@ -1,4 +1,4 @@
-#include "app/settings/DebugLog.h"
+#include "core/settings/DebugLog.h"
 
 #include <atomic>
 #include <cstdarg>
