@@ -9,10 +9,10 @@ namespace {
 
 constexpr float DIMENSION_LINE_WIDTH = 0.5f;
 constexpr float DIMENSION_LABEL_SIZE = 8;
-constexpr float DIMENSION_TICK = 3;      // half length of an end tick
-constexpr float DIMENSION_GAP = 5;       // half height of the shaft's gap for the label
-constexpr float DIMENSION_LONG = 20;     // from this length on the label sits in the gap
-constexpr float DIMENSION_SHORTEST = 1;  // shorter arrows are not drawn at all
+constexpr float DIMENSION_TICK = 3;     // half length of an end tick
+constexpr float DIMENSION_GAP = 5;      // half height of the shaft's gap for the label
+constexpr float DIMENSION_LONG = 20;    // from this length on the label sits in the gap
+constexpr float DIMENSION_SHORTEST = 1; // shorter arrows are not drawn at all
 
 } // namespace
 

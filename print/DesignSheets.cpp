@@ -65,9 +65,13 @@ std::vector<std::string> classicLines(const Design& design, float refractiveInde
 {
     const DesignInfo& info = design.info;
     const DesignMetrics& m = design.metrics;
-    std::vector<std::string> lines {firstHeaderLine(info), info.header2, info.header3,
+    std::vector<std::string> lines {firstHeaderLine(info),
+                                    info.header2,
+                                    info.header3,
                                     formatted("Angles for R.I. = %.03f", double(refractiveIndex)),
-                                    facetCountLine(m), symmetryLine(design), formatted("%d index", design.gear)};
+                                    facetCountLine(m),
+                                    symmetryLine(design),
+                                    formatted("%d index", design.gear)};
     if (m.tOverW != 0)
         lines.push_back(formatted("L/W = %.03f T/W = %.03f U/W = %.03f", m.lOverW, m.tOverW, m.uOverW));
     else
@@ -267,9 +271,7 @@ bool printDesign(PrintedDocument document, float refractiveIndex, std::string& e
     case PrintedDocument::MODERN_SHEET:
         saved = printDesignSheetModern(sheetPrinter, *currentDesign, refractiveIndex);
         break;
-    case PrintedDocument::SIZER_CHART:
-        saved = printSizerChart(sheetPrinter, *currentDesign);
-        break;
+    case PrintedDocument::SIZER_CHART: saved = printSizerChart(sheetPrinter, *currentDesign); break;
     }
     if (!saved)
         errorLine = std::string(documentsRoot) + "gem_print0.pdf ... gem_print9.pdf";

@@ -96,7 +96,8 @@ float drawFacetData(DesignSheetPrinter& printer, const DesignMetrics& m, float y
     const Row rows[] = {
         {"Pavilion facets", countText(m.pavilionFacetCount, false), "Pavilion tiers",
          countText(int(m.pavilionTierCount), false)},
-        {"Girdle facets", countText(m.girdleFacetCount, false), "Girdle tiers", countText(int(m.girdleTierCount), false)},
+        {"Girdle facets", countText(m.girdleFacetCount, false), "Girdle tiers",
+         countText(int(m.girdleTierCount), false)},
         {"Crown facets", countText(m.crownFacetCount, table), "Crown tiers", countText(int(m.crownTierCount), table)},
         {"Total facets", countText(totalFacets, false), "Total tiers", countText(totalTiers, false)},
     };

@@ -12,9 +12,9 @@ namespace {
 constexpr float EDGE_LINE_WIDTH = 0.5f;
 constexpr float TIER_LABEL_SIZE = 6;
 constexpr float GEAR_LABEL_SIZE = 7;
-constexpr double SAME_EDGE = 1e-4;      // model units, each of the four projected values
-constexpr double FACING_UP_Z = 0.001;   // face-up view: normal z above this
-constexpr double PAVILION_ANGLE = 89.99; // face-down view: tiers from this angle on
+constexpr double SAME_EDGE = 1e-4;         // model units, each of the four projected values
+constexpr double FACING_UP_Z = 0.001;      // face-up view: normal z above this
+constexpr double PAVILION_ANGLE = 89.99;   // face-down view: tiers from this angle on
 constexpr float GEAR_RING_RADIUS = 0.135f; // of the page's width
 
 // A projected edge in model units: (a1, b1) to (a2, b2).
@@ -188,18 +188,28 @@ bool always(const Tier&, const Facet&) { return true; }
 bool namedTier(const Tier& tier, const Facet&) { return tier.name[0] != 0; }
 
 const ViewRule FACE_UP {[](const Tier&, const Facet& f) { return f.normal.z > FACING_UP_Z; },
-                        [](const Vec3d& p) { return Projection {p.x, p.y}; }, always, 2, false};
+                        [](const Vec3d& p) {
+                            return Projection {p.x, p.y};
+                        },
+                        always, 2, false};
 const ViewRule FACE_DOWN {[](const Tier& t, const Facet&) { return t.angle >= PAVILION_ANGLE; },
-                          [](const Vec3d& p) { return Projection {-p.x, p.y}; }, namedTier, 3, true};
+                          [](const Vec3d& p) {
+                              return Projection {-p.x, p.y};
+                          },
+                          namedTier, 3, true};
 const ViewRule SIDE {[](const Tier&, const Facet& f) { return f.normal.x > 0; },
-                     [](const Vec3d& p) { return Projection {-p.z, p.y}; },
+                     [](const Vec3d& p) {
+                         return Projection {-p.z, p.y};
+                     },
                      [](const Tier&, const Facet& f) {
                          const Vec3d& n = f.normal;
                          return n.x > std::fabs(n.y) + 1e-4 && n.x > std::fabs(n.z) + 1e-4;
                      },
                      3, false};
 const ViewRule PROFILE {[](const Tier&, const Facet& f) { return f.normal.y < 0; },
-                        [](const Vec3d& p) { return Projection {p.x, p.z}; },
+                        [](const Vec3d& p) {
+                            return Projection {p.x, p.z};
+                        },
                         [](const Tier&, const Facet& f) {
                             const Vec3d& n = f.normal;
                             return std::fabs(n.z) >= 0.01 && -n.y > std::fabs(n.x) + 1e-4 &&

@@ -14,11 +14,9 @@ struct Design;
 // Facets facing up (normal z above 0.001), seen from above: (x, y).
 void drawFaceUpView(DesignSheetPrinter& printer, const Design& design, float centreX, float centreY, bool annotate);
 // Every facet of the pavilion side (tier angle 89.99 or more), seen from below: (−x, y).
-void drawFaceDownView(DesignSheetPrinter& printer, const Design& design, float centreX, float centreY,
-                      bool annotate);
+void drawFaceDownView(DesignSheetPrinter& printer, const Design& design, float centreX, float centreY, bool annotate);
 // Facets facing +x, seen from that side: (−z, y).
-void drawSideElevation(DesignSheetPrinter& printer, const Design& design, float centreX, float centreY,
-                       bool annotate);
+void drawSideElevation(DesignSheetPrinter& printer, const Design& design, float centreX, float centreY, bool annotate);
 // Facets facing −y, seen from the front: (x, z).
 void drawProfileView(DesignSheetPrinter& printer, const Design& design, float centreX, float centreY, bool annotate);
 
