@@ -198,8 +198,8 @@ TEST_F(OctahedronViews, FrostedFacetIsFilledGreyAndAPolishedOneIsNot)
     const print_test::GreyImage image = print_test::renderFirstPage(printedPdfPath, folder);
     ASSERT_EQ(image.width, 595);
     ASSERT_EQ(image.height, 792);
-    EXPECT_NEAR(image.at(119, 68), 217, 2);  // page point (119, 724), inside the tooth-40 facet
-    EXPECT_EQ(image.at(119, 125), 255);      // page point (119, 667), the polished facet below
+    EXPECT_NEAR(image.at(119, 68), 217, 2); // page point (119, 724), inside the tooth-40 facet
+    EXPECT_EQ(image.at(119, 125), 255);     // page point (119, 667), the polished facet below
 }
 
 } // namespace
