@@ -92,7 +92,7 @@ TEST(PrintedToothText, RoundsToHundredthsAndPadsByTheGear)
         {356.25, 96, true, "95"}, //
         {360, 96, true, "96"},    // a full turn is tooth 0 again
         {9, 120, false, "003-"},  // three digits from a gear of 100
-        {4.5, 120, true, "1.5"}, // the width of the format counts the point
+        {4.5, 120, true, "1.5"},  // the width of the format counts the point
         {37.5, 120, true, "12.5"},
     };
     for (const Case& c : cases) {
@@ -168,8 +168,12 @@ TEST(InstructionTable, RowsSitInTheirColumnsUnderTheSectionHeadings)
         double x, y, size;
     };
     const Expected expected[] = {
-        {"Pavilion", 20, 435.6, 12}, {"P1", 25, 417.6, 10},  {"45.00", 47.78, 417.6, 10},
-        {"80-20-40-60", 88.36, 417.6, 10}, {"Cut to centre", 220.15, 417.6, 10}, {"Crown", 20, 398.6, 12},
+        {"Pavilion", 20, 435.6, 12},
+        {"P1", 25, 417.6, 10},
+        {"45.00", 47.78, 417.6, 10},
+        {"80-20-40-60", 88.36, 417.6, 10},
+        {"Cut to centre", 220.15, 417.6, 10},
+        {"Crown", 20, 398.6, 12},
         {"C1", 25, 380.6, 10},
     };
     for (const Expected& e : expected) {

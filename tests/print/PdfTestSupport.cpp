@@ -347,23 +347,40 @@ PageDrawing LonePage::drawing(const testing_support::TempDir& folder)
     return pages.empty() ? PageDrawing {} : pages[0];
 }
 
+namespace {
+
+// The stub's folder lives as long as the test binary: an opener is started without waiting for it,
+// so it may still be starting when its test has ended. Each test's records go to a file of its
+// own, named by LAPIZOR_TEST_OPEN_LOG as the stub was started.
+const std::string& stubFolder()
+{
+    static testing_support::TempDir folder;
+    static const bool written = [] {
+        const std::string stub = folder.file("xdg-open");
+        std::ofstream script(stub);
+        script << "#!/bin/sh\nexec 2>/dev/null\nprintf '%s\\n' \"$1\" >> \"$LAPIZOR_TEST_OPEN_LOG\"\n";
+        script.close();
+        return chmod(stub.c_str(), 0755) == 0;
+    }();
+    EXPECT_TRUE(written);
+    return folder.path();
+}
+
+} // namespace
+
 PrintFolders::PrintFolders() : savedRoot_(documentsRoot)
 {
     setDocumentsRoot(root_.path());
-    const std::string stub = stub_.file("xdg-open");
-    {
-        std::ofstream script(stub);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << stub_.file("opened.txt") << "'\n";
-    }
-    chmod(stub.c_str(), 0755);
     const char* path = std::getenv("PATH");
     savedPath_ = path ? path : "";
-    setenv("PATH", (stub_.path() + ":" + savedPath_).c_str(), 1);
+    setenv("PATH", (stubFolder() + ":" + savedPath_).c_str(), 1);
+    setenv("LAPIZOR_TEST_OPEN_LOG", stub_.file("opened.txt").c_str(), 1);
 }
 
 PrintFolders::~PrintFolders()
 {
     setenv("PATH", savedPath_.c_str(), 1);
+    unsetenv("LAPIZOR_TEST_OPEN_LOG");
     std::strcpy(documentsRoot, savedRoot_.c_str());
 }
 

@@ -100,7 +100,7 @@ public:
 
 private:
     testing_support::TempDir root_;
-    testing_support::TempDir stub_;
+    testing_support::TempDir stub_; // the records of this test's openings
     std::string savedRoot_;
     std::string savedPath_;
 };
