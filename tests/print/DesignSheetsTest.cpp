@@ -25,12 +25,9 @@ enum class Sheet { CLASSIC, MODERN, CHART };
 bool print(Sheet sheet, Design& design)
 {
     switch (sheet) {
-    case Sheet::CLASSIC:
-        return printDesignSheetClassic(sheetPrinter, design, 1.54f);
-    case Sheet::MODERN:
-        return printDesignSheetModern(sheetPrinter, design, 1.54f);
-    case Sheet::CHART:
-        return printSizerChart(sheetPrinter, design);
+    case Sheet::CLASSIC: return printDesignSheetClassic(sheetPrinter, design, 1.54f);
+    case Sheet::MODERN: return printDesignSheetModern(sheetPrinter, design, 1.54f);
+    case Sheet::CHART: return printSizerChart(sheetPrinter, design);
     }
     return false;
 }
@@ -45,7 +42,7 @@ const PlacedText* findText(const PageDrawing& drawing, const std::string& text)
 
 bool fileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -198,6 +195,56 @@ TEST_F(DesignSheets, ModernSheetShowsTheSizeRangeOnlyWhenItIsOne)
         ASSERT_NE(value, nullptr);
         EXPECT_NEAR(value->y, label->y, 1e-3);
         EXPECT_NEAR(value->x + pdfTextWidth(c.text, helvetica.printer().regular, 9) / 2, 163.625, 0.01);
+    }
+}
+
+TEST_F(DesignSheets, ModernSheetGivesTheRefractiveIndexRangeOrTheRenderIndex)
+{
+    struct Case {
+        float riMin, riMax;
+        const char* label;
+        const char* value;
+    };
+    const Case cases[] = {{1.5f, 1.6f, "R.I. range", "1.50 - 1.60"}, {1.7f, 1.7f, "Angles for R.I.", "1.54"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        oct->info.riMin = c.riMin;
+        oct->info.riMax = c.riMax;
+        ASSERT_TRUE(print(Sheet::MODERN, *oct));
+        const PageDrawing page = firstPage();
+        const PlacedText* label = findText(page, c.label);
+        const PlacedText* value = findText(page, c.value);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_NEAR(label->y, value->y, 1e-3);
+        EXPECT_NEAR(label->x + pdfTextWidth(c.label, helvetica.printer().regular, 9) / 2, 74.375, 0.01);
+    }
+}
+
+TEST_F(DesignSheets, ModernSheetStartsTheTableUnderTheCommentsOrTheDesignDataWithTheSlackOfMissingRows)
+{
+    // The octahedron has no headers (slack 30), no size range and no shape (13 each): 56.
+    for (bool footer : {false, true}) {
+        SCOPED_TRACE(footer ? "a footer" : "no footer");
+        std::strcpy(oct->info.footer3, footer ? "third" : "");
+        ASSERT_TRUE(print(Sheet::MODERN, *oct));
+        const PageDrawing page = firstPage();
+        const PlacedText* gear = findText(page, "Index gear");
+        const PlacedText* pavilion = findText(page, "Pavilion");
+        ASSERT_NE(gear, nullptr);
+        ASSERT_NE(pavilion, nullptr);
+        const PlacedText* comments = findText(page, "Comments");
+        ASSERT_EQ(comments != nullptr, footer);
+        if (!footer) {
+            EXPECT_NEAR(pavilion->y, gear->y - (56 + 11), 0.01);
+            continue;
+        }
+        EXPECT_NEAR(comments->y, gear->y - (56 + 19.25), 0.01);
+        const PlacedText* third = findText(page, "third");
+        ASSERT_NE(third, nullptr);
+        EXPECT_NEAR(third->x, 29.75, 1e-3);
+        EXPECT_NEAR(third->y, comments->y - 4.4 - 13 - 20, 0.01);
+        EXPECT_NEAR(pavilion->y, third->y - 10 - 32, 0.01);
     }
 }
 

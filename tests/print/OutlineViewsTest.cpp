@@ -116,6 +116,34 @@ TEST(OutlineViews, EdgesListedTwiceInTheSameDirectionAreDrawnOnce)
     EXPECT_EQ(page.drawing(folder).lines.size(), 3u);
 }
 
+TEST(OutlineViews, FaceDownNamesAGirdleTierAtTheEndOfALeaderAlongItsNormal)
+{
+    // One girdle facet facing +x, its middle at (1, 0): seen from below it lies left of the centre.
+    Design design;
+    Tier girdle;
+    girdle.angle = 90;
+    girdle.setName("G1");
+    Facet facet;
+    facet.normal = {1, 0, 0};
+    facet.points = {{1, -0.5, -0.1}, {1, 0.5, -0.1}, {1, 0.5, 0.1}, {1, -0.5, 0.1}};
+    girdle.facets = {facet};
+    design.tiers.push_back(girdle);
+    testing_support::TempDir folder;
+    LonePage page;
+    page.printer().scale = 50;
+    drawFaceDownView(page.printer(), design, 300, 400, true);
+    const PageDrawing drawing = page.drawing(folder);
+    bool leader = false;
+    for (const auto& l : drawing.lines)
+        leader = leader || (std::fabs(l.x1 - 250) < 1e-3 && std::fabs(l.x2 - 247.5) < 1e-3 &&
+                            std::fabs(l.y1 - 400) < 1e-3 && std::fabs(l.y2 - 400) < 1e-3);
+    EXPECT_TRUE(leader);
+    EXPECT_EQ(drawing.lines.size(), 5u); // the four edges and the leader
+    ASSERT_EQ(drawing.texts.size(), 1u);
+    EXPECT_NEAR(drawing.texts[0].x + pdfTextWidth("G1", page.printer().regular, 6) / 2, 300 - 50 * 1.12, 1e-3);
+    EXPECT_NEAR(drawing.texts[0].y, 397, 1e-3);
+}
+
 // The Classic sheet of the octahedron: its arrows, ring labels and tier names where they belong.
 class OctahedronClassicSheet : public OctahedronViews {
 protected:
