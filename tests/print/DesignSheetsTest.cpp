@@ -57,6 +57,12 @@ std::string tabledStoneAsc()
            teeth + " n P\na 40.000000 0.60000000" + teeth + " n C\na 0.000000 0.30000000 96 n T\n";
 }
 
+bool readSmallestSquare(Design& design)
+{
+    const std::string path = testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc";
+    return readAscFile(design, path.c_str(), false);
+}
+
 class DesignSheets : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,8 +121,7 @@ TEST_F(DesignSheets, EachLayoutUsesItsStandardFontsInWinAnsiOnAPageOf595By792)
 TEST_F(DesignSheets, ClassicSheetOfTheSmallestSquareReadsAsTheFileSays)
 {
     Design design;
-    ASSERT_TRUE(readAscFile(design, (testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc").c_str(),
-                            false));
+    ASSERT_TRUE(readSmallestSquare(design));
     std::strcpy(design.info.footer2, "45\xb0 ros\xe9"); // Latin-1, as a design file holds it
     ASSERT_TRUE(printDesignSheetClassic(sheetPrinter, design, 1.54f));
     const PageDrawing page = firstPage();
@@ -159,6 +164,32 @@ TEST_F(DesignSheets, ClassicSheetOfTheSmallestSquareReadsAsTheFileSays)
     EXPECT_NE(print_test::pdfLayoutText(printedPdfPath).find("45° rosé"), std::string::npos);
 }
 
+TEST_F(DesignSheets, ClassicFootersThatWouldReachTheBottomGoToANewPage)
+{
+    // Thirty pavilion rows end the table at 27.6 (the crown section is empty): a footer from
+    // 11.6 would end below 7.92.
+    Design design;
+    for (int k = 0; k < 30; ++k) {
+        Tier tier;
+        tier.angle = 140;
+        tier.setName(("P" + std::to_string(k + 1)).c_str());
+        design.tiers.push_back(tier);
+    }
+    for (bool footer : {false, true}) {
+        SCOPED_TRACE(footer ? "a footer" : "no footer");
+        std::strcpy(design.info.footer1, footer ? "end" : "");
+        ASSERT_TRUE(print(Sheet::CLASSIC, design));
+        const auto pages = print_test::readPageDrawings(printedPdfPath);
+        ASSERT_EQ(pages.size(), footer ? 2u : 1u);
+        if (!footer)
+            continue;
+        const PlacedText* end = findText(pages[1], "end");
+        ASSERT_NE(end, nullptr);
+        EXPECT_NEAR(end->x, 20, 1e-3);
+        EXPECT_NEAR(end->y, 792, 1e-3);
+    }
+}
+
 TEST_F(DesignSheets, ModernSheetCountsATableApartFromTheCrown)
 {
     auto tabled = print_test::designFromAsc(tabledStoneAsc());
@@ -172,6 +203,40 @@ TEST_F(DesignSheets, ModernSheetCountsATableApartFromTheCrown)
     EXPECT_NEAR(facets->x + pdfTextWidth("32+1", helvetica.printer().regular, 8.5f) / 2, 105.6125, 0.01);
     EXPECT_NEAR(tiers->x + pdfTextWidth("1+1", helvetica.printer().regular, 8.5f) / 2, 199.325, 0.01);
     EXPECT_NE(findText(page, "65"), nullptr); // total facets: 32 + 32 + 1
+}
+
+TEST_F(DesignSheets, ATabledStoneGetsItsTableRatiosAndTableArrows)
+{
+    auto tabled = print_test::designFromAsc(tabledStoneAsc());
+    ASSERT_TRUE(tabled);
+    ASSERT_TRUE(print(Sheet::CLASSIC, *tabled));
+    const PageDrawing page = firstPage();
+    bool ratios = false;
+    for (const PlacedText& text : page.texts)
+        ratios =
+            ratios || (text.text.rfind("L/W = 1.000 T/W = ", 0) == 0 && text.text.find(" U/W = ") != std::string::npos);
+    EXPECT_TRUE(ratios);
+    int tableArrows = 0; // as long as wide: "U" in the side elevation, "T" in the profile
+    for (const PlacedText& text : page.texts)
+        tableArrows += text.size == 8 && (text.text == "T" || text.text == "U") ? 1 : 0;
+    EXPECT_EQ(tableArrows, 2);
+    EXPECT_NE(findText(page, "Table"), nullptr); // its one-facet tier at 0°
+}
+
+TEST_F(DesignSheets, ModernHeadersShrinkTogetherUntilTheWidestFits230)
+{
+    // 40 Helvetica W at 9 pt are 339.84 wide; at 6 pt 226.56.
+    std::strcpy(oct->info.header1, std::string(40, 'W').c_str());
+    std::strcpy(oct->info.header2, "second");
+    ASSERT_TRUE(print(Sheet::MODERN, *oct));
+    const PageDrawing page = firstPage();
+    const PlacedText* first = findText(page, oct->info.header1);
+    const PlacedText* second = findText(page, "second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(first->size, 6, 1e-6);
+    EXPECT_NEAR(second->size, 6, 1e-6);
+    EXPECT_NEAR(second->y, first->y - 7, 1e-3);
 }
 
 TEST_F(DesignSheets, ModernSheetShowsTheSizeRangeOnlyWhenItIsOne)
@@ -279,8 +344,7 @@ TEST_F(DesignSheets, ModernTitleShrinksInQuarterPointsToFit220ButNotBelow10)
 TEST_F(DesignSheets, ModernSheetFitsTheSmallestSquaresTitle)
 {
     Design design;
-    ASSERT_TRUE(readAscFile(design, (testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc").c_str(),
-                            false));
+    ASSERT_TRUE(readSmallestSquare(design));
     ASSERT_TRUE(print(Sheet::MODERN, design));
     const PlacedText* title = findText(firstPage(), design.info.title);
     ASSERT_NE(title, nullptr);
