@@ -18,7 +18,7 @@ std::string printedAngleFormat(int precision);
 
 // The printed tooth of an index angle on the gear, with "-" after it unless it is the tier's last:
 // the tooth rounded to 0.01 (tooth 0 reads as the gear), whole teeth padded to two digits below a
-// gear of 100 and to three from 100, one decimal when 0.05 or more from a whole tooth.
+// gear of 100 and to three from 100, one decimal when more than 0.05 from a whole tooth.
 std::string printedToothText(double indexAngleDeg, int gear, bool last);
 
 // Draws the table from the baseline y (in and out: on return the baseline below the last row),
