@@ -25,10 +25,7 @@ std::string readFile(const std::string& path)
     return out.str();
 }
 
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct CountingWarning : NewerVersionWarningSeam {
     void showNewerVersionWarning() override { ++shown; }
@@ -88,8 +85,8 @@ TEST_F(MaterialLibraryFile, AFreshFolderGetsTheBuiltInLibraryAndSelectsQuartz)
     ASSERT_EQ(reset, 2);
     EXPECT_EQ(library_.materials[2].name, "Quartz");
     expectValues(library_.materials[2], 1.54f, 0, 1, 1, 1, 100, 1);
-    expectValues(named("Smokey (Quartz)"), 1.54f, 0, 0xE6 * 0.003921569f, 0xE2 * 0.003921569f,
-                 0xD6 * 0.003921569f, 100, 2.6f);
+    expectValues(named("Smokey (Quartz)"), 1.54f, 0, 0xE6 * 0.003921569f, 0xE2 * 0.003921569f, 0xD6 * 0.003921569f, 100,
+                 2.6f);
     EXPECT_FALSE(std::filesystem::exists(path() + ".bak"));
 }
 
@@ -122,8 +119,9 @@ TEST_F(MaterialLibraryFile, SavingWritesTheRoundedFormAndSelectsTheSavedMaterial
     ASSERT_TRUE(library_.saveMaterial("Test", values, list_));
 
     const std::string closing = "</Lapizor_materials>\n";
-    const std::string line = "<material name=\"Test\" ri=\"1.54\" dispersion=\"0.000\" color=\"#FF7F00\" clarity=\"99\" "
-                             "density=\"1.00\"/>\n";
+    const std::string line =
+        "<material name=\"Test\" ri=\"1.54\" dispersion=\"0.000\" color=\"#FF7F00\" clarity=\"99\" "
+        "density=\"1.00\"/>\n";
     EXPECT_EQ(readFile(path()), builtInWritten.substr(0, builtInWritten.size() - closing.size()) + line + closing);
     ASSERT_EQ(library_.materials.size(), 28u);
     ASSERT_EQ(list_.entries.size(), 28u);
