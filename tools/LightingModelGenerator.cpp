@@ -106,8 +106,8 @@ IndexedPicture makeAngleRings()
             if (ring < 4 && r > edges[ring] - BLEND / 2) {
                 const double t = std::round((r - (edges[ring] - BLEND / 2)) / BLEND * 8) / 8;
                 for (int c = 0; c < 3; ++c)
-                    colour[size_t(c)] = uint8_t(std::lround(colours[ring][size_t(c)] * (1 - t) +
-                                                            colours[ring + 1][size_t(c)] * t));
+                    colour[size_t(c)] =
+                        uint8_t(std::lround(colours[ring][size_t(c)] * (1 - t) + colours[ring + 1][size_t(c)] * t));
             }
             picture.set(x, y, colour);
         }
@@ -158,10 +158,7 @@ IndexedPicture makeRandom()
 }
 
 // The smallest bit depth that holds the palette's indices.
-unsigned bitDepthFor(size_t colours)
-{
-    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
-}
+unsigned bitDepthFor(size_t colours) { return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8; }
 
 bool encode(const IndexedPicture& picture, std::vector<unsigned char>& png)
 {
@@ -222,10 +219,11 @@ int main(int argc, char** argv)
         appendArray(source, model.arrayName, png);
         source += "\n";
     }
-    source += "} // namespace\n\nconst BuiltinLightingModel BUILTIN_LIGHTING_MODELS[BUILTIN_LIGHTING_MODEL_COUNT] = {\n";
+    source +=
+        "} // namespace\n\nconst BuiltinLightingModel BUILTIN_LIGHTING_MODELS[BUILTIN_LIGHTING_MODEL_COUNT] = {\n";
     for (const Model& model : models)
-        source += std::string("    {\"") + model.fileName + "\", " + model.arrayName + ", sizeof " + model.arrayName +
-                  "},\n";
+        source +=
+            std::string("    {\"") + model.fileName + "\", " + model.arrayName + ", sizeof " + model.arrayName + "},\n";
     source += "};\n";
 
     std::FILE* f = std::fopen(argv[1], "wb");

@@ -26,8 +26,7 @@ extern char** environ;
 
 namespace {
 
-std::vector<unsigned char> solidPng(unsigned width, unsigned height, unsigned char r, unsigned char g,
-                                    unsigned char b)
+std::vector<unsigned char> solidPng(unsigned width, unsigned height, unsigned char r, unsigned char g, unsigned char b)
 {
     std::vector<unsigned char> rgb;
     for (unsigned i = 0; i < width * height; ++i)
@@ -214,8 +213,8 @@ TEST(BuiltinLightingModels, AngleRingsHaveTheirColoursOutwards)
         int x, y;
         unsigned char r, g, b;
     };
-    const Probe probes[] = {{140, 127, 128, 0, 0},   {178, 127, 0, 128, 128},   {203, 127, 128, 128, 0},
-                            {241, 127, 128, 0, 128}, {0, 0, 128, 128, 128},     {255, 255, 128, 128, 128},
+    const Probe probes[] = {{140, 127, 128, 0, 0},   {178, 127, 0, 128, 128}, {203, 127, 128, 128, 0},
+                            {241, 127, 128, 0, 128}, {0, 0, 128, 128, 128},   {255, 255, 128, 128, 128},
                             {128, 128, 128, 0, 0},   {127, 180, 0, 128, 128}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
