@@ -23,6 +23,10 @@ constexpr std::streamoff MAX_MATERIALS_FILE_BYTES = 16 * 1024 * 1024;
 // The whole file, or false when it is missing, unreadable or too large.
 bool readWholeFile(const std::string& path, std::string& out)
 {
+    // Only a regular file is opened: a FIFO would wait for a writer for ever.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;

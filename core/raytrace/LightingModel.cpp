@@ -92,6 +92,11 @@ std::vector<LightingModelFile> findLightingModelFiles(const std::string& folder)
     if (error)
         return models;
     for (const std::filesystem::directory_entry& entry : entries) {
+        // Only regular files (a symbolic link to one counts): opening a FIFO would wait for a
+        // writer for ever.
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError))
+            continue;
         const std::string fileName = entry.path().filename().string();
         if (!hasLightingModelName(fileName) || !hasLightingModelHeader(folder + fileName))
             continue;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,7 @@ TEST_F(LightingModelFolder, OnlyModelsAreListedEachWithItsRealFileName)
     writeBytes(folder_ + "empty.png", {});
     writeBytes(folder_ + "Sky.jpg", solidPng(256, 256, 9, 9, 9));
     std::filesystem::create_directories(folder_ + "folder.png");
+    ASSERT_EQ(mkfifo((folder_ + "pipe.png").c_str(), 0600), 0); // opening it would wait for ever
     const std::vector<std::string> before = folderListing(folder_);
 
     EXPECT_EQ(setUpLightingModels(folder_, list_, models_), 0);

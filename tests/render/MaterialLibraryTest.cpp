@@ -2,6 +2,8 @@
 // material, matching a loaded design, and the faults that lost a user's library.
 #include "render/MaterialLibrary.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -229,6 +231,7 @@ TEST_F(MaterialLibraryFile, AnUnreadableFileIsKeptAsBakBeforeTheBuiltInsAreWritt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        std::filesystem::remove(path());
         std::filesystem::remove(path() + ".bak");
         MaterialLibrary library(path());
         UIPropertyList list(nullptr, "Material");
@@ -238,6 +241,16 @@ TEST_F(MaterialLibraryFile, AnUnreadableFileIsKeptAsBakBeforeTheBuiltInsAreWritt
         EXPECT_EQ(readFile(path()), builtinMaterialsText());
         EXPECT_EQ(library.materials.size(), 27u);
     }
+}
+
+TEST_F(MaterialLibraryFile, AFifoInPlaceOfTheFileIsMovedAsideNotWaitedOn)
+{
+    ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+    ASSERT_TRUE(library_.loadMaterials(list_));
+    EXPECT_EQ(library_.materials.size(), 27u);
+    struct stat info;
+    ASSERT_EQ(lstat((path() + ".bak").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(MaterialLibraryFile, MissingOrBadAttributesTakeTheirDefaults)
