@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the model, geometry, file and settings test binaries and the registry tests in a
 # sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes the three design
-# file readers (.lpz, .asc, .gem), the settings file reader and the registry file reader with
-# libFuzzer under the same sanitizers for a short while each, as many at once as there are cores.
+# file readers (.lpz, .asc, .gem), the settings file reader, the registry file reader and the
+# materials library reader with libFuzzer under the same sanitizers for a short while each, as
+# many at once as there are cores.
 # Each part builds only the targets it needs, in build folders of its own.
 #
 # A crash leaves its input in build-fuzz/crashes/; copy it into tests/files/regressions/
@@ -25,7 +26,7 @@ ninja -C "$asan" -j"$jobs" "${targets[@]}"
 echo "-- fuzz build (clang, libFuzzer)"
 fuzz="$here/build-fuzz"
 bash "$here/scripts/configure-fuzz.sh" "$fuzz"
-ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry
+ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry fuzz_materials
 
 [ "${1:-}" = --build-only ] && exit 0
 
@@ -50,6 +51,8 @@ mkdir -p "$fuzz/corpus-settings" "$fuzz/corpus-registry"
 printf 'B FLAG TRUE\nI COUNT -12\nS NAME a\\nb\nF SCALE 0.700000\nC TINT 255 128 0 255\nU AREA 1 2 3 4\nR REF NAME\n' \
   >"$fuzz/corpus-settings/all-types"
 printf 'S RootPath /home/cutter/Documents/\nS AppLocation /opt/lapizor/bin/lapizor\n' >"$fuzz/corpus-registry/registry"
+mkdir -p "$fuzz/corpus-materials"
+cp -f "$here/tests/files/samples/"materials-*.xml "$fuzz/corpus-materials/"
 # fuzz_reader READER: fuzzes one reader for its time; false when it found a failure.
 fuzz_reader() {
   local reader=$1 bin
@@ -65,7 +68,7 @@ fuzz_reader() {
   echo "-- fuzz_$reader: $(grep -E '^#[0-9]+.*DONE|^Done' "$fuzz/fuzz_$reader.log" | tail -n1 || true)"
 }
 
-readers=(lpz asc gem settings registry)
+readers=(lpz asc gem settings registry materials)
 for reader in "${readers[@]}"; do
   corpus="$fuzz/corpus-$reader"
   mkdir -p "$corpus"

@@ -26,10 +26,35 @@ bool decodeLightingMap(const std::vector<unsigned char>& png, LightingMap& out);
 // read or is not a 256 x 256 PNG.
 bool readLightingMapFile(const std::string& path, LightingMap& out);
 
-// Loads documentsRoot + "Lapizor/LightingModels/" + name + ".png" into the running engine
-// (rayTraceEngine): the file is decoded into a new map, which is swapped in under the engine
-// lock, so a job already rendering finishes with the map it started with. True on success;
-// false leaves the engine's map and name as they were (also when no engine runs).
+// A lighting model in the folder: its name (the file title, "Sky" for "Sky.PNG") and the file
+// name it is read from.
+struct LightingModelFile {
+    std::string name;
+    std::string fileName;
+};
+
+// Whether a file name may be a lighting model: its lower-cased form ends in ".png" and holds no
+// earlier ".png" ("a.png.png" is not one).
+bool hasLightingModelName(const std::string& fileName);
+
+// Whether the file's PNG header (signature and IHDR chunk, the first 33 bytes alone) declares
+// 256 x 256 pixels. The rest of the file is not read.
+bool hasLightingModelHeader(const std::string& path);
+
+// Every lighting model of a folder (path ending in '/'): the entries with a model's name and
+// header and a non-empty title, sorted by name without regard to case (ties by bytes, so the
+// order is the same on every file system). A missing folder gives none.
+std::vector<LightingModelFile> findLightingModelFiles(const std::string& folder);
+
+// Loads documentsRoot + "Lapizor/LightingModels/" + fileName into the running engine
+// (rayTraceEngine) as the model called `name`: the file is decoded into a new map, which is
+// swapped in under the engine lock, so a job already rendering finishes with the map it started
+// with. True on success; false leaves the engine's map and name as they were (also when no
+// engine runs).
+bool loadLightingModelFile(const std::string& documentsRoot, const std::string& name, const std::string& fileName);
+
+// Loads the model called `name` (a design file's or the settings' name): the first model of the
+// folder listing with that name, failing that the first with that name without regard to case.
 bool loadLightingModel(const std::string& documentsRoot, const std::string& name);
 
 // The current model's name (empty until one is loaded), read under the engine lock.

@@ -93,6 +93,27 @@ TEST_F(LightingModelFiles, RefusedFilesLeaveTheModelInForce)
     }
 }
 
+// The folder keeps the file's own name: "Sky" is read from "Sky.PNG", and a name that only
+// looks like a model's ("a.png.png") is none.
+TEST_F(LightingModelFiles, AModelIsReadFromItsRealFileName)
+{
+    const std::vector<unsigned char> png = encodeRgb(256, 256, gradient);
+    for (const char* fileName : {"Sky.PNG", "a.png.png"}) {
+        std::ofstream out(root_ + "Lapizor/LightingModels/" + fileName, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    const std::vector<LightingModelFile> found = findLightingModelFiles(root_ + "Lapizor/LightingModels/");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "Sky");
+    EXPECT_EQ(found[0].fileName, "Sky.PNG");
+    EXPECT_TRUE(loadLightingModel(root_, "Sky"));
+    EXPECT_EQ(currentLightingModelName(), "Sky");
+    EXPECT_FALSE(loadLightingModel(root_, "a.png"));
+    EXPECT_FALSE(hasLightingModelName("a.png.png"));
+    EXPECT_TRUE(hasLightingModelName("b.pNg"));
+    EXPECT_FALSE(hasLightingModelName("png"));
+}
+
 TEST(LightingMapDecode, EveryPrefixOfAValidFileIsRefused)
 {
     const std::vector<unsigned char> png = encodeRgb(256, 256, gradient);
