@@ -19,6 +19,10 @@ constexpr size_t GIF_SUB_BLOCK = 255;
 // Leaves of the palette tree are node numbers 256..511.
 constexpr int GIF_FIRST_LEAF = 256;
 constexpr int GIF_NO_MATCH_DISTANCE = 1000000;
+// The memo of the mapping: direct-mapped by a hash of the colour; an entry holds the colour in
+// bits 0..23, its palette index in bits 24..31, and is empty while its index is 0 (no visible
+// pixel gets index 0).
+constexpr size_t NEAREST_MEMO_BITS = 14;
 
 int clampDelay(int delay) { return std::clamp(delay, 0, GIF_MAX_DELAY); }
 
@@ -154,6 +158,7 @@ void releaseBuffers(GifEncoder& encoder)
 {
     std::vector<uint8_t>().swap(encoder.previousFrame);
     std::vector<uint8_t>().swap(encoder.pixelScratch);
+    std::vector<uint32_t>().swap(encoder.nearestMemo);
     std::vector<uint16_t>().swap(encoder.dictionary);
     std::vector<uint8_t>().swap(encoder.frameBytes);
 }
@@ -176,10 +181,26 @@ size_t collectChangedPixels(GifEncoder& encoder, const uint8_t* rgba, size_t cou
     return n;
 }
 
+// The palette index nearestPaletteIndex gives the colour, remembered for the frame: the pixels
+// of a traced stone repeat their colours, and the search is the mapping's cost.
+int memoisedNearestIndex(std::vector<uint32_t>& memo, const GifColorTable& table, const uint8_t* pixel)
+{
+    const uint32_t colour = uint32_t(pixel[0]) | (uint32_t(pixel[1]) << 8) | (uint32_t(pixel[2]) << 16);
+    const size_t slot = ((colour * 2654435761u) >> (32 - NEAREST_MEMO_BITS)) & ((size_t(1) << NEAREST_MEMO_BITS) - 1);
+    const uint32_t held = memo[slot];
+    if ((held >> 24) != 0 && (held & 0xFFFFFF) == colour)
+        return static_cast<int>(held >> 24);
+    int best = 1, bestDistance = GIF_NO_MATCH_DISTANCE;
+    nearestPaletteIndex(table, pixel[0], pixel[1], pixel[2], 1, best, bestDistance);
+    memo[slot] = colour | (static_cast<uint32_t>(best) << 24);
+    return best;
+}
+
 // Maps every pixel into the previous-frame buffer: an unchanged pixel keeps its colour and gets
 // the transparent index 0, the others the nearest palette entry's colour and index.
 void mapPixels(GifEncoder& encoder, const uint8_t* rgba, size_t count, const GifColorTable& table)
 {
+    encoder.nearestMemo.assign(size_t(1) << NEAREST_MEMO_BITS, 0);
     uint8_t* previous = encoder.previousFrame.data();
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* pixel = rgba + i * 4;
@@ -188,8 +209,7 @@ void mapPixels(GifEncoder& encoder, const uint8_t* rgba, size_t count, const Gif
             stored[3] = 0;
             continue;
         }
-        int best = 1, bestDistance = GIF_NO_MATCH_DISTANCE;
-        nearestPaletteIndex(table, pixel[0], pixel[1], pixel[2], 1, best, bestDistance);
+        const int best = memoisedNearestIndex(encoder.nearestMemo, table, pixel);
         stored[0] = table.r[best];
         stored[1] = table.g[best];
         stored[2] = table.b[best];

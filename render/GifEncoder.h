@@ -20,8 +20,9 @@ struct GifEncoder {
     bool firstFrame = false;
 
     // Scratch reused from frame to frame: the changed pixels (reordered by the median cuts), the
-    // LZW dictionary and the bytes of one frame.
+    // nearest entry of recently mapped colours, the LZW dictionary and the bytes of one frame.
     std::vector<uint8_t> pixelScratch;
+    std::vector<uint32_t> nearestMemo;
     std::vector<uint16_t> dictionary;
     std::vector<uint8_t> frameBytes;
 };

@@ -60,7 +60,7 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit saved_{};
+    rlimit saved_ {};
     sighandler_t savedHandler_ = SIG_DFL;
 };
 
@@ -158,7 +158,7 @@ TEST(GifEncoderFailures, FailedWriteLeavesThePreviousFile)
     EXPECT_FALSE(closed);
     const Bytes kept = readFileBytes(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous animation");
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"anim.gif"});
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string> {"anim.gif"});
 }
 
 TEST(GifEncoderFailures, DelaysAreClampedToSixteenBits)
@@ -168,7 +168,8 @@ TEST(GifEncoderFailures, DelaysAreClampedToSixteenBits)
         bool loops;
         int written;
     };
-    const Case cases[] = {{70000, 70000, true, 65535}, {-3, -5, false, 0}, {65536, 65535, true, 65535}, {1, 7, true, 7}};
+    const Case cases[] = {
+        {70000, 70000, true, 65535}, {-3, -5, false, 0}, {65536, 65535, true, 65535}, {1, 7, true, 7}};
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.openDelay) + ", " + std::to_string(c.frameDelay));

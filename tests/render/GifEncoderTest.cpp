@@ -96,8 +96,9 @@ void expectWriterFrameLayout(const DecodedGif& gif, const Bytes& bytes)
         EXPECT_EQ(frame.palette[0] | frame.palette[1] | frame.palette[2], 0) << "entry 0 is black";
         // The bytes of the control block right before the descriptor.
         const size_t descriptor = frame.dataBegin - 1 - 768 - 10;
-        const uint8_t control[] = {0x21, 0xF9, 0x04, 0x05, static_cast<uint8_t>(frame.delay & 0xFF),
-                                   static_cast<uint8_t>(frame.delay >> 8), 0x00, 0x00};
+        const uint8_t control[] = {
+            0x21, 0xF9, 0x04, 0x05, static_cast<uint8_t>(frame.delay & 0xFF), static_cast<uint8_t>(frame.delay >> 8),
+            0x00, 0x00};
         EXPECT_EQ(std::memcmp(&bytes[descriptor - 8], control, 8), 0);
     }
 }
@@ -162,21 +163,21 @@ TEST(GifEncoder, OnePixelFileHasEveryByteOfTheFormat)
     const Bytes bytes = readFileBytes(path);
     ASSERT_EQ(bytes.size(), 833u);
     const uint8_t header[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
-                              0xF0, 0x00, 0x00, 0, 0, 0, 0, 0, 0};
+                              0xF0, 0x00, 0x00, 0,    0,    0,    0,    0,    0};
     EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
-    EXPECT_EQ(bytesAt(bytes, 19, {0, 0, 0}), (Bytes{0x21, 0xFF, 0x0B}));
+    EXPECT_EQ(bytesAt(bytes, 19, {0, 0, 0}), (Bytes {0x21, 0xFF, 0x0B}));
     EXPECT_EQ(std::string(bytes.begin() + 22, bytes.begin() + 33), "NETSCAPE2.0");
-    EXPECT_EQ(bytesAt(bytes, 33, {0, 0, 0, 0, 0}), (Bytes{0x03, 0x01, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(bytesAt(bytes, 38, {0, 0, 0, 0, 0, 0, 0, 0}), (Bytes{0x21, 0xF9, 0x04, 0x05, 0x05, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(bytesAt(bytes, 33, {0, 0, 0, 0, 0}), (Bytes {0x03, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(bytesAt(bytes, 38, {0, 0, 0, 0, 0, 0, 0, 0}), (Bytes {0x21, 0xF9, 0x04, 0x05, 0x05, 0x00, 0x00, 0x00}));
     EXPECT_EQ(bytesAt(bytes, 46, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-              (Bytes{0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x87}));
+              (Bytes {0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x87}));
     for (size_t i = 56; i < 824; ++i) {
         const uint8_t expected = i == 821 ? 0xC8 : i == 822 ? 0x64 : i == 823 ? 0x32 : 0x00;
         ASSERT_EQ(bytes[i], expected) << "table byte " << i;
     }
     // Codes 256, 255, 256, 257 in 9 bits each.
     EXPECT_EQ(bytesAt(bytes, 824, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
-              (Bytes{0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
+              (Bytes {0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
 
     EXPECT_EQ(identifyFormat(path), "5 1 1\n");
     const ToolResult verbose = runTool({"identify", "-verbose", path});
@@ -197,15 +198,15 @@ TEST(GifEncoder, DelayZeroWritesNoLoopAndBlackIsNotTransparent)
     ASSERT_TRUE(writeGif(path, 1, 1, 0, {solidFrame(1, 1, {0, 0, 0})}));
     const Bytes bytes = readFileBytes(path);
     ASSERT_EQ(bytes.size(), 814u);
-    EXPECT_EQ(bytesAt(bytes, 19, {0, 0, 0, 0, 0, 0, 0, 0}), (Bytes{0x21, 0xF9, 0x04, 0x05, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(bytesAt(bytes, 19, {0, 0, 0, 0, 0, 0, 0, 0}), (Bytes {0x21, 0xF9, 0x04, 0x05, 0x00, 0x00, 0x00, 0x00}));
     for (size_t i = 37; i < 805; ++i)
         ASSERT_EQ(bytes[i], 0) << "table byte " << i;
     EXPECT_EQ(bytesAt(bytes, 805, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
-              (Bytes{0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
+              (Bytes {0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
     const DecodedGif gif = decodeEverywhere(path);
     ASSERT_EQ(gif.frames.size(), 1u);
     EXPECT_FALSE(gif.loops);
-    EXPECT_EQ(gif.frames[0].indices, Bytes{255});
+    EXPECT_EQ(gif.frames[0].indices, Bytes {255});
     const ToolResult info = runTool({"gifsicle", "--info", path});
     EXPECT_EQ(info.out.find("loop"), std::string::npos) << info.out;
 }
@@ -270,9 +271,8 @@ TEST(GifEncoder, NoiseFramesResetTheDictionaryAndDecode)
         ASSERT_GE(frame.clearWidths.size(), 3u);
         EXPECT_EQ(frame.clearWidths.front(), 9);
         EXPECT_EQ(frame.clearWidths[1], 12) << "the reset at code 4095";
-        EXPECT_EQ(referenceLzw(frame.indices, true),
-                  Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(frame.dataBegin),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(frame.dataEnd)))
+        EXPECT_EQ(referenceLzw(frame.indices, true), Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(frame.dataBegin),
+                                                           bytes.begin() + static_cast<std::ptrdiff_t>(frame.dataEnd)))
             << "the plain coder's bytes";
     }
     EXPECT_EQ(identifyFormat(path), "4 120 120\n4 120 120\n4 120 120\n");
@@ -368,7 +368,7 @@ TEST_P(TrailingClear, ClearIsWrittenInTheWidthTheDecoderReads)
     const DecodedGif gif = decodeEverywhere(path);
     ASSERT_EQ(gif.frames.size(), 1u);
     expectSameImage(gif.frames[0].composite, frame);
-    EXPECT_EQ(gif.frames[0].clearWidths, (std::vector<int>{9, c.clearWidth}));
+    EXPECT_EQ(gif.frames[0].clearWidths, (std::vector<int> {9, c.clearWidth}));
 
     // The same frame with the clear in the last code's width, as it once was written.
     const Bytes mended = readFileBytes(path);
@@ -388,6 +388,72 @@ TEST_P(TrailingClear, ClearIsWrittenInTheWidthTheDecoderReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(GifEncoder, TrailingClear,
-                         ::testing::Values(TrailingClearCase{511, 10, "bad code 768 at width 10"},
-                                           TrailingClearCase{1023, 11, "bad code 1280 at width 11"},
-                                           TrailingClearCase{2047, 12, "bad code 2304 at width 12"}));
+                         ::testing::Values(TrailingClearCase {511, 10, "bad code 768 at width 10"},
+                                           TrailingClearCase {1023, 11, "bad code 1280 at width 11"},
+                                           TrailingClearCase {2047, 12, "bad code 2304 at width 12"}));
+
+namespace {
+
+// The writer's file built plainly from its steps: every visible pixel searched in the tree
+// (no memo), the header and trailer by hand.
+Bytes plainReferenceGif(int width, int height, int delay, const std::vector<Bytes>& frames)
+{
+    const std::string header = std::string("GIF89a") + char(width & 0xFF) + char(width >> 8) + char(height & 0xFF) +
+                               char(height >> 8) + std::string("\xF0\0\0\0\0\0\0\0\0", 9) +
+                               std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    Bytes out(header.begin(), header.end());
+    const size_t count = static_cast<size_t>(width) * height;
+    Bytes previous(count * 4, 0);
+    std::vector<uint16_t> dictionary;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const Bytes& frame = frames[f];
+        Bytes changed;
+        for (size_t i = 0; i < count; ++i)
+            if (f == 0 || std::memcmp(&frame[i * 4], &previous[i * 4], 3) != 0)
+                changed.insert(changed.end(), &frame[i * 4], &frame[i * 4] + 4);
+        GifColorTable table;
+        buildPaletteTree(changed.data(), changed.size() / 4, 1, 256, 128, 64, 1, table);
+        for (size_t i = 0; i < count; ++i) {
+            if (f > 0 && std::memcmp(&frame[i * 4], &previous[i * 4], 3) == 0) {
+                previous[i * 4 + 3] = 0;
+                continue;
+            }
+            int best = 1, distance = 1000000;
+            nearestPaletteIndex(table, frame[i * 4], frame[i * 4 + 1], frame[i * 4 + 2], 1, best, distance);
+            previous[i * 4] = table.r[best];
+            previous[i * 4 + 1] = table.g[best];
+            previous[i * 4 + 2] = table.b[best];
+            previous[i * 4 + 3] = static_cast<uint8_t>(best);
+        }
+        gifEncodeFrame(previous.data(), width, height, delay, table, dictionary, out);
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+} // namespace
+
+// The writer remembers the nearest entry of the colours it mapped: its file equals the plain
+// search's byte for byte, also where many colours share a memo slot.
+TEST(GifEncoder, RememberedMappingEqualsThePlainSearch)
+{
+    std::mt19937 random(5);
+    std::vector<Rgb> colours;
+    for (int i = 0; i < 40000; ++i)
+        colours.push_back(
+            {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+    std::vector<Bytes> frames;
+    Bytes frame(200 * 200 * 4, 255);
+    for (int f = 0; f < 4; ++f) {
+        // Each frame repaints a quarter of the pixels or more from the shared colours.
+        for (size_t p = 0; p < 40000; ++p)
+            if (f == 0 || random() % 4 == 0)
+                setPixel(frame, p, colours[random() % (f == 3 ? 40 : colours.size())]);
+        frames.push_back(frame);
+    }
+    TempDir dir;
+    const std::string path = dir.file("memo.gif");
+    ASSERT_TRUE(writeGif(path, 200, 200, 5, frames));
+    EXPECT_TRUE(readFileBytes(path) == plainReferenceGif(200, 200, 5, frames));
+    decodeEverywhere(path);
+}

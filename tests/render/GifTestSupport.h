@@ -17,11 +17,11 @@ struct DecodedFrame {
     uint8_t descriptorPacked = 0;
     std::vector<uint8_t> palette; // 768 bytes
     int codeSize = 0;
-    std::vector<uint8_t> indices;            // width x height
-    std::vector<int> clearWidths;            // the width each clear code was read at
-    std::vector<size_t> subBlockLengths;     // of the image data
-    size_t dataBegin = 0, dataEnd = 0;       // file offsets: first length byte, after the terminator
-    std::vector<uint8_t> composite;          // the canvas (RGBA) after this frame
+    std::vector<uint8_t> indices;        // width x height
+    std::vector<int> clearWidths;        // the width each clear code was read at
+    std::vector<size_t> subBlockLengths; // of the image data
+    size_t dataBegin = 0, dataEnd = 0;   // file offsets: first length byte, after the terminator
+    std::vector<uint8_t> composite;      // the canvas (RGBA) after this frame
 };
 
 struct DecodedGif {
