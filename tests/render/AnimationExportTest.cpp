@@ -24,24 +24,24 @@ namespace {
 // Stands in for the engine: a frame of one grey that tells the sample's X angle. Frame
 // `blockAt` (counted from 0) waits for the stop flag and reports that it did not finish.
 struct FakeRenderer {
-    std::atomic<int> calls{0};
+    std::atomic<int> calls {0};
     int blockAt = -1;
 
     RenderSampleFunction function()
     {
-        return [this](const RecordingSample& sample, int size, std::vector<uint8_t>& rgba,
-                      const std::atomic<bool>& stop) {
-            const int call = calls++;
-            if (call == blockAt) {
-                while (!stop.load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return false;
-            }
-            rgba.assign(static_cast<size_t>(size) * size * 4, 255);
-            for (size_t i = 0; i < rgba.size(); i += 4)
-                rgba[i] = rgba[i + 1] = rgba[i + 2] = static_cast<uint8_t>(sample.angleXDeg);
-            return true;
-        };
+        return
+            [this](const RecordingSample& sample, int size, std::vector<uint8_t>& rgba, const std::atomic<bool>& stop) {
+                const int call = calls++;
+                if (call == blockAt) {
+                    while (!stop.load())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return false;
+                }
+                rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+                for (size_t i = 0; i < rgba.size(); i += 4)
+                    rgba[i] = rgba[i + 1] = rgba[i + 2] = static_cast<uint8_t>(sample.angleXDeg);
+                return true;
+            };
     }
 };
 
@@ -89,7 +89,7 @@ TEST_P(ExportRate, FramesKeepTheirSampleTimes)
 }
 
 INSTANTIATE_TEST_SUITE_P(AnimationExport, ExportRate,
-                         ::testing::Values(RateCase{20, true}, RateCase{200, false}, RateCase{0, true}));
+                         ::testing::Values(RateCase {20, true}, RateCase {200, false}, RateCase {0, true}));
 
 TEST(AnimationExport, NoSamplesWriteNoFile)
 {
@@ -188,7 +188,7 @@ TEST(AnimationExport, RecordedFrameComesFromTheEngine)
     RenderJob job = design_stones::plainJob(design_stones::sharedFaceUpCube(), 24);
     for (int c = 0; c < 3; ++c)
         job.backgroundColor[c] = 0.2f;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     std::vector<uint8_t> rgba;
     const bool rendered = renderRecordedFrame(job, stop, rgba);
     stop = true;
@@ -197,10 +197,10 @@ TEST(AnimationExport, RecordedFrameComesFromTheEngine)
     stopRayTraceEngine();
     ASSERT_TRUE(rendered);
     ASSERT_EQ(rgba.size(), 24u * 24 * 4);
-    EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), (std::vector<uint8_t>{51, 51, 51, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), (std::vector<uint8_t> {51, 51, 51, 255}));
     const size_t centre = (12 * 24 + 12) * 4;
     EXPECT_NE(std::vector<uint8_t>(rgba.begin() + centre, rgba.begin() + centre + 3),
-              (std::vector<uint8_t>{51, 51, 51}))
+              (std::vector<uint8_t> {51, 51, 51}))
         << "the stone covers the centre";
     EXPECT_FALSE(abandoned);
     EXPECT_TRUE(untouched.empty());

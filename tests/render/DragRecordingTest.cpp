@@ -32,7 +32,7 @@ public:
 
 private:
     const int64_t end_;
-    std::atomic<int64_t> now_{0};
+    std::atomic<int64_t> now_ {0};
     std::atomic<float>& angle_;
 };
 
@@ -51,7 +51,7 @@ class Sampling : public ::testing::TestWithParam<SamplingCase> { };
 TEST_P(Sampling, FirstSampleAtNineTenthsThenEachInterval)
 {
     const SamplingCase& c = GetParam();
-    std::atomic<float> angleX{0}, angleY{7.5f};
+    std::atomic<float> angleX {0}, angleY {7.5f};
     SteppingClock clock(c.dragMicroseconds, angleX);
     DragRecording recording(clock, c.configuredFps);
     recording.arm();
@@ -70,19 +70,19 @@ TEST_P(Sampling, FirstSampleAtNineTenthsThenEachInterval)
 }
 
 INSTANTIATE_TEST_SUITE_P(DragRecording, Sampling,
-                         ::testing::Values(SamplingCase{20, 300000, {45, 95, 145, 195, 245, 295}, 0.05f},
-                                           SamplingCase{20, 30000, {}, 0.05f},  // released within 0.9 / f
-                                           SamplingCase{0, 2500000, {900, 1900}, 1.0f},
-                                           SamplingCase{-4, 1000000, {900}, 1.0f}));
+                         ::testing::Values(SamplingCase {20, 300000, {45, 95, 145, 195, 245, 295}, 0.05f},
+                                           SamplingCase {20, 30000, {}, 0.05f}, // released within 0.9 / f
+                                           SamplingCase {0, 2500000, {900, 1900}, 1.0f},
+                                           SamplingCase {-4, 1000000, {900}, 1.0f}));
 
 // A second pointer's press while recording starts no second sampler; the button does not arm
 // while recording.
 TEST(DragRecording, SecondPressStartsNoSecondSampler)
 {
-    std::atomic<float> angleX{0}, angleY{0};
+    std::atomic<float> angleX {0}, angleY {0};
     SteppingClock clock(200000, angleX);
     DragRecording recording(clock, 20);
-    std::atomic<float> otherX{0}, otherY{0};
+    std::atomic<float> otherX {0}, otherY {0};
     EXPECT_FALSE(recording.startRecording(angleX, angleY)) << "not armed";
     recording.arm();
     recording.arm();
@@ -99,7 +99,7 @@ TEST(DragRecording, SecondPressStartsNoSecondSampler)
 // A recording whose pointer went away without a release ends with no samples.
 TEST(DragRecording, LostPointerDropsTheSamples)
 {
-    std::atomic<float> angleX{0}, angleY{0};
+    std::atomic<float> angleX {0}, angleY {0};
     SteppingClock clock(500000, angleX);
     DragRecording recording(clock, 20);
     recording.arm();
@@ -114,7 +114,7 @@ TEST(DragRecording, LostPointerDropsTheSamples)
 // The platform clock: a real drag of 0.3 s at 20 a second gives samples at least 0.05 s apart.
 TEST(DragRecording, PlatformClockSamplesInRealTime)
 {
-    std::atomic<float> angleX{1}, angleY{2};
+    std::atomic<float> angleX {1}, angleY {2};
     DragRecording recording(platformRecordingClock(), 20);
     recording.arm();
     ASSERT_TRUE(recording.startRecording(angleX, angleY));

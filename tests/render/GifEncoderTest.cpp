@@ -144,72 +144,71 @@ std::string identifyFormat(const std::string& path)
     return run.out;
 }
 
-Bytes bytesAt(const Bytes& bytes, size_t from, std::initializer_list<uint8_t> expected)
+Bytes slice(const Bytes& bytes, size_t from, size_t count)
 {
-    if (from + expected.size() > bytes.size())
+    if (from + count > bytes.size())
         return {};
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(from + expected.size()));
+                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
+
+struct OnePixelCase {
+    int delay;
+    Rgb colour;
+    size_t fileSize;
+};
+
+class OnePixel : public ::testing::TestWithParam<OnePixelCase> { };
 
 } // namespace
 
-// One pixel: every byte of the file, worked by hand from the format.
-TEST(GifEncoder, OnePixelFileHasEveryByteOfTheFormat)
+// One pixel: every byte of the file, worked by hand from the format. Delay 0 plays once (no
+// looping block); a black pixel of the first frame still gets a visible entry (255), never the
+// transparent 0.
+TEST_P(OnePixel, FileHasEveryByteOfTheFormat)
 {
+    const OnePixelCase& c = GetParam();
     TempDir dir;
     const std::string path = dir.file("one.gif");
-    ASSERT_TRUE(writeGif(path, 1, 1, 5, {solidFrame(1, 1, {200, 100, 50})}));
+    ASSERT_TRUE(writeGif(path, 1, 1, c.delay, {solidFrame(1, 1, c.colour)}));
     const Bytes bytes = readFileBytes(path);
-    ASSERT_EQ(bytes.size(), 833u);
-    const uint8_t header[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
-                              0xF0, 0x00, 0x00, 0,    0,    0,    0,    0,    0};
-    EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
-    EXPECT_EQ(bytesAt(bytes, 19, {0, 0, 0}), (Bytes {0x21, 0xFF, 0x0B}));
-    EXPECT_EQ(std::string(bytes.begin() + 22, bytes.begin() + 33), "NETSCAPE2.0");
-    EXPECT_EQ(bytesAt(bytes, 33, {0, 0, 0, 0, 0}), (Bytes {0x03, 0x01, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(bytesAt(bytes, 38, {0, 0, 0, 0, 0, 0, 0, 0}), (Bytes {0x21, 0xF9, 0x04, 0x05, 0x05, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(bytesAt(bytes, 46, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-              (Bytes {0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x87}));
-    for (size_t i = 56; i < 824; ++i) {
-        const uint8_t expected = i == 821 ? 0xC8 : i == 822 ? 0x64 : i == 823 ? 0x32 : 0x00;
-        ASSERT_EQ(bytes[i], expected) << "table byte " << i;
+    ASSERT_EQ(bytes.size(), c.fileSize);
+    EXPECT_EQ(slice(bytes, 0, 19),
+              (Bytes {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0xF0, 0x00, 0x00, 0, 0, 0, 0, 0, 0}));
+    const bool loops = c.delay != 0;
+    if (loops) {
+        EXPECT_EQ(slice(bytes, 19, 3), (Bytes {0x21, 0xFF, 0x0B}));
+        EXPECT_EQ(std::string(bytes.begin() + 22, bytes.begin() + 33), "NETSCAPE2.0");
+        EXPECT_EQ(slice(bytes, 33, 5), (Bytes {0x03, 0x01, 0x00, 0x00, 0x00}));
     }
+    const size_t control = loops ? 38 : 19, table = control + 18;
+    EXPECT_EQ(slice(bytes, control, 8),
+              (Bytes {0x21, 0xF9, 0x04, 0x05, static_cast<uint8_t>(c.delay), 0x00, 0x00, 0x00}));
+    EXPECT_EQ(slice(bytes, control + 8, 10), (Bytes {0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x87}));
+    Bytes expectedTable(768, 0);
+    expectedTable[765] = c.colour.r;
+    expectedTable[766] = c.colour.g;
+    expectedTable[767] = c.colour.b;
+    EXPECT_EQ(slice(bytes, table, 768), expectedTable) << "zero but entry 255";
     // Codes 256, 255, 256, 257 in 9 bits each.
-    EXPECT_EQ(bytesAt(bytes, 824, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
-              (Bytes {0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
+    EXPECT_EQ(slice(bytes, table + 768, 9), (Bytes {0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
 
-    EXPECT_EQ(identifyFormat(path), "5 1 1\n");
-    const ToolResult verbose = runTool({"identify", "-verbose", path});
-    EXPECT_NE(verbose.out.find("Iterations: 0"), std::string::npos);
-    const ToolResult info = runTool({"gifsicle", "--info", path});
-    ASSERT_TRUE(info.started) << "gifsicle is not installed (scripts/install-deps.sh)";
-    for (const char* line : {"loop forever", "disposal asis", "transparent 0", "local color table [256]"})
-        EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
-    decodeEverywhere(path);
-}
-
-// Delay 0 plays once: no looping block. A black pixel of the first frame still gets a visible
-// entry (255), never the transparent 0.
-TEST(GifEncoder, DelayZeroWritesNoLoopAndBlackIsNotTransparent)
-{
-    TempDir dir;
-    const std::string path = dir.file("once.gif");
-    ASSERT_TRUE(writeGif(path, 1, 1, 0, {solidFrame(1, 1, {0, 0, 0})}));
-    const Bytes bytes = readFileBytes(path);
-    ASSERT_EQ(bytes.size(), 814u);
-    EXPECT_EQ(bytesAt(bytes, 19, {0, 0, 0, 0, 0, 0, 0, 0}), (Bytes {0x21, 0xF9, 0x04, 0x05, 0x00, 0x00, 0x00, 0x00}));
-    for (size_t i = 37; i < 805; ++i)
-        ASSERT_EQ(bytes[i], 0) << "table byte " << i;
-    EXPECT_EQ(bytesAt(bytes, 805, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
-              (Bytes {0x08, 0x05, 0x00, 0xFF, 0x01, 0x0C, 0x08, 0x00, 0x3B}));
     const DecodedGif gif = decodeEverywhere(path);
     ASSERT_EQ(gif.frames.size(), 1u);
-    EXPECT_FALSE(gif.loops);
+    EXPECT_EQ(gif.loops, loops);
     EXPECT_EQ(gif.frames[0].indices, Bytes {255});
+    EXPECT_EQ(identifyFormat(path), std::to_string(c.delay) + " 1 1\n");
     const ToolResult info = runTool({"gifsicle", "--info", path});
-    EXPECT_EQ(info.out.find("loop"), std::string::npos) << info.out;
+    ASSERT_TRUE(info.started) << "gifsicle is not installed (scripts/install-deps.sh)";
+    for (const char* line : {"disposal asis", "transparent 0", "local color table [256]"})
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
+    EXPECT_EQ(info.out.find("loop forever") != std::string::npos, loops) << info.out;
+    const ToolResult verbose = runTool({"identify", "-verbose", path});
+    EXPECT_EQ(verbose.out.find("Iterations: 0") != std::string::npos, loops);
 }
+
+INSTANTIATE_TEST_SUITE_P(GifEncoder, OnePixel,
+                         ::testing::Values(OnePixelCase {5, {200, 100, 50}, 833}, OnePixelCase {0, {0, 0, 0}, 814}));
 
 // Blocks of 16 colours, the same frame again, then 300 scattered pixels of one new colour.
 TEST(GifEncoder, ChangedPixelsAloneAreWrittenAndTheRestShowsThrough)
