@@ -67,10 +67,10 @@ private:
     std::vector<RecordingSample> samples_;
     int rate_ = 1, size_ = 0;
     RenderSampleFunction renderSample_;
-    std::atomic<float> progress_{-1.0f};
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> running_{false};
-    std::atomic<Result> result_{RESULT_NONE};
-    std::atomic<int> framesWritten_{0};
+    std::atomic<float> progress_ {-1.0f};
+    std::atomic<bool> stop_ {false};
+    std::atomic<bool> running_ {false};
+    std::atomic<Result> result_ {RESULT_NONE};
+    std::atomic<int> framesWritten_ {0};
     std::thread writer_;
 };

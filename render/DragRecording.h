@@ -71,8 +71,8 @@ private:
 
     RecordingClock& clock_;
     const int rate_;
-    std::atomic<bool> armed_{false};
-    std::atomic<bool> recording_{false};
+    std::atomic<bool> armed_ {false};
+    std::atomic<bool> recording_ {false};
     std::vector<RecordingSample> samples_;
     std::thread sampler_;
 };
