@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,33 @@ TEST(ReplaceFileAtomically, WritesWithTheModeAndKeepsTheOldFileOnFailure)
     EXPECT_FALSE(replaceFileAtomically(dir.file("missing/settings"), "x")) << "no such folder";
     EXPECT_FALSE(replaceFileAtomically("", "x"));
     EXPECT_EQ(contents(path), "second");
+}
+
+// Written piece by piece: only a commit replaces the file; a writer ended before it leaves the
+// previous file and no temporary file beside it.
+TEST(AtomicFileWriter, OnlyTheCommitReplacesTheFile)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.file("animation");
+    ASSERT_TRUE(replaceFileAtomically(path, "before"));
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(path));
+        EXPECT_TRUE(writer.write("half", 4));
+    }
+    EXPECT_EQ(contents(path), "before");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(path));
+    EXPECT_TRUE(writer.write("new ", 4));
+    EXPECT_TRUE(writer.write("content", 7));
+    EXPECT_TRUE(writer.commit());
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_FALSE(writer.write("late", 4)) << "after the commit";
+    EXPECT_EQ(contents(path), "new content");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 1);
 }
 
 } // namespace
