@@ -82,10 +82,7 @@ uint32_t readU32(const std::vector<uint8_t>& bytes, std::size_t at)
            uint32_t(bytes[at + 3]) << 24;
 }
 
-uint16_t readU16(const std::vector<uint8_t>& bytes, std::size_t at)
-{
-    return uint16_t(bytes[at] | bytes[at + 1] << 8);
-}
+uint16_t readU16(const std::vector<uint8_t>& bytes, std::size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
 // A blank-padded field: up to its first NUL, trailing blanks removed.
 std::string fieldText(const uint8_t* field, std::size_t width)

@@ -76,8 +76,7 @@ std::string findDatavueFile(const std::string& folder, const char* name);
 
 // Reads an entry's design text from its store and parses it into the design. False when the store
 // cannot be opened, the text lies beyond its end or does not parse; the design is then unchanged.
-bool readDatavueDesign(const std::string& folder, const DatavueIndexEntry& entry, Design& design,
-                       bool interactive);
+bool readDatavueDesign(const std::string& folder, const DatavueIndexEntry& entry, Design& design, bool interactive);
 
 // The shape of a category: "Round" for 1 … "Coffin" for 46, "Unknown" for any other number.
 const char* datavueShapeName(int category);

@@ -61,7 +61,10 @@ std::string gear96Asc()
 
 class DatavueIndexTest : public ::testing::Test {
 protected:
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) { ASSERT_TRUE(writeBytes(dir.file(name), bytes)); }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_TRUE(writeBytes(dir.file(name), bytes));
+    }
     void writeWorked(std::vector<uint8_t> index = datavueIndexBytes(WORKED_RECORDS))
     {
         write("DLIST.DBF", index);
@@ -279,7 +282,8 @@ TEST_F(DatavueIndexTest, CutIndexKeepsItsWholeRecords)
 
 TEST_F(DatavueIndexTest, CategoryNeedsTwoDigitsInCodeAndEntryName)
 {
-    write("DLIST.DBF", datavueIndexBytes({{"/Z.001", "Slash", "/Z001.ASC"}, {"01.001", "Octahedron test", "01001.ASC"}}));
+    write("DLIST.DBF",
+          datavueIndexBytes({{"/Z.001", "Slash", "/Z001.ASC"}, {"01.001", "Octahedron test", "01001.ASC"}}));
     write("GASC0101.STO", datavueStoreBytes({{"GA/Z001.ASC", octahedronAsc()}, {"GA01001.ASC", octahedronAsc()}}));
     const DatavueIndex index = load();
     EXPECT_TRUE(index.categories[32].empty()); // '/' and 'Z' read as digits would give 32

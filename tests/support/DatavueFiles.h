@@ -47,8 +47,8 @@ struct DatavueStoreDesign {
 
 // Where the generator put things in a store (byte offsets), for tests that damage it.
 struct DatavueStoreLayout {
-    std::size_t directory = 0;         // D, also stored at offset 6
-    std::vector<std::size_t> entries;  // where each entry begins
+    std::size_t directory = 0;        // D, also stored at offset 6
+    std::vector<std::size_t> entries; // where each entry begins
 };
 
 inline void putU16(std::vector<uint8_t>& bytes, std::size_t at, unsigned value)
