@@ -9,7 +9,10 @@ void ThumbnailLoader::start(std::function<void()> job)
     threadRunning = true;
     ++starts_;
     thread_ = std::thread([this, job = std::move(job)] {
+        const int now = ++active_;
+        for (int peak = peak_; now > peak && !peak_.compare_exchange_weak(peak, now);) { }
         job();
+        --active_;
         threadRunning = false; // the last step: the owner may free what the job read
     });
 }

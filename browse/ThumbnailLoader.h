@@ -23,8 +23,9 @@ public:
     void stop();
     void requestStop() { stopRequested = true; }
     bool running() const { return threadRunning; }
-    // Threads started so far (tests count them).
+    // Threads started so far, and the most that ever ran at once (tests check it stays 1).
     int startCount() const { return starts_; }
+    int mostAtOnce() const { return peak_; }
 
     std::atomic<bool> stopRequested {false};
     std::atomic<bool> threadRunning {false};
@@ -32,4 +33,5 @@ public:
 private:
     std::thread thread_;
     int starts_ = 0;
+    std::atomic<int> active_ {0}, peak_ {0};
 };

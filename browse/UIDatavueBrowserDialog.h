@@ -79,7 +79,7 @@ public:
     bool openChosen = false;
     // "[parent]" at the category level: the owner opens the design file chooser.
     bool parentChosen = false;
-    std::string title; // at most 63 characters; set by the owner
+    std::string title;                  // at most 63 characters; set by the owner
     std::vector<DatavueListEntry> rows; // under `lock`
     BrowserList list;
     Mutex lock;

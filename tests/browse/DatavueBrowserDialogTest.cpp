@@ -328,6 +328,7 @@ TEST_F(DatavueBrowserTest, CategoryEnteredAndLeftFiftyTimesRunsOneThreadAtATime)
         browser->draw();
     }
     EXPECT_EQ(browser->thumbnails.startCount(), 50);
+    EXPECT_EQ(browser->thumbnails.mostAtOnce(), 1);
 }
 
 } // namespace
