@@ -50,10 +50,14 @@ void drawAtlasImage(float x1, float y1, float x2, float y2, const AtlasPixelRect
                    image.y2 / ATLAS_SIZE, colour);
 }
 
+// One line whatever it holds: the figures line separates its parts with '|', which the font's
+// multi-line drawing would take for line breaks.
 void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour)
 {
+    if (!uiFont)
+        return;
     setFontColour(colour);
-    drawText(x, y, size, text.c_str(), 0);
+    uiFont->drawTextLine(x, y, text.c_str(), size);
     resetFontColour();
 }
 
