@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs the model, geometry, file and settings test binaries and the registry tests in a
-# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes the three design
-# file readers (.lpz, .asc, .gem), the settings file reader, the registry file reader and the
-# materials library reader with libFuzzer under the same sanitizers for a short while each, as
-# many at once as there are cores.
+# Runs the model, geometry, file and settings test binaries, the registry tests and the DataVue
+# reader's tests in a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes
+# the three design file readers (.lpz, .asc, .gem), the settings file reader, the registry file
+# reader, the materials library reader and the DataVue reader with libFuzzer under the same
+# sanitizers for a short while each, as many at once as there are cores.
 # Each part builds only the targets it needs, in build folders of its own.
 #
 # A crash leaves its input in build-fuzz/crashes/; copy it into tests/files/regressions/
@@ -14,19 +14,19 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 seconds=${LAPIZOR_FUZZ_SECONDS:-15}
 
-echo "-- sanitizer build: test_model, test_geometry, test_files, test_settings, test_platform"
+echo "-- sanitizer build: test_model, test_geometry, test_files, test_settings, test_platform, test_browse"
 asan="$here/build-asan"
 cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DLAPIZOR_SANITIZE=ON -DLAPIZOR_BENCH=OFF >/dev/null
 targets=()
-for t in test_model test_geometry test_files test_settings test_platform; do
+for t in test_model test_geometry test_files test_settings test_platform test_browse; do
   if ninja -C "$asan" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
 done
 ninja -C "$asan" -j"$jobs" "${targets[@]}"
 echo "-- fuzz build (clang, libFuzzer)"
 fuzz="$here/build-fuzz"
 bash "$here/scripts/configure-fuzz.sh" "$fuzz"
-ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry fuzz_materials
+ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry fuzz_materials fuzz_datavue
 
 [ "${1:-}" = --build-only ] && exit 0
 
@@ -37,6 +37,7 @@ for t in "${targets[@]}"; do
   echo "-- $t (ASan+UBSan)"
   filter="*"
   [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
+  [ "$t" = test_browse ] && filter="-DatavueBrowser*" # the browser's own tests want a display
   "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
   if grep -q '^\[  SKIPPED \]' "$asan/$t.log"; then
     echo "$t skipped tests under the sanitizers; each must run" >&2
@@ -68,7 +69,7 @@ fuzz_reader() {
   echo "-- fuzz_$reader: $(grep -E '^#[0-9]+.*DONE|^Done' "$fuzz/fuzz_$reader.log" | tail -n1 || true)"
 }
 
-readers=(lpz asc gem settings registry materials)
+readers=(lpz asc gem settings registry materials datavue)
 for reader in "${readers[@]}"; do
   corpus="$fuzz/corpus-$reader"
   mkdir -p "$corpus"
