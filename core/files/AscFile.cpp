@@ -8,6 +8,7 @@
 #include "core/files/DesignReading.h"
 #include "core/files/FileSupport.h"
 #include "core/files/GemcadFiles.h"
+#include "core/geometry/PlaneCut.h"
 #include "core/geometry/TierCuts.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
@@ -70,10 +71,20 @@ void applyHeaders(Design& design, const AscFileData& data)
 // picture renamed): reading them must not give the blank cube.
 bool looksLikeDesign(const AscFileData& data) { return data.hasVersion || !data.tiers.empty(); }
 
+// Every tooth of every tier line is one plane cut into the blank.
+std::size_t cutCountOf(const AscFileData& data)
+{
+    std::size_t cuts = 0;
+    for (const AscTierLine& line : data.tiers)
+        cuts += line.teeth.size();
+    return cuts;
+}
+
 bool fillFromAsc(Design& design, const char* text, std::size_t length, bool interactive)
 {
     AscFileData data;
-    if (!parseAscText(text, length, design.gear, data) || !looksLikeDesign(data))
+    if (!parseAscText(text, length, design.gear, data) || !looksLikeDesign(data) ||
+        !designFileCutsAllowed(cutCountOf(data)))
         return false;
     resetReaderDefaults(design);
     design.resetToCube(4.0);

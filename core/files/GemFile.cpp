@@ -11,6 +11,7 @@
 #include "core/files/FileSupport.h"
 #include "core/files/GemBinary.h"
 #include "core/files/GemcadFiles.h"
+#include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
@@ -179,6 +180,10 @@ bool fillFromGem(Design& design, const std::uint8_t* bytes, std::size_t length, 
     if (!parseGemBytes(bytes, length, interactive, data))
         return false;
     if (data.gear == INT_MIN)
+        return false;
+    // Every facet record is one plane: the main list is rebuilt from its planes when the
+    // preform is read, and the preform's own records are cut too.
+    if (!designFileCutsAllowed(data.facets.size() + data.preform.size()))
         return false;
     const int gear = std::abs(data.gear);
     if (gear < kMinGear || gear > kMaxGear)

@@ -2,9 +2,10 @@
 // The GemCad design formats: text (.asc) and binary (.gem), read and written.
 //
 // Readers fill a private design and copy it into the given one under its lock only when the
-// whole file has been read (see LpzFile.h). Writers store the index wheel's symmetry and
-// mirror and the render panel's refractive index from the settings they are given, and
-// replace the file only when the new content is complete.
+// whole file has been read (see LpzFile.h), and refuse a design that asks for more than
+// DESIGN_FILE_CUT_LIMIT plane cuts (core/geometry/PlaneCut.h) before cutting any. Writers store
+// the index wheel's symmetry and mirror and the render panel's refractive index from the
+// settings they are given, and replace the file only when the new content is complete.
 #include <cstddef>
 #include <cstdio>
 #include <string>

@@ -11,6 +11,7 @@
 #include "core/files/FileSupport.h"
 #include "core/files/GemcadFiles.h"
 #include "core/files/LpzXml.h"
+#include "core/geometry/PlaneCut.h"
 #include "core/geometry/TierCuts.h"
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
@@ -175,11 +176,21 @@ void applyInfo(Design& design, const LpzInfo& source)
     info.sizeMax = source.sizeMax;
 }
 
+// Every facet is one plane: a facet without points is cut in, and an edited design is rebuilt
+// from the planes of all of them.
+std::size_t cutCountOf(const LpzFileData& data)
+{
+    std::size_t cuts = 0;
+    for (const LpzTier& tier : data.tiers)
+        cuts += tier.facets.size();
+    return cuts;
+}
+
 bool fillFromLpz(Design& design, const char* text, std::size_t length, bool interactive)
 {
     CNumericLocale cLocale;
     LpzFileData data;
-    if (!parseLpzText(text, length, data))
+    if (!parseLpzText(text, length, data) || !designFileCutsAllowed(cutCountOf(data)))
         return false;
     resetReaderDefaults(design);
     design.tiers.clear();

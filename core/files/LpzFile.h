@@ -3,9 +3,10 @@
 //
 // Readers fill a private design and copy it into the given one under its lock only when the
 // whole file has been read, so a damaged file leaves the design, its name and its loaded flag
-// as they were. They may run on any thread for a design that thread owns; an interactive read
-// (the design the user edits) also warns about a newer file version, welds the vertices and
-// sorts the facets.
+// as they were. A design of more than DESIGN_FILE_CUT_LIMIT facets (core/geometry/PlaneCut.h)
+// is refused before any is cut. They may run on any thread for a design that thread owns; an
+// interactive read (the design the user edits) also warns about a newer file version, welds the
+// vertices and sorts the facets.
 //
 // Writers return 0 on success and 1 when the file cannot be written (the previous file at
 // the path is then left intact: the new content goes to a temporary file in the same folder

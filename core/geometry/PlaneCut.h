@@ -4,9 +4,22 @@
 // Planes are given as a·x + b·y + c·z + d with (a, b, c) the plane normal; the side where the
 // value is not negative stays in the stone. A facet's own normal points outward, so cutting a new
 // facet of outward normal n at depth δ keeps n·p ≤ δ: the plane (−n, δ).
+#include <cstddef>
 #include <vector>
 
 #include "core/model/Design.h"
+
+// The most plane cuts a design read from a file may ask for in all (every facet of every tier,
+// each one plane). Each cut clips every facet the stone already has, so the engine's cost grows
+// with the square of the cuts: a hostile file of a few hundred kilobytes would hold a reader for
+// minutes. Real designs stay far below the limit (the largest among the test files has 205
+// facets), and a design at it, every plane surviving, reads well within a second (bench_files).
+// Readers refuse a file above it before they cut anything; cutting by hand is not bounded.
+constexpr std::size_t DESIGN_FILE_CUT_LIMIT = 4096;
+
+// Whether a design file that asks for `cutCount` plane cuts in all may be read. Every design
+// reader counts what the file holds and asks this before it cuts or keeps any facet.
+inline bool designFileCutsAllowed(std::size_t cutCount) { return cutCount <= DESIGN_FILE_CUT_LIMIT; }
 
 // Clips one facet's polygon by a plane, keeping the side where n·p + d ≥ 1e-8 and the points on
 // the plane (|n·p + d| ≤ 1e-5). Every section point found on the way (a point on the plane once

@@ -205,14 +205,13 @@ HIT_SEARCH_TARGET Hit nearestHitIn(const TraceScene& s, const Vec3f& o, const Ve
 // meets it at p, without the ray's whole mask: when p lies at least OCTANT_DEPTH inside one of
 // the boxes (and the ray is one of plainBoxRay), the segment the mask is made of passes through
 // that box by a margin far beyond the rounding of the box test, so the ray's mask holds the
-// box. A triangle that lies that deep inside one box as a whole (by twice OCTANT_DEPTH) is
+// box. A triangle that lies that deep inside one box as a whole (by OCTANT_DEEP_DEPTH) is
 // marked OCTANT_DEEP in its mask, and for a point within OCTANT_DEPTH of it (nearTriangle) the
-// point need not be looked at. Otherwise the mask is made.
-constexpr float OCTANT_DEPTH = 1e-3f;
+// point need not be looked at. Otherwise the mask is made. (The depths: TraceScene.h.)
 
 // A ray whose octant boxes can be told from a point it passes: from within 100 of the model
-// origin, of near-unit length, and not close to an axis. The point must lie within 1.5 of the
-// box planes through the origin too (the stone lies within 2), well inside the outer faces.
+// origin, of near-unit length, and not close to an axis. The point must lie within
+// OCTANT_PLAIN_EXTENT of the box planes through the origin too, well inside the outer faces.
 __attribute__((always_inline)) inline bool plainBoxRay(const Vec3f& o, const Vec3f& d)
 {
     const float dx = std::fabs(d.x), dy = std::fabs(d.y), dz = std::fabs(d.z);
@@ -227,12 +226,12 @@ octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p,
     if (plainBoxRay(o, d)) {
         if ((mask & OCTANT_DEEP) && nearTriangle)
             return true;
-        // Deep: OCTANT_DEPTH to 1.5 from each box plane through the origin (the fourth lane
-        // passes); the box: the signs of p's coordinates, x the highest bit.
+        // Deep: OCTANT_DEPTH to OCTANT_PLAIN_EXTENT from each box plane through the origin (the
+        // fourth lane passes); the box: the signs of p's coordinates, x the highest bit.
         const __m128 point = _mm_setr_ps(p.x, p.y, p.z, 1.0f);
         const __m128 size = _mm_and_ps(point, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-        const int deep = _mm_movemask_ps(
-            _mm_and_ps(_mm_cmpge_ps(size, _mm_set1_ps(OCTANT_DEPTH)), _mm_cmple_ps(size, _mm_set1_ps(1.5f))));
+        const int deep = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(size, _mm_set1_ps(OCTANT_DEPTH)),
+                                                    _mm_cmple_ps(size, _mm_set1_ps(OCTANT_PLAIN_EXTENT))));
         static const std::uint8_t boxOfSigns[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // bit 0 x, 1 y, 2 z
         const int box = boxOfSigns[_mm_movemask_ps(_mm_cmpge_ps(point, _mm_setzero_ps())) & 7];
         if (deep == 0xF && ((mask >> (7 - box)) & 1u))
@@ -353,12 +352,28 @@ entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastT
     std::uint32_t mask;
     if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
         return FacetProof::NOT_MET;
+    // A plane k is clear when p lies inside it by more than `needed`, term by term:
+    //   margin_k (TracePlaneBlock::margin, from prepareFacets), itself
+    //     PLANE_MARGIN_ROUNDING           the rounding of p = o + t d and of the lanes' n_k . p
+    //                                     and depth_k for rays from within 100;
+    //     PLANE_MARGIN_FLATNESS * flat_k  plane k's triangles lie within flat_k of it (its depth
+    //                                     is the mean of their vertices), taken twice;
+    //     PLANE_MARGIN_SHARPNESS / sine_k the rounding of a hit distance on one of plane k's
+    //                                     triangles, which grows as its sharpest angle narrows;
+    //     * PLANE_BOUND_WIDENING          the rounding of that sum and of its float;
+    //   - reach * facingK                 the way back from p along which a triangle of the
+    //                                     stone can still be met (every vertex lies inside F's
+    //                                     plane within F's entryReach, and the ray is outside it
+    //                                     by the way times -facing; entryRounding adds the
+    //                                     rounding of t), times how fast the ray comes in
+    //                                     through plane k (facingK < 0: the term adds);
+    //   + acceptance                      how far outside its triangle Moller-Trumbore may take
+    //                                     p (ENTRY_ACCEPTANCE_ROUNDING over the ray's facing of
+    //                                     F): a plane crossed nearly along it, far before p, has
+    //                                     edge tests that round the more, by no more than this.
     const float reach = (f.entryReach + hit.t * f.entryRounding) / -facing;
     if (!(reach <= ENTRY_REACH_MOST))
         return FacetProof::REFUSED;
-    // A plane the ray heads in through nearly along it is crossed far before p, but its
-    // triangles' edge tests round the more: by the acceptance over that facing, which is no
-    // more than the way to p's facet over the ray's facing of it.
     const float acceptance = static_cast<float>(ENTRY_ACCEPTANCE_ROUNDING) / -facing;
     const TracePlaneBlock* near = s.nearPlanes.data() + f.firstEntryBlock;
     for (int b = 0; b < f.entryBlocks; ++b) {

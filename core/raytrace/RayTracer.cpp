@@ -1,3 +1,33 @@
+// The ray tracer: one ray (traceRay) and one pixel (renderJobPixel) of a render job.
+//
+// The steps of a trace and the functions that take them (a trace is specialised by the kind of
+// ray: inside or not, camera ray or not, all channels or one):
+//   1   nearest hit         searchCounted: by the facet planes where they prove the hit
+//                           (hitByPlanes, HitSearch.inl), else the walk over every triangle
+//                           (nearestHit, nearestHitIn in HitSearch.inl), then for an inside ray
+//                           that met none the widened walk (widenedExit). A ray outside the stone
+//                           that is not a camera ray is not searched (traceRay, followBranches).
+//   2   bounce limit        cutOff (OneChannel::cut), asked by shadeAt, channelAt, followInside
+//   3   surface             surfaceAt: the point, the normal turned to the ray, eta, cosI, sin2T
+//                           (the index values of the trace from opticsFor)
+//   4   Fresnel shares      surfaceAt: Schlick, total internal reflection
+//   5   refracted branch    followBranches (refractedDirection, followed)
+//   6   reflected branch    followBranches (reflectedDirection, followed); inside the stone the
+//                           reflected path is followed surface by surface in followInside
+//   7   combining           combined (all channels, or one)
+//   8   absorption          combined for a ray inside (absorbedLanes, absorbed)
+//   9   table flag          combined for a camera ray
+//   10  misses              missLanes, missChannel: surroundingsOf picks background, head
+//                           shadow, window or lighting map (lightingLanes)
+//   shadeAt and channelAt take steps 2 to 10 from the hit of step 1 for the first surface;
+//   followInside takes them for every surface inside the stone, combining on the way back.
+//
+// The steps of a pixel (renderJobPixel): its direction from row and column; the bounding test
+// (a miss without tracing); one camera-ray search for all traces; one trace (shadeAt), or with
+// dispersion three (channelAt for red and blue, shadeAt for green).
+//
+// Every pixel equals, to the bit, the plain walk of tests/raytrace/ReferenceTracer.cpp: the
+// lanes do the IEEE operations of the scalar code, in its order.
 #include "core/raytrace/RayTracer.h"
 
 #include "core/raytrace/HalvedLanes.h"
@@ -206,7 +236,7 @@ __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, cons
                 : search_baseline::hitByPlanes<true>(s, o, d, lastTriangle, hint, hit);
 }
 
-// The search of one trace, counted; an inside ray that meets no exit is searched again. When
+// Step 1, the search of one trace, counted; an inside ray that meets no exit is searched again. When
 // the walk decides, the hint becomes the facet it found: the next pixel starts from there (or,
 // after a camera ray that met nothing, walks at once).
 __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
@@ -231,7 +261,8 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
     return hit;
 }
 
-// Where a ray that meets no triangle takes its colour from (the order of the tests matters).
+// Step 10: where a ray that meets no triangle takes its colour from (the order of the tests
+// matters).
 enum class Surroundings { BACKGROUND, HEAD_SHADOW, WINDOW, LIGHTING };
 
 __attribute__((always_inline)) inline Surroundings surroundingsOf(const RenderJob& job, const Vec3f& d,
@@ -314,6 +345,7 @@ template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourOf
     return colourLanes<redAndBlue>(Float4 {rgb[0], rgb[1], rgb[2], 0.0f}, a);
 }
 
+// Step 10 in lanes: the colour and light measures of the surroundings a ray meets.
 template <bool redAndBlue>
 __attribute__((always_inline)) inline ShadedLanes missLanes(const RenderJob& job, const LightingMap& map,
                                                             const Vec3f& d, int lastTriangle, bool cameraRay)
@@ -628,9 +660,10 @@ __attribute__((always_inline)) inline ShadedLanes traceInside(const TraceContext
     return followInside<AllChannels<redAndBlue>>(c, origin, d, lastTriangle, depth, weight);
 }
 
-// Steps 2 to 10 of a trace, from its nearest hit (index -1: none). The kind of ray is known
-// here, so each branch goes straight to what it is: a ray that leaves the stone (or is
-// reflected off its outside) takes its surroundings at once, a ray inside it is followed.
+// Steps 2 to 10 of a trace, from its nearest hit (index -1: none, step 10). The kind of ray is
+// known here, so each branch goes straight to what it is: a ray that leaves the stone (or is
+// reflected off its outside) takes its surroundings at once (step 10), a ray inside it is
+// followed (followInside).
 template <bool redAndBlue, bool inside, bool cameraRay>
 ShadedLanes shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                     float weight, const Hit& hit)

@@ -1,3 +1,19 @@
+// Laying a job's triangles out for the hit search (TraceScene.h), once per geometry: what the
+// search reads in HitSearch.inl is made here, and every bound it trusts is worked out here.
+//
+//   prepareTraceScene  the triangles in one array per field, grouped lower, middle and upper
+//                      part by azimuth; per block of TRACE_BLOCK a sphere (BLOCK_SPHERE_MARGIN),
+//                      an octant union and a normal cone (setNormalCone); then packBlocks lays
+//                      them out as the search reads them (TraceBlock, TraceBlockGroup)
+//   prepareFacets      the stone by facets for the plane search (hitByPlanes): each facet's
+//                      plane, flatness and sharpest angle; the margin of its plane (planeMargin,
+//                      read by exitThroughFacet and entryThroughFacet); its reach for entries
+//                      (ENTRY_REACH_LIMIT); the planes near it (EXIT_PLANE_REACH,
+//                      ENTRY_PLANE_REACH); and OCTANT_DEEP on triangles deep in one box
+//                      (OCTANT_DEEP_DEPTH, read by octantPasses)
+//
+// The search is exact only while these bounds hold: each one is a named constant of
+// TraceScene.h, shared by both files, so that a change is made to both at once.
 #include "core/raytrace/TraceScene.h"
 
 #include <algorithm>
@@ -54,6 +70,16 @@ void setNormalCone(TraceScene& scene, int block)
     scene.blockAxisY[static_cast<size_t>(block)] = fy;
     scene.blockAxisZ[static_cast<size_t>(block)] = fz;
     scene.blockConeBound[static_cast<size_t>(block)] = std::nextafter(static_cast<float>(bound), 2.0f);
+}
+
+// The margin of a facet plane (see PLANE_MARGIN_ROUNDING in TraceScene.h) from its flatness and
+// the sine of its triangles' sharpest angle.
+double planeMargin(double flatness, double leastSine)
+{
+    return leastSine > LEAST_TRIANGLE_SINE
+               ? (PLANE_MARGIN_ROUNDING + PLANE_MARGIN_FLATNESS * flatness + PLANE_MARGIN_SHARPNESS / leastSine) *
+                     PLANE_BOUND_WIDENING
+               : std::numeric_limits<double>::infinity();
 }
 
 // Copies lanes first .. first + TRACE_BLOCK of each source array into its field of one record.
@@ -219,22 +245,21 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
             const Vec3d a = toVec3d(t.vertex0), b = toVec3d(t.vertex1), c = toVec3d(t.vertex2);
             leastSine[f] = std::min({leastSine[f], sineAt(a, b, c), sineAt(b, c, a), sineAt(c, a, b)});
         }
-        margin[f] = leastSine[f] > 1e-6 ? (1e-4 + 2 * flatness[f] + 6e-6 / leastSine[f]) * 1.001
-                                        : std::numeric_limits<double>::infinity();
+        margin[f] = planeMargin(flatness[f], leastSine[f]);
     }
 
     // Each triangle as the hit search holds it, by list index.
     std::vector<size_t> position(triangles.size());
     for (size_t p = 0; p < static_cast<size_t>(scene.count); ++p)
         position[static_cast<size_t>(scene.listIndex[p])] = p;
-    // Whether a triangle lies inside one octant box, 2e-3 from its faces, with that box in
-    // its mask.
+    // Whether a triangle lies inside one octant box, OCTANT_DEEP_DEPTH to OCTANT_PLAIN_EXTENT
+    // from the box planes through the origin, with that box in its mask.
     auto deepInOneBox = [&](const MeshTriangle& t) {
         const Vec3f* v[] = {&t.vertex0, &t.vertex1, &t.vertex2};
         int box = -1;
         for (const Vec3f* p : v) {
             for (float c : {p->x, p->y, p->z})
-                if (!(std::fabs(c) >= 2e-3f && std::fabs(c) <= 1.5f))
+                if (!(std::fabs(c) >= OCTANT_DEEP_DEPTH && std::fabs(c) <= OCTANT_PLAIN_EXTENT))
                     return false;
             const int b = (p->x >= 0 ? 4 : 0) | (p->y >= 0 ? 2 : 0) | (p->z >= 0 ? 1 : 0);
             if (box >= 0 && b != box)
@@ -282,10 +307,10 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         for (const Vec3f& v : stoneVertices)
             outside = std::max(outside, double(n.x) * v.x + double(n.y) * v.y + double(n.z) * v.z - depth[f]);
         const double reach = flatness[f] + outside + ENTRY_ACCEPTANCE_ROUNDING;
-        facet.entryReach = reach <= ENTRY_REACH_LIMIT ? static_cast<float>(reach * 1.001) : 1.0f;
+        facet.entryReach = reach <= ENTRY_REACH_LIMIT ? static_cast<float>(reach * PLANE_BOUND_WIDENING) : 1.0f;
         facet.leastSine = static_cast<float>(leastSine[f]);
         facet.entryRounding =
-            leastSine[f] > 1e-6 ? static_cast<float>(ENTRY_ROUNDING_PER_DISTANCE / leastSine[f]) : 1.0f;
+            leastSine[f] > LEAST_TRIANGLE_SINE ? static_cast<float>(ENTRY_ROUNDING_PER_DISTANCE / leastSine[f]) : 1.0f;
 
         facet.firstBlock = static_cast<std::int32_t>(scene.facetBlocks.size());
         for (size_t m = 0; m < members[f].size(); ++m) {

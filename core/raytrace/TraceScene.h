@@ -77,6 +77,12 @@ constexpr float EXIT_LEAST_SQUARENESS = 4e-3f;
 // the triangle, for rays from within 100 (some units of the last place of that distance).
 constexpr double ENTRY_ACCEPTANCE_ROUNDING = 1e-4;
 
+// The largest reach (TraceFacet::entryReach: flatness, the farthest any vertex of the stone lies
+// outside the facet's plane, and ENTRY_ACCEPTANCE_ROUNDING) of a facet that entries are proven
+// through. A convex stone cut flat has a reach of about ENTRY_ACCEPTANCE_ROUNDING; a larger one
+// means a stone that is not convex there. Over the least facing ENTRY_LEAST_FACING it gives a
+// way before the entry point of at most 7e-3, within ENTRY_REACH_MOST. prepareFacets keeps a
+// larger reach out (entryReach 1), and entryThroughFacet refuses it.
 constexpr float ENTRY_REACH_LIMIT = 3.5e-4f;
 // The least that a ray must face a facet it enters through (-direction . normal).
 constexpr float ENTRY_LEAST_FACING = 0.05f;
@@ -90,9 +96,36 @@ constexpr double ENTRY_ROUNDING_PER_DISTANCE = 4e-6;
 // facet beyond its margin is clear of the entry point.
 constexpr float ENTRY_REACH_MOST = 1e-2f;
 
+// The octant box of a point (octantPasses in HitSearch.inl): a point at least OCTANT_DEPTH and
+// at most OCTANT_PLAIN_EXTENT from each box plane through the origin lies in one box so deep that
+// a ray's segment through it passes through that box by a margin far beyond the rounding of
+// the box test. The stone lies within 2, so the outer faces of the boxes are far.
+constexpr float OCTANT_DEPTH = 1e-3f;
+constexpr float OCTANT_PLAIN_EXTENT = 1.5f;
+// How deep inside its one box a whole triangle must lie to be marked OCTANT_DEEP: twice
+// OCTANT_DEPTH, so that any point within OCTANT_DEPTH of the triangle is still OCTANT_DEPTH deep.
+constexpr float OCTANT_DEEP_DEPTH = 2 * OCTANT_DEPTH;
+
 // Set above the eight box bits of a triangle's octant mask in facetBlocks: the triangle lies
-// at least twice OCTANT_DEPTH (see HitSearch.inl) inside the one box its mask holds.
+// at least OCTANT_DEEP_DEPTH inside the one box its mask holds.
 constexpr std::uint32_t OCTANT_DEEP = 0x100;
+
+// The margin of a facet plane (TracePlaneBlock::margin), how far inside the plane a point must
+// lie before the plane search counts it clear of the plane's triangles:
+//   (PLANE_MARGIN_ROUNDING + PLANE_MARGIN_FLATNESS * flatness + PLANE_MARGIN_SHARPNESS / leastSine)
+//   * PLANE_BOUND_WIDENING
+// with the plane's flatness and the sine of the sharpest angle of its triangles; infinite (no
+// point is ever clear) below LEAST_TRIANGLE_SINE. What each term bounds is told at
+// entryThroughFacet (HitSearch.inl), which with exitThroughFacet reads the margin.
+constexpr double PLANE_MARGIN_ROUNDING = 1e-4;
+constexpr double PLANE_MARGIN_FLATNESS = 2;
+constexpr double PLANE_MARGIN_SHARPNESS = 6e-6;
+// Widens a bound worked out in doubles, so that its own rounding and its conversion to float
+// never make it tighter (the margins and TraceFacet::entryReach).
+constexpr double PLANE_BOUND_WIDENING = 1.001;
+// Below this sine a triangle is too sharp for the rounding bounds of the plane search: its
+// plane's margin is infinite and its facet's entryRounding 1.
+constexpr double LEAST_TRIANGLE_SINE = 1e-6;
 
 // No facet: a facet hint that sends the search straight to the walk.
 constexpr std::uint16_t NO_FACET = 0xFFFF;

@@ -171,12 +171,17 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
     std::ofstream(dir.file("short.gem")) << "GEM";
     std::ofstream(dir.file("empty.asc")) << "";
     std::ofstream(dir.file("picture.asc")) << "\x89PNG\r\n";
+    std::string tooManyCuts = "GemCad 5.0\ng 96 0.0\na 45 0.9";
+    for (int cut = 0; cut <= 4096; ++cut)
+        tooManyCuts += " 24";
+    std::ofstream(dir.file("hostile.asc")) << tooManyCuts << '\n';
     const struct {
         std::string path;
         const char* why;
     } bad[] = {{dir.file("broken.lpz"), "damaged file"},         {dir.file("short.gem"), "truncated binary file"},
                {dir.file("empty.asc"), "zero-byte text design"}, {dir.file("picture.asc"), "no design line at all"},
-               {dir.file("missing.lpz"), "missing file"},        {dir.file("notes.txt"), "unknown extension"}};
+               {dir.file("missing.lpz"), "missing file"},        {dir.file("notes.txt"), "unknown extension"},
+               {dir.file("hostile.asc"), "4,097 plane cuts"}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.why);
         EXPECT_FALSE(view->openDesign(b.path));

@@ -1,0 +1,102 @@
+// The bound on the plane cuts a design file may ask for: every reader takes a design of exactly
+// DESIGN_FILE_CUT_LIMIT cuts and refuses one more, before cutting, leaving the design it was
+// given as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/files/GemcadFiles.h"
+#include "core/files/LpzFile.h"
+#include "core/geometry/PlaneCut.h"
+#include "core/model/Design.h"
+#include "tests/files/DesignFileTestSupport.h"
+#include "tests/support/TestPaths.h"
+
+using namespace files_test;
+
+namespace {
+
+// `cuts` teeth in lines of four, every line on the planes of the first: what a reader must count
+// is the teeth it is asked to cut, not the facets that survive, and the stone stays small.
+std::string ascOfCuts(std::size_t cuts)
+{
+    std::string text = "GemCad 5.0\ng 96 0.0\n";
+    for (std::size_t done = 0; done < cuts; done += 4) {
+        text += "a 45 0.9";
+        for (std::size_t k = 1; k <= 4 && done + k <= cuts; ++k)
+            text += ' ' + std::to_string(24 * k);
+        text += '\n';
+    }
+    return text;
+}
+
+// The cube and a table tier of plane-only facets, `cuts` facets in all: the .lpz reader cuts
+// each one in, the .gem reader keeps each one as a record.
+Design designOfCuts(std::size_t cuts)
+{
+    Design design;
+    design.resetToCube(1.0);
+    Tier table;
+    table.angle = 0;
+    table.depth = 0.9;
+    table.setName("T");
+    for (std::size_t i = std::size_t(facetCount(design)); i < cuts; ++i) {
+        Facet facet;
+        facet.normal = Vec3d(0, 0, 1);
+        table.facets.push_back(facet);
+    }
+    design.tiers.push_back(table);
+    return design;
+}
+
+using Reader = std::function<bool(Design&, bool interactive)>;
+
+// A reader of the design of `cuts` cuts in one format, its file made in `dir` by our writer.
+Reader readerOf(const std::string& format, std::size_t cuts, const testing_support::TempDir& dir)
+{
+    if (format == "asc") {
+        const std::string text = ascOfCuts(cuts);
+        return [text](Design& d, bool interactive) { return readAscBuffer(d, text.data(), text.size(), interactive); };
+    }
+    Design design = designOfCuts(cuts);
+    const std::string path = dir.file(std::to_string(cuts) + "." + format);
+    const int written = format == "gem" ? writeGemFile(design, path.c_str(), DesignWriteSettings())
+                                        : writeLpzFile(design, path.c_str(), DesignWriteSettings());
+    EXPECT_EQ(written, 0) << path;
+    return [path](Design& d, bool interactive) { return loadDesignFile(d, path.c_str(), interactive); };
+}
+
+} // namespace
+
+TEST(DesignCutLimit, EveryReaderTakesTheLimitAndRefusesOneMoreLeavingTheDesign)
+{
+    ASSERT_EQ(DESIGN_FILE_CUT_LIMIT, 4096u);
+    struct Case {
+        const char* format;
+        bool interactive; // read as the design the user edits, or as a browser reads
+        int facetsRead;   // what the design of DESIGN_FILE_CUT_LIMIT cuts holds once read
+    };
+    // .asc: four crown facets, the girdle's four and the bottom of the cube blank; .gem: every
+    // record as stored; .lpz: the cube with its top cut down to the table (cut in and rebuilt).
+    const Case cases[] = {
+        {"asc", false, 9}, {"asc", true, 9}, {"gem", false, 4096}, {"gem", true, 4096}, {"lpz", true, 6}};
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.interactive ? " edited" : " private"));
+        Design design;
+        const std::string example = "GemCad 5.0\ng 96 0.0\na -43.0 1.2 96 n P1 24 48 72 G cut first\n";
+        ASSERT_TRUE(readAscBuffer(design, example.data(), example.size(), true));
+        design.setName("mine");
+        auto before = snapshot(design);
+
+        EXPECT_FALSE(readerOf(c.format, DESIGN_FILE_CUT_LIMIT + 1, dir)(design, c.interactive));
+        expectSameDesign(design, *before);
+        EXPECT_STREQ(design.name, "mine");
+        EXPECT_TRUE(design.loaded);
+
+        ASSERT_TRUE(readerOf(c.format, DESIGN_FILE_CUT_LIMIT, dir)(design, c.interactive));
+        EXPECT_EQ(facetCount(design), c.facetsRead);
+        EXPECT_FALSE(design.mesh.empty());
+    }
+}
