@@ -13,11 +13,13 @@
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/DesignView.h"
+#include "screens/DesignViewSeams.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
@@ -64,25 +66,11 @@ class MastViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        appConfig = new ConfigFile();
-        createInputManagers();
-        setClientSize(1024, 768);
-        view = new MainView();
-        setInputRoot(view);
+        view = &screen.build();
         ASSERT_NE(mastView, nullptr);
-        seams.install<MastPanelSeam>(&mastView->link);
+        screen.seams.install<MastPanelSeam>(&mastView->link);
         mast = mastView;
         mast->resetTool(true);
-    }
-    void TearDown() override
-    {
-        seams.restore();
-        delete view;
-        deleteInputManagers();
-        delete appConfig;
-        appConfig = nullptr;
-        designModified = false;
-        resetUiMetrics();
     }
 
     void press(UIControl* control) { mast->onEvent(control, EVENT_CHANGED); }
@@ -113,11 +101,12 @@ protected:
     // Snapshots that undo can reach.
     int undoDepth() const
     {
-        return (view->undoRing.cursor - view->undoRing.tail + UndoRing::SLOT_COUNT) % UndoRing::SLOT_COUNT;
+        return (view->session().undoRing.cursor - view->session().undoRing.tail + UndoRing::SLOT_COUNT) %
+               UndoRing::SLOT_COUNT;
     }
 
     TempHome home;
-    testing_support::SeamScope seams;
+    testing_support::MainScreenScope screen;
     MainView* view = nullptr;
     MastView* mast = nullptr;
 };
@@ -198,7 +187,7 @@ TEST_F(MastViewTest, CutCommitsTheTierOnceAndKeepsTheAngle)
         EXPECT_NEAR(cut->facets[i].indexAngle, 45.0 * double(i), 1e-6) << i;
     EXPECT_FLOAT_EQ(mast->depthSlider->getValue(), 2);
     EXPECT_FLOAT_EQ(mast->angleSlider->getValue(), 45);
-    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_EQ(view->session().editedTierIndex, -1);
     EXPECT_EQ(undoDepth(), ringBefore + 1);
     EXPECT_TRUE(designModified);
 
@@ -227,14 +216,14 @@ TEST_F(MastViewTest, ResetWaitsForTheDepthButCancelOfARecutDoesNot)
         if (std::fabs(currentDesign->tiers[size_t(i)].angle - 139) < 1e-6)
             tier = i;
     ASSERT_GE(tier, 0);
-    view->pushUndo();
-    view->tierEditBackup = std::make_unique<Design>(*currentDesign);
-    view->editedTierIndex = tier;
+    view->session().pushUndo();
+    view->session().tierEditBackup = std::make_unique<Design>(*currentDesign);
+    view->session().editedTierIndex = tier;
     ASSERT_TRUE(deleteTier(tier, false));
     ASSERT_NE(shapes(*currentDesign), before);
     mast->depthSlider->setValue(2);
     press(mast->resetButton);
-    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_EQ(view->session().editedTierIndex, -1);
     EXPECT_EQ(shapes(*currentDesign), before);
     const auto restored = vertices(*currentDesign);
     ASSERT_EQ(restored.size(), points.size());
@@ -364,7 +353,7 @@ TEST_F(MastViewTest, TheListTakesSelectionsOutsideModesTwoFiveAndSix)
             else if (end[0] == 'C')
                 press(mast->resetButton);
             else
-                view->undo();
+                view->session().undo();
             EXPECT_EQ(mast->mode, MAST_MODE_CUT);
             EXPECT_TRUE(instructionsView->interactive);
         }
