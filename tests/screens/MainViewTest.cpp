@@ -278,6 +278,31 @@ TEST_F(MainViewTest, ExportWritesByTheEndingAndReportsAnUnknownOne)
     EXPECT_FALSE(readAll(dir.file("Untitled.gem")).empty()) << "a folder gets the default name";
 }
 
+// The document's flag is set one way: a faked document state hears every edit of the screen and
+// the global it would write stays as it was.
+TEST_F(MainViewTest, AFakedDocumentStateHearsTheScreensEdits)
+{
+    build();
+    openFixture();
+    struct CountingDocument : DocumentStateSeam {
+        int marks = 0, clears = 0;
+        bool designModified() const override { return false; }
+        void setDesignModified(bool modified) override { ++(modified ? marks : clears); }
+        const char* designPath() const override { return ""; }
+        void setDesignPath(const char*) override { }
+    } document;
+    screen.seams.install<DocumentStateSeam>(&document);
+    const int snapshots = view->session().undoRing.head;
+    handleMenuCommand(MENU_EDIT, EDIT_FLIP_CROWN_PAVILION);
+    handleMenuCommand(MENU_EDIT, EDIT_REVERSE_INDEX_ORDER);
+    EXPECT_EQ(document.marks, 2);
+    EXPECT_EQ(view->session().undoRing.head, snapshots + 2);
+    EXPECT_FALSE(designModified);
+    view->onNew(); // the faked flag says unchanged: no question
+    EXPECT_EQ(document.clears, 1);
+    EXPECT_EQ(inputManager->inputRoot, view);
+}
+
 TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
 {
     build();

@@ -13,7 +13,6 @@
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/DesignView.h"
-#include "screens/DesignViewSeams.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
@@ -146,6 +145,23 @@ TEST(MastRules, LockedRotationText)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(lockedRotationText(c.steps, c.teethPerStep), c.text);
     }
+}
+
+// The seam's default reaches no screen: the program's parts drive the panel, the default leaves
+// it as it is.
+TEST_F(MastViewTest, OnlyTheProgramsPartsReachThePanel)
+{
+    mainViewParts().setMastMode(MAST_MODE_SCALE_XY, false);
+    EXPECT_EQ(mast->mode, MAST_MODE_SCALE_XY);
+    EXPECT_EQ(mainViewParts().mastMode(), MAST_MODE_SCALE_XY);
+    mainViewParts().resetMastTool(false);
+    EXPECT_EQ(mast->mode, MAST_MODE_CUT);
+
+    screen.seams.install<MainViewParts>(nullptr);
+    mainViewParts().setMastMode(MAST_MODE_SCALE_XY, false);
+    EXPECT_EQ(mast->mode, MAST_MODE_CUT);
+    mast->setMode(MAST_MODE_TANGENT_RATIO, false);
+    EXPECT_EQ(mainViewParts().mastMode(), MAST_MODE_CUT) << "the default knows no panel";
 }
 
 TEST_F(MastViewTest, HitTestFindsControlsThenThePanel)
