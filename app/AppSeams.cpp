@@ -1,5 +1,6 @@
 #include "app/AppSeams.h"
 
+#include "app/MainScreenParts.h"
 #include "core/draw/LapPlaneDraw.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
@@ -17,12 +18,14 @@ namespace {
 CachedTextureBinding textureBinding;
 GlLapPlaneDrawing lapPlaneDrawing;
 DocumentStateRecord documentState;
+MainScreenParts mainScreenParts;
+MainScreenNeighbours designViewNeighbours;
 
 // The main screen's tier re-cut, for every preview of the calculators.
 class MainScreenCutEdit final : public CutEditSeam {
 public:
-    int editedTierIndex() const override { return uiRoot ? uiRoot->editedTierIndex : -1; }
-    const Design* tierEditBackup() const override { return uiRoot ? uiRoot->tierEditBackup.get() : nullptr; }
+    int editedTierIndex() const override { return uiRoot ? uiRoot->session().editedTierIndex : -1; }
+    const Design* tierEditBackup() const override { return uiRoot ? uiRoot->session().tierEditBackup.get() : nullptr; }
 } cutEdit;
 
 // A design file newer than the program: the main screen's warning.
@@ -81,10 +84,14 @@ void installSeams()
     setSeam<InstructionsViewSeam>(&instructions);
     if (mastView)
         setSeam<MastPanelSeam>(&mastView->link);
+    setSeam<DesignViewNeighboursSeam>(&designViewNeighbours);
+    setSeam<MainViewParts>(&mainScreenParts);
 }
 
 void removeSeams()
 {
+    setSeam<MainViewParts>(nullptr);
+    setSeam<DesignViewNeighboursSeam>(nullptr);
     setSeam<MastPanelSeam>(nullptr);
     setSeam<InstructionsViewSeam>(nullptr);
     setSeam<DesignWriteSettingsSeam>(nullptr);

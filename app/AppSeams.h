@@ -14,8 +14,10 @@
 // (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
 // RenderRequestSeam and RenderPanelSeam (render panel), NewerVersionWarningSeam and
 // DesignWriteSettingsSeam (main view; the design writers take the index wheel's settings) and
-// InstructionsViewSeam (the instruction list's re-cut sets up the index wheel). Until then their
-// do-nothing defaults answer.
+// InstructionsViewSeam (the instruction list's re-cut sets up the index wheel), and last the
+// screen's own wiring: DesignViewNeighboursSeam (`MainScreenNeighbours`: the list and the mast
+// beside the design view) and MainViewParts (`MainScreenParts`: every part the main view calls,
+// app/MainScreenParts.h). Until then their do-nothing defaults answer.
 void installSeams();
 
 // Removes every seam installSeams installed, in reverse order; each call then reaches its

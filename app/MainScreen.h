@@ -4,7 +4,7 @@
 // (screens/MainView.h).
 #include <string>
 
-// Makes the main screen (which creates currentDesign) and stores it in uiRoot.
+// Makes the main screen (which creates currentDesign and sets uiRoot); the shell owns it.
 void createMainScreen();
 // Lays the main screen out with the current metrics (nothing before it exists).
 void layoutMainScreen();

@@ -15,13 +15,11 @@
 #include "core/model/GeometryPrimitives.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/DesignViewSeams.h"
-#include "screens/InstructionsView.h"
-#include "screens/MainView.h"
+#include "screens/EditSession.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "ui/AtlasLayout.h"
-#include "ui/DocumentState.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -150,7 +148,7 @@ UIImageSelector* DesignView::makeButton(const char* caption)
     return button;
 }
 
-DesignView::DesignView(UIControl* listener) : UIControlCollection(listener)
+DesignView::DesignView(UIControl* listener, EditSession& session) : UIControlCollection(listener), session_(session)
 {
     proxy = new UIProxyRect(this);
     addChild(proxy);
@@ -175,8 +173,6 @@ DesignView::DesignView(UIControl* listener) : UIControlCollection(listener)
         (*field)->flags = NUMERIC_ALLOW_POINT;
         (*field)->visible = 0;
         addChild(*field);
-        if (uiRoot)
-            uiRoot->tabOrder.push_back(*field);
     }
     minZoom = minZoomFromRatio(appConfig ? appConfig->getFloat("MAX_ZOOM_RATIO", DEFAULT_MAX_ZOOM_RATIO)
                                          : DEFAULT_MAX_ZOOM_RATIO);
@@ -185,18 +181,13 @@ DesignView::DesignView(UIControl* listener) : UIControlCollection(listener)
 
 DesignView::~DesignView()
 {
-    if (uiRoot) {
-        std::vector<UIControl*>& order = uiRoot->tabOrder;
-        for (UIControl* field : {widthField, lengthField, heightField})
-            order.erase(std::remove(order.begin(), order.end(), field), order.end());
-    }
     for (UIControl* child : children)
         delete child;
     children.clear();
     delete edgeDialog;
-    if (designView == this)
-        designView = nullptr;
 }
+
+std::vector<UIControl*> DesignView::tabFields() const { return {widthField, lengthField, heightField}; }
 
 // ---- Layout ----
 
@@ -543,9 +534,7 @@ void DesignView::clearMeets()
 
 void DesignView::editSelectedFacet(bool frost)
 {
-    designModified = true;
-    if (uiRoot)
-        uiRoot->pushUndo();
+    session_.beginDesignEdit();
     if (frost)
         toggleSelectedFacetFrosting();
     else
@@ -604,41 +593,4 @@ void DesignView::cancelButtonPressed()
     scratch.copyFrom(*currentDesign);
     MutexGuard guard(scratch.lock);
     scratch.buildMesh();
-}
-
-void DesignViewNeighboursSeam::None::selectRowsOfTier(int tierId)
-{
-    selectedTierId_ = tierId;
-    if (!instructionsView || !currentDesign)
-        return;
-    const std::vector<InstructionRow>& rows = instructionsView->rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const int t = rows[r].tierIndex;
-        if (t >= 0 && std::size_t(t) < currentDesign->tiers.size() && currentDesign->tiers[std::size_t(t)].id == tierId)
-            instructionsView->selectRow(int(r));
-    }
-}
-
-int DesignViewNeighboursSeam::None::selectedRowTierIndex() const
-{
-    if (instructionsView)
-        return instructionsView->selectedTierIndex();
-    if (!currentDesign || selectedTierId_ < 0)
-        return -1;
-    for (std::size_t i = 0; i < currentDesign->tiers.size(); ++i)
-        if (currentDesign->tiers[i].id == selectedTierId_)
-            return int(i);
-    return -1;
-}
-
-void DesignViewNeighboursSeam::None::setMastDepthSlider(double depth)
-{
-    if (mastView && mastView->depthSlider)
-        mastView->depthSlider->setValue(float(depth));
-}
-
-void MainViewParts::setMarkerFade(float fade)
-{
-    if (designView)
-        designView->markerFade = fade;
 }

@@ -30,6 +30,7 @@
 #include "ui/DoubleTapDetector.h"
 #include "ui/UIControlCollection.h"
 
+class EditSession;
 class UIImageSelector;
 class UINumericEdit;
 class UISelectEdgeMeetpointDialog;
@@ -70,8 +71,11 @@ std::vector<std::string> designMeasurementLines(const DesignMetrics& metrics, bo
 
 class DesignView : public UIControlCollection {
 public:
-    explicit DesignView(UIControl* listener);
+    // The session holds the undo ring that the facet edits push to.
+    DesignView(UIControl* listener, EditSession& session);
     ~DesignView() override;
+    // The width, length and height fields of the starting ratios, for the screen's tab order.
+    std::vector<UIControl*> tabFields() const;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
     UIControl* hitTest(int pointer, float x, float y) override;
@@ -192,10 +196,13 @@ private:
     void drawMarkers(float k);
     void drawHoverPick(float k);
     void drawIndexRing(const struct RgbaColor& textColour, bool labels);
+
+    EditSession& session_;
 };
 
-// The design view; made by the main screen, null until then. UI thread only.
-extern DesignView* designView;
+// The main screen's design view (a member of MainView, which sets and clears this); null until
+// then. Read only. UI thread only.
+extern DesignView* const& designView;
 
 // Starts the animated change between the normal and the expanded rectangle (0.05 s).
 void setDesignViewLayout(bool expand);

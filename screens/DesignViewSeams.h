@@ -6,10 +6,10 @@
 
 class UIControl;
 
-// Called by the design view; tests install fakes. Default: the screens the main view owns, each
-// while it exists: the instructions list (`instructionsView`; without one, the tier last selected
-// is remembered, so a tapped tier is still drawn selected), the mast panel (`mastView`); there is
-// no render panel yet.
+// Called by the design view; tests install fakes. Implemented for the program by
+// `MainScreenNeighbours` (app/MainScreenParts.h): the instructions list and the mast panel the
+// main view owns; there is no render panel yet. Installed by app/AppSeams.cpp. Default: no
+// neighbours (no rows, no slider, no panel).
 class DesignViewNeighboursSeam {
 public:
     class None;
@@ -27,11 +27,8 @@ public:
 
 class DesignViewNeighboursSeam::None final : public DesignViewNeighboursSeam {
 public:
-    void selectRowsOfTier(int tierId) override;
-    int selectedRowTierIndex() const override;
-    void setMastDepthSlider(double depth) override;
+    void selectRowsOfTier(int) override { }
+    int selectedRowTierIndex() const override { return -1; }
+    void setMastDepthSlider(double) override { }
     UIControl* renderPanel() const override { return nullptr; }
-
-private:
-    int selectedTierId_ = -1;
 };

@@ -11,7 +11,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/model/Design.h"
 #include "platform/Beep.h"
-#include "screens/MainView.h"
+#include "screens/EditSession.h"
 #include "screens/MainViewParts.h"
 #include "screens/UIIndexWheelDialog.h"
 #include "ui/UIClickRect.h"
@@ -64,7 +64,8 @@ int IndexWheelLink::symmetry() const { return wheel.symmetry; }
 int IndexWheelLink::mirror() const { return wheel.mirror; }
 std::vector<int> IndexWheelLink::indexList() const { return wheel.indexList; }
 
-IndexWheelView::IndexWheelView(UIControl* listener) : UIControlCollection(listener)
+IndexWheelView::IndexWheelView(UIControl* listener, EditSession& session)
+    : UIControlCollection(listener), session_(session)
 {
     gearButton = new UIClickRect(this);
     modeButton = new UIClickRect(this);
@@ -78,6 +79,7 @@ IndexWheelView::IndexWheelView(UIControl* listener) : UIControlCollection(listen
     mirrorField = makeRollerField(this);
     listField = new UIEditCtrl(this);
     gearDialog = new UIIndexWheelDialog(this);
+    gearDialog->session = &session;
     for (UIControl* child : {static_cast<UIControl*>(gearButton), static_cast<UIControl*>(modeButton),
                              static_cast<UIControl*>(startField), static_cast<UIControl*>(symmetryField),
                              static_cast<UIControl*>(mirrorField), static_cast<UIControl*>(listField)})
@@ -252,19 +254,19 @@ void IndexWheelView::setMode(int newMode, bool force)
     mode = newMode == INDEX_MODE_ARBITRARY ? INDEX_MODE_ARBITRARY : INDEX_MODE_SYMMETRICAL;
     for (MenuItem& item : modeMenu->items)
         item.checked = 0;
-    const bool recut = uiRoot && uiRoot->editedTierIndex != -1;
+    const bool recut = session_.recutting();
     const bool arbitrary = mode == INDEX_MODE_ARBITRARY;
     listField->visible = arbitrary ? 1 : 0;
     for (UINumericEdit* field : {startField, symmetryField, mirrorField})
         field->visible = arbitrary ? 0 : 1;
     CutCalculator* target = arbitrary ? static_cast<CutCalculator*>(arbitraryCutCalculator)
                                       : static_cast<CutCalculator*>(basicCutCalculator);
-    if (arbitrary && uiRoot && uiRoot->viewMode() == VIEW_MODE_INSTRUCTIONS)
-        uiRoot->setViewMode(VIEW_MODE_ALL);
-    if (arbitrary && recut && uiRoot->tierEditBackup) {
+    if (arbitrary)
+        mainViewParts().showAllViewsInsteadOfInstructions();
+    if (arbitrary && recut && session_.tierEditBackup) {
         // The list of the tier being re-cut; an index naming no tier builds none.
-        const Design& backup = *uiRoot->tierEditBackup;
-        const int t = uiRoot->editedTierIndex;
+        const Design& backup = *session_.tierEditBackup;
+        const int t = session_.editedTierIndex;
         if (t >= 0 && std::size_t(t) < backup.tiers.size()) {
             std::vector<int> teeth;
             for (const Facet& facet : backup.tiers[std::size_t(t)].facets)

@@ -22,6 +22,7 @@
 #include "core/geometry/GeometrySeams.h"
 #include "ui/UIControlCollection.h"
 
+class EditSession;
 class UIClickRect;
 class UIEditCtrl;
 class UIIndexWheelDialog;
@@ -58,7 +59,9 @@ private:
 
 class IndexWheelView : public UIControlCollection {
 public:
-    explicit IndexWheelView(UIControl* listener);
+    // The session holds the re-cut that the wheel's mode change follows; its gear dialog begins
+    // its edits there.
+    IndexWheelView(UIControl* listener, EditSession& session);
     ~IndexWheelView() override;
 
     // Back to a new design's settings: start G, symmetry 8, mirror 0, Symmetrical, empty list.
@@ -168,4 +171,9 @@ private:
     // The text last put in the list field, so that an edit that leaves it as it is keeps the
     // whole list even when the field could not hold all of it.
     std::string listFieldShown;
+    EditSession& session_;
 };
+
+// The main screen's wheel (a member of MainView, which sets and clears this); null while no main
+// view exists. Read only.
+extern IndexWheelView* const& indexWheelView;

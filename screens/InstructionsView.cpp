@@ -17,7 +17,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
-#include "screens/MainView.h"
+#include "screens/EditSession.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/DocumentState.h"
@@ -96,12 +96,6 @@ bool isGameWord(const char* text)
 
 void setModified() { seam<DocumentStateSeam>().setDesignModified(true); }
 
-void pushUndoSnapshot()
-{
-    if (uiRoot)
-        uiRoot->pushUndo();
-}
-
 void requestRender() { seam<RenderRequestSeam>().requestRender(); }
 
 // The re-cut in progress, for the previews the list starts.
@@ -123,7 +117,8 @@ Tier* scratchTier(int index)
 
 // ---- Construction and layout ----
 
-InstructionsView::InstructionsView(UIControl* listener) : UIControlCollection(listener)
+InstructionsView::InstructionsView(UIControl* listener, EditSession& session)
+    : UIControlCollection(listener), session_(session)
 {
     expandButton = new UIImageSelector(this, 0, 0, uiPanelHeaderHeight, uiPanelHeaderHeight);
     expandButton->setImage(ATLAS_EXPAND);
@@ -166,8 +161,6 @@ InstructionsView::~InstructionsView()
     for (UIControl* child : children)
         delete child;
     children.clear();
-    if (instructionsView == this)
-        instructionsView = nullptr;
 }
 
 void InstructionsView::rebuild()
@@ -377,8 +370,7 @@ bool InstructionsView::onTouchDown(int pointer, float x, float y)
 
 void InstructionsView::beginDrag()
 {
-    setModified();
-    pushUndoSnapshot();
+    session_.beginDesignEdit();
     dragging = true;
     dropTarget = -1;
     selectRow(pressedRow);
@@ -490,12 +482,10 @@ void InstructionsView::dropRow()
 void InstructionsView::editTier()
 {
     const int t = selectedTierIndex();
-    if (t < 0 || !uiRoot)
+    if (t < 0)
         return;
-    setModified();
-    pushUndoSnapshot();
-    uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
-    uiRoot->editedTierIndex = t;
+    session_.beginDesignEdit();
+    session_.beginTierRecut(t);
     const Tier tier = currentDesign->tiers[size_t(t)];
     const int side = sideOfAngle(tier.angle);
     if (currentCutCalculator)
@@ -524,8 +514,7 @@ void InstructionsView::moveTier(int direction)
     const int t = selectedTierIndex();
     if (t < 0)
         return;
-    setModified();
-    pushUndoSnapshot();
+    session_.beginDesignEdit();
     Design& d = *currentDesign;
     const int side = sideOfAngle(d.tiers[size_t(t)].angle);
     int other = -1;
@@ -590,8 +579,7 @@ void InstructionsView::deleteTier()
     const int t = selectedTierIndex();
     if (t < 0 || isBlankFaceTier(t))
         return;
-    setModified();
-    pushUndoSnapshot();
+    session_.beginDesignEdit();
     ::deleteTier(t, true);
     requestRender();
     clearSelection();
@@ -617,8 +605,7 @@ void InstructionsView::toggleFrosted()
     const int t = selectedTierIndex();
     if (t < 0)
         return;
-    setModified();
-    pushUndoSnapshot();
+    session_.beginDesignEdit();
     Design& d = *currentDesign;
     {
         DesignAndScratchGuard guard(d);

@@ -20,14 +20,16 @@
 #include "ui/DoubleTapDetector.h"
 #include "ui/UIControlCollection.h"
 
+class EditSession;
 class UIClickRect;
 class UIEditCtrl;
 class UIImageSelector;
 class UIPropertySlider;
 class UIVerticalScrollbar;
 
-// What the list asks of the screens built above it. Implemented by the index wheel and the game
-// once they exist; installed at start-up. Default: nothing happens.
+// What the list asks of the screens built above it. Implemented for the program by
+// `MainScreenInstructions` (app/AppSeams.cpp: the index wheel, and the game through
+// MainViewParts), installed at start-up. Default: nothing happens.
 class InstructionsViewSeam {
 public:
     class None;
@@ -67,7 +69,8 @@ constexpr const char* NOTE_GAME_WORDS[2] = {"homehomeenterentertabalttabaltqz", 
 class InstructionsView : public UIControlCollection, public InstructionBuilder {
 public:
     // The listener is the main screen, which hears the expand button's EVENT_TOGGLE_EXPAND.
-    explicit InstructionsView(UIControl* listener);
+    // The session holds the undo ring and the re-cut the list's tier commands begin.
+    InstructionsView(UIControl* listener, EditSession& session);
     ~InstructionsView() override;
 
     // The rows of currentDesign for the mast panel's mode, for the list as it is now.
@@ -154,10 +157,12 @@ private:
     void writeTestRects() const;
 
     int lastMastMode_ = 0;
+    EditSession& session_;
 };
 
 // Starts the list's animated change to the expanded or the normal rectangle.
 void setInstructionsViewLayout(bool expanded);
 
-// The list; created by the main screen, null until then. UI thread only.
-extern InstructionsView* instructionsView;
+// The main screen's list (a member of MainView, which sets and clears this); null until then.
+// Read only. UI thread only.
+extern InstructionsView* const& instructionsView;

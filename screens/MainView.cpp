@@ -40,12 +40,27 @@
 
 // ---- Globals and menus ----
 
-MainView* uiRoot = nullptr;
-IndexWheelView* indexWheelView = nullptr;
-InstructionsView* instructionsView = nullptr;
-DesignView* designView = nullptr;
-RenderView* renderView = nullptr;
-MastView* mastView = nullptr;
+namespace {
+
+// What the read-only globals below show: the main view writes them as it builds and deletes its
+// members, nothing else does.
+struct ScreenPointers {
+    MainView* root = nullptr;
+    IndexWheelView* indexWheel = nullptr;
+    InstructionsView* instructions = nullptr;
+    DesignView* design = nullptr;
+    RenderView* render = nullptr;
+    MastView* mast = nullptr;
+} screenPointers;
+
+} // namespace
+
+MainView* const& uiRoot = screenPointers.root;
+IndexWheelView* const& indexWheelView = screenPointers.indexWheel;
+InstructionsView* const& instructionsView = screenPointers.instructions;
+DesignView* const& designView = screenPointers.design;
+RenderView* const& renderView = screenPointers.render;
+MastView* const& mastView = screenPointers.mast;
 bool splitStretchEnabled = false;
 
 namespace {
@@ -102,7 +117,8 @@ void applySettingsTheme()
     applyTheme(themeNameIsLight(appConfig->getString("THEME", "Dark")), hue);
 }
 
-// Closes the tools that work on the design while a command changes it.
+// Closes the tools that work on the design while a command changes it: those of the parts, then
+// the main view's cutting assistant.
 void closeTools()
 {
     mainViewParts().closeTools();
@@ -110,18 +126,10 @@ void closeTools()
         uiRoot->cuttingAssistant->close();
 }
 
-// The list's selection goes, when the list allows it.
-void clearListSelection()
-{
-    if (instructionsView)
-        instructionsView->selectRow(-1);
-    mainViewParts().clearListSelection();
-}
-
 void scaleZ(MainView& view)
 {
     if (currentDesign->prepareTangentScale()) {
-        clearListSelection();
+        mainViewParts().clearListSelection();
         mainViewParts().setMastMode(MAST_MODE_TANGENT_RATIO, true);
     } else {
         view.showError("Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "");
@@ -142,8 +150,7 @@ void flipCrownPavilion(MainView& view)
 {
     leaveMastToolMode();
     closeTools();
-    designModified = true;
-    view.pushUndo();
+    view.session().beginDesignEdit();
     {
         MutexGuard guard(currentDesign->lock);
         currentDesign->flipUpsideDown();
@@ -154,20 +161,19 @@ void flipCrownPavilion(MainView& view)
 void reverseIndexOrder(MainView& view)
 {
     leaveMastToolMode();
-    designModified = true;
-    view.pushUndo();
+    view.session().beginDesignEdit();
     {
         MutexGuard guard(currentDesign->lock);
         currentDesign->reverseIndexOrder();
     }
-    const DesignEditContext edit {view.editedTierIndex, view.tierEditBackup.get()};
+    const DesignEditContext edit = view.session().editContext();
     currentDesign->previewCuts(true, true, &edit);
 }
 
 void enterScratchMode(int mode)
 {
     closeTools();
-    clearListSelection();
+    mainViewParts().clearListSelection();
     currentDesign->getScratch();
     mainViewParts().setMastMode(mode, true);
 }
@@ -175,8 +181,8 @@ void enterScratchMode(int mode)
 void editCommand(MainView& view, int command)
 {
     switch (command) {
-    case EDIT_UNDO: view.undo(); break;
-    case EDIT_REDO: view.redo(); break;
+    case EDIT_UNDO: view.session().undo(); break;
+    case EDIT_REDO: view.session().redo(); break;
     case EDIT_ROTATE_BY_INDEX:
         closeTools();
         currentDesign->getScratch();
@@ -280,9 +286,9 @@ void confirmQuit()
 
 // ---- Construction ----
 
-MainView::MainView()
+MainView::MainView() : session_(lock, [this] { designRestored(); })
 {
-    uiRoot = this;
+    screenPointers.root = this;
     lock.init();
     applySettingsTheme();
     splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
@@ -293,29 +299,37 @@ MainView::MainView()
     createViews();
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
-    // The views, before the menu titles in the children's order.
-    instructionsView = new InstructionsView(this);
-    addChild(instructionsView);
-    listPanel = instructionsView;
-    designView = new DesignView(this);
-    addChild(designView);
-    mastView = new MastView(this);
-    addChild(mastView);
-    cuttingAssistant = new UICuttingAssistant(this);
+    cuttingAssistant = new UICuttingAssistant(this, session_, *instructions_);
     notesEditor = new UINotesEditor(this);
     createMenus();
     newDesign();
-    designModified = false;
+    session_.setDesignModified(false);
     layout();
-    undoRing.release();
+    session_.undoRing.release();
 }
 
 void MainView::createViews()
 {
-    indexWheelView = new IndexWheelView(this);
-    addChild(indexWheelView);
-    for (UIControl* field : indexWheelView->tabFields())
+    // Each view is a child before the menu titles, in the children's order; its global pointer
+    // is set once it is built.
+    indexWheel_ = std::make_unique<IndexWheelView>(this, session_);
+    screenPointers.indexWheel = indexWheel_.get();
+    addChild(indexWheel_.get());
+    for (UIControl* field : indexWheel_->tabFields())
         tabOrder.push_back(field);
+    instructions_ = std::make_unique<InstructionsView>(this, session_);
+    screenPointers.instructions = instructions_.get();
+    addChild(instructions_.get());
+    listPanel = instructions_.get();
+    design_ = std::make_unique<DesignView>(this, session_);
+    screenPointers.design = design_.get();
+    addChild(design_.get());
+    for (UIControl* field : design_->tabFields())
+        tabOrder.push_back(field);
+    // The render panel comes here once it is built.
+    mast_ = std::make_unique<MastView>(this, session_, *instructions_);
+    screenPointers.mast = mast_.get();
+    addChild(mast_.get());
 }
 
 void MainView::createMenus()
@@ -360,22 +374,22 @@ MainView::~MainView()
 {
     fileDialog.cancel();
     deleteOwned();
-    undoRing.release();
-    tierEditBackup.reset();
+    session_.undoRing.release();
+    session_.endTierEdit();
     destroyCutCalculators();
     delete currentDesign;
     currentDesign = nullptr;
     lock.destroy();
     if (uiRoot == this)
-        uiRoot = nullptr;
+        screenPointers.root = nullptr;
 }
 
 void MainView::deleteOwned()
 {
-    delete mastView;
-    mastView = nullptr;
-    delete indexWheelView;
-    indexWheelView = nullptr;
+    screenPointers.mast = nullptr;
+    mast_.reset();
+    screenPointers.indexWheel = nullptr;
+    indexWheel_.reset();
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
         delete menuTitles[m];
@@ -383,10 +397,12 @@ void MainView::deleteOwned()
         menuTitles[m] = nullptr;
     }
     children.clear();
-    delete instructionsView;
+    tabOrder.clear();
+    screenPointers.instructions = nullptr;
+    instructions_.reset();
     listPanel = nullptr;
-    delete designView;
-    designView = nullptr;
+    screenPointers.design = nullptr;
+    design_.reset();
     for (UIMessageDialog** d :
          {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
         delete *d;
@@ -438,12 +454,12 @@ bool MainView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 
 bool MainView::handleExpand(UIControl* sender)
 {
-    if (sender && sender == instructionsView) {
-        setViewMode(instructionsView->expanded ? VIEW_MODE_ALL : VIEW_MODE_INSTRUCTIONS);
+    if (sender && sender == instructions_.get()) {
+        setViewMode(instructions_->expanded ? VIEW_MODE_ALL : VIEW_MODE_INSTRUCTIONS);
         return true;
     }
-    if (sender && sender == designView) {
-        setViewMode(designView->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN);
+    if (sender && sender == design_.get()) {
+        setViewMode(design_->expanded ? VIEW_MODE_ALL : VIEW_MODE_DESIGN);
         return true;
     }
     const int mode = mainViewParts().expandRequest(sender, currentViewMode);
@@ -457,7 +473,7 @@ bool MainView::handleDialogClosed(UIControl* sender)
 {
     if (sender == newConfirmDialog && newConfirmDialog->result == 1) {
         newDesign();
-        designModified = false;
+        session_.setDesignModified(false);
     } else if (sender == openConfirmDialog && openConfirmDialog->result == 1) {
         openFromSource();
     } else if (sender == quitConfirmDialog && quitConfirmDialog->result == 1) {
@@ -487,11 +503,8 @@ bool MainView::onKey(KeyCode key)
             focusNext();
     } else if (key == KEY_DELETE) {
         const bool listShown = listPanel ? listPanel->visible != 0 : currentViewMode <= VIEW_MODE_INSTRUCTIONS;
-        if (isRoot && listShown) {
-            if (instructionsView && listPanel == instructionsView)
-                instructionsView->deleteTier();
+        if (isRoot && listShown)
             mainViewParts().deleteSelectedTier();
-        }
     } else if (focusManager && focusManager->isKeyDown(KEY_CTRL)) {
         handleCtrlKey(key, !isRoot);
     } else if (key == KEY_ESCAPE && isRoot) {
@@ -528,8 +541,8 @@ void MainView::handleCtrlKey(KeyCode key, bool underDialog)
         onOpen();
         break;
     case 'T': scaleZ(*this); break;
-    case 'Z': undo(); break;
-    case 'Y': redo(); break;
+    case 'Z': session_.undo(); break;
+    case 'Y': session_.redo(); break;
     default: break;
     }
 }
@@ -540,9 +553,9 @@ void MainView::handleEscape()
     switch (parts.mastMode()) {
     case MAST_MODE_CUT:
         parts.resetMastTool(false);
-        if (editedTierIndex != -1) {
-            undo();
-            editedTierIndex = -1;
+        if (session_.recutting()) {
+            session_.undo();
+            session_.editedTierIndex = -1;
         }
         break;
     case MAST_MODE_TANGENT_RATIO:
@@ -570,13 +583,6 @@ void MainView::setViewMode(int mode)
         return;
     currentViewMode = mode;
     mainViewParts().applyViewMode(mode);
-    setInstructionsViewLayout(mode == VIEW_MODE_INSTRUCTIONS);
-    if (designView) {
-        designView->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
-        setDesignViewLayout(mode == VIEW_MODE_DESIGN);
-    }
-    if (listPanel)
-        listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
     for (MenuItem& item : menus[MENU_VIEW]->items)
         if (item.id <= VIEW_SHOW_RENDER)
             item.checked = item.id == mode ? 1 : 0;
@@ -585,17 +591,7 @@ void MainView::setViewMode(int mode)
 void MainView::layout()
 {
     rect.set(0, 0, 800, virtualHeight);
-    if (indexWheelView)
-        indexWheelView->layout();
-    if (instructionsView)
-        instructionsView->layout();
-    if (designView)
-        designView->layout();
-    if (mastView)
-        mastView->layout();
     mainViewParts().layoutViews();
-    if (instructionsView)
-        instructionsView->rebuild();
     if (cuttingAssistant)
         cuttingAssistant->replaceRows();
 }
@@ -607,9 +603,9 @@ void MainView::updateEditMenu()
     for (MenuItem& item : menus[MENU_EDIT]->items) {
         uint8_t enabled = item.enabled;
         if (item.id == EDIT_UNDO)
-            enabled = undoRing.canUndo() ? 1 : 0;
+            enabled = session_.undoRing.canUndo() ? 1 : 0;
         else if (item.id == EDIT_REDO)
-            enabled = undoRing.canRedo() ? 1 : 0;
+            enabled = session_.undoRing.canRedo() ? 1 : 0;
         item.enabled = enabled;
     }
 }
@@ -643,8 +639,8 @@ void MainView::drawTopBar()
     if (uiFont && currentDesign && currentDesign->name[0]) {
         const char* title = currentDesign->info.title;
         const std::string text =
-            designTitleText(currentDesign->name, title, designModified, uiFont->measureText(currentDesign->name, t),
-                            uiFont->measureText(title, t), 700 - x);
+            designTitleText(currentDesign->name, title, session_.designModified(),
+                            uiFont->measureText(currentDesign->name, t), uiFont->measureText(title, t), 700 - x);
         drawText(800 - 2 * uiMargin, y, t, text.c_str(), 2);
     }
     if (uiFont)

@@ -1,10 +1,11 @@
 #pragma once
 // The main screen: the root control of the program and the first input root. It owns the current
-// design, the cut calculators, the views of the screen, the menu bar with its five menus and the
-// five message dialogs; it turns menu picks, shortcuts, the views' expand buttons and the answers
-// of its dialogs into commands, switches the view modes, lays the screen out and draws the top
-// bar. The document commands (new, open, save, save as, export, print, undo, redo) live in
-// MainViewDocument.cpp. UI thread only.
+// design, the cut calculators, the edit session (screens/EditSession.h: undo ring, tier re-cut),
+// the views of the screen, the menu bar with its five menus and the five message dialogs; it
+// turns menu picks, shortcuts, the views' expand buttons and the answers of its dialogs into
+// commands, switches the view modes, lays the screen out and draws the top bar. What it asks of
+// its views and tools goes through MainViewParts, once per act. The document commands (new,
+// open, save, save as, export, print) live in MainViewDocument.cpp. UI thread only.
 //
 // Keys (onKey, every key is taken):
 //   the hidden sequence      Home Home Enter Enter Tab Alt Tab Alt q z opens the game
@@ -19,7 +20,8 @@
 #include "core/model/Design.h"
 #include "core/model/Mutex.h"
 #include "platform/FileDialog.h"
-#include "screens/UndoRing.h"
+#include "screens/EditSession.h"
+#include "screens/MainViewParts.h"
 #include "ui/UIControlCollection.h"
 
 class UIClickRect;
@@ -74,21 +76,8 @@ enum MenuCommand : int {
     HELP_TUTORIALS = 1,
 };
 
-// The views shown: the ticked item of the View menu.
-enum ViewMode : int { VIEW_MODE_ALL = 0, VIEW_MODE_INSTRUCTIONS = 1, VIEW_MODE_DESIGN = 2, VIEW_MODE_RENDER = 3 };
-
 // Where File > "Open..." goes.
 enum OpenSource : int { OPEN_SOURCE_FILE = 0, OPEN_SOURCE_DATAVUE = 1, OPEN_SOURCE_RECENTS = 2 };
-
-// The mast panel's tool modes (MastView::mode).
-enum MastMode : int {
-    MAST_MODE_CUT = 0,
-    MAST_MODE_TANGENT_RATIO = 1,
-    MAST_MODE_ROTATE_BY_INDEX = 2,
-    MAST_MODE_RESIZE_GIRDLE = 3,
-    MAST_MODE_SCALE_XY = 5,
-    MAST_MODE_SPLIT_STRETCH = 6,
-};
 
 // What a file dialog of the main screen is answering.
 enum class FileDialogPurpose { None, Open, SaveAs, Export };
@@ -96,10 +85,16 @@ enum class FileDialogPurpose { None, Open, SaveAs, Export };
 class MainView : public UIControlCollection {
 public:
     // Builds everything (stores itself in uiRoot first, creates currentDesign and the
-    // calculators, the menus and the message dialogs, then a new design) and lays out.
+    // calculators, the views in their order, each handed the session and its neighbours, the
+    // menus and the message dialogs, then a new design) and lays out. The views' resets and
+    // layouts go through MainViewParts: the program installs it after the screen exists and lays
+    // the screen out again on the window's first resize.
     MainView();
     // Deletes everything it built; each global pointer it owned becomes null.
     ~MainView() override;
+
+    // The edit session every view and tool of the screen is handed.
+    EditSession& session() { return session_; }
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
     UIControl* hitTest(int pointer, float x, float y) override;
@@ -129,19 +124,10 @@ public:
     // Loads of the browsers: the design is shown without a file (DataVue), so Save asks for one.
     void designLoadedWithoutFile();
 
-    void pushUndo();
-    void undo();
-    void redo();
-    void restoreUndo(int slot);
-
     // The message dialogs. An error is also written to standard error ("Error: Could not load file").
     void showError(const char* title, const char* message, const char* secondLine);
     void showNewerVersionWarning();
     void confirmQuit();
-
-    // Tier re-cut state (written by the instructions view and the mast panel).
-    std::unique_ptr<Design> tierEditBackup;
-    int editedTierIndex = -1;
 
     UIClickRect* menuTitles[MENU_COUNT] = {};
     UIMenu* menus[MENU_COUNT] = {};
@@ -151,7 +137,6 @@ public:
     UIMessageDialog* openConfirmDialog = nullptr;
     UIMessageDialog* quitConfirmDialog = nullptr;
     UIMessageDialog* warningDialog = nullptr;
-    UndoRing undoRing;
     int openSource = OPEN_SOURCE_FILE;
     // The list panel beside the design (the instructions view); null until it exists.
     UIControl* listPanel = nullptr;
@@ -164,8 +149,12 @@ public:
     UINotesEditor* notesEditor = nullptr;
 
 private:
-    // The views of the screen, in their order (the index wheel; the others as they come).
+    // The views of the screen, in their order: index wheel, instructions, design view, (render
+    // panel, not built yet), mast panel.
     void createViews();
+    // After an undo or redo restored a snapshot: the mast tool, the render, the input root and
+    // the cutting assistant hear of it.
+    void designRestored();
     void createMenus();
     void createMessageDialogs();
     void deleteOwned();
@@ -183,12 +172,19 @@ private:
 
     int currentViewMode = VIEW_MODE_ALL;
     std::string lastRectsText;
+    // Declared before the views, which hold references to it: it outlives them.
+    EditSession session_;
+    std::unique_ptr<IndexWheelView> indexWheel_;
+    std::unique_ptr<InstructionsView> instructions_;
+    std::unique_ptr<DesignView> design_;
+    std::unique_ptr<MastView> mast_;
 
     friend void handleMenuCommand(int menu, int command);
 };
 
-// The main screen; created by createApplicationObjects, deleted at exit. UI thread only.
-extern MainView* uiRoot;
+// The main screen; created by createApplicationObjects, deleted at exit. Read only: the screen
+// sets it first thing when it is built and clears it when it is deleted. UI thread only.
+extern MainView* const& uiRoot;
 
 // Warns that a file is newer than the program (once while the warning is shown).
 void showNewerVersionWarning();
@@ -199,12 +195,9 @@ void confirmQuit();
 // Acts on uiRoot for a menu's pick; -1 or an unknown command does nothing.
 void handleMenuCommand(int menu, int command);
 
-// The view pointers; null until their screens exist.
-extern IndexWheelView* indexWheelView;
-extern InstructionsView* instructionsView;
-extern DesignView* designView;
-extern RenderView* renderView;
-extern MastView* mastView;
+// The render panel; null until that panel is built (the other views' pointers are declared
+// beside their classes).
+extern RenderView* const& renderView;
 
 // Read once when the main view is built: "Print Sizer Chart..." and "Split & Stretch X-Y".
 extern bool splitStretchEnabled;

@@ -1,5 +1,5 @@
 // The document commands of the main screen: new, open, save, save as, export, print, the reset
-// after a load, and the undo ring.
+// after a load, and what the screen does after the session restored an undo snapshot.
 #include <strings.h>
 
 #include <algorithm>
@@ -9,11 +9,8 @@
 #include "core/model/StringUtil.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
-#include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/FileDialogWindow.h"
-#include "screens/IndexWheelView.h"
-#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/UICuttingAssistant.h"
@@ -80,17 +77,17 @@ void MainView::newDesign()
 
 void MainView::onNew()
 {
-    if (designModified) {
+    if (session_.designModified()) {
         askToContinue(*newConfirmDialog);
         return;
     }
     newDesign();
-    designModified = false;
+    session_.setDesignModified(false);
 }
 
 void MainView::onOpen()
 {
-    if (designModified)
+    if (session_.designModified())
         askToContinue(*openConfirmDialog);
     else
         openFromSource();
@@ -125,11 +122,9 @@ bool MainView::openDesign(const std::string& path)
         return false;
     }
     resetAfterLoad();
-    if (indexWheelView)
-        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     currentDesignPath = path;
-    designModified = false;
+    session_.setDesignModified(false);
     mainViewParts().addRecentFile(path);
     return true;
 }
@@ -137,12 +132,10 @@ bool MainView::openDesign(const std::string& path)
 void MainView::designLoadedWithoutFile()
 {
     resetAfterLoad();
-    if (indexWheelView)
-        indexWheelView->syncFromDesign();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
     currentDesignPath.clear();
-    designModified = false;
+    session_.setDesignModified(false);
     mainViewParts().requestRender();
 }
 
@@ -153,7 +146,7 @@ void MainView::onSave()
         return;
     }
     if (writeLpzFile(currentDesignPath.c_str()) == 0)
-        designModified = false;
+        session_.setDesignModified(false);
     else
         cannotSave(*this);
 }
@@ -193,7 +186,7 @@ void MainView::onFileDialogAnswer(FileDialogPurpose purpose, const std::string& 
         }
         currentDesignPath = target;
         mainViewParts().addRecentFile(target);
-        designModified = false;
+        session_.setDesignModified(false);
         break;
     }
     case FileDialogPurpose::Export:
@@ -215,51 +208,21 @@ void MainView::resetAfterLoad()
         MutexGuard guard(lock);
         MainViewParts& parts = mainViewParts();
         parts.closeTools();
-        if (indexWheelView)
-            indexWheelView->reset();
-        if (instructionsView)
-            instructionsView->reset();
         parts.resetViews();
-        if (designView)
-            designView->resetView();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
         parts.resetMastTool(true);
         // A re-cut of a tier of the design that was shown ends with it.
-        editedTierIndex = -1;
-        tierEditBackup.reset();
+        session_.endTierEdit();
     }
-    undoRing.clear();
+    session_.undoRing.clear();
     setViewMode(VIEW_MODE_ALL);
     if (cuttingAssistant)
         cuttingAssistant->onDesignChanged();
 }
 
-void MainView::pushUndo() { undoRing.push(*currentDesign); }
-
-void MainView::undo()
+void MainView::designRestored()
 {
-    const int slot = undoRing.stepBack(*currentDesign);
-    if (slot >= 0)
-        restoreUndo(slot);
-}
-
-void MainView::redo()
-{
-    const int slot = undoRing.stepForward();
-    if (slot >= 0)
-        restoreUndo(slot);
-}
-
-void MainView::restoreUndo(int slot)
-{
-    MutexGuard guard(lock);
-    const Design* snapshot = undoRing.snapshot(slot);
-    if (!snapshot)
-        return;
-    restoreDesignSnapshot(*currentDesign, *snapshot);
-    // The tier being re-cut belonged to the design before the restore.
-    editedTierIndex = -1;
     if (currentCutCalculator)
         currentCutCalculator->clearPickedPoints();
     mainViewParts().resetMastTool(true);

@@ -1,13 +1,18 @@
 #pragma once
-// What the main screen asks of the views, tools, browsers, printers and the game that are built
-// on top of it: a seam (core/model/Seam.h). Each screen overrides the calls it answers; the
+// What the main screen asks of its views, tools, browsers, printers and the game: a seam
+// (core/model/Seam.h). The main view makes each call once and does not reach the part itself.
+// One implementation answers every call, `MainScreenParts` (app/MainScreenParts.cpp, which sees
+// every library), installed by app/AppSeams.cpp; each new screen adds its lines there. The
 // default of every call does nothing (a menu item of a screen not yet there is then harmless).
-// Installed by app/AppSeams.cpp; mainViewParts() never returns null. UI thread only.
+// mainViewParts() never returns null. UI thread only.
 #include <string>
 
 #include "core/model/Seam.h"
 
 class UIControl;
+
+// The views shown: the ticked item of the View menu.
+enum ViewMode : int { VIEW_MODE_ALL = 0, VIEW_MODE_INSTRUCTIONS = 1, VIEW_MODE_DESIGN = 2, VIEW_MODE_RENDER = 3 };
 
 // The dialogs the menus open.
 enum class MainTool {
@@ -34,22 +39,24 @@ public:
     virtual ~MainViewParts() = default;
 
     // ---- Mast panel ----
-    // MastView::mode (MastMode); 0 without a panel. By default these reach `mastView` while it
-    // exists (screens/MastView.cpp).
-    virtual int mastMode();
-    virtual void setMastMode(int mode, bool flash);
+    // MastView::mode (MastMode); 0 without a panel.
+    virtual int mastMode() { return 0; }
+    virtual void setMastMode(int mode, bool flash) { }
     // MastView::resetTool; with the angle reset it is the reset after a load.
-    virtual void resetMastTool(bool resetAngle);
+    virtual void resetMastTool(bool resetAngle) { }
 
     // ---- Views ----
     // Visibility and expanded layouts of a view mode (index wheel and mast are always shown).
     virtual void applyViewMode(int mode) { }
+    // What the index wheel asks when its arbitrary list opens: the instructions shown alone give
+    // way to all the views (the main view's mode; nothing in the other modes).
+    virtual void showAllViewsInsteadOfInstructions() { }
     // The mode an expand button asks for: -1 when the sender is none of the views.
     virtual int expandRequest(UIControl* sender, int currentMode) { return -1; }
-    // Every view's layout, the instruction rows rebuilt, the tools told.
+    // Every view's layout, in the order of the views, then the instruction rows rebuilt.
     virtual void layoutViews() { }
-    // After a design is replaced: index wheel, instructions, design view, render panel and
-    // manual optimizer back to their start.
+    // After a design is replaced: index wheel, instructions, render panel, manual optimizer and
+    // design view back to their start.
     virtual void resetViews() { }
     // After a design is loaded: the index wheel takes its settings, the render panel its material.
     virtual void designLoaded() { }
@@ -60,13 +67,13 @@ public:
     // The list's selected row becomes -1 and its note field hides (when the list allows it).
     virtual void clearListSelection() { }
     // DesignView::markerFade: the design view shows the lap planes and fades them from this value
-    // (the index wheel sets 2 after every change of an index value). By default it reaches
-    // `designView` while it exists (screens/DesignView.cpp).
-    virtual void setMarkerFade(float fade);
+    // (the index wheel sets 2 after every change of an index value).
+    virtual void setMarkerFade(float fade) { }
 
     // ---- Dialogs and tools ----
     virtual void showTool(MainTool tool) { }
-    // Closes the manual optimizer, then the cutting assistant, when open.
+    // Closes the tools the main view does not own (the manual optimizer) when open; the main view
+    // closes its cutting assistant itself.
     virtual void closeTools() { }
     // The design file browser, the DataVue browser or the recents browser (OpenSource); false
     // when that browser does not exist, so the caller uses the file dialog.

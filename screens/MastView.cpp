@@ -14,11 +14,10 @@
 #include "core/geometry/Transforms.h"
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
+#include "screens/EditSession.h"
 #include "screens/InstructionsView.h"
-#include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "ui/BitmapFont.h"
-#include "ui/DocumentState.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
@@ -101,24 +100,6 @@ void setLook(UIImageSelector* b, const ButtonLook& look, const char* caption)
     b->setCaption(caption, uiSmallTextSize, themePalette[look.caption]);
 }
 
-DesignEditContext cutEditContext()
-{
-    DesignEditContext edit;
-    if (uiRoot) {
-        edit.editedTierIndex = uiRoot->editedTierIndex;
-        edit.tierEditBackup = uiRoot->tierEditBackup.get();
-    }
-    return edit;
-}
-
-void setDesignModified() { designModified = true; }
-
-void pushUndo()
-{
-    if (uiRoot)
-        uiRoot->pushUndo();
-}
-
 void requestRender() { seam<RenderRequestSeam>().requestRender(); }
 
 // The palette's text colour: dark text on a light background.
@@ -132,22 +113,6 @@ void drawCentredLines(float x, float y, const char* text)
 {
     if (uiFont)
         uiFont->drawTextLines(x, y, uiSmallTextSize, text, 1);
-}
-
-void clearListSelection()
-{
-    if (instructionsView)
-        instructionsView->selectRow(-1);
-}
-
-// The tier of the instruction list's selected row; -1 without one.
-int selectedListTier()
-{
-    if (!instructionsView)
-        return -1;
-    const int r = instructionsView->selectedRow;
-    const auto& rows = instructionsView->rows;
-    return r >= 0 && r < int(rows.size()) ? rows[std::size_t(r)].tierIndex : -1;
 }
 
 bool previewHoldsNewFacet()
@@ -186,7 +151,8 @@ bool scaleSliderValueFor(double typed, double& slider)
 
 // ---- Construction ----
 
-MastView::MastView(UIControl* owner) : UIControlCollection(owner)
+MastView::MastView(UIControl* owner, EditSession& session, InstructionsView& list)
+    : UIControlCollection(owner), session_(session), list_(list)
 {
     const auto button = [this] {
         auto* b = new UIImageSelector(this, 0, 0, 0, 0);
@@ -315,7 +281,7 @@ void MastView::setMode(int m, bool flashPanel)
         if (isToolMode(m) && currentDesign) {
             // A tool previews on the scratch: no pending cut may stay drawn, rendered or copied in.
             currentDesign->pendingCuts.clear();
-            const DesignEditContext edit = cutEditContext();
+            const DesignEditContext edit = session_.editContext();
             currentDesign->previewCuts(true, true, &edit);
         }
         resetSliders(true);
@@ -323,8 +289,7 @@ void MastView::setMode(int m, bool flashPanel)
     }
     // Whatever led here (undo, a menu, the wheel), the list takes selections exactly outside
     // modes 2, 5 and 6.
-    if (instructionsView)
-        instructionsView->interactive = !listFrozenIn(m);
+    list_.interactive = !listFrozenIn(m);
     layout();
     if (flashPanel)
         flash = 1;
@@ -405,12 +370,12 @@ void MastView::prepareMode(int m)
         girdleSlider->report = 1;
         break;
     case MAST_MODE_SCALE_XY: {
-        clearListSelection();
+        list_.selectRow(-1);
         const double r = signedLengthWidth(*design);
         scaleSlider->setValue(float(r >= 1 ? r - 1 : r + 1));
         break;
     }
-    case MAST_MODE_SPLIT_STRETCH: clearListSelection(); break;
+    case MAST_MODE_SPLIT_STRETCH: list_.selectRow(-1); break;
     default: break;
     }
 }
@@ -492,14 +457,10 @@ void MastView::commitCut()
 {
     if (!previewHoldsNewFacet())
         return;
-    setDesignModified();
-    pushUndo();
-    const DesignEditContext edit = cutEditContext();
+    session_.beginDesignEdit();
+    const DesignEditContext edit = session_.editContext();
     currentDesign->commitPreviewFacets(true, true, &edit);
-    if (uiRoot) {
-        uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
-        uiRoot->editedTierIndex = -1;
-    }
+    session_.takeBackupWithoutRecut();
     resetTool(false);
 }
 
@@ -507,13 +468,12 @@ void MastView::commitCut()
 // other than its default.
 void MastView::resetCut()
 {
-    const bool recut = uiRoot && uiRoot->editedTierIndex != -1;
+    const bool recut = session_.recutting();
     if (!recut && depthSlider->getValue() == depthSlider->defaultValue)
         return;
     if (recut) {
-        uiRoot->tierEditBackup = std::make_unique<Design>(*currentDesign);
-        uiRoot->editedTierIndex = -1;
-        uiRoot->undo();
+        session_.takeBackupWithoutRecut();
+        session_.undo();
     }
     resetTool(true);
     requestRender();
@@ -669,8 +629,7 @@ void MastView::onLockChanged()
 
 void MastView::apply()
 {
-    setDesignModified();
-    pushUndo();
+    session_.beginDesignEdit();
     switch (mode) {
     case MAST_MODE_TANGENT_RATIO:
     case MAST_MODE_RESIZE_GIRDLE: currentDesign->applyPreview(); break;
@@ -719,6 +678,13 @@ bool MastView::mainButtonEnabled() const
 }
 
 // ---- Layout ----
+
+int MastView::selectedListTier() const
+{
+    const int r = list_.selectedRow;
+    const auto& rows = list_.rows;
+    return r >= 0 && r < int(rows.size()) ? rows[std::size_t(r)].tierIndex : -1;
+}
 
 float MastView::buttonRowBottom() const { return crownButton->cy + crownButton->halfHeight; }
 
@@ -821,7 +787,7 @@ void MastView::styleButtons()
     setLook(pavilionTangentFineButton, pavilionTangentSlider->fineMode ? LOOK_ON : LOOK_OFF, "fine");
     setLook(crownTangentFineButton, crownTangentSlider->fineMode ? LOOK_ON : LOOK_OFF, "fine");
     if (cut) {
-        const bool recut = uiRoot && uiRoot->editedTierIndex != -1;
+        const bool recut = session_.recutting();
         const bool enabled = recut || depthSlider->getValue() != depthSlider->defaultValue;
         setLook(resetButton, enabled ? LOOK_ENABLED : LOOK_DISABLED, recut ? "CANCEL" : "RESET");
     } else {
@@ -972,20 +938,4 @@ void MastView::addRectsForTests()
         const UIRect& r = angleField->rect;
         addTestRect(r.x1, r.y1, r.x2, r.y2, "angle field");
     }
-}
-
-// ---- The main screen's calls of the panel ----
-
-int MainViewParts::mastMode() { return mastView ? mastView->mode : MAST_MODE_CUT; }
-
-void MainViewParts::setMastMode(int m, bool flashPanel)
-{
-    if (mastView)
-        mastView->setMode(m, flashPanel);
-}
-
-void MainViewParts::resetMastTool(bool resetAngle)
-{
-    if (mastView)
-        mastView->resetTool(resetAngle);
 }

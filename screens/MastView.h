@@ -24,12 +24,24 @@
 #include "ui/UIRect.h"
 
 struct Design;
+class EditSession;
+class InstructionsView;
 class UIImageSelector;
 class UINumericEdit;
 class UIPrecisionSlider;
 class UIPropertyCheckbox;
 
 constexpr int MAST_ANGLE_PRECISION_DEFAULT = 2;
+
+// The panel's tool modes (MastView::mode).
+enum MastMode : int {
+    MAST_MODE_CUT = 0,
+    MAST_MODE_TANGENT_RATIO = 1,
+    MAST_MODE_ROTATE_BY_INDEX = 2,
+    MAST_MODE_RESIZE_GIRDLE = 3,
+    MAST_MODE_SCALE_XY = 5,
+    MAST_MODE_SPLIT_STRETCH = 6,
+};
 
 // The signed ratio convention of the tool sliders: s stands for the factor s + 1 when s >= 0 and
 // 1 / (1 - s) when s < 0 (-2 .. 2 covers 1/3 .. 3).
@@ -47,8 +59,9 @@ std::string lockedRotationText(double steps, int teethPerStep);
 class MastView : public UIControlCollection {
 public:
     // Builds the controls (all report to the panel), reads INSTRUCTION_ANGLE_PRECISION, then the
-    // reset of resetTool(true).
-    explicit MastView(UIControl* listener);
+    // reset of resetTool(true). The session holds the re-cut and the undo ring; the list is the
+    // instructions view beside the panel (its selection, and whether it takes selections).
+    MastView(UIControl* listener, EditSession& session, InstructionsView& list);
     ~MastView() override;
 
     // Switches the mode: visibility; on a change the sliders reset (reporting in the new mode) and
@@ -166,7 +179,13 @@ private:
     void previewScale();
 
     float buttonRowBottom() const; // the "Crown" button's bottom edge
+    // The tier of the list's selected row; -1 without one.
+    int selectedListTier() const;
+
+    EditSession& session_;
+    InstructionsView& list_;
 };
 
-// The panel; null while no main view exists.
-extern MastView* mastView;
+// The main screen's panel (a member of MainView, which sets and clears this); null while no main
+// view exists. Read only.
+extern MastView* const& mastView;

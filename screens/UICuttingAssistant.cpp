@@ -12,12 +12,11 @@
 
 #include "core/draw/Draw2D.h"
 #include "platform/GlWindow.h"
+#include "screens/EditSession.h"
 #include "screens/InstructionsView.h"
-#include "screens/MainView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
-#include "ui/DocumentState.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -75,7 +74,8 @@ bool isBackward(int button) { return button <= int(StepButton::PrevFacet); }
 
 // ---- Construction ----
 
-UICuttingAssistant::UICuttingAssistant(UIControl* listener) : UIDialog(listener)
+UICuttingAssistant::UICuttingAssistant(UIControl* listener, EditSession& session, InstructionsView& list)
+    : UIDialog(listener), session_(session), list_(list)
 {
     lock.init();
     for (UIImageSelector*& b : stepButtons) {
@@ -133,10 +133,9 @@ void UICuttingAssistant::buildDop()
 void UICuttingAssistant::copyRows()
 {
     rows.clear();
-    if (instructionsView)
-        for (const InstructionRow& row : instructionsView->rows)
-            if (!row.isNew)
-                rows.push_back(row);
+    for (const InstructionRow& row : list_.rows)
+        if (!row.isNew)
+            rows.push_back(row);
     rowsTierCount_ = currentDesign ? currentDesign->tiers.size() : 0;
 }
 
@@ -144,8 +143,7 @@ void UICuttingAssistant::refreshStaleRows()
 {
     if (!currentDesign || currentDesign->tiers.size() == rowsTierCount_)
         return;
-    if (instructionsView)
-        instructionsView->rebuild();
+    list_.rebuild();
     copyRows();
     step = std::min(step, rowCount());
 }
@@ -187,8 +185,7 @@ void UICuttingAssistant::show()
 
 void UICuttingAssistant::onDesignChanged()
 {
-    if (instructionsView)
-        instructionsView->rebuild();
+    list_.rebuild();
     copyRows();
     gotoStep(-1, -1);
 }
@@ -291,14 +288,9 @@ void UICuttingAssistant::reorderTiers()
         MutexGuard guard(d.lock);
         d.nameAndOrderTiers();
     }
-    DesignEditContext edit;
-    if (uiRoot) {
-        edit.editedTierIndex = uiRoot->editedTierIndex;
-        edit.tierEditBackup = uiRoot->tierEditBackup.get();
-    }
+    const DesignEditContext edit = session_.editContext();
     d.previewCuts(true, true, &edit);
-    if (instructionsView)
-        instructionsView->rebuild();
+    list_.rebuild();
     copyRows();
     gotoStep(-1, -1);
 }
@@ -366,9 +358,7 @@ bool UICuttingAssistant::onTouchDown(int pointer, float x, float y)
 void UICuttingAssistant::startRowDrag()
 {
     rowDragStarted = 1;
-    seam<DocumentStateSeam>().setDesignModified(true);
-    if (uiRoot)
-        uiRoot->pushUndo();
+    session_.beginDesignEdit();
     dropRow = -1;
     gotoStep(pressedRow, 0);
 }

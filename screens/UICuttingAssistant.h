@@ -34,9 +34,14 @@ constexpr int DOP_FAN_VERTICES = DOP_SIDES + 2;
 constexpr float DOP_RADIUS = 0.4f;
 constexpr float DOP_LENGTH = 5.0f;
 
+class EditSession;
+class InstructionsView;
+
 class UICuttingAssistant : public UIDialog {
 public:
-    explicit UICuttingAssistant(UIControl* listener);
+    // The session holds the undo ring and the re-cut; the list is the main screen's instructions
+    // view, whose rows the assistant copies and rebuilds.
+    UICuttingAssistant(UIControl* listener, EditSession& session, InstructionsView& list);
     ~UICuttingAssistant() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -118,6 +123,9 @@ private:
 
     size_t rowsTierCount_ = 0;
     bool placed_ = false;
+
+    EditSession& session_;
+    InstructionsView& list_;
 };
 
 // The title and the step buttons' captions.

@@ -8,7 +8,7 @@
 #include "core/model/AngleConvention.h"
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
-#include "screens/MainView.h"
+#include "screens/EditSession.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -151,9 +151,8 @@ void UIIndexWheelDialog::applyGear()
     if (gearList->selectedIndex == GEAR_CHOICE_CUSTOM && appConfig)
         appConfig->setInt("CUSTOM_GEAR", g);
     if (currentDesign && g != currentDesign->gear) {
-        designModified = true;
-        if (uiRoot)
-            uiRoot->pushUndo();
+        if (session)
+            session->beginDesignEdit();
         {
             MutexGuard guard(currentDesign->lock);
             currentDesign->gear = g;

@@ -16,6 +16,7 @@
 #include "ui/UIDialog.h"
 #include "ui/UIPropertyCheckbox.h"
 
+class EditSession;
 class UIImageSelector;
 class UINumericEdit;
 class UIPropertyList;
@@ -62,6 +63,10 @@ public:
     char reportText[256] = {};
     bool wouldRemap = false;
     DialogWindow frame;
+
+    // The edit session of the screen (set by the index wheel that owns the dialog): a change of
+    // gear begins an edit there.
+    EditSession* session = nullptr;
 
 private:
     // The new gear applied to the current design (OK).

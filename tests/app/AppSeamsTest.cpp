@@ -6,9 +6,11 @@
 
 #include <vector>
 
+#include "app/MainScreenParts.h"
 #include "core/draw/DrawSeams.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
+#include "screens/InstructionsView.h"
 #include "tests/support/SeamScope.h"
 #include "ui/DocumentState.h"
 
@@ -17,24 +19,29 @@ namespace {
 // Whether each seam has an implementation installed, in installSeams' order.
 std::vector<bool> installedSeams()
 {
-    return {seamInstalled<TextureBindingSeam>(),     seamInstalled<LapPlaneDrawingSeam>(),
-            seamInstalled<DocumentStateSeam>(),      seamInstalled<MastPanelSeam>(),
-            seamInstalled<IndexWheelSeam>(),         seamInstalled<CutEditSeam>(),
-            seamInstalled<RenderRequestSeam>(),      seamInstalled<NewerVersionWarningSeam>(),
-            seamInstalled<DesignWriteSettingsSeam>()};
+    return {seamInstalled<TextureBindingSeam>(),       seamInstalled<LapPlaneDrawingSeam>(),
+            seamInstalled<DocumentStateSeam>(),        seamInstalled<MastPanelSeam>(),
+            seamInstalled<IndexWheelSeam>(),           seamInstalled<CutEditSeam>(),
+            seamInstalled<RenderRequestSeam>(),        seamInstalled<NewerVersionWarningSeam>(),
+            seamInstalled<DesignWriteSettingsSeam>(),  seamInstalled<InstructionsViewSeam>(),
+            seamInstalled<DesignViewNeighboursSeam>(), seamInstalled<MainViewParts>()};
 }
 
 TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
 {
     testing_support::SeamScope scope; // whatever happens, the seams are as before afterwards
     removeSeams();
-    EXPECT_EQ(installedSeams(), std::vector<bool>(9, false));
+    EXPECT_EQ(installedSeams(), std::vector<bool>(12, false));
 
     installSeams();
     // The calculators' lap planes can draw, the design drawing binds through the toolkit's
     // cache, the shell keeps the document's state, and the main screen answers for its tier
-    // re-cut, the newer-version warning and what the design files store of the index settings.
-    EXPECT_EQ(installedSeams(), (std::vector<bool> {true, true, true, false, false, true, false, true, true}));
+    // re-cut, the newer-version warning, what the design files store of the index settings, the
+    // list's calls, the design view's neighbours and every part the main view calls.
+    EXPECT_EQ(installedSeams(),
+              (std::vector<bool> {true, true, true, false, false, true, false, true, true, true, true, true}));
+    EXPECT_NE(dynamic_cast<MainScreenParts*>(&mainViewParts()), nullptr);
+    EXPECT_NE(dynamic_cast<MainScreenNeighbours*>(&seam<DesignViewNeighboursSeam>()), nullptr);
     DocumentStateSeam& document = seam<DocumentStateSeam>();
     EXPECT_FALSE(document.designModified());
     EXPECT_STREQ(document.designPath(), "");
@@ -44,7 +51,7 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
     EXPECT_STREQ(seam<DocumentStateSeam>().designPath(), "/tmp/a.lpz");
 
     removeSeams();
-    EXPECT_EQ(installedSeams(), std::vector<bool>(9, false));
+    EXPECT_EQ(installedSeams(), std::vector<bool>(12, false));
     installSeams();
     EXPECT_FALSE(seam<DocumentStateSeam>().designModified()) << "a new start begins a new design";
     removeSeams();

@@ -16,6 +16,7 @@
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/UIFocusManager.h"
@@ -34,11 +35,8 @@ TEST(IndexSettingsWrite, TheWheelsSettingsAreWhatTheFilesStore)
 {
     testing_support::TempHome home;
     testing_support::TempDir dir;
-    testing_support::SeamScope scope;
-    appConfig = new ConfigFile();
-    focusManager = new UIFocusManager();
-    inputManager = new UIInputManager();
-    auto* view = new MainView();
+    testing_support::MainScreenScope screen(0, 0);
+    screen.build();
     currentDesign->base = 3;
     currentDesign->symmetry = 6;
     currentDesign->mirror = 1;
@@ -48,6 +46,10 @@ TEST(IndexSettingsWrite, TheWheelsSettingsAreWhatTheFilesStore)
     currentDesign->symmetry = 8;
     currentDesign->mirror = 0;
     installSeams();
+    // The program's seams go before the screen does, also after a failed assertion.
+    struct SeamsRemoval {
+        ~SeamsRemoval() { removeSeams(); }
+    } removal;
 
     const DesignWriteSettings settings = currentDesignWriteSettings(*currentDesign);
     EXPECT_EQ(settings.startIndex, 3);
@@ -75,16 +77,6 @@ TEST(IndexSettingsWrite, TheWheelsSettingsAreWhatTheFilesStore)
     seam<InstructionsViewSeam>().detectTierSymmetry(tier);
     EXPECT_EQ(indexWheelView->symmetry, 4);
     EXPECT_EQ(indexWheelView->mirror, 0);
-
-    removeSeams();
-    delete view;
-    delete inputManager;
-    inputManager = nullptr;
-    delete focusManager;
-    focusManager = nullptr;
-    delete appConfig;
-    appConfig = nullptr;
-    resetUiMetrics();
 }
 
 } // namespace

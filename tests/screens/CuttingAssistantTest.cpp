@@ -160,18 +160,18 @@ TEST_F(CuttingAssistantTest, TurningFollowsThePointerAndWraps)
 
 TEST_F(CuttingAssistantTest, RowsAreTappedAndDraggedWithinTheirSide)
 {
-    const int before = main->undoRing.head;
+    const int before = main->session().undoRing.head;
     // A tap jumps to that row whole and stores nothing.
     drag(100, rowY(1), 100, rowY(1));
     EXPECT_EQ(assistant->step, 1);
     EXPECT_EQ(assistant->facet, -1);
-    EXPECT_EQ(main->undoRing.head, before);
+    EXPECT_EQ(main->session().undoRing.head, before);
     EXPECT_FALSE(designModified);
 
     // The second crown row dragged above the first: the crown tiers change places.
     drag(100, rowY(3), 100, rowY(2) - 8);
     EXPECT_EQ(tierAngles(), "90 142 10 20");
-    EXPECT_EQ(main->undoRing.head, before + 1);
+    EXPECT_EQ(main->session().undoRing.head, before + 1);
     EXPECT_TRUE(designModified);
     EXPECT_EQ(assistant->step, -1) << "back to Begin";
 
@@ -182,11 +182,11 @@ TEST_F(CuttingAssistantTest, RowsAreTappedAndDraggedWithinTheirSide)
     designModified = false;
     drag(100, rowY(1), 100, rowY(1) + 6);
     EXPECT_EQ(tierAngles(), "90 142 10 20");
-    EXPECT_EQ(main->undoRing.head, before + 3);
+    EXPECT_EQ(main->session().undoRing.head, before + 3);
     EXPECT_TRUE(designModified);
 
     // An undo tells the assistant: its rows follow the restored design.
-    main->undo();
+    main->session().undo();
     frame();
     EXPECT_EQ(assistant->step, -1);
     EXPECT_EQ(assistant->rows[2].angleText, instructionsView->rows[2].angleText);

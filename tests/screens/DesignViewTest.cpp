@@ -22,6 +22,7 @@
 #include "screens/MainViewParts.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "tests/ui/WidgetTestSupport.h"
@@ -65,36 +66,23 @@ void expectRect(const UIRect& r, float x1, float y1, float x2, float y2)
 
 // The main screen with its design view at 1024 x 768, in a private home folder, with the design
 // view's neighbours faked; the widget clock fixed.
-struct MainScreenScope {
-    MainScreenScope()
+struct DesignScreen {
+    DesignScreen()
     {
-        appConfig = new ConfigFile();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
-        seams.install<DesignViewNeighboursSeam>(&neighbours);
-        setClientSize(1024, 768);
+        scope.seams.install<DesignViewNeighboursSeam>(&neighbours);
         setWidgetTimeForTests(100);
-        view = new MainView();
-        setInputRoot(view);
+        view = &scope.build();
     }
-    ~MainScreenScope()
+    ~DesignScreen()
     {
-        delete view;
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
-        delete appConfig;
-        appConfig = nullptr;
+        scope.destroy();
         touchMode = 0;
-        designModified = false;
         useRealWidgetTime();
-        resetUiMetrics();
     }
 
     TempHome home;
-    testing_support::SeamScope seams;
     FakeNeighbours neighbours;
+    testing_support::MainScreenScope scope;
     MainView* view = nullptr;
 };
 
@@ -111,7 +99,7 @@ class DesignViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        screen = std::make_unique<MainScreenScope>();
+        screen = std::make_unique<DesignScreen>();
         view = screen->view;
         dv = designView;
         ASSERT_NE(dv, nullptr);
@@ -153,7 +141,7 @@ protected:
     }
     UIRect viewport() const { return dv->viewportRect(); }
 
-    std::unique_ptr<MainScreenScope> screen;
+    std::unique_ptr<DesignScreen> screen;
     MainView* view = nullptr;
     DesignView* dv = nullptr;
     FakeNeighbours& neighbours() { return screen->neighbours; }
@@ -288,7 +276,8 @@ TEST_F(DesignViewTest, WithTheRealListATapSelectsTheRowOfItsTier)
     openFixture();
     if (IsSkipped() || HasFatalFailure())
         return;
-    screen->seams.install<DesignViewNeighboursSeam>(nullptr); // the default: the main view's list
+    // The program's own: the main view's list.
+    screen->scope.seams.install<DesignViewNeighboursSeam>(&screen->scope.neighbours);
     ASSERT_NE(instructionsView, nullptr);
     std::unique_ptr<BitmapFont> font(widget_test::makeTestFont()); // the list measures its rows
     uiFont = font.get();
@@ -403,10 +392,8 @@ TEST_F(DesignViewTest, TheZoomRatioSettingAndItsUnusableValues)
         SCOPED_TRACE(c.ratio);
         EXPECT_FLOAT_EQ(minZoomFromRatio(c.ratio), c.minZoom);
     }
-    delete view;
     appConfig->setFloat("MAX_ZOOM_RATIO", 4);
-    view = new MainView();
-    setInputRoot(view);
+    view = &screen->scope.build();
     EXPECT_FLOAT_EQ(designView->minZoom, 0.25f);
     inputManager->dispatchWheel(-20, designView->rect.cx, designView->rect.cy);
     EXPECT_FLOAT_EQ(designView->zoom, 0.25f);
@@ -451,9 +438,9 @@ TEST_F(DesignViewTest, DeleteAndFrostTheTappedFacetWithOneSnapshotEach)
     tap(viewport().cx, viewport().cy);
     dv->placeButtons();
     EXPECT_TRUE(dv->frostFacetButton->enabled);
-    int before = view->undoRing.cursor;
+    int before = view->session().undoRing.cursor;
     press(dv->frostFacetButton);
-    EXPECT_EQ(view->undoRing.cursor, before + 1);
+    EXPECT_EQ(view->session().undoRing.cursor, before + 1);
     EXPECT_TRUE(designModified);
     const Facet* frosted = nullptr;
     for (const Facet& f : currentDesign->tiers[std::size_t(tierAt(142))].facets)
@@ -464,9 +451,9 @@ TEST_F(DesignViewTest, DeleteAndFrostTheTappedFacetWithOneSnapshotEach)
 
     designModified = false;
     tap(viewport().cx, viewport().cy);
-    before = view->undoRing.cursor;
+    before = view->session().undoRing.cursor;
     press(dv->deleteFacetButton);
-    EXPECT_EQ(view->undoRing.cursor, before + 1);
+    EXPECT_EQ(view->session().undoRing.cursor, before + 1);
     EXPECT_TRUE(designModified);
     const int after = tierAt(142);
     EXPECT_TRUE(after < 0 || currentDesign->tiers[std::size_t(after)].facets.size() == facets - 1);
@@ -508,12 +495,12 @@ TEST_F(DesignViewTest, StartingRatiosShapeTheBlockAndOkKeepsItWithoutASnapshot)
     dv->lengthField->setValue(1);
     dv->heightField->setValue(0.5f);
     dv->onEvent(dv->widthField, EVENT_CHANGED, 0);
-    const int cursor = view->undoRing.cursor;
+    const int cursor = view->session().undoRing.cursor;
     press(dv->okButton);
     EXPECT_FALSE(dv->startingRatiosMode);
     EXPECT_EQ(currentDesign->tiers.size(), 4u);
     EXPECT_NEAR(currentDesign->metrics.maxY, 1, 1e-6);
-    EXPECT_EQ(view->undoRing.cursor, cursor);
+    EXPECT_EQ(view->session().undoRing.cursor, cursor);
     EXPECT_FALSE(designModified);
 }
 
@@ -641,13 +628,12 @@ TEST_F(DesignViewTest, MeasurementLinesOfTheFixture)
 // The view drawn into a real 1024 x 768 context.
 class DesignViewDrawTest : public testing_support::GlTest {
 protected:
-    int contextWidth() const override { return 1024; }
-    int contextHeight() const override { return 768; }
+    DesignViewDrawTest() : GlTest(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT) { }
 };
 
 TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
 {
-    MainScreenScope screen;
+    DesignScreen screen;
     if (!openFixtureInto(*screen.view))
         GTEST_SKIP() << "fixtures not beside the checkout";
     DesignView& dv = *designView;
@@ -674,7 +660,7 @@ TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
 
 TEST_F(DesignViewDrawTest, TheCrosshairsHandleSitsTowardTheMiddleOfTheView)
 {
-    MainScreenScope screen;
+    DesignScreen screen;
     DesignView& dv = *designView;
     touchMode = 1;
     dv.meetMode = true;
@@ -740,7 +726,7 @@ TEST(DesignViewRing, TicksLabelsAndFade)
 
 TEST_F(DesignViewTest, TheMainScreensPartsSetTheMarkerFade)
 {
-    MainViewParts parts; // the defaults, which reach the views the main screen owns
+    MainScreenParts parts; // the program's, which reach the views the main screen owns
     parts.setMarkerFade(2);
     EXPECT_EQ(dv->markerFade, 2.0f);
 }

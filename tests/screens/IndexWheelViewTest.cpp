@@ -18,6 +18,7 @@
 #include "screens/MainViewParts.h"
 #include "screens/UIIndexWheelDialog.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/ClipStack.h"
 #include "ui/DocumentState.h"
@@ -47,7 +48,8 @@ int beeps()
     return n;
 }
 
-struct WheelParts : MainViewParts {
+// The program's parts, with the calls of the wheel recorded instead.
+struct WheelParts : MainScreenParts {
     float fade = 0;
     std::vector<bool> toolResets;
     void setMarkerFade(float f) override { fade = f; }
@@ -73,31 +75,20 @@ class IndexWheelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        appConfig = new ConfigFile();
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
-        setMainViewParts(&parts);
+        // The client size as the test set it (none, or the drawing tests' own).
+        screen = std::make_unique<testing_support::MainScreenScope>(0, 0);
+        screen->seams.install<MainViewParts>(&parts);
         logLines.clear();
         previousSink = setDebugLogSink(keepLine);
-        view = new MainView();
-        setInputRoot(view);
+        view = &screen->build();
         wheel = indexWheelView;
         ASSERT_NE(wheel, nullptr);
         wheel->draw(); // the wheel follows the design's gear at its first draw
     }
     void TearDown() override
     {
-        delete view;
+        screen.reset();
         setDebugLogSink(previousSink);
-        setMainViewParts(nullptr);
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
-        delete appConfig;
-        appConfig = nullptr;
-        designModified = false;
-        resetUiMetrics();
     }
 
     // Types the text into a field as the user would: focus, keys, then Enter.
@@ -125,6 +116,7 @@ protected:
 
     TempHome home;
     WheelParts parts;
+    std::unique_ptr<testing_support::MainScreenScope> screen;
     DebugLogSink previousSink = nullptr;
     MainView* view = nullptr;
     IndexWheelView* wheel = nullptr;
@@ -330,9 +322,9 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     EXPECT_FALSE(wheel->modeMenu->items[0].checked);
 
     // While a tier is re-cut the list comes from it, and depth, angle and side go along.
-    view->tierEditBackup = std::make_unique<Design>(*currentDesign);
-    view->tierEditBackup->tiers.push_back(tierAtTeeth({5, 29, 53}, 96));
-    view->editedTierIndex = int(view->tierEditBackup->tiers.size()) - 1;
+    view->session().tierEditBackup = std::make_unique<Design>(*currentDesign);
+    view->session().tierEditBackup->tiers.push_back(tierAtTeeth({5, 29, 53}, 96));
+    view->session().editedTierIndex = int(view->session().tierEditBackup->tiers.size()) - 1;
     wheel->setMode(INDEX_MODE_SYMMETRICAL, false);
     basicCutCalculator->setDepth(1.25);
     basicCutCalculator->setSide(CUT_SIDE_CROWN);
@@ -343,11 +335,11 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     EXPECT_EQ(arbitraryCutCalculator->side, CUT_SIDE_CROWN);
     EXPECT_TRUE(parts.toolResets.empty());
     // An index that names no tier of the copy builds no list.
-    view->editedTierIndex = 99;
+    view->session().editedTierIndex = 99;
     wheel->setMode(INDEX_MODE_SYMMETRICAL, false);
     wheel->setMode(INDEX_MODE_ARBITRARY, false);
     EXPECT_EQ(arbitraryCutCalculator->indexList, (std::vector<int> {5, 29, 53}));
-    view->editedTierIndex = -1;
+    view->session().editedTierIndex = -1;
 }
 
 TEST_F(IndexWheelTest, AnOpenedDesignGivesItsIndexSettings)
@@ -552,7 +544,7 @@ TEST_F(IndexWheelTest, OkSetsTheGearRoundingOrKeepingTheFacetsWithOneUndoStep)
         tier.depth = 0.95;
         currentDesign->tiers.push_back(tier);
         currentDesign->rebuildFromCutsLocked(true);
-        view->undoRing.clear();
+        view->session().undoRing.clear();
     };
     const auto indexNear = [&](double angle) {
         for (const Tier& t : currentDesign->tiers)
@@ -588,7 +580,7 @@ TEST_F(IndexWheelTest, OkSetsTheGearRoundingOrKeepingTheFacetsWithOneUndoStep)
         EXPECT_EQ(wheel->gear, 96) << "the wheel follows at its next frame";
         EXPECT_EQ(shown(wheel->startField), "96");
 
-        view->undo();
+        view->session().undo();
         EXPECT_EQ(currentDesign->gear, 360);
         EXPECT_TRUE(indexNear(100));
         wheel->draw();
@@ -596,12 +588,12 @@ TEST_F(IndexWheelTest, OkSetsTheGearRoundingOrKeepingTheFacetsWithOneUndoStep)
     }
 
     // The current gear again: no undo step, but the default is still stored when asked.
-    view->undoRing.clear();
+    view->session().undoRing.clear();
     d.show();
     EXPECT_EQ(d.gearList->selectedIndex, 9);
     d.defaultBox->checked = 1;
     d.onEvent(d.okButton, EVENT_CHANGED);
-    EXPECT_FALSE(view->undoRing.canUndo());
+    EXPECT_FALSE(view->session().undoRing.canUndo());
     EXPECT_EQ(appConfig->getInt("INDEXGEAR", 0), 360);
     d.show();
     EXPECT_FALSE(d.defaultBox->checked) << "unticked at every opening";

@@ -16,6 +16,7 @@
 #include "screens/MainView.h"
 #include "tests/screens/InstructionTestSupport.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BitmapFont.h"
@@ -61,34 +62,27 @@ public:
 
 class InstructionsViewTest : public testing_support::GlTest {
 protected:
-    int contextWidth() const override { return 1024; }
-    int contextHeight() const override { return 768; }
+    InstructionsViewTest() : GlTest(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT) { }
 
     void SetUp() override
     {
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        setClientSize(1024, 768);
         previousFont = uiFont;
         uiFont = font.get();
-        seams.install<MastPanelSeam>(&mast);
-        seams.install<RenderRequestSeam>(&render);
-        seams.install<InstructionsViewSeam>(&screens);
-        seams.install<DocumentStateSeam>(&document);
+        screen = std::make_unique<testing_support::MainScreenScope>();
+        screen->seams.install<MastPanelSeam>(&mast);
+        screen->seams.install<RenderRequestSeam>(&render);
+        screen->seams.install<InstructionsViewSeam>(&screens);
         updateAvailable = 0;
-        appConfig = new ConfigFile();
-        createInputManagers();
         build();
     }
 
     // The main screen, and with it the list, built anew from the settings; smallest-square open.
     void build()
     {
-        setInputRoot(nullptr);
-        main.reset();
-        main = std::make_unique<MainView>();
-        setInputRoot(main.get());
+        main = &screen->build();
         view = instructionsView;
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(
@@ -100,14 +94,11 @@ protected:
 
     void TearDown() override
     {
-        main.reset();
-        deleteInputManagers();
-        delete appConfig;
-        appConfig = nullptr;
-        designModified = false;
+        // The screen goes while the context that drew it still exists.
+        screen.reset();
+        main = nullptr;
         uiFont = previousFont;
         useRealWidgetTime();
-        resetUiMetrics();
         GlTest::TearDown();
     }
 
@@ -161,16 +152,17 @@ protected:
             text += (text.empty() ? "" : " ") + std::to_string(int(t.angle + 0.5));
         return text;
     }
-    int snapshots() const { return main->undoRing.head; }
+    int snapshots() const { return main->session().undoRing.head; }
 
     std::unique_ptr<BitmapFont> font = fixedAdvanceFont();
     BitmapFont* previousFont = nullptr;
-    testing_support::SeamScope seams;
     FakeMastPanel mast;
     FakeRender render;
     FakeScreens screens;
+    // The document state the screen's scope installs (a record of the globals).
     DocumentStateRecord document;
-    std::unique_ptr<MainView> main;
+    std::unique_ptr<testing_support::MainScreenScope> screen;
+    MainView* main = nullptr;
     InstructionsView* view = nullptr;
     double clock = 100;
 };
@@ -371,9 +363,9 @@ TEST_F(InstructionsViewTest, EditTierTakesTheTierOutAndEscapeGivesItBack)
     const Tier edited = currentDesign->tiers[size_t(view->rows[size_t(view->selectedRow)].tierIndex)];
     press(TIER_BUTTON_EDIT);
     EXPECT_EQ(currentDesign->tiers.size(), 3u);
-    EXPECT_EQ(main->editedTierIndex, 2);
-    ASSERT_NE(main->tierEditBackup, nullptr);
-    EXPECT_EQ(main->tierEditBackup->tiers.size(), 4u);
+    EXPECT_EQ(main->session().editedTierIndex, 2);
+    ASSERT_NE(main->session().tierEditBackup, nullptr);
+    EXPECT_EQ(main->session().tierEditBackup->tiers.size(), 4u);
     EXPECT_EQ(currentCutCalculator->side, CUT_SIDE_CROWN);
     EXPECT_DOUBLE_EQ(mast.angle, edited.angle);
     EXPECT_DOUBLE_EQ(mast.depth, edited.depth);

@@ -20,7 +20,9 @@
 #include "screens/HiddenKeySequence.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
@@ -45,8 +47,9 @@ std::string readAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Stands in for the mast panel, the views and the tools: records what the screen asks.
-struct FakeParts : MainViewParts {
+// Stands in for the mast panel, the render panel and the tools: records what the screen asks. The
+// views' layouts and the list's commands are the program's own, recorded on the way.
+struct FakeParts : MainScreenParts {
     int mode = 0;
     std::vector<std::pair<int, bool>> modesSet;
     std::vector<bool> toolResets; // the resetAngle argument
@@ -64,9 +67,17 @@ struct FakeParts : MainViewParts {
         modesSet.emplace_back(m, flash);
     }
     void resetMastTool(bool resetAngle) override { toolResets.push_back(resetAngle); }
-    void applyViewMode(int m) override { viewModes.push_back(m); }
+    void applyViewMode(int m) override
+    {
+        viewModes.push_back(m);
+        MainScreenParts::applyViewMode(m);
+    }
     void requestRender() override { ++renders; }
-    void deleteSelectedTier() override { ++deletes; }
+    void deleteSelectedTier() override
+    {
+        ++deletes;
+        MainScreenParts::deleteSelectedTier();
+    }
     void showTool(MainTool tool) override { ++toolsShown[tool]; }
     void printDesignSheet(bool classic) override { sheets.push_back(classic); }
     void addRecentFile(const std::string& path) override { recents.push_back(path); }
@@ -76,31 +87,21 @@ class MainViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        appConfig = new ConfigFile();
-        createInputManagers();
-        seams.install<MainViewParts>(&parts);
+        screen.seams.install<MainViewParts>(&parts);
         setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
         currentDesignPath.clear();
     }
     void TearDown() override
     {
-        delete view;
+        screen.destroy();
         view = nullptr;
-        seams.restore();
-        deleteInputManagers();
-        delete appConfig;
-        appConfig = nullptr;
         unsetenv(TEST_DIALOG_ANSWER_ENV);
         setDocumentTimeForTests(0);
-        designModified = false;
-        currentDesignPath.clear();
-        resetUiMetrics();
     }
 
     MainView& build()
     {
-        view = new MainView();
-        setInputRoot(view);
+        view = &screen.build();
         return *view;
     }
     std::string answerFile() const { return dir.file("answer"); }
@@ -126,7 +127,8 @@ protected:
     TempHome home;
     TempDir dir;
     FakeParts parts;
-    testing_support::SeamScope seams;
+    // Before the first resize: the metrics' defaults.
+    testing_support::MainScreenScope screen {0, 0};
     MainView* view = nullptr;
 };
 
@@ -144,7 +146,7 @@ TEST_F(MainViewTest, ANewDesignTakesTheGearAuthorAndDateOfTheSettings)
     EXPECT_STREQ(currentDesign->info.date, "March 2024");
     EXPECT_EQ(currentDesignPath, "");
     EXPECT_EQ(currentDesign->tiers.size(), 3u);
-    EXPECT_FALSE(v.undoRing.canUndo());
+    EXPECT_FALSE(v.session().undoRing.canUndo());
     EXPECT_FALSE(designModified);
     EXPECT_EQ(v.hitTest(0, 600, 5), &v) << "the whole canvas, where no view lies";
     EXPECT_EQ(v.hitTest(0, 400, 200), designView);
@@ -152,7 +154,7 @@ TEST_F(MainViewTest, ANewDesignTakesTheGearAuthorAndDateOfTheSettings)
     appConfig->setInt("INDEXGEAR", 0);
     v.newDesign();
     EXPECT_EQ(currentDesign->gear, 96) << "a gear without teeth";
-    delete view;
+    screen.destroy();
     view = nullptr;
     EXPECT_EQ(currentDesign, nullptr);
     EXPECT_EQ(uiRoot, nullptr);
@@ -166,7 +168,7 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
     EXPECT_EQ(parts.recents, std::vector<std::string> {good});
     const size_t tiers = currentDesign->tiers.size();
     designModified = true;
-    view->pushUndo();
+    view->session().pushUndo();
     std::ofstream(dir.file("broken.lpz")) << "<Lapizor version=\"1000\"><tier";
     std::ofstream(dir.file("short.gem")) << "GEM";
     std::ofstream(dir.file("empty.asc")) << "";
@@ -192,7 +194,7 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
         EXPECT_EQ(currentDesignPath, good);
         EXPECT_TRUE(designModified);
         EXPECT_EQ(currentDesign->tiers.size(), tiers);
-        EXPECT_TRUE(view->undoRing.canUndo());
+        EXPECT_TRUE(view->session().undoRing.canUndo());
     }
     view->designLoadedWithoutFile();
     EXPECT_EQ(currentDesignPath, "") << "a design from the database has no file to save over";
@@ -281,6 +283,31 @@ TEST_F(MainViewTest, ExportWritesByTheEndingAndReportsAnUnknownOne)
     EXPECT_FALSE(readAll(dir.file("Untitled.gem")).empty()) << "a folder gets the default name";
 }
 
+// The document's flag is set one way: a faked document state hears every edit of the screen and
+// the global it would write stays as it was.
+TEST_F(MainViewTest, AFakedDocumentStateHearsTheScreensEdits)
+{
+    build();
+    openFixture();
+    struct CountingDocument : DocumentStateSeam {
+        int marks = 0, clears = 0;
+        bool designModified() const override { return false; }
+        void setDesignModified(bool modified) override { ++(modified ? marks : clears); }
+        const char* designPath() const override { return ""; }
+        void setDesignPath(const char*) override { }
+    } document;
+    screen.seams.install<DocumentStateSeam>(&document);
+    const int snapshots = view->session().undoRing.head;
+    handleMenuCommand(MENU_EDIT, EDIT_FLIP_CROWN_PAVILION);
+    handleMenuCommand(MENU_EDIT, EDIT_REVERSE_INDEX_ORDER);
+    EXPECT_EQ(document.marks, 2);
+    EXPECT_EQ(view->session().undoRing.head, snapshots + 2);
+    EXPECT_FALSE(designModified);
+    view->onNew(); // the faked flag says unchanged: no question
+    EXPECT_EQ(document.clears, 1);
+    EXPECT_EQ(inputManager->inputRoot, view);
+}
+
 TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
 {
     build();
@@ -299,10 +326,10 @@ TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
     const std::vector<double> flipped = angles();
     EXPECT_NE(flipped, read);
     designModified = false;
-    view->editedTierIndex = 1;
+    view->session().editedTierIndex = 1;
     pressCtrl('Z');
     EXPECT_EQ(angles(), read);
-    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_EQ(view->session().editedTierIndex, -1);
     EXPECT_FALSE(designModified) << "undo leaves the star";
     pressCtrl('Y');
     EXPECT_EQ(angles(), flipped);
@@ -368,7 +395,7 @@ TEST_F(MainViewTest, GirdleToolsRefuseWithoutAContinuousGirdle)
     handleMenuCommand(MENU_EDIT, EDIT_REVERSE_INDEX_ORDER);
     EXPECT_EQ(parts.mode, MAST_MODE_CUT);
     EXPECT_TRUE(designModified);
-    EXPECT_TRUE(view->undoRing.canUndo());
+    EXPECT_TRUE(view->session().undoRing.canUndo());
 }
 
 TEST_F(MainViewTest, OpenThroughTheFileDialog)
@@ -412,13 +439,13 @@ TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
     // Cut mode during a re-cut: the design before it comes back.
     parts.mode = MAST_MODE_CUT;
     const int gear = currentDesign->gear;
-    view->pushUndo();
+    view->session().pushUndo();
     currentDesign->gear = 50;
-    view->editedTierIndex = 2;
+    view->session().editedTierIndex = 2;
     parts.toolResets.clear();
     view->onKey(KEY_ESCAPE);
     EXPECT_EQ(currentDesign->gear, gear);
-    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_EQ(view->session().editedTierIndex, -1);
     ASSERT_FALSE(parts.toolResets.empty());
     EXPECT_FALSE(parts.toolResets[0]) << "the angle stays";
 }
@@ -426,7 +453,7 @@ TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
 TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
 {
     build();
-    view->pushUndo();
+    view->session().pushUndo();
     currentDesign->gear = 50;
     view->showError("Error", "Could not load file", "");
     ASSERT_EQ(inputManager->inputRoot, view->errorDialog);
@@ -534,7 +561,7 @@ TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
                   (std::vector<std::string> {"Tilt Performance", "Manual Optimizer", "Size / Yield Calculator",
                                              "Light Path Viewer", "Cutting Assistant"}));
         EXPECT_EQ(menuTexts(MENU_HELP), (std::vector<std::string> {"User's Manual", "Tutorials"}));
-        delete view;
+        screen.destroy();
         view = nullptr;
     }
 }

@@ -18,6 +18,7 @@
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
@@ -64,25 +65,11 @@ class MastViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        appConfig = new ConfigFile();
-        createInputManagers();
-        setClientSize(1024, 768);
-        view = new MainView();
-        setInputRoot(view);
+        view = &screen.build();
         ASSERT_NE(mastView, nullptr);
-        seams.install<MastPanelSeam>(&mastView->link);
+        screen.seams.install<MastPanelSeam>(&mastView->link);
         mast = mastView;
         mast->resetTool(true);
-    }
-    void TearDown() override
-    {
-        seams.restore();
-        delete view;
-        deleteInputManagers();
-        delete appConfig;
-        appConfig = nullptr;
-        designModified = false;
-        resetUiMetrics();
     }
 
     void press(UIControl* control) { mast->onEvent(control, EVENT_CHANGED); }
@@ -113,11 +100,12 @@ protected:
     // Snapshots that undo can reach.
     int undoDepth() const
     {
-        return (view->undoRing.cursor - view->undoRing.tail + UndoRing::SLOT_COUNT) % UndoRing::SLOT_COUNT;
+        return (view->session().undoRing.cursor - view->session().undoRing.tail + UndoRing::SLOT_COUNT) %
+               UndoRing::SLOT_COUNT;
     }
 
     TempHome home;
-    testing_support::SeamScope seams;
+    testing_support::MainScreenScope screen;
     MainView* view = nullptr;
     MastView* mast = nullptr;
 };
@@ -159,6 +147,23 @@ TEST(MastRules, LockedRotationText)
     }
 }
 
+// The seam's default reaches no screen: the program's parts drive the panel, the default leaves
+// it as it is.
+TEST_F(MastViewTest, OnlyTheProgramsPartsReachThePanel)
+{
+    mainViewParts().setMastMode(MAST_MODE_SCALE_XY, false);
+    EXPECT_EQ(mast->mode, MAST_MODE_SCALE_XY);
+    EXPECT_EQ(mainViewParts().mastMode(), MAST_MODE_SCALE_XY);
+    mainViewParts().resetMastTool(false);
+    EXPECT_EQ(mast->mode, MAST_MODE_CUT);
+
+    screen.seams.install<MainViewParts>(nullptr);
+    mainViewParts().setMastMode(MAST_MODE_SCALE_XY, false);
+    EXPECT_EQ(mast->mode, MAST_MODE_CUT);
+    mast->setMode(MAST_MODE_TANGENT_RATIO, false);
+    EXPECT_EQ(mainViewParts().mastMode(), MAST_MODE_CUT) << "the default knows no panel";
+}
+
 TEST_F(MastViewTest, HitTestFindsControlsThenThePanel)
 {
     EXPECT_EQ(mast->hitTest(0, 740.5f, 41), mast->mainButton);
@@ -198,7 +203,7 @@ TEST_F(MastViewTest, CutCommitsTheTierOnceAndKeepsTheAngle)
         EXPECT_NEAR(cut->facets[i].indexAngle, 45.0 * double(i), 1e-6) << i;
     EXPECT_FLOAT_EQ(mast->depthSlider->getValue(), 2);
     EXPECT_FLOAT_EQ(mast->angleSlider->getValue(), 45);
-    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_EQ(view->session().editedTierIndex, -1);
     EXPECT_EQ(undoDepth(), ringBefore + 1);
     EXPECT_TRUE(designModified);
 
@@ -227,14 +232,14 @@ TEST_F(MastViewTest, ResetWaitsForTheDepthButCancelOfARecutDoesNot)
         if (std::fabs(currentDesign->tiers[size_t(i)].angle - 139) < 1e-6)
             tier = i;
     ASSERT_GE(tier, 0);
-    view->pushUndo();
-    view->tierEditBackup = std::make_unique<Design>(*currentDesign);
-    view->editedTierIndex = tier;
+    view->session().pushUndo();
+    view->session().tierEditBackup = std::make_unique<Design>(*currentDesign);
+    view->session().editedTierIndex = tier;
     ASSERT_TRUE(deleteTier(tier, false));
     ASSERT_NE(shapes(*currentDesign), before);
     mast->depthSlider->setValue(2);
     press(mast->resetButton);
-    EXPECT_EQ(view->editedTierIndex, -1);
+    EXPECT_EQ(view->session().editedTierIndex, -1);
     EXPECT_EQ(shapes(*currentDesign), before);
     const auto restored = vertices(*currentDesign);
     ASSERT_EQ(restored.size(), points.size());
@@ -364,7 +369,7 @@ TEST_F(MastViewTest, TheListTakesSelectionsOutsideModesTwoFiveAndSix)
             else if (end[0] == 'C')
                 press(mast->resetButton);
             else
-                view->undo();
+                view->session().undo();
             EXPECT_EQ(mast->mode, MAST_MODE_CUT);
             EXPECT_TRUE(instructionsView->interactive);
         }

@@ -198,17 +198,17 @@ TEST_F(NotesEditorTest, SetMarksTheDesignAndCancelLeavesIt)
     notes->show();
     click(notes->setButton);
     EXPECT_TRUE(designModified) << "even unchanged";
-    const int snapshots = main->undoRing.head;
+    const int snapshots = main->session().undoRing.head;
 
     // No undo step of its own: an undo gives the snapshot's texts, a redo the new ones.
-    main->pushUndo();
+    main->session().pushUndo();
     notes->show();
     notes->headerFields[0]->setText("New title");
     click(notes->setButton);
-    EXPECT_EQ(main->undoRing.head, snapshots + 1);
-    main->undo();
+    EXPECT_EQ(main->session().undoRing.head, snapshots + 1);
+    main->session().undo();
     EXPECT_STREQ(info().title, before.title);
-    main->redo();
+    main->session().redo();
     EXPECT_STREQ(info().title, "New title");
 }
 

@@ -9,7 +9,7 @@
 #include "screens/MainView.h"
 #include "tests/screens/InstructionTestSupport.h"
 #include "tests/support/GlTestContext.h"
-#include "tests/support/SeamScope.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
@@ -19,49 +19,34 @@
 
 class ToolDialogTest : public testing_support::GlTest {
 protected:
-    int contextWidth() const override { return 1024; }
-    int contextHeight() const override { return 768; }
+    ToolDialogTest() : GlTest(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT) { }
 
     void SetUp() override
     {
         GlTest::SetUp();
         if (IsSkipped())
             return;
-        setClientSize(1024, 768);
         font = instruction_test::fixedAdvanceFont();
         previousFont = uiFont;
         uiFont = font.get();
-        seams.install<DocumentStateSeam>(&document);
-        appConfig = new ConfigFile();
+        screen = std::make_unique<testing_support::MainScreenScope>();
         appConfig->load(home.path() + "/config");
-        focusManager = new UIFocusManager();
-        inputManager = new UIInputManager();
-        main = std::make_unique<MainView>();
-        setInputRoot(main.get());
+        main = &screen->build();
         ASSERT_TRUE(main->openDesign(testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc"));
         main->layout();
     }
 
     void TearDown() override
     {
-        main.reset();
-        delete inputManager;
-        inputManager = nullptr;
-        delete focusManager;
-        focusManager = nullptr;
-        delete appConfig;
-        appConfig = nullptr;
-        designModified = false;
-        currentDesignPath.clear();
+        screen.reset();
+        main = nullptr;
         uiFont = previousFont;
-        resetUiMetrics();
         GlTest::TearDown();
     }
 
     testing_support::TempHome home;
     std::unique_ptr<BitmapFont> font;
     BitmapFont* previousFont = nullptr;
-    testing_support::SeamScope seams;
-    DocumentStateRecord document;
-    std::unique_ptr<MainView> main;
+    std::unique_ptr<testing_support::MainScreenScope> screen;
+    MainView* main = nullptr;
 };

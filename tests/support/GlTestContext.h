@@ -51,14 +51,20 @@ private:
     std::string error_;
 };
 
-// A fixture base: skips the test with a reason when no context can be made.
+// A fixture base: skips the test with a reason when no context can be made. The context's size
+// is given to the constructor (a screen test gives the client size of its main screen,
+// SCREEN_TEST_WIDTH x SCREEN_TEST_HEIGHT of tests/support/MainScreenScope.h).
 class GlTest : public ::testing::Test {
 protected:
+    explicit GlTest(int width = 256, int height = 256) : width_(width), height_(height) { }
     void SetUp() override;
     void TearDown() override;
-    virtual int contextWidth() const { return 256; }
-    virtual int contextHeight() const { return 256; }
+    virtual int contextWidth() const { return width_; }
+    virtual int contextHeight() const { return height_; }
     GlTestContext* gl = nullptr;
+
+private:
+    int width_, height_;
 };
 
 } // namespace testing_support

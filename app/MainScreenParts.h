@@ -1,0 +1,41 @@
+#pragma once
+// The program's answers to what the main screen and its design view ask of the other parts of the
+// screen (the seams of screens/MainViewParts.h and screens/DesignViewSeams.h). The app library sees
+// every library, so these reach the views the main view owns (through the read-only pointers it
+// sets) and, as each later screen lands, that screen: the render panel, the tools, the browsers,
+// the printing and the game each add their lines here, in the section of their call. Installed by
+// installSeams (app/AppSeams.cpp); every call is safe while a view does not exist. UI thread only.
+#include "screens/DesignViewSeams.h"
+#include "screens/MainViewParts.h"
+
+class MainScreenParts : public MainViewParts {
+public:
+    // ---- Mast panel ----
+    int mastMode() override;
+    void setMastMode(int mode, bool flash) override;
+    void resetMastTool(bool resetAngle) override;
+
+    // ---- Views ----
+    void applyViewMode(int mode) override;
+    void showAllViewsInsteadOfInstructions() override;
+    void layoutViews() override;
+    void resetViews() override;
+    void designLoaded() override;
+    void deleteSelectedTier() override;
+    void clearListSelection() override;
+    void setMarkerFade(float fade) override;
+};
+
+// The design view's neighbours: the instructions list (without one, the tier last selected is
+// remembered, so that a tapped tier is still drawn selected) and the mast panel; there is no render
+// panel yet.
+class MainScreenNeighbours final : public DesignViewNeighboursSeam {
+public:
+    void selectRowsOfTier(int tierId) override;
+    int selectedRowTierIndex() const override;
+    void setMastDepthSlider(double depth) override;
+    UIControl* renderPanel() const override { return nullptr; }
+
+private:
+    int selectedTierId_ = -1;
+};

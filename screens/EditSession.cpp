@@ -1,0 +1,79 @@
+#include "screens/EditSession.h"
+
+#include "core/model/Design.h"
+#include "core/model/Mutex.h"
+#include "ui/DocumentState.h"
+
+EditSession::EditSession(Mutex& screenLock, std::function<void()> afterRestore)
+    : screenLock_(screenLock), afterRestore_(std::move(afterRestore))
+{
+}
+
+EditSession::~EditSession() = default;
+
+void EditSession::beginDesignEdit()
+{
+    setDesignModified(true);
+    pushUndo();
+}
+
+void EditSession::pushUndo()
+{
+    if (currentDesign)
+        undoRing.push(*currentDesign);
+}
+
+void EditSession::undo()
+{
+    if (!currentDesign)
+        return;
+    const int slot = undoRing.stepBack(*currentDesign);
+    if (slot >= 0)
+        restoreUndo(slot);
+}
+
+void EditSession::redo()
+{
+    const int slot = undoRing.stepForward();
+    if (slot >= 0)
+        restoreUndo(slot);
+}
+
+void EditSession::restoreUndo(int slot)
+{
+    MutexGuard guard(screenLock_);
+    const Design* snapshot = undoRing.snapshot(slot);
+    if (!snapshot || !currentDesign)
+        return;
+    restoreDesignSnapshot(*currentDesign, *snapshot);
+    // The tier being re-cut belonged to the design before the restore.
+    editedTierIndex = -1;
+    if (afterRestore_)
+        afterRestore_();
+}
+
+bool EditSession::designModified() const { return seam<DocumentStateSeam>().designModified(); }
+
+void EditSession::setDesignModified(bool modified) { seam<DocumentStateSeam>().setDesignModified(modified); }
+
+void EditSession::beginTierRecut(int t)
+{
+    tierEditBackup = std::make_unique<Design>(*currentDesign);
+    editedTierIndex = t;
+}
+
+void EditSession::takeBackupWithoutRecut() { beginTierRecut(-1); }
+
+void EditSession::endTierEdit()
+{
+    editedTierIndex = -1;
+    tierEditBackup.reset();
+}
+
+DesignEditContext EditSession::editContext() const
+{
+    DesignEditContext edit;
+    edit.editedTierIndex = editedTierIndex;
+    edit.tierEditBackup = tierEditBackup.get();
+    return edit;
+}

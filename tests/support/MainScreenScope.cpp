@@ -1,0 +1,50 @@
+#include "tests/support/MainScreenScope.h"
+
+#include "core/settings/ConfigFile.h"
+#include "ui/UIFocusManager.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+
+namespace testing_support {
+
+MainScreenScope::MainScreenScope(int clientWidth, int clientHeight)
+{
+    appConfig = new ConfigFile();
+    createInputManagers();
+    if (clientWidth > 0 && clientHeight > 0)
+        setClientSize(clientWidth, clientHeight);
+    seams.install<DocumentStateSeam>(&document);
+    seams.install<MainViewParts>(&parts);
+    seams.install<DesignViewNeighboursSeam>(&neighbours);
+}
+
+MainScreenScope::~MainScreenScope()
+{
+    destroy();
+    seams.restore();
+    deleteInputManagers();
+    delete appConfig;
+    appConfig = nullptr;
+    designModified = false;
+    currentDesignPath.clear();
+    resetUiMetrics();
+}
+
+MainView& MainScreenScope::build()
+{
+    destroy();
+    view_ = std::make_unique<MainView>();
+    setInputRoot(view_.get());
+    return *view_;
+}
+
+void MainScreenScope::destroy()
+{
+    if (!view_)
+        return;
+    if (inputManager && inputManager->inputRoot == view_.get())
+        setInputRoot(nullptr);
+    view_.reset();
+}
+
+} // namespace testing_support

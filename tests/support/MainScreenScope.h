@@ -1,0 +1,55 @@
+#pragma once
+// The main screen as the program wires it, for the tests of the screens and the shell: RAII like
+// SeamScope. The scope makes what the main view needs around it (an empty settings store, the
+// focus and input managers, the client size) and installs the program's own implementations of
+// the screen's seams: the document state (`DocumentStateRecord`, so `designModified` and
+// `currentDesignPath` follow the edits), `MainScreenParts` and `MainScreenNeighbours`. A test
+// installs its fakes over them through `seams`. When the scope ends, by a failed assertion or an
+// exception as much as by a normal return, the main view is deleted, then the managers and the
+// settings; what was installed before is put back and the globals it touched are reset.
+//
+//     testing_support::MainScreenScope screen;            // at 1024 x 768
+//     screen.seams.install<MainViewParts>(&fakeParts);     // optional
+//     MainView& view = screen.build();
+//     view.session().undo();
+#include <memory>
+
+#include "app/MainScreenParts.h"
+#include "screens/MainView.h"
+#include "tests/support/SeamScope.h"
+#include "ui/DocumentState.h"
+
+namespace testing_support {
+
+// The window of the screen tests and of the scripted runs: 1024 x 768 at UI scale 1.
+constexpr int SCREEN_TEST_WIDTH = 1024;
+constexpr int SCREEN_TEST_HEIGHT = 768;
+
+class MainScreenScope {
+public:
+    // The client size the metrics take; 0 x 0 leaves the metrics as they are (before the first
+    // resize: an 800 x 480 canvas).
+    explicit MainScreenScope(int clientWidth = SCREEN_TEST_WIDTH, int clientHeight = SCREEN_TEST_HEIGHT);
+    ~MainScreenScope();
+    MainScreenScope(const MainScreenScope&) = delete;
+    MainScreenScope& operator=(const MainScreenScope&) = delete;
+
+    // Builds the main view (deleting the one built before) from the settings as they are now and
+    // makes it the input root.
+    MainView& build();
+    // Deletes the main view now (uiRoot and the view pointers become null).
+    void destroy();
+    MainView* view() const { return view_.get(); }
+    EditSession& session() { return view_->session(); }
+
+    // The program's implementations, installed for the whole scope.
+    DocumentStateRecord document;
+    MainScreenParts parts;
+    MainScreenNeighbours neighbours;
+    SeamScope seams;
+
+private:
+    std::unique_ptr<MainView> view_;
+};
+
+} // namespace testing_support
