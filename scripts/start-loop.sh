@@ -62,6 +62,7 @@ for i in $(seq 0 $((toolkit_starts - 1))); do
   theme=dark
   [ $((i / ${#scenes[@]} % 2)) = 1 ] && theme=light
   start_and_wait "^Lapizor toolkit: $scene\$" run_toolkit "$scene" "$theme"
+  [ $((i % 50)) != 49 ] || echo "$((i + 1)) toolkit starts, $(wc -l <"$times") windows"
 done
 toolkit_shown=$(wc -l <"$times")
 toolkit_median=$(median <"$times")
@@ -75,9 +76,10 @@ run_lapizor() {
 times="$work/lapizor-times"
 : >"$times"
 lapizor_starts=${START_LOOP_LAPIZOR:-100}
-for _ in $(seq 1 "$lapizor_starts"); do
+for i in $(seq 1 "$lapizor_starts"); do
   start_and_wait '^Lapizor 1\.1\.0$' run_lapizor
   rm -rf "$home"
+  [ $((i % 50)) != 0 ] || echo "$i program starts, $(wc -l <"$times") windows"
 done
 lapizor_shown=$(wc -l <"$times")
 lapizor_median=$(median <"$times")
