@@ -27,13 +27,14 @@ trap 'if [ -n "$pid" ]; then quit_app; fi' EXIT
 
 # save HOME: Ctrl+S (also under a dialog); the first save of the .asc goes to Save As, answered
 # with HOME/current.lpz, later ones rewrite that file. The program takes one event a frame pass,
-# so on a slow machine (two cores, software GL) it can be many seconds behind the typed keys:
-# up to 60 s for the file, which also means every key before Ctrl+S has been taken.
+# so on a slow machine (two cores, software GL, or the window suites side by side on a loaded
+# one) it can be a minute or more behind the typed keys (the 300-key footer): up to 180 s for the
+# file, which also means every key before Ctrl+S has been taken.
 save() {
   answer "$1/current.lpz"
   rm -f "$1/current.lpz"
   xdotool key --window "$wid" ctrl+s
-  for _ in $(seq 1 600); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
+  for _ in $(seq 1 1800); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
   sleep 0.3
 }
 
