@@ -9,32 +9,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
-if [ "${1:-}" != "--under-display" ]; then
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor -j4 >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work" "${2:-}"
-  exit $?
-fi
-
-work=$2
-shots=${3:-$work/shots}
-mkdir -p "$shots" "$work/bin"
-program="$build/bin/lapizor"
-design="$here/../shared/fixtures/gemcad/smallest-square.asc"
-[ -f "$design" ] || design="$here/tests/files/samples/smallest-square.asc"
-failures=0
-pid=
+# The helpers of the window scripts: the two runs, fail/pass/check/same, new_home, start_app,
+# clicks, keys, shots, canvas_pixel, lpz_tiers.
+# shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
 
-same() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi; }
-pixel() {
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  # shellcheck disable=SC2046
-  set -- $(canvas "$1" "$2")
-  convert "$work/shot.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
-}
 # A design left modified asks before quitting: after a grace period the program is killed.
 quit_app() {
   kill -TERM "$pid" 2>/dev/null || true
@@ -47,30 +27,24 @@ trap 'if [ -n "$pid" ]; then quit_app; fi' EXIT
 
 # save HOME: Ctrl+S (also under a dialog); the first save of the .asc goes to Save As, answered
 # with HOME/current.lpz, later ones rewrite that file. The program takes one event a frame pass,
-# so on a slow machine (two cores, software GL) it can be many seconds behind the typed keys:
-# up to 60 s for the file, which also means every key before Ctrl+S has been taken.
+# so on a slow machine (two cores, software GL, or the window suites side by side on a loaded
+# one) it can be a minute or more behind the typed keys (the 300-key footer): up to 180 s for the
+# file, which also means every key before Ctrl+S has been taken.
 save() {
   answer "$1/current.lpz"
   rm -f "$1/current.lpz"
   xdotool key --window "$wid" ctrl+s
-  for _ in $(seq 1 600); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
+  for _ in $(seq 1 1800); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
   sleep 0.3
 }
 
 # saved HOME WHAT: "tiers" (rounded angles in file order) or an attribute of the saved `info`.
 saved() {
-  python3 - "$1/current.lpz" "$2" <<'PY'
-import sys, xml.etree.ElementTree as ET
-try:
-    root = ET.parse(sys.argv[1]).getroot()
-except Exception:
-    print("unreadable"); sys.exit(0)
-if sys.argv[2] == "tiers":
-    print(" ".join("%d" % round(float(t.get("angle"))) for t in root.iter("tier")))
-else:
-    info = root.find("info")
-    print("" if info is None else info.get(sys.argv[2], ""))
-PY
+  if [ "$2" = tiers ]; then
+    lpz_tiers "$1/current.lpz" '{angle:.0f}'
+  else
+    lpz_tiers "$1/current.lpz" '' "{info[$2]}"
+  fi
 }
 
 # type_into LABEL TEXT: one press focuses the field with all of its text selected; the typed
@@ -84,10 +58,7 @@ type_into() {
 
 for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   home=$(new_home "S THEME $theme")
-  if ! start_app "$home" "$design"; then
-    fail "$theme: no window (stderr: $(cat "$home/stderr"))"
-    continue
-  fi
+  start_app "$home" "$fixture" || continue
 
   # ---- Info / Comments (Edit menu) ----
   menu_item Edit 8
@@ -120,14 +91,14 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   wait_rect "Next Facet" || fail "$theme: the assistant did not open"
   sleep 0.5
   shot "assistant-begin-$theme"
-  begin=$(pixel 167 120)
+  begin=$(canvas_pixel 167 120)
   click_rect "Next Facet"
   shot "assistant-first-facet-$theme"
-  facet=$(pixel 167 120)
+  facet=$(canvas_pixel 167 120)
   [ "$facet" != "$begin" ] && pass "$theme: the current facet is drawn in the accent ($facet)" \
     || fail "$theme: the preview did not change at the first facet ($begin)"
   click_rect "Begin"
-  same "$theme: Begin takes the accent away" "$(pixel 167 120)" "$begin"
+  same "$theme: Begin takes the accent away" "$(canvas_pixel 167 120)" "$begin"
   same "$theme: tiers before" "$(saved "$home" tiers)" "90 142 20 10"
   from=$(awk '$5 " " $6 " " $7 == "Step row 3" { print $1 + 4, ($2 + $4) / 2 }' "$work/rects")
   to=$(awk '$5 " " $6 " " $7 == "Step row 2" { print $1 + 4, $2 }' "$work/rects")
@@ -144,8 +115,4 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
 done
 
 echo "screenshots in $shots"
-if [ "$failures" -ne 0 ]; then
-  echo "assistant tests: $failures failed"
-  exit 1
-fi
-echo "assistant tests: all passed"
+window_test_end "assistant tests"

@@ -9,29 +9,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
 # The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
-# keys, shots.
+# keys, shots, lpz_tiers.
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
-
-if [ "${1:-}" != "--under-display" ]; then
-  build_target lapizor
-  new_work_dir
-  shots=${LAPIZOR_SHOTS:-$work/shots}
-  rerun_under_display "$work" "$shots"
-  exit $?
-fi
-
-work=$2
-shots=$3
-mkdir -p "$shots"
-use_logging_xdg_open
-program="$build/bin/lapizor"
-fixture="$here/../shared/fixtures/gemcad/smallest-square.asc"
-
-if [ ! -f "$fixture" ]; then
-  echo "skipped: the fixtures are not beside the checkout"
-  exit 0
-fi
+window_test_main lapizor "$@"
 
 # The window at the screen's origin and the pointer entering it from outside, so that the
 # window has the mouse's focus and the wheel's position is known.
@@ -156,13 +137,9 @@ check "Add closed the dialog and \"Clear 1 meet\" shows ($before -> $after)" \
 click_at 740.6 39.8
 snap cut
 printf '%s\n' "$work/cut" >"$work/answer"
-xdotool key --clearmodifiers ctrl+s; sleep 1
-depths=$(python3 - "$work/cut.lpz" <<'EOF' 2>&1
-import sys, xml.etree.ElementTree as ET
-tiers = {round(float(t.get("angle"))): float(t.get("depth")) for t in ET.parse(sys.argv[1]).getroot().iter("tier")}
-print("%.4f" % (tiers[135] / tiers[142]))
-EOF
-)
+save_keys "$work/cut.lpz"
+depths=$(lpz_tiers "$work/cut.lpz" '{angle:.0f}={depth!r}' | tr ' ' '\n' \
+  | awk -F= '{ depth[$1] = $2 } END { if (depth[135] == "" || depth[142] == "") print "no 135 and 142 degree tiers"; else printf "%.4f\n", depth[135] / depth[142] }')
 check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 degree tier ($depths)" [ "$depths" = 1.0708 ]
 
 # 6. The expand button shows the design view alone, with its measurements and toggles.
@@ -194,5 +171,4 @@ snap block-kept
 
 stop_app
 trap - EXIT
-echo "design view tests: $failures failure(s)"
-[ "$failures" -eq 0 ]
+window_test_end "design view tests"

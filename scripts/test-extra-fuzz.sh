@@ -31,7 +31,7 @@ ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registr
 [ "${1:-}" = --build-only ] && exit 0
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LAPIZOR_FIXTURES="$here/../shared/fixtures" LAPIZOR_SOURCE="$here" LAPIZOR_BINARY="$asan"
+export LAPIZOR_FIXTURES="$here/tests/files/samples" LAPIZOR_SOURCE="$here" LAPIZOR_BINARY="$asan"
 for t in "${targets[@]}"; do
   bin=$(find "$asan/tests" -name "$t" -type f -perm -u+x | head -n1)
   echo "-- $t (ASan+UBSan)"
@@ -73,9 +73,8 @@ readers=(lpz asc gem settings registry materials datavue)
 for reader in "${readers[@]}"; do
   corpus="$fuzz/corpus-$reader"
   mkdir -p "$corpus"
-  # Seeds: the real designs, the repository's samples and every kept regression case.
-  for seed in "$here/../shared/fixtures/gemcad/"*."$reader" "$here/tests/files/samples/"*."$reader" \
-              "$here/tests/files/regressions/"*."$reader"; do
+  # Seeds: the repository's sample designs and every kept regression case.
+  for seed in "$here/tests/files/samples/"*."$reader" "$here/tests/files/regressions/"*."$reader"; do
     [ -f "$seed" ] && cp -f "$seed" "$corpus/"
   done
 done

@@ -9,35 +9,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 # The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
-# keys, shots.
+# keys, shots, lpz_tiers.
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
+before_display() { cc -O2 -o "$work/send-close" "$here/tests/window/send-close.c" -lX11; }
+window_test_main lapizor "$@"
 
-if [ "${1:-}" != "--under-display" ]; then
-  build_target lapizor
-  new_work_dir
-  cc -O2 -o "$work/send-close" "$here/tests/window/send-close.c" -lX11
-  shots=${LAPIZOR_SHOTS:-$work/shots}
-  rerun_under_display "$work" "$shots"
-  exit $?
-fi
-
-work=$2
-shots=$3
-mkdir -p "$shots"
-use_logging_xdg_open
-program="$build/bin/lapizor"
-fixture="$here/../shared/fixtures/gemcad/smallest-square.asc"
-
-# The saved file's root, version, gear and tier angles (rounded), read by Python's own parser.
-lpz_summary() {
-  python3 - "$1" <<'EOF'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-angles = sorted(round(float(t.get("angle"))) for t in root.iter("tier"))
-print(root.tag, root.get("version"), root.find("index").get("gear"), *angles)
-EOF
-}
+# The saved file's root, version, gear and tier angles (rounded, by angle).
+lpz_summary() { lpz_tiers --sorted "$1" '{angle:.0f}' '{root} {version} {index[gear]}'; }
 
 out="$work/out"
 mkdir -p "$out"
@@ -46,30 +25,31 @@ mkdir -p "$out"
 home=$(new_home)
 start_app "$home" "$fixture"
 answer "$out/one"
-keys ctrl+shift+s
+save_keys "$out/one.lpz" ctrl+shift+s
 check "Save As writes one.lpz" test -f "$out/one.lpz"
 as_read="Lapizor 1000 96 10 20 90 142"
 check "one.lpz as read: $(lpz_summary "$out/one.lpz" 2>&1)" [ "$(lpz_summary "$out/one.lpz")" = "$as_read" ]
 answer "$out/not-asked"
 before=$(stat -c %Y.%s "$out/one.lpz"); rm -f "$out/one.lpz"
-keys ctrl+s
+save_keys "$out/one.lpz"
 check "Ctrl+S rewrites one.lpz in place" test -f "$out/one.lpz"
 check "Ctrl+S asks nothing" test ! -e "$out/not-asked.lpz"
 answer "$out/"
 menu_item File 4
+wait_file "$out/one.gem" || true
 check "Export to a folder writes one.gem" test -s "$out/one.gem"
 
 # 2. Flip, undo, redo, each saved.
 menu_item Edit 5
 shot flipped
-keys ctrl+s
+save_keys "$out/one.lpz"
 flipped="Lapizor 1000 96 38 90 160 170"
 check "flipped: $(lpz_summary "$out/one.lpz")" [ "$(lpz_summary "$out/one.lpz")" = "$flipped" ]
 keys ctrl+z
-keys ctrl+s
+save_keys "$out/one.lpz"
 check "undo: $(lpz_summary "$out/one.lpz")" [ "$(lpz_summary "$out/one.lpz")" = "$as_read" ]
 keys ctrl+y
-keys ctrl+s
+save_keys "$out/one.lpz"
 check "redo: $(lpz_summary "$out/one.lpz")" [ "$(lpz_summary "$out/one.lpz")" = "$flipped" ]
 
 # 3. A damaged file: the error, then Save still writes the former design to the former path.
@@ -82,11 +62,11 @@ click_rect OK
 sleep 0.3
 check "OK closes the error" [ -z "$(rect_px OK)" ]
 rm -f "$out/one.lpz"
-keys ctrl+s
+save_keys "$out/one.lpz"
 check "Save after the failed open: $(lpz_summary "$out/one.lpz" 2>&1)" [ "$(lpz_summary "$out/one.lpz")" = "$flipped" ]
 keys ctrl+n
 answer "$out/"
-keys ctrl+s
+save_keys "$out/Untitled.lpz"
 check "New, then Save writes Untitled.lpz" test -f "$out/Untitled.lpz"
 
 # 4. Help through xdg-open.
@@ -162,5 +142,4 @@ for theme in Dark Light; do
 done
 ls "$shots" | sed 's/^/screenshot: /'
 
-echo "$failures failure(s)"
-[ "$failures" = 0 ]
+window_test_end "main view tests"

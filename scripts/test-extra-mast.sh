@@ -9,33 +9,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 # The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
-# keys, shots.
+# keys, shots, lpz_tiers.
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
 
-if [ "${1:-}" != "--under-display" ]; then
-  build_target lapizor
-  new_work_dir
-  shots=${LAPIZOR_SHOTS:-$work/shots}
-  rerun_under_display "$work" "$shots"
-  exit $?
-fi
-
-work=$2
-shots=$3
-mkdir -p "$shots"
-use_logging_xdg_open
-program="$build/bin/lapizor"
-fixture="$here/../shared/fixtures/gemcad/smallest-square.asc"
-
-# Tier angles (two decimals) with their facet counts, sorted, as Python's own parser reads them.
-tiers() {
-  python3 - "$1" <<'EOF'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-print(" ".join(sorted("%.2f/%d" % (float(t.get("angle")), len(t.findall("facet"))) for t in root.iter("tier"))))
-EOF
-}
+# Tier angles (two decimals) with their facet counts, by angle.
+tiers() { lpz_tiers --sorted "$1" '{angle:.2f}/{facets}'; }
 has_tier() { tiers "$1" | tr ' ' '\n' | awk -F/ -v lo="$2" -v hi="$3" '$1 >= lo && $1 <= hi { found = 1 } END { exit !found }'; }
 
 out="$work/out"
@@ -46,10 +26,10 @@ home=$(new_home)
 start_app "$home" "$fixture"
 click_px 400 400  # the window takes the keys
 answer "$out/a"
-keys ctrl+s
+save_keys "$out/a.lpz"
 check "Ctrl+S writes a.lpz" test -f "$out/a.lpz"
 read_tiers=$(tiers "$out/a.lpz")
-check "a.lpz as read: $read_tiers" [ "$read_tiers" = "10.00/4 142.00/4 20.00/4 90.00/4" ]
+check "a.lpz as read: $read_tiers" [ "$read_tiers" = "10.00/4 20.00/4 90.00/4 142.00/4" ]
 shot mode0
 keys ctrl+t
 check "Ctrl+T shows APPLY" wait_rect APPLY
@@ -57,7 +37,7 @@ shot mode1
 drag_at 712.75 324.96 712.75 232.46
 shot mode1-dragged
 click_rect APPLY
-keys ctrl+s
+save_keys "$out/a.lpz"
 scaled=$(tiers "$out/a.lpz")
 check "tangent applied: $scaled" has_tier "$out/a.lpz" 121.6 123.6
 check "crown and girdle unchanged: $scaled" [ "$(echo "$scaled" | tr ' ' '\n' | grep -cE '^(10.00|20.00|90.00)/4$')" = 3 ]
@@ -80,7 +60,7 @@ menu_item Edit 6
 check "scale X-Y shows APPLY" wait_rect APPLY
 shot mode5
 click_rect CANCEL
-keys ctrl+s
+save_keys "$out/a.lpz"
 check "the CANCELs changed nothing" [ "$(tiers "$out/a.lpz")" = "$scaled" ]
 # 3. A tier at a typed angle and a dragged depth; a second CUT changes nothing.
 click_rect "angle field"
@@ -89,13 +69,13 @@ keys Return
 drag_at 768.25 129.2 768.25 396.2
 shot mode0-depth
 click_rect CUT
-keys ctrl+s
+save_keys "$out/a.lpz"
 cut=$(tiers "$out/a.lpz")
 check "one tier more: $cut" [ "$(echo "$cut" | wc -w)" = 5 ]
 check "the new tier at 130 degrees: $cut" has_tier "$out/a.lpz" 129.995 130.005
 check "the girdle kept: $cut" grep -q "90.00/4" <<<"$cut"
 click_rect CUT
-keys ctrl+s
+save_keys "$out/a.lpz"
 check "a second CUT changes nothing" [ "$(tiers "$out/a.lpz")" = "$cut" ]
 
 # 4. "jump" then "+meet": one meetpoint centres the angle slider and hides the depth.
@@ -122,9 +102,9 @@ check "the mast is in cut mode" wait_rect CUT
 shot mode0-recut
 click_rect CANCEL
 answer "$out/b"
-keys ctrl+s
+save_keys "$out/b.lpz"
 check "CANCEL of the re-cut restores the tiers: $(tiers "$out/b.lpz" 2>&1)" \
-  [ "$(tiers "$out/b.lpz")" = "10.00/4 142.00/4 20.00/4 90.00/4" ]
+  [ "$(tiers "$out/b.lpz")" = "10.00/4 20.00/4 90.00/4 142.00/4" ]
 menu_item Edit 8
 check "split and stretch shows APPLY" wait_rect APPLY
 drag_at 740.5 310 740.5 250
@@ -133,5 +113,4 @@ click_rect CANCEL
 stop_app
 
 ls "$shots" | sed 's/^/screenshot: /'
-echo "$failures failure(s)"
-[ "$failures" = 0 ]
+window_test_end "mast tests"

@@ -22,7 +22,7 @@ run_suite() {
   local name=$1
   local build="$here/build-raytrace-$name"
   echo "-- raytrace under $name: stress ${seconds} s and the engine's tests"
-  LAPIZOR_RAYTRACE_STRESS_SECONDS=$seconds LAPIZOR_FIXTURES="$here/../shared/fixtures" \
+  LAPIZOR_RAYTRACE_STRESS_SECONDS=$seconds LAPIZOR_FIXTURES="$here/tests/files/samples" \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$build/tests/raytrace/test_raytrace" \

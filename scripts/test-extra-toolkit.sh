@@ -7,68 +7,34 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
-if [ "${1:-}" != "--under-display" ]; then
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target lapizor-toolkit -j4 >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$work"
-  exit $?
-fi
+# The helpers of the window scripts: the two runs, fail/pass/check, wait_window, pixel_at.
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+LAPIZOR_SHOTS=${TOOLKIT_SHOTS:-${LAPIZOR_SHOTS:-$build/toolkit-shots}}
+window_test_main lapizor-toolkit "$@"
 
-work=$2
-program="$build/bin/lapizor-toolkit"
-shots=${TOOLKIT_SHOTS:-$build/toolkit-shots}
-mkdir -p "$shots"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
        XDG_CACHE_HOME="$work/home/.cache"
 mkdir -p "$HOME"
-failures=0
-pid=
-wid=
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 
-# start SCENE THEME: runs the scene; sets pid and wid (the window, 20 s at most: a busy machine
-# can take long to map it).
-# start SCENE THEME: runs the scene and waits for its window (20 s). A window that never comes is
-# given a second start, with what the first one said kept in the log: a slow start of the X
-# server must not fail the scene's checks, but a program that never shows a window does.
+# start SCENE THEME: runs the scene and waits for its window (wid) and its first frame (the
+# program's "first frame" line). A start that shows no window fails at once, with the program's
+# last lines.
 start() {
   out="$work/$1-$2.out"
-  local attempt
-  for attempt in 1 2; do
-    "$program" "$1" "$2" >"$out" 2>"$work/$1-$2.err" &
-    pid=$!
-    wid=
-    for _ in $(seq 1 200); do
-      wid=$(xdotool search --onlyvisible --name "^Lapizor toolkit: $1\$" 2>/dev/null | head -n1 || true)
-      [ -n "$wid" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$wid" ] && break
-    local state=running
-    kill -0 "$pid" 2>/dev/null || state="ended"
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo "note: $1 $2: no window on start $attempt (program $state; $(cat "$work/$1-$2.err"))"
-  done
-  [ -n "$wid" ] || { fail "$1 $2: no window"; return 1; }
+  "$program" "$1" "$2" >"$out" 2>"$work/$1-$2.err" &
+  pid=$!
+  if ! wid=$(wait_window "^Lapizor toolkit: $1\$"); then
+    fail "$1 $2: no window ($(no_window_report "$work/$1-$2.err"))"
+    return 1
+  fi
+  for _ in $(seq 1 300); do said "first frame" && break; sleep 0.1; done
   sleep 0.5
 }
 
 stop() {
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-}
-
-shot() { import -window "$wid" "$shots/$1.png"; }
-
-# rgb X Y: "r,g,b" of a window pixel.
-rgb() {
-  import -window "$wid" "$work/pixel.png" 2>/dev/null
-  convert "$work/pixel.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
 }
 
 # near A B [T]: colours within T (default 2) on every channel.
@@ -108,12 +74,12 @@ for theme in dark light; do
 
   # Kind 1: "Yes" prints 1 and the dialog is gone.
   if start message-yes-no "$theme"; then
-    bar=$(rgb 512 395)
+    bar=$(pixel_at 512 395)
     xdotool mousemove --window "$wid" 468 427 click 1
     sleep 0.4
     shot "message-yes-no-after-$theme"
     said "message result 1" && pass "$theme: Yes gives 1" || fail "$theme: Yes printed $(cat "$out")"
-    [ "$(rgb 512 395)" != "$bar" ] && pass "$theme: the dialog is gone" || fail "$theme: the window body is still drawn"
+    [ "$(pixel_at 512 395)" != "$bar" ] && pass "$theme: the dialog is gone" || fail "$theme: the window body is still drawn"
     stop
   fi
 
@@ -124,11 +90,11 @@ for theme in dark light; do
     stop
   fi
   if start message-latch "$theme"; then
-    bar=$(rgb 512 340)
+    bar=$(pixel_at 512 340)
     drag 423 417 596 417
     shot "message-latch-short-$theme"
     grep -q "message result" "$out" && fail "$theme: a short slide closed the dialog" || pass "$theme: a short slide stays open"
-    [ "$(rgb 512 340)" = "$bar" ] && pass "$theme: still drawn" || fail "$theme: the latch dialog vanished"
+    [ "$(pixel_at 512 340)" = "$bar" ] && pass "$theme: still drawn" || fail "$theme: the latch dialog vanished"
     stop
   fi
 
@@ -136,8 +102,8 @@ for theme in dark light; do
   if start progress "$theme"; then
     accent=$(sed -n 's/^palette 6 //p' "$out")
     panel=$(sed -n 's/^palette 1 //p' "$out")
-    near "$(rgb 473 407)" "$accent" && pass "$theme: filled at 473" || fail "$theme: pixel 473,407 is $(rgb 473 407), accent $accent"
-    near "$(rgb 476 407)" "$panel" && pass "$theme: empty at 476" || fail "$theme: pixel 476,407 is $(rgb 476 407), panel $panel"
+    near "$(pixel_at 473 407)" "$accent" && pass "$theme: filled at 473" || fail "$theme: pixel 473,407 is $(pixel_at 473 407), accent $accent"
+    near "$(pixel_at 476 407)" "$panel" && pass "$theme: empty at 476" || fail "$theme: pixel 476,407 is $(pixel_at 476 407), panel $panel"
     xdotool mousemove --window "$wid" 790 407 click 1
     sleep 0.4
     said "job cancel" && said "progress closed" && pass "$theme: Cancel" || fail "$theme: Cancel printed $(cat "$out")"
@@ -197,8 +163,8 @@ for theme in dark light; do
 
   # Colour rows: the hue bar is green at 142,141; the mode column switches to RGB (1, 0.5, 0).
   if start colour-rows "$theme"; then
-    near "$(rgb 142 141)" "0,255,0" 10 && pass "$theme: hue bar green at 142,141" \
-      || fail "$theme: hue bar pixel 142,141 is $(rgb 142 141)"
+    near "$(pixel_at 142 141)" "0,255,0" 10 && pass "$theme: hue bar green at 142,141" \
+      || fail "$theme: hue bar pixel 142,141 is $(pixel_at 142 141)"
     xdotool mousemove --window "$wid" 15 64 click 1
     sleep 0.4
     said "fields 255 128 0" && pass "$theme: RGB fields" || fail "$theme: RGB printed $(cat "$out")"
@@ -226,8 +192,4 @@ for theme in dark light; do
 done
 
 echo "screenshots in $shots"
-if [ "$failures" -ne 0 ]; then
-  echo "toolkit tests: $failures failed"
-  exit 1
-fi
-echo "toolkit tests: all passed"
+window_test_end "toolkit tests"

@@ -9,25 +9,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 
 # The helpers of the window scripts: the two runs, fail/pass/check, new_home, start_app, clicks,
-# keys, shots.
+# keys, shots, lpz_tiers.
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
-
-if [ "${1:-}" != "--under-display" ]; then
-  build_target lapizor
-  new_work_dir
-  shots=${LAPIZOR_SHOTS:-$work/shots}
-  rerun_under_display "$work" "$shots"
-  exit $?
-fi
-
-work=$2
-shots=$3
-mkdir -p "$shots"
-use_logging_xdg_open
-program="$build/bin/lapizor"
-fixtures=${LAPIZOR_FIXTURES:-$here/../shared/fixtures}
-fixture="$fixtures/gemcad/smallest-square.asc"
+window_test_main lapizor "$@"
 
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # rect_box LABEL: a labelled rectangle's corners in canvas units, rounded down ("x1 y1 x2 y2").
@@ -35,23 +20,19 @@ rect_box() {
   awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d %d %d\n", $1, $2, $3, $4; exit }' "$work/rects"
 }
 
-[ -f "$fixture" ] || { echo "no fixture at $fixture"; exit 1; }
 home=$(new_home)
 start_app "$home" "$fixture" || exit 1
 
 # The saved file's gear, base, symmetry and mirror, then whether every facet sits on a tooth of
 # the gear (within 0.01) and the sorted distinct index angles rounded to 0.01.
 index_summary() {
-  python3 - "$1" <<'EOF'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-index = root.find("index")
-gear = int(index.get("gear"))
-angles = [float(f.get("index_angle")) for f in root.iter("facet")]
-on = all(abs(a * gear / 360 - round(a * gear / 360)) < 0.01 for a in angles)
-print(gear, index.get("base"), index.get("symmetry"), index.get("mirror"), "on" if on else "off",
-      *sorted({round(a, 2) for a in angles}))
-EOF
+  local words on angles
+  read -r -a words <<<"$(lpz_tiers "$1" '{index_angles}' '{index[gear]} {index[base]} {index[symmetry]} {index[mirror]}')"
+  on=$(printf '%s\n' "${words[@]:4}" | awk -v gear="${words[0]}" '{
+    teeth = $1 * gear / 360; d = teeth - int(teeth + 0.5); if (d < 0) d = -d; if (d >= 0.01) off = 1
+  } END { print off ? "off" : "on" }')
+  angles=$(printf '%s\n' "${words[@]:4}" | awk '{ printf "%.2f\n", $1 }' | sort -n -u | tr '\n' ' ')
+  echo "${words[*]:0:4} $on ${angles% }"
 }
 field() { index_summary "$1" | cut -d' ' -f"$2"; }
 
@@ -61,7 +42,7 @@ saved="$out/wheel.lpz"
 
 shot wheel-opened
 answer "$out/wheel"
-keys ctrl+shift+s
+save_keys "$saved" ctrl+shift+s
 check "Save As writes wheel.lpz" test -f "$saved"
 original=$(index_summary "$saved")
 echo "as opened: $original"
@@ -71,7 +52,7 @@ click_rect "Start index"; typed 5; keys Return
 click_rect "Symmetry"; typed 4; keys Return
 click_rect "Mirror"; typed 2; keys Return
 shot wheel-typed
-keys ctrl+s
+save_keys "$saved"
 check "typed rollers saved: $(index_summary "$saved" | cut -d' ' -f1-4)" \
   [ "$(index_summary "$saved" | cut -d' ' -f1-4)" = "96 5 4 2" ]
 
@@ -79,13 +60,13 @@ check "typed rollers saved: $(index_summary "$saved" | cut -d' ' -f1-4)" \
 # shellcheck disable=SC2046
 xdotool mousemove --window "$wid" $(rect_px "Start index") click 4
 sleep 0.4
-keys ctrl+s
+save_keys "$saved"
 check "the notch gives start 6: $(field "$saved" 2)" [ "$(field "$saved" 2)" = 6 ]
 
 # 3. A typed symmetry out of range beeps and is held at the largest choice.
 click_rect "Symmetry"; typed 99; keys Return
 check "the beep is logged" grep -qx beep "$home/stderr"
-keys ctrl+s
+save_keys "$saved"
 check "symmetry 99 held at 48: $(field "$saved" 3)" [ "$(field "$saved" 3)" = 48 ]
 click_rect "Symmetry"; typed 8; keys Return
 
@@ -120,7 +101,7 @@ shot gear-77-round
 click_rect OK
 sleep 0.5
 shot gear-77-applied
-keys ctrl+s
+save_keys "$saved"
 rounded=$(index_summary "$saved")
 echo "gear 77, rounded: $rounded"
 check "gear 77 saved with every facet on a tooth" [ "$(echo "$rounded" | cut -d' ' -f1,5)" = "77 on" ]
@@ -131,11 +112,10 @@ check "the wheel follows the new gear: start 77, symmetry 8, mirror 0" \
 keys ctrl+z
 sleep 0.3
 shot undone
-keys ctrl+s
+save_keys "$saved"
 undone=$(index_summary "$saved")
 check "undo: $undone" [ "$(echo "$undone" | cut -d' ' -f1,5-)" = "$(echo "$original" | cut -d' ' -f1,5-)" ]
 
 stop_app
 ls "$shots" | sed 's/^/screenshot: /'
-echo "$failures failure(s)"
-[ "$failures" = 0 ]
+window_test_end "index wheel tests"

@@ -7,22 +7,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
-# The two runs, fail and pass, and wait_window of the window scripts. This script keeps its own
-# bare home folders and start_app (with the version check).
+# The helpers of the window scripts: the two runs, fail/pass/check, wait_window, pixel_at. This
+# script keeps its own bare home folders and start_app (with the version check).
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
-
-if [ "${1:-}" != "--under-display" ]; then
-  build_target lapizor
-  new_work_dir
+before_display() {
   cc -O2 -o "$work/send-close" "$here/tests/window/send-close.c" -lX11
   cc -O2 -o "$work/reply-server" "$here/tests/window/reply-server.c"
-  rerun_under_display "$work"
-  exit $?
-fi
-
-work=$2
-program="$build/bin/lapizor"
+}
+window_test_main lapizor "$@"
 
 new_home() {
   local home
@@ -40,7 +33,7 @@ start_app() {
   case "$update_url" in http://127.0.0.1:*) no_check=${update_check_off:-0} ;; esac
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 \
-    LAPIZOR_NO_UPDATE_CHECK=$no_check LAPIZOR_UPDATE_URL="$update_url" \
+    LAPIZOR_NO_UPDATE_CHECK=$no_check LAPIZOR_UPDATE_URL="$update_url" LAPIZOR_TEST_RECTS="$home/rects" \
     "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
 }
@@ -58,12 +51,6 @@ wait_exit() {
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   return 1
-}
-
-# pixel WINDOW X Y: "r,g,b" of a client pixel.
-pixel() {
-  import -window "$1" "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "1x1+$2+$3" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
 }
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
@@ -84,11 +71,13 @@ if wid=$(wait_window); then
   for f in Lapizor Lapizor/Designs Lapizor/LightingModels Lapizor/Animations; do
     [ -d "$home/Documents/$f" ] && pass "folder $f/" || fail "folder $f/ missing"
   done
+  # The first frame is drawn once the program writes its rectangles (from its second pass on).
+  wait_file "$home/rects" || fail "no first frame"
   sleep 0.5
   # Corners, and the empty place of the render panel below the design view.
   for xy in "2 2" "530 500" "797 597"; do
     set -- $xy
-    [ "$(pixel "$wid" "$1" "$2")" = "14,14,14" ] && pass "Dark clear colour at $1,$2" || fail "pixel $1,$2 is $(pixel "$wid" "$1" "$2")"
+    [ "$(pixel_at "$1" "$2")" = "14,14,14" ] && pass "Dark clear colour at $1,$2" || fail "pixel $1,$2 is $(pixel_at "$1" "$2")"
   done
   grep -q "^S AppLocation $program\$" "$home/.config/Morvantic/Lapizor/registry" && pass "AppLocation" || fail "AppLocation not written"
 
@@ -103,7 +92,7 @@ if wid=$(wait_window); then
   xdotool windowsize "$wid" 1000 700
   sleep 0.7
   [ "$(geometry "$wid")" = "1000x700" ] && pass "resized" || fail "geometry after resize $(geometry "$wid")"
-  [ "$(pixel "$wid" 995 695)" = "14,14,14" ] && pass "the canvas follows the resize" || fail "corner after resize is $(pixel "$wid" 995 695)"
+  [ "$(pixel_at 995 695)" = "14,14,14" ] && pass "the canvas follows the resize" || fail "corner after resize is $(pixel_at 995 695)"
 
   "$work/send-close" "$wid"
   if wait_exit 5; then pass "window close ends the program"; else fail "no clean end after window close"; fi
@@ -114,8 +103,7 @@ if wid=$(wait_window); then
     && pass "size saved" || fail "saved size $(config_value "$home" WINDOW_WIDTH)x$(config_value "$home" WINDOW_HEIGHT)"
   [ "$(config_value "$home" WINDOW_MAXIMIZED)" = FALSE ] && pass "not maximised" || fail "maximised flag"
 else
-  fail "no window (stderr: $(cat "$home/stderr"))"
-  kill "$pid" 2>/dev/null || true
+  fail "no window ($(no_window_report "$home/stderr"))"
 fi
 
 # 2. The same home again: the saved size comes back; SIGTERM takes the same close path.
@@ -126,7 +114,7 @@ if wid=$(wait_window); then
   if wait_exit 5; then pass "SIGTERM ends the program"; else fail "no clean end after SIGTERM"; fi
   [ "$(config_value "$home" WINDOW_WIDTH)" = 1000 ] && pass "placement saved after SIGTERM" || fail "placement lost after SIGTERM"
 else
-  fail "no window on the second start"
+  fail "no window on the second start ($(no_window_report "$home/stderr"))"
 fi
 
 # 3. A stored size below the limits never opens the window below its 800 by 600 minimum.
@@ -136,7 +124,7 @@ if wid=$(wait_window); then
   [ "$(geometry "$wid")" = "800x600" ] && pass "size limits" || fail "geometry $(geometry "$wid") for 640x400"
   kill -TERM "$pid"; wait_exit 5 || fail "no clean end"
 else
-  fail "no window with a small stored size"
+  fail "no window with a small stored size ($(no_window_report "$home/stderr"))"
 fi
 
 # 4. Without RootPath: the message on stderr, and the program goes on.
@@ -147,8 +135,7 @@ if wid=$(wait_window); then
   "$work/send-close" "$wid"
   wait_exit 5 || fail "no clean end without RootPath"
 else
-  fail "no window without RootPath"
-  kill "$pid" 2>/dev/null || true
+  fail "no window without RootPath ($(no_window_report "$home/stderr"))"
 fi
 expected=$(printf "Error: Can't find app documents directory,\nplease re-install Lapizor.")
 grep -qF "$(printf '%s' "$expected" | head -n1)" "$home/stderr" && grep -qxF "please re-install Lapizor." "$home/stderr" \
@@ -156,30 +143,24 @@ grep -qF "$(printf '%s' "$expected" | head -n1)" "$home/stderr" && grep -qxF "pl
 
 # 5. A design on the command line: a relative path in quotes opens (it is taken before the program
 #    changes to its own folder); a missing one is reported and the program goes on.
-fixtures=${LAPIZOR_FIXTURES:-$here/../shared/fixtures}
-if [ -f "$fixtures/gemcad/smallest-square.asc" ]; then
-  home=$(new_home)
-  printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
-  for arg in '"smallest-square.asc"' 'no-such-design.lpz'; do
-    (cd "$fixtures/gemcad" && start_app "$home" "$arg" && echo "$pid" >"$work/pid")
-    pid=$(cat "$work/pid")
-    if wid=$(wait_window); then
-      kill -TERM "$pid"
-      # Not a child of this shell: wait for it by polling.
-      for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -0 "$pid" 2>/dev/null && { fail "no end after SIGTERM with $arg"; kill -KILL "$pid"; }
-      if [ "$arg" = 'no-such-design.lpz' ]; then
-        grep -q "Error: Could not load file" "$home/stderr" && pass "missing design reported" || fail "no report for $arg"
-      else
-        grep -q "Could not load file" "$home/stderr" && fail "$arg did not open: $(cat "$home/stderr")" || pass "design of the command line opened"
-      fi
+home=$(new_home)
+printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
+for arg in '"smallest-square.asc"' 'no-such-design.lpz'; do
+  pushd "$(dirname "$fixture")" >/dev/null
+  start_app "$home" "$arg"
+  popd >/dev/null
+  if wid=$(wait_window); then
+    kill -TERM "$pid"
+    wait_exit 5 || fail "no end after SIGTERM with $arg"
+    if [ "$arg" = 'no-such-design.lpz' ]; then
+      grep -q "Error: Could not load file" "$home/stderr" && pass "missing design reported" || fail "no report for $arg"
     else
-      fail "no window with design argument $arg"
+      grep -q "Could not load file" "$home/stderr" && fail "$arg did not open: $(cat "$home/stderr")" || pass "design of the command line opened"
     fi
-  done
-else
-  echo "skip: no fixtures at $fixtures"
-fi
+  else
+    fail "no window with design argument $arg ($(no_window_report "$home/stderr"))"
+  fi
+done
 
 # 6. The version check, against our own server on 127.0.0.1.
 server_pid=
@@ -216,7 +197,7 @@ check_lines() { grep 'Update check' "$home/stderr" || true; }
 # end_app WHAT: SIGTERM, then a clean end within 5 s.
 end_app() { kill -TERM "$pid"; if wait_exit 5; then pass "SIGTERM ends the program $1"; else fail "no clean end $1"; fi; }
 # no_window WHAT
-no_window() { fail "no window $1"; kill "$pid" 2>/dev/null || true; }
+no_window() { fail "no window $1 ($(no_window_report "$home/stderr"))"; }
 
 # One start per answer; the line must come within 5 s of the window.
 for run in "answer 1200|Update check: 200 1200 1" "answer 1100|Update check: 200 1100 0" "closed|Update check: -3 0 0"; do
@@ -281,8 +262,4 @@ else
 fi
 stop_server
 
-if [ "$failures" -ne 0 ]; then
-  echo "window tests: $failures failed"
-  exit 1
-fi
-echo "window tests: all passed"
+window_test_end "window tests"

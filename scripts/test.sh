@@ -18,6 +18,15 @@ export HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/.config" \
 echo "== code style"
 bash "$here/scripts/check-format.sh"
 
+echo "== checkout"
+# Nothing in the project reads outside its checkout: a clone with nothing beside it must pass. No
+# tracked file names the folder next to the checkout (the pattern is split so as not to name it).
+beside='\.\./'shared
+if git -C "$here" grep -n -E "$beside" -- . ; then
+  echo "These lines name a folder outside the checkout; copy what they need into tests/files/samples/" >&2
+  exit 1
+fi
+
 echo "== build"
 # Line tables (-g1) are all a test run's reports need, and take far less time than full -g.
 bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
@@ -61,9 +70,7 @@ if grep -q '(Skipped)' "$ctest_log"; then
   exit 1
 fi
 
-# Further suites (sanitizer builds, fuzzers, window tests), each in a script of its own: first the
-# window suites, then the prebuilt ones. Each section's time is printed after it, to show where the
-# run's minutes go.
+# Each section's time is printed after it, to show where the run's minutes go.
 run_section() {
   local name started=$SECONDS
   name=$(basename "$1" .sh)
@@ -71,12 +78,63 @@ run_section() {
   bash "$1"
   echo "== $name: $((SECONDS - started)) s"
 }
+
+# The window suites (every scripts/test-extra-*.sh but the prebuilt ones), side by side: each
+# script drives the program on a private display of its own (with-display.sh starts an Xvfb for
+# it), as many at once as there are cores, most of their time being waits on the display. Each
+# one's output goes to a file of its own and is printed whole, in the scripts' order, as soon as
+# it and those before it are done; the run fails once all have ended when any of them failed.
+# The build above made everything they drive (LAPIZOR_PREBUILT: no script builds again in the
+# shared folder while the others run).
+window_suites=()
 for extra in "$here"/scripts/test-extra-*.sh; do
   suite=$(basename "$extra" .sh)
   if [[ " ${prebuilt_suites[*]} " != *" ${suite#test-extra-} "* ]]; then
-    run_section "$extra"
+    window_suites+=("$extra")
   fi
 done
+suite_logs="$scratch_home/window-suites"
+mkdir -p "$suite_logs"
+# start_window_suite I: runs suite I in the background; its status and time go to I.done.
+start_window_suite() {
+  (
+    started=$SECONDS
+    status=0
+    LAPIZOR_PREBUILT=1 bash "${window_suites[$1]}" >"$suite_logs/$1.log" 2>&1 </dev/null || status=$?
+    echo "$status $((SECONDS - started))" >"$suite_logs/$1.tmp"
+    mv "$suite_logs/$1.tmp" "$suite_logs/$1.done"
+  ) &
+}
+echo "== window suites: ${#window_suites[@]} scripts, $jobs at once"
+windows_started=$SECONDS
+failed_suites=()
+next=0
+printed=0
+running=0
+while [ "$printed" -lt "${#window_suites[@]}" ]; do
+  if [ "$next" -lt "${#window_suites[@]}" ] && [ "$running" -lt "$jobs" ]; then
+    start_window_suite "$next"
+    next=$((next + 1))
+    running=$((running + 1))
+    continue
+  fi
+  wait -n || true
+  running=$((running - 1))
+  while [ "$printed" -lt "$next" ] && [ -e "$suite_logs/$printed.done" ]; do
+    name=$(basename "${window_suites[$printed]}" .sh)
+    read -r status took <"$suite_logs/$printed.done"
+    echo "== $name"
+    cat "$suite_logs/$printed.log"
+    echo "== $name: $took s (status $status)"
+    [ "$status" = 0 ] || failed_suites+=("$name")
+    printed=$((printed + 1))
+  done
+done
+echo "== window suites: $((SECONDS - windows_started)) s side by side"
+if [ "${#failed_suites[@]}" -ne 0 ]; then
+  echo "Failed window suites: ${failed_suites[*]}" >&2
+  exit 1
+fi
 
 # Each of them starts as soon as its build is done, while the later builds go on beside it at their
 # lower priority. The fuzz and tga suites share build-fuzz/: the first waits for both builds, so

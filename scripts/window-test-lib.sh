@@ -1,25 +1,33 @@
 # Helpers for the scripts that drive the real program under Xvfb with xdotool, sourced first
-# thing (after here and build are set); sourcing only defines functions and clears failures and
+# thing (after here and build are set); sourcing only defines functions and clears the counts and
 # pid. A 1024 x 768 window at UI scale 1 puts canvas unit u at pixel 1.28 u. The program reports
 # its clickable rectangles through LAPIZOR_TEST_RECTS (lines "x1 y1 x2 y2 label", canvas units)
 # and takes its file dialogs' answers from LAPIZOR_TEST_DIALOG_ANSWER.
 #
-# A script runs twice: first it builds what it drives and starts itself again under a private
-# display, then (with --under-display WORK ...) it runs the checks:
-#   if [ "${1:-}" != "--under-display" ]; then
-#     build_target lapizor
-#     new_work_dir
-#     rerun_under_display "$work" ...
-#     exit $?
-#   fi
+# Every window script opens and ends the same way:
+#   set -euo pipefail
+#   here=$(cd "$(dirname "$0")/.." && pwd)
+#   build=${LAPIZOR_BUILD:-$here/build}
+#   source "$here/scripts/window-test-lib.sh"
+#   window_test_main lapizor "$@"      # builds, then runs the rest of the script under Xvfb
+#   ... checks ...
+#   window_test_end "mast tests"
+#
+# Sections: the two runs; counting checks; waiting for the window; home folders and starts;
+# clicks and keys; pixels and shots; saved designs.
 
 failures=0
+passes=0
 pid=
+wid=
 
-# ---- the first run ----
+# ---- the two runs ----
 
-# build_target TARGET: configures the build folder and builds TARGET in it, quietly.
+# build_target TARGET: configures the build folder and builds TARGET in it, quietly. With
+# LAPIZOR_PREBUILT=1 (scripts/test.sh, which has built everything and runs the window scripts side
+# by side) nothing is built: two builds in one folder at once would trip over each other.
 build_target() {
+  [ "${LAPIZOR_PREBUILT:-}" = 1 ] && return 0
   cmake -S "$here" -B "$build" >/dev/null
   cmake --build "$build" --target "$1" -j4 >/dev/null
 }
@@ -34,28 +42,88 @@ new_work_dir() {
 # private display (the scripts move, close and photograph windows); returns its status.
 rerun_under_display() { env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$0" --under-display "$@"; }
 
-# ---- the checks: the helpers below need work, program and shots ----
+# window_test_main TARGET ARG...: the opening of a window script, given the script's arguments.
+# The first run builds TARGET, makes the scratch folder work, calls the script's before_display
+# when it defines one (helper programs compiled into work), runs the script again under a private
+# display and exits with its status. The second run (--under-display WORK SHOTS) returns with
+# work, shots (LAPIZOR_SHOTS or work/shots, made), program (build/bin/TARGET), fixture (the
+# design the scripts open, in the checkout) and the logging xdg-open set. A missing design
+# fails at once, naming the path.
+window_test_main() {
+  local target=$1
+  shift
+  fixture="$here/tests/files/samples/smallest-square.asc"
+  if [ ! -f "$fixture" ]; then
+    echo "FAIL: no design at $fixture"
+    exit 1
+  fi
+  if [ "${1:-}" != "--under-display" ]; then
+    build_target "$target"
+    new_work_dir
+    if declare -F before_display >/dev/null; then before_display; fi
+    rerun_under_display "$work" "${LAPIZOR_SHOTS:-$work/shots}"
+    exit $?
+  fi
+  work=$2
+  shots=$3
+  mkdir -p "$shots"
+  program="$build/bin/$target"
+  use_logging_xdg_open
+}
+
+# ---- counting checks ----
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+# check WHAT COMMAND...: passes when the command succeeds.
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+# same WHAT GOT EXPECTED: passes when the two texts are equal; the failure shows both.
+same() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi; }
+
+# window_test_end WHAT: prints the counts; the script's status (false when a check failed).
+window_test_end() {
+  echo "$1: $passes passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+
+# ---- waiting for the window ----
 
 # The waits below end as soon as what they wait for is there; their limits are for a slow machine
 # (two cores and software GL), where a start takes many seconds and the program, which takes one
 # event a frame pass, can be seconds behind the clicks and keys sent to it.
 
-# wait_window [TITLE]: prints the program's window id once it is mapped (30 s at most); false as
-# soon as the program has ended. TITLE is a regular expression of the window's name.
+# wait_window [TITLE]: prints the program's window id once it is mapped (30 s at most); false at
+# once when the program has ended. TITLE is a regular expression of the window's name.
 wait_window() {
   local id
   for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name "${1:-^Lapizor 1\.1\.0\$}" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
+
+# no_window_report STDERR_FILE: why no window came, for a failure line: whether the program still
+# runs or how it ended, the windows the display has, and the program's last lines on stderr.
+no_window_report() {
+  local state="still running, killed" status=0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  else
+    wait "$pid" 2>/dev/null || status=$?
+    state="ended with status $status"
+  fi
+  echo "program $state; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' ';');" \
+    "last lines: $(tail -n 5 "$1" 2>/dev/null | tr '\n' '|')"
+}
+
+# ---- home folders and starts ----
 
 # use_logging_xdg_open: work/bin (put first on the program's PATH by start_app) gets a logging
 # stand-in for xdg-open, which writes one line per call with its arguments to work/xdg-open.log;
@@ -69,11 +137,6 @@ EOF
   chmod +x "$work/bin/xdg-open"
   test_answers="$work/answer"
 }
-# A script that sources the library once work is set (inside its second run) has the stand-in
-# at once.
-if [ -n "${work:-}" ]; then
-  use_logging_xdg_open
-fi
 
 # new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
 new_home() {
@@ -86,7 +149,11 @@ new_home() {
   echo "$home"
 }
 
-start_app() {
+# launch_app HOME [ARG...]: runs the program in the background with that home folder (pid), the
+# logging xdg-open, the dialogs' answers and the rectangles file; app_launcher (an array, empty
+# by default) goes before the program, e.g. a timer.
+app_launcher=()
+launch_app() {
   local home=$1
   shift
   : >"$work/answer"
@@ -94,20 +161,17 @@ start_app() {
   PATH="$work/bin:$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
     LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" \
-    "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
+    "${app_launcher[@]}" "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
-  wid=
-  for _ in $(seq 1 300); do
-    wid=$(xdotool search --onlyvisible --name '^Lapizor 1\.1\.0$' 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
-    local state=running
-    kill -0 "$pid" 2>/dev/null || state=ended
-    fail "no window (program $state; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null \
-      | tr '\n' ';'); stderr: $(head -c 400 "$home/stderr"))"
+}
+
+# start_app HOME [ARG...]: launch_app, then waits for the window (wid), the first frame (the
+# program writes its rectangles from its second frame pass on) and the focus. A start that shows
+# no window is a failure at once, with the program's last lines; false then.
+start_app() {
+  launch_app "$@"
+  if ! wid=$(wait_window); then
+    fail "no window ($(no_window_report "$1/stderr"))"
     return 1
   fi
   for _ in $(seq 1 100); do [ -s "$work/rects" ] && break; sleep 0.1; done
@@ -120,8 +184,25 @@ stop_app() {
   wait "$pid" 2>/dev/null || true
 }
 
+# wait_file PATH: true once the file is there (30 s at most: the program can be far behind the
+# keys that asked for it).
+wait_file() {
+  for _ in $(seq 1 300); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# save_keys FILE [KEYS]: the keys (default Ctrl+S) that save to FILE, and the wait for the new
+# file: the old one is removed first, so that what is read next is what these keys saved.
+save_keys() {
+  rm -f "$1"
+  keys "${2:-ctrl+s}"
+  wait_file "$1" || fail "no $1 after ${2:-ctrl+s}"
+}
+
 # answer TEXT: what the next file dialog answers.
 answer() { printf '%s\n' "$1" >"$work/answer"; }
+
+# ---- clicks and keys ----
 
 click_px() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
 keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
@@ -148,8 +229,6 @@ menu_item() {
   click_px $(awk -v l="$1" -v i="$2" '$5 == l { printf "%d %d\n", ($1 + 20) * 1.28, (38 + 28 * i) * 1.28; exit }' "$work/rects")
 }
 
-shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1"; }
-
 # canvas X Y: the pixel of a canvas point.
 canvas() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d\n", x * 1.28 + 0.5, y * 1.28 + 0.5 }'; }
 click_at() {
@@ -167,4 +246,70 @@ drag_at() {
     xdotool mousemove --window "$wid" $((a + (c - a) * i / 6)) $((b + (d - b) * i / 6)); sleep 0.08
   done
   sleep 0.1; xdotool mouseup 1; sleep 0.4
+}
+
+# ---- pixels and shots ----
+
+shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+# pixel_at X Y [WINDOW]: "r,g,b" (0..255) of a client pixel of the window (default wid), from a
+# fresh screenshot. A canvas point: pixel_at $(canvas X Y).
+pixel_at() {
+  import -window "${3:-$wid}" "$work/pixel.png" 2>/dev/null
+  convert "$work/pixel.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+# canvas_pixel X Y: pixel_at of a canvas point.
+canvas_pixel() {
+  local x y
+  read -r x y < <(canvas "$1" "$2")
+  pixel_at "$x" "$y"
+}
+
+# ---- saved designs ----
+
+# lpz_tiers [--sorted] FILE FORMAT [HEAD]: the .lpz design in FILE as Python's own XML parser
+# reads it: HEAD once, then FORMAT for each tier in file order (--sorted: by angle), all space
+# separated. Both are Python format strings. A tier gives angle and depth (floats), facets (the
+# count), instructions, frostings (its facets' distinct frostings, two decimals, joined by "/")
+# and index_angles (its facets' index angles, space separated); HEAD gets root (the element's
+# name), version, and index and info (the attributes of those elements, empty when missing), e.g.
+# '{index[gear]}'. A file that does not parse prints "unreadable: ..." (so that a check fails
+# rather than the script).
+lpz_tiers() {
+  python3 - "$@" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+from collections import defaultdict
+args = sys.argv[1:]
+by_angle = args[0] == "--sorted"
+if by_angle:
+    args = args[1:]
+path, tier_format, head = args[0], args[1], args[2] if len(args) > 2 else ""
+try:
+    root = ET.parse(path).getroot()
+except Exception as e:
+    print("unreadable: %s" % e)
+    sys.exit(0)
+def attributes(element):
+    found = defaultdict(str)
+    if element is not None:
+        found.update(element.attrib)
+    return found
+tiers = list(root.iter("tier"))
+if by_angle:
+    tiers.sort(key=lambda t: float(t.get("angle")))
+words = []
+if head:
+    words.append(head.format(root=root.tag, version=root.get("version", ""), index=attributes(root.find("index")),
+                             info=attributes(root.find("info"))))
+if tier_format:
+    for t in tiers:
+        facets = list(t.iter("facet"))
+        frostings = sorted({"%.2f" % float(f.get("frosting") or 0) for f in facets})
+        words.append(tier_format.format(
+            angle=float(t.get("angle")), depth=float(t.get("depth")), facets=len(facets),
+            instructions=t.get("instructions") or "", frostings="/".join(frostings),
+            index_angles=" ".join(str(float(f.get("index_angle"))) for f in facets)))
+print(" ".join(words))
+EOF
 }

@@ -50,16 +50,8 @@ std::vector<std::string> ascFilesIn(const std::string& dir)
     return files;
 }
 
-// The real designs: the copies beside the tests, and the shared fixtures when they are there.
-std::vector<std::string> realDesigns()
-{
-    std::vector<std::string> files = ascFilesIn(samplesDir());
-    const std::string fixtures = testing_support::fixturesDir();
-    if (!fixtures.empty())
-        for (const std::string& f : ascFilesIn(fixtures + "/gemcad"))
-            files.push_back(f);
-    return files;
-}
+// The real designs: the sample .asc files of the checkout.
+std::vector<std::string> realDesigns() { return ascFilesIn(samplesDir()); }
 
 const Facet* facetWithNormal(const Tier& tier, const Vec3d& n, double tol)
 {

@@ -6,19 +6,21 @@
 
 #include "core/files/AscText.h"
 #include "core/files/FileSupport.h"
+#include "core/files/GemcadFiles.h"
 #include "core/model/Design.h"
 #include "tests/geometry/GeometryTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestStones.h"
 
-// Real designs written by others (copies beside the tests), their tier lines cut into a stone by
-// the engine alone.
+// Real designs written by others (copies beside the tests) and the brilliant our writer wrote,
+// their tier lines cut into a stone by the engine alone.
 TEST(RealDesigns, CutIntoClosedSolids)
 {
     struct Case {
         const char* file;
         int facets;
     };
-    const Case cases[] = {{"smallest-square.asc", 16}, {"trichecker12.asc", 48}};
+    const Case cases[] = {{"smallest-square.asc", 16}, {"trichecker12.asc", 48}, {"round-brilliant-73.asc", 73}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<std::uint8_t> bytes;
@@ -57,4 +59,17 @@ TEST(RealDesigns, CutIntoClosedSolids)
         d.rebuildFromCuts(true);
         EXPECT_TRUE(geometry_test::sameGeometry(d, once, 1e-7));
     }
+}
+
+// round-brilliant-73.asc is the cut calculator's brilliant as the .asc writer wrote it (the start
+// timings of scripts/start-loop.sh open it): read back, it is the same stone to the writer's eight
+// decimals.
+TEST(RealDesigns, TheSampleBrilliantIsTheCalculatedOne)
+{
+    const std::unique_ptr<Design> calculated = testing_support::calculatedRoundBrilliant();
+    Design read;
+    const std::string path = testing_support::fixturePath("round-brilliant-73.asc");
+    ASSERT_TRUE(readAscFile(read, path.c_str(), false)) << path;
+    EXPECT_EQ(testing_support::facetCount(read), 73);
+    EXPECT_TRUE(geometry_test::sameGeometry(read, *calculated, 1e-6));
 }

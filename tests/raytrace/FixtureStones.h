@@ -1,5 +1,5 @@
 #pragma once
-// The GemCad designs of the shared fixtures, read as the browsers read them.
+// The GemCad sample designs of the checkout, read as the browsers read them.
 #include "core/files/GemcadFiles.h"
 #include "core/model/Design.h"
 #include "tests/support/TestPaths.h"
@@ -9,11 +9,11 @@
 
 namespace design_stones {
 
-// The fixture gemcad/<file>, or none when it cannot be read.
+// The sample design <file>, or none when it cannot be read.
 inline std::unique_ptr<Design> gemcadFixture(const char* file)
 {
     auto design = std::make_unique<Design>();
-    if (!readAscFile(*design, testing_support::fixturePath(std::string("gemcad/") + file).c_str(), false))
+    if (!readAscFile(*design, testing_support::fixturePath(file).c_str(), false))
         return nullptr;
     return design;
 }

@@ -86,14 +86,8 @@ struct DesignScreen {
     MainView* view = nullptr;
 };
 
-// Opens smallest-square.asc into the current design; false (the test skipped) without fixtures.
-bool openFixtureInto(MainView& view)
-{
-    const std::string path = testing_support::fixturePath("gemcad/smallest-square.asc");
-    if (path.empty())
-        return false;
-    return view.openDesign(path);
-}
+// Opens smallest-square.asc into the current design; false when it does not open.
+bool openFixtureInto(MainView& view) { return view.openDesign(testing_support::fixturePath("smallest-square.asc")); }
 
 class DesignViewTest : public testing::Test {
 protected:
@@ -105,12 +99,7 @@ protected:
         ASSERT_NE(dv, nullptr);
     }
     void TearDown() override { screen.reset(); }
-    void openFixture()
-    {
-        if (testing_support::fixturePath("gemcad/smallest-square.asc").empty())
-            GTEST_SKIP() << "fixtures not beside the checkout";
-        ASSERT_TRUE(openFixtureInto(*view));
-    }
+    void openFixture() { ASSERT_TRUE(openFixtureInto(*view)); }
     // A press and release through the input manager at canvas points, a second apart so that
     // no two taps make a double tap.
     void tap(float x, float y, int pointer = 0)
@@ -634,8 +623,7 @@ protected:
 TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
 {
     DesignScreen screen;
-    if (!openFixtureInto(*screen.view))
-        GTEST_SKIP() << "fixtures not beside the checkout";
+    ASSERT_TRUE(openFixtureInto(*screen.view));
     DesignView& dv = *designView;
     for (bool hiddenLines : {false, true}) {
         SCOPED_TRACE(hiddenLines);

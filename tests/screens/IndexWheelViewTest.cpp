@@ -517,10 +517,7 @@ TEST_F(IndexWheelTest, TheDialogOpensOnTheCurrentGearAndReportsAConversion)
     EXPECT_FLOAT_EQ(d.customField->getValue(), 60);
     d.close();
 
-    const std::string square = testing_support::fixturePath("gemcad/smallest-square.asc");
-    if (square.empty())
-        GTEST_SKIP() << "fixtures not beside the checkout";
-    ASSERT_TRUE(view->openDesign(square));
+    ASSERT_TRUE(view->openDesign(testing_support::fixturePath("smallest-square.asc")));
     d.show();
     std::vector<std::string> marked;
     for (const PropertyListEntry& e : d.gearList->entries)

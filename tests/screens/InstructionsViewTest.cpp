@@ -85,8 +85,7 @@ protected:
         main = &screen->build();
         view = instructionsView;
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(
-            loadDesignFile(*currentDesign, testing_support::fixturePath("gemcad/smallest-square.asc").c_str(), true));
+        ASSERT_TRUE(loadDesignFile(*currentDesign, testing_support::fixturePath("smallest-square.asc").c_str(), true));
         view->reset();
         frameDelta = 1;
         frame();

@@ -84,11 +84,7 @@ protected:
         field->valid = true;
         mast->onEvent(field, EVENT_CHANGED);
     }
-    bool openFixture()
-    {
-        const std::string path = testing_support::fixturePath("gemcad/smallest-square.asc");
-        return !path.empty() && view->openDesign(path);
-    }
+    bool openFixture() { return view->openDesign(testing_support::fixturePath("smallest-square.asc")); }
     // A pavilion tier at the mast angle and depth of the current calculator, cut.
     void cutPavilion(double angle, double depth)
     {
@@ -392,8 +388,7 @@ TEST_F(MastViewTest, ScaleFieldSetsTheSliderOnlyForARealRatio)
 
 TEST_F(MastViewTest, SmallestSquareInTheToolModes)
 {
-    if (!openFixture())
-        GTEST_SKIP() << "fixtures not beside the checkout";
+    ASSERT_TRUE(openFixture());
     ASSERT_EQ(currentDesign->gear, 96);
 
     ASSERT_TRUE(currentDesign->prepareTangentScale());

@@ -32,20 +32,6 @@ void restoreEnv(const char* name, const std::string& saved)
 
 } // namespace
 
-std::string fixturesDir()
-{
-    std::string dir = envOr("LAPIZOR_FIXTURES", "");
-    if (dir.empty() || !std::filesystem::is_directory(dir))
-        return "";
-    return dir;
-}
-
-std::string fixturePath(const std::string& relative)
-{
-    std::string dir = fixturesDir();
-    return dir.empty() ? "" : dir + "/" + relative;
-}
-
 // The build also compiles the two trees in, for test binaries run by hand without the variables.
 #ifndef LAPIZOR_SOURCE_DIR
 #define LAPIZOR_SOURCE_DIR "."
@@ -55,6 +41,10 @@ std::string fixturePath(const std::string& relative)
 #endif
 std::string sourceDir() { return envOr("LAPIZOR_SOURCE", LAPIZOR_SOURCE_DIR); }
 std::string binaryDir() { return envOr("LAPIZOR_BINARY", LAPIZOR_BINARY_DIR); }
+
+std::string fixturesDir() { return envOr("LAPIZOR_FIXTURES", sourceDir() + "/tests/files/samples"); }
+
+std::string fixturePath(const std::string& relative) { return fixturesDir() + "/" + relative; }
 
 TempHome::TempHome()
     : path_(makeTempDir()), savedHome_(envOr("HOME", "")), savedConfig_(envOr("XDG_CONFIG_HOME", "")),

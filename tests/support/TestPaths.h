@@ -1,13 +1,14 @@
 #pragma once
-// Paths the tests use: the shared fixtures, the source tree and a private home folder.
+// Paths the tests use: the sample designs, the source tree and a private home folder.
 #include <string>
 
 namespace testing_support {
 
-// The folder of real design files written by others; empty when it is not beside the checkout.
+// The folder of sample designs in the checkout (tests/files/samples, or LAPIZOR_FIXTURES).
 std::string fixturesDir();
 
-// Full path of a fixture file, e.g. fixturePath("gemcad/smallest-square.asc").
+// Full path of a sample design, e.g. fixturePath("smallest-square.asc"). A missing file is the
+// caller's failure to report, never a reason to skip.
 std::string fixturePath(const std::string& relative);
 
 // The source tree (for generated resources and golden files).

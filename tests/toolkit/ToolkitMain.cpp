@@ -4,7 +4,8 @@
 //   lapizor-toolkit SCENE [dark|light]     runs the scene until the window closes (or SIGTERM)
 //   lapizor-toolkit --list                 prints the scenes
 //
-// Every report the scene's controls make is printed on stdout, one line each.
+// Every report the scene's controls make is printed on stdout, one line each; "first frame" once
+// the first frame is shown and the scene started.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -144,6 +145,8 @@ int main(int argc, char** argv)
         if (!started) {
             scene->start();
             started = true;
+            // The scripts' sign that the window holds the scene and the clicks may begin.
+            say("first frame");
         }
         const int64_t spent = ticksToMicroseconds(readClockCounter() - passStart, frequency);
         sleepMicroseconds(PASS_MICROSECONDS - spent);

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Starts the programs again and again on one private Xvfb, to show that every start shows its
+# window: lapizor-toolkit (200 starts, a scene each in turn) and lapizor with a design (100
+# starts), each waited for by its window title as the window scripts wait (wait_window of
+# window-test-lib.sh); prints how many showed and the median time from the start to the window.
+# Then lapizor with the 73-facet brilliant on the command line, timed by tests/window/start-timer.c
+# (20 starts): from exec to the window mapped and to its first frame drawn (the rectangles file,
+# written as the second frame pass begins), medians. Not part of the suite: run it by hand, also
+# beside scripts/test.sh to see that starts stay sure under load. The counts can be changed:
+#   START_LOOP_TOOLKIT=200 START_LOOP_LAPIZOR=100 START_LOOP_TIMED=20 bash scripts/start-loop.sh
+# Status 1 when a start showed no window.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+before_display() {
+  build_target lapizor-toolkit
+  cc -O2 -o "$work/start-timer" "$here/tests/window/start-timer.c" -lX11
+}
+window_test_main lapizor "$@"
+
+brilliant="$here/tests/files/samples/round-brilliant-73.asc"
+[ -f "$brilliant" ] || { echo "FAIL: no design at $brilliant"; exit 1; }
+
+now() { date +%s.%N; }
+# median: the middle of the numbers on stdin (the mean of the two middle ones for an even count).
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# start_and_wait TITLE COMMAND...: starts the command (pid) and waits for its window by the title;
+# the seconds from the start to the window go to times, a start with none is a failure.
+start_and_wait() {
+  local title=$1 started
+  shift
+  started=$(now)
+  "$@"
+  if wid=$(wait_window "$title"); then
+    awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }' >>"$times"
+  else
+    fail "no window $title ($(no_window_report "$errors"))"
+  fi
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# The toolkit's scenes in turn, themes alternating.
+toolkit="$build/bin/lapizor-toolkit"
+mapfile -t scenes < <("$toolkit" --list | awk '{ print $1 }')
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+       XDG_CACHE_HOME="$work/home/.cache"
+mkdir -p "$HOME"
+run_toolkit() {
+  "$toolkit" "$1" "$2" >"$work/toolkit.out" 2>"$errors" &
+  pid=$!
+}
+times="$work/toolkit-times"
+errors="$work/toolkit.err"
+: >"$times"
+toolkit_starts=${START_LOOP_TOOLKIT:-200}
+for i in $(seq 0 $((toolkit_starts - 1))); do
+  scene=${scenes[$((i % ${#scenes[@]}))]}
+  theme=dark
+  [ $((i / ${#scenes[@]} % 2)) = 1 ] && theme=light
+  start_and_wait "^Lapizor toolkit: $scene\$" run_toolkit "$scene" "$theme"
+  [ $((i % 50)) != 49 ] || echo "$((i + 1)) toolkit starts, $(wc -l <"$times") windows"
+done
+toolkit_shown=$(wc -l <"$times")
+toolkit_median=$(median <"$times")
+
+# lapizor with a design, a fresh home folder each time.
+run_lapizor() {
+  home=$(new_home)
+  errors="$home/stderr"
+  launch_app "$home" "$fixture"
+}
+times="$work/lapizor-times"
+: >"$times"
+lapizor_starts=${START_LOOP_LAPIZOR:-100}
+for i in $(seq 1 "$lapizor_starts"); do
+  start_and_wait '^Lapizor 1\.1\.0$' run_lapizor
+  rm -rf "$home"
+  [ $((i % 50)) != 0 ] || echo "$i program starts, $(wc -l <"$times") windows"
+done
+lapizor_shown=$(wc -l <"$times")
+lapizor_median=$(median <"$times")
+
+# The brilliant, timed from exec by the program's own parent.
+: >"$work/timed"
+app_launcher=("$work/start-timer" "$work/rects")
+for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
+  home=$(new_home)
+  launch_app "$home" "$brilliant"
+  if wait "$pid"; then
+    cat "$home/stdout" >>"$work/timed"
+  else
+    fail "timed start: $(cat "$home/stdout") (last lines: $(tail -n 5 "$home/stderr" | tr '\n' '|'))"
+  fi
+  rm -rf "$home"
+done
+app_launcher=()
+
+echo "lapizor-toolkit: $toolkit_shown of $toolkit_starts starts showed their window; median $toolkit_median s to the window"
+echo "lapizor with smallest-square.asc: $lapizor_shown of $lapizor_starts starts showed their window; median $lapizor_median s to the window"
+echo "lapizor with round-brilliant-73.asc, $(wc -l <"$work/timed") timed starts: exec to the window mapped," \
+  "median $(cut -d' ' -f1 "$work/timed" | median) s; exec to the first frame, median $(cut -d' ' -f2 "$work/timed" | median) s"
+echo "start loop: $failures failed"
+[ "$failures" -eq 0 ]
