@@ -276,7 +276,7 @@ void DesignView::rayThrough(float x, float y, float halfHeight, Vec3f& origin, V
         origin = {0, 0, 10};
         direction = {0, 0, -1};
     } else {
-        const float aspect = (w * float(clientWidth) / 800) / (hv * float(clientHeight) / virtualHeight);
+        const float aspect = (w * float(clientWidth) / CANVAS_WIDTH) / (hv * float(clientHeight) / virtualHeight);
         origin = {aspect * 2 * halfHeight * (x - v.cx) / w, (v.cy - y) / hv * 2 * halfHeight, 10};
         direction = {0, 0, -1};
     }

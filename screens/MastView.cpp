@@ -725,7 +725,7 @@ float MastView::buttonRowBottom() const { return crownButton->cy + crownButton->
 void MastView::layout()
 {
     const float m = uiMargin, B = uiButtonHeight, H = uiPanelHeaderHeight;
-    const float x1 = uiRightColumnLeft, y1 = uiIndexBarTop, x2 = 800 - m, y2 = uiContentBottom;
+    const float x1 = uiRightColumnLeft, y1 = uiIndexBarTop, x2 = CANVAS_WIDTH - m, y2 = uiContentBottom;
     panelRect.set(x1, y1, x2, y2);
     rect = panelRect;
     const float w = x2 - x1, h = y2 - y1;

@@ -85,8 +85,6 @@ UICuttingAssistant::UICuttingAssistant(UIControl* listener) : UIDialog(listener)
     scrollbar = new UIVerticalScrollbar(this);
     scrollbar->visible = 0;
     addChild(scrollbar);
-    frame.centreX = 400;
-    frame.centreY = virtualHeight / 2;
     buildDop();
     rebuildPreview();
 }
@@ -171,11 +169,7 @@ std::vector<int> UICuttingAssistant::facetCounts() const
 void UICuttingAssistant::show()
 {
     // Made before the window has its size: centred on the canvas it first opens on.
-    if (!placed_) {
-        frame.centreX = 400;
-        frame.centreY = virtualHeight / 2;
-        placed_ = true;
-    }
+    frame.centreOnce();
     step = -1;
     facet = -1;
     copyRows();
@@ -404,7 +398,7 @@ void UICuttingAssistant::turnPreview(float x, float y)
 
 bool UICuttingAssistant::onTouchMove(int pointer, float x, float y)
 {
-    if (frame.dragging) {
+    if (frame.dragging()) {
         frame.dragTo(x, y);
         return true;
     }
@@ -431,7 +425,7 @@ bool UICuttingAssistant::onTouchUp(int pointer, float x, float y)
     pressedRow = -1;
     dropRow = -1;
     pointerMode = 0;
-    if (frame.dragging)
+    if (frame.dragging())
         frame.endDrag();
     return true;
 }
@@ -447,7 +441,7 @@ void UICuttingAssistant::onWheel(int notches, float x, float y)
 void UICuttingAssistant::layout()
 {
     const float m = uiMargin, u = uiRowUnit;
-    const float h = std::min(virtualHeight, 32 * u), w = std::min(800.0f, 46 * u);
+    const float h = std::min(virtualHeight, 32 * u), w = std::min(CANVAS_WIDTH, 46 * u);
     frame.layout(w / 2, h / 2);
     dialogRect = frame.window;
     rect = dialogRect;
@@ -519,7 +513,7 @@ void UICuttingAssistant::drawPreview()
         pw = clientWidth;
         ph = clientHeight;
     }
-    const float sx = float(pw) / 800.0f, sy = float(ph) / virtualHeight;
+    const float sx = float(pw) / CANVAS_WIDTH, sy = float(ph) / virtualHeight;
     const UIRect& v = previewRect;
     const GLint vx = GLint(std::lround(v.x1 * sx)), vy = GLint(std::lround(ph - v.y2 * sy));
     const GLsizei vw = GLsizei(std::lround(v.width() * sx)), vh = GLsizei(std::lround(v.height() * sy));

@@ -117,7 +117,6 @@ private:
     void drawDop();
 
     size_t rowsTierCount_ = 0;
-    bool placed_ = false;
 };
 
 // The title and the step buttons' captions.

@@ -62,7 +62,7 @@ char letterCaption(int index, bool capital)
 
 UISoftKB::UISoftKB() : UIDialog(nullptr)
 {
-    centre = {400, virtualHeight / 2};
+    centre = {CANVAS_WIDTH / 2, virtualHeight / 2};
     textBox = new UITextBox(this);
     editField = new UIEditCtrl(this);
     for (int i = 0; i < 10; ++i) {
@@ -161,7 +161,7 @@ void UISoftKB::show()
 {
     autoCapital = true;
     caretBlink = 0;
-    dragging = false;
+    drag.end();
     layout();
     UIDialog::show();
     if (!useVirtualKeyboards && focusManager)
@@ -269,23 +269,20 @@ UIControl* UISoftKB::hitTest(int pointer, float x, float y)
 
 bool UISoftKB::onTouchDown(int, float x, float y)
 {
-    if (!useVirtualKeyboards && titleRect.contains(x, y)) {
-        dragging = true;
-        lastPointer = {x, y};
-    }
+    if (!useVirtualKeyboards)
+        drag.begin(titleRect, x, y);
     return true;
 }
 
 bool UISoftKB::onTouchMove(int, float x, float y)
 {
-    if (dragging)
-        followDrag(centre, lastPointer, x, y);
+    drag.follow(centre.x, centre.y, x, y);
     return true;
 }
 
 bool UISoftKB::onTouchUp(int, float, float)
 {
-    dragging = false;
+    drag.end();
     return true;
 }
 
@@ -305,7 +302,7 @@ void UISoftKB::layout()
 
 void UISoftKB::layoutFullScreen()
 {
-    windowRect.set(0, 0, 800, virtualHeight);
+    windowRect.set(0, 0, CANVAS_WIDTH, virtualHeight);
     titleRect = UIRect();
     if (closeButton)
         closeButton->setGeometry(775, 25, 42, 42);
@@ -321,7 +318,7 @@ void UISoftKB::layoutFullScreen()
     placeKey(cancelKey, 80, 444, 51, 27);
     placeKey(doneKey, 720, 444, 51, 27);
     placeKey(backspaceKey, 770, 84, 30, 30);
-    textBox->rect.set(0, 53, 800, 115);
+    textBox->rect.set(0, 53, CANVAS_WIDTH, 115);
     doneKey->caption = "Done";
 }
 
@@ -329,8 +326,8 @@ void UISoftKB::layoutSmallDialog()
 {
     const float m = uiMargin, b = uiButtonHeight;
     const float H = std::min(6 * uiRowUnit, virtualHeight);
-    const float W = std::min(3 * H, 800.0f);
-    if (!dragging)
+    const float W = std::min(3 * H, CANVAS_WIDTH);
+    if (!drag.dragging)
         centre = clampedWindowCentre(centre, W / 2, H / 2);
     windowRect.set(centre.x - W / 2, centre.y - H / 2, centre.x + W / 2, centre.y + H / 2);
     const float x1 = windowRect.x1, y1 = windowRect.y1, x2 = windowRect.x2, y2 = windowRect.y2;
@@ -355,7 +352,7 @@ void UISoftKB::draw()
 void UISoftKB::drawFullScreen()
 {
     updateShift();
-    fillRect(0, 0, 800, virtualHeight, themePalette[FULL_SCREEN_ENTRY]);
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[FULL_SCREEN_ENTRY]);
     for (UIImageSelector* k : digitKeys)
         styleKey(k, uiTextSize);
     for (int i = 0; i < 26; ++i) {
@@ -391,7 +388,7 @@ void UISoftKB::drawSmallDialog()
     const UIRect& w = windowRect;
     if (coveredRoot)
         coveredRoot->draw();
-    fillRect(0, 0, 800, virtualHeight, themePalette[SHADE_ENTRY]);
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[SHADE_ENTRY]);
     fillRect(w, themePalette[TITLE_BAR_ENTRY]);
     if (prompt) {
         setFontColour(themePalette[TITLE_TEXT_ENTRY]);

@@ -20,7 +20,7 @@ void beginCanvasFrame()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, clientWidth, clientHeight);
-    glOrtho(0, 800, virtualHeight, 0, -200, 200);
+    glOrtho(0, CANVAS_WIDTH, virtualHeight, 0, -200, 200);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

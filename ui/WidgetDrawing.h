@@ -5,7 +5,7 @@
 #include "ui/UIRect.h"
 
 // The start of every frame: the window cleared to palette entry 0, the viewport over the client
-// area and the canvas projection (800 x virtualHeight units, y down), identity modelview.
+// area and the canvas projection (CANVAS_WIDTH x virtualHeight units, y down), identity modelview.
 void beginCanvasFrame();
 
 // Binds the skin's "controls" texture (nothing bound when there is no skin yet).
