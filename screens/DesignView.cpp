@@ -22,6 +22,7 @@
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
+#include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -145,7 +146,7 @@ UIImageSelector* DesignView::makeButton(const char* caption)
 {
     auto* button = new UIImageSelector(this, 0, 0, 0, 0);
     if (caption)
-        button->setCaption(caption, uiTinyTextSize, {1, 1, 1, 1});
+        button->setCaption(caption, uiTinyTextSize, themePalette[THEME_BUTTON_CAPTION]);
     addChild(button);
     return button;
 }

@@ -39,7 +39,6 @@ constexpr float WHEEL_STEP = 0.05f;
 // Degrees of turn per canvas unit of pointer movement.
 constexpr float TURN_RATE = 1.5f * 0.5f;
 constexpr float NAME_WIDTH_LIMIT = 40.0f;
-constexpr float DOP_COLOUR[4] = {0.71f, 0.65f, 0.26f, 1.0f};
 // The model view's distance from the eye and the outlines' shift toward it.
 constexpr float VIEW_DISTANCE = 7.5f;
 constexpr float OUTLINE_LIFT = 0.02f;
@@ -588,7 +587,8 @@ void UICuttingAssistant::drawDop()
     const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
-    glColor4f(DOP_COLOUR[0], DOP_COLOUR[1], DOP_COLOUR[2], DOP_COLOUR[3]);
+    const RgbaColor& dop = themePalette[THEME_DOP];
+    glColor4f(dop.r, dop.g, dop.b, dop.a);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, dopStrip);

@@ -75,6 +75,13 @@ const ThemePalette darkThemePalette = {{
     rgb(49, 49, 49),             // 58
     rgb(32, 32, 32),             // 59
     rgb(0, 0, 0, 0.0f),          // 60 fully transparent
+    {0.85f, 0.85f, 0.85f, 1.0f}, // 61 knob face
+    {0.1f, 0.1f, 0.1f, 1.0f},    // 62 knob outline
+    rgb(255, 255, 255),          // 63 min-max knob face
+    rgb(0, 0, 0),                // 64 min-max knob shadow
+    rgb(0, 0, 0),                // 65 end line of a list
+    {0.71f, 0.65f, 0.26f, 1.0f}, // 66 the dop
+    {0.7f, 0.0f, 0.0f, 1.0f},    // 67 the latch's knob
 }};
 
 const ThemePalette lightThemePalette = {{
@@ -136,6 +143,13 @@ const ThemePalette lightThemePalette = {{
     rgb(200, 200, 200),          // 58
     rgb(190, 190, 190),          // 59
     rgb(0, 0, 0, 0.0f),          // 60 fully transparent
+    {0.85f, 0.85f, 0.85f, 1.0f}, // 61 knob face
+    {0.1f, 0.1f, 0.1f, 1.0f},    // 62 knob outline
+    rgb(255, 255, 255),          // 63 min-max knob face
+    rgb(0, 0, 0),                // 64 min-max knob shadow
+    rgb(0, 0, 0),                // 65 end line of a list
+    {0.71f, 0.65f, 0.26f, 1.0f}, // 66 the dop
+    {0.7f, 0.0f, 0.0f, 1.0f},    // 67 the latch's knob
 }};
 
 ThemePalette themePalette = darkThemePalette;

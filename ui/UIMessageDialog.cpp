@@ -54,7 +54,7 @@ UIMessageDialog::UIMessageDialog(UIControl* listener, int dialogKind) : UIWindow
     if (kind == MESSAGE_DIALOG_LATCH) {
         latch = new UILatch(this);
         latch->hitScaleX = latch->hitScaleY = 1.33f;
-        latch->knobColour = {0.7f, 0, 0, 1};
+        latch->knobColour = themePalette[THEME_LATCH_KNOB];
         addChild(latch);
         return;
     }

@@ -27,24 +27,25 @@ constexpr float KEY_PITCH = 73;
 constexpr float ROW_Y[4] = {164, 233.3f, 302.6f, 371.9f};
 constexpr float ROW_X[4] = {70, 70, 106.5f, 179.5f};
 
-constexpr int PANEL_ENTRY = 1;
-constexpr int FULL_SCREEN_ENTRY = 51;
-constexpr int PROMPT_ENTRY = 54;
-constexpr int SHADE_ENTRY = 37;
-constexpr int TITLE_BAR_ENTRY = 38;
-constexpr int TITLE_TEXT_ENTRY = 39;
-constexpr int BODY_ENTRY = 40;
-constexpr int OUTLINE_ENTRY = 16;
+constexpr ThemeEntry PANEL_ENTRY = THEME_PANEL;
+constexpr ThemeEntry FULL_SCREEN_ENTRY = THEME_KEYBOARD_BACKGROUND;
+constexpr ThemeEntry PROMPT_ENTRY = THEME_KEYBOARD_PROMPT;
+constexpr ThemeEntry SHADE_ENTRY = THEME_DIALOG_SHADE;
+constexpr ThemeEntry TITLE_BAR_ENTRY = THEME_DIALOG_TITLE_BAR;
+constexpr ThemeEntry TITLE_TEXT_ENTRY = THEME_DIALOG_TITLE_TEXT;
+constexpr ThemeEntry BODY_ENTRY = THEME_DIALOG_BODY;
+constexpr ThemeEntry OUTLINE_ENTRY = THEME_OUTLINE;
 constexpr float PROMPT_SIZE = 26;
 constexpr float CARET_Y = 72;
 constexpr float CARET_ON_SECONDS = 0.5f;
 constexpr float CARET_PERIOD_SECONDS = 1;
 
-// Entry 3 on a bright panel, else entry 2.
+// THEME_CLOSE_TINT_BRIGHT_PANEL on a bright panel, else THEME_CLOSE_TINT_DARK_PANEL.
 const RgbaColor& captionColour()
 {
     const RgbaColor& panel = themePalette[PANEL_ENTRY];
-    return themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? 3 : 2];
+    return themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? THEME_CLOSE_TINT_BRIGHT_PANEL
+                                                                     : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 char letterCaption(int index, bool capital)

@@ -61,8 +61,7 @@ float doubleBarKnobX(float x1, float x2, float fraction)
 
 void drawDoubleBarKnob(float x, float y1, float y2)
 {
-    constexpr RgbaColor outer = {0.1f, 0.1f, 0.1f, 1}, inner = {0.85f, 0.85f, 0.85f, 1};
     const float d = uiRowUnit;
-    fillRect(x - 0.1f * d, y1, x + 0.1f * d, y2, outer);
-    fillRect(x - 0.05f * d, y1, x + 0.05f * d, y2, inner);
+    fillRect(x - 0.1f * d, y1, x + 0.1f * d, y2, themePalette[THEME_KNOB_OUTLINE]);
+    fillRect(x - 0.05f * d, y1, x + 0.05f * d, y2, themePalette[THEME_KNOB_FACE]);
 }
