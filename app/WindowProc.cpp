@@ -11,7 +11,7 @@
 uint8_t mouseButtonDown = 0;
 int64_t touchContactIds[TOUCH_POINTER_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-float canvasX(float px) { return clientWidth > 0 ? px * 800.0f / float(clientWidth) : px; }
+float canvasX(float px) { return clientWidth > 0 ? px * CANVAS_WIDTH / float(clientWidth) : px; }
 float canvasY(float py) { return clientHeight > 0 ? py * virtualHeight / float(clientHeight) : py; }
 
 void onPointerDown(int pointer, float px, float py)

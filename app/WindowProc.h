@@ -23,7 +23,7 @@ extern uint8_t mouseButtonDown;
 // The system contact id held by each touch pointer 0..9; -1 when free.
 extern int64_t touchContactIds[TOUCH_POINTER_COUNT];
 
-// Client pixels to canvas units: x * 800 / clientWidth, y * virtualHeight / clientHeight.
+// Client pixels to canvas units: x * CANVAS_WIDTH / clientWidth, y * virtualHeight / clientHeight.
 float canvasX(float pixelX);
 float canvasY(float pixelY);
 

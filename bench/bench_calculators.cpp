@@ -57,26 +57,26 @@ BENCHMARK_F(StoneFixture, RotatePreview)(benchmark::State& state)
 {
     int teeth = 0;
     for (auto _ : state)
-        previewRotateCrownPavilion((teeth++ % 5) + 1, 0);
+        previewRotateCrownPavilion(*design, (teeth++ % 5) + 1, 0);
     state.counters["facets"] = facetCount(*design);
 }
 
 BENCHMARK_F(StoneFixture, StretchPreview)(benchmark::State& state)
 {
     for (auto _ : state)
-        previewStretch(1.25, false);
+        previewStretch(*design, 1.25, false);
 }
 
 BENCHMARK_F(StoneFixture, StretchPreviewSnapped)(benchmark::State& state)
 {
     for (auto _ : state)
-        previewStretch(1.25, true);
+        previewStretch(*design, 1.25, true);
 }
 
 BENCHMARK_F(StoneFixture, SplitPreview)(benchmark::State& state)
 {
     for (auto _ : state)
-        previewElongate(0.3);
+        previewElongate(*design, 0.3);
 }
 
 BENCHMARK_F(StoneFixture, TangentPreview)(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include "screens/MastView.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "ui/AtlasLayout.h"
+#include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -143,7 +144,7 @@ UIImageSelector* DesignView::makeButton(const char* caption)
 {
     auto* button = new UIImageSelector(this, 0, 0, 0, 0);
     if (caption)
-        button->setCaption(caption, uiTinyTextSize, {1, 1, 1, 1});
+        button->setCaption(caption, uiTinyTextSize, themePalette[THEME_BUTTON_CAPTION]);
     addChild(button);
     return button;
 }
@@ -267,7 +268,7 @@ void DesignView::rayThrough(float x, float y, float halfHeight, Vec3f& origin, V
         origin = {0, 0, 10};
         direction = {0, 0, -1};
     } else {
-        const float aspect = (w * float(clientWidth) / 800) / (hv * float(clientHeight) / virtualHeight);
+        const float aspect = (w * float(clientWidth) / CANVAS_WIDTH) / (hv * float(clientHeight) / virtualHeight);
         origin = {aspect * 2 * halfHeight * (x - v.cx) / w, (v.cy - y) / hv * 2 * halfHeight, 10};
         direction = {0, 0, -1};
     }

@@ -225,7 +225,7 @@ void DesignView::drawTexts(const RgbaColor& textColour)
 void DesignView::setUpCamera() const
 {
     const UIRect v = viewportRect();
-    const float sx = float(clientWidth) / 800, sy = float(clientHeight) / virtualHeight;
+    const float sx = float(clientWidth) / CANVAS_WIDTH, sy = float(clientHeight) / virtualHeight;
     const GLint px = GLint(std::lround(v.x1 * sx)), py = GLint(std::lround(float(clientHeight) - v.y2 * sy));
     const GLsizei pw = GLsizei(std::lround(v.width() * sx)), ph = GLsizei(std::lround(v.height() * sy));
     glViewport(px, py, std::max(pw, 1), std::max(ph, 1));

@@ -134,7 +134,7 @@ void FileDialogWindow::draw()
 {
     if (coveredRoot)
         coveredRoot->draw();
-    fillRect(UIRect(0, 0, 800, virtualHeight), themePalette[THEME_DIALOG_SHADE]);
+    fillRect(UIRect(0, 0, CANVAS_WIDTH, virtualHeight), themePalette[THEME_DIALOG_SHADE]);
     pollDialog();
     if (open && builtIn_)
         drawBuiltIn();

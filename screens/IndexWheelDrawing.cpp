@@ -32,7 +32,8 @@ float nearest(float x) { return std::floor(x + 0.5f); }
 
 UIRect inset(const UIRect& r, float by) { return {r.x1 + by, r.y1 + by, r.x2 - by, r.y2 - by}; }
 
-// Captions of the bar: entry 3 on a bright panel colour, else entry 2.
+// Captions of the bar: THEME_CLOSE_TINT_BRIGHT_PANEL on a bright panel colour, else
+// THEME_CLOSE_TINT_DARK_PANEL.
 const RgbaColor& captionColour()
 {
     const RgbaColor& panel = themePalette[THEME_PANEL];

@@ -590,7 +590,7 @@ void MainView::setViewMode(int mode)
 
 void MainView::layout()
 {
-    rect.set(0, 0, 800, virtualHeight);
+    rect.set(0, 0, CANVAS_WIDTH, virtualHeight);
     mainViewParts().layoutViews();
     if (cuttingAssistant)
         cuttingAssistant->replaceRows();
@@ -641,7 +641,7 @@ void MainView::drawTopBar()
         const std::string text =
             designTitleText(currentDesign->name, title, session_.designModified(),
                             uiFont->measureText(currentDesign->name, t), uiFont->measureText(title, t), 700 - x);
-        drawText(800 - 2 * uiMargin, y, t, text.c_str(), 2);
+        drawText(CANVAS_WIDTH - 2 * uiMargin, y, t, text.c_str(), 2);
     }
     if (uiFont)
         uiFont->resetTextColor();

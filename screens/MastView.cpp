@@ -548,7 +548,7 @@ bool MastView::onToolEvent(UIControl* sender)
         return true;
     case MAST_MODE_SPLIT_STRETCH:
         if (sender == stretchSlider)
-            previewElongate(stretchSlider->getValue());
+            previewElongate(*currentDesign, stretchSlider->getValue());
         return true;
     default: return false;
     }
@@ -563,23 +563,23 @@ void MastView::previewScale()
         r = 1 / r;
     if (r <= 0)
         r = 1;
-    previewStretch(f / r, nearestIndexCheckbox->checked != 0);
+    previewStretch(*currentDesign, f / r, nearestIndexCheckbox->checked != 0);
 }
 
 void MastView::onRotateEvent(UIControl* sender)
 {
     if (sender == rotateSlider) {
         const double v = std::trunc(rotateSlider->getValue());
-        previewRotateCrownPavilion(v, v);
+        previewRotateCrownPavilion(*currentDesign, v, v);
     } else if (sender == pavilionRotateSlider || sender == crownRotateSlider) {
         const double p = std::trunc(pavilionRotateSlider->getValue());
         const double c = std::trunc(crownRotateSlider->getValue());
         if (lockSymmetryCheckbox->checked) {
             const int k = lockedTeethPerStep();
             if (k > 0)
-                previewRotateCrownPavilion(c * k, p * k);
+                previewRotateCrownPavilion(*currentDesign, c * k, p * k);
         } else {
-            previewRotateCrownPavilion(c, p);
+            previewRotateCrownPavilion(*currentDesign, c, p);
         }
     } else if (sender == rotateField && !rotateField->editing) {
         rotateSlider->setValue(rotateField->getValue());
@@ -633,9 +633,9 @@ void MastView::apply()
     switch (mode) {
     case MAST_MODE_TANGENT_RATIO:
     case MAST_MODE_RESIZE_GIRDLE: currentDesign->applyPreview(); break;
-    case MAST_MODE_ROTATE_BY_INDEX: applyRotateCrownPavilion(); break;
-    case MAST_MODE_SCALE_XY: applyStretch(); break;
-    case MAST_MODE_SPLIT_STRETCH: applyElongate(); break;
+    case MAST_MODE_ROTATE_BY_INDEX: applyRotateCrownPavilion(*currentDesign); break;
+    case MAST_MODE_SCALE_XY: applyStretch(*currentDesign); break;
+    case MAST_MODE_SPLIT_STRETCH: applyElongate(*currentDesign); break;
     default: break;
     }
     resetTool(true);
@@ -646,8 +646,8 @@ void MastView::cancel()
     switch (mode) {
     case MAST_MODE_TANGENT_RATIO:
     case MAST_MODE_RESIZE_GIRDLE: currentDesign->beginPreview(); break;
-    case MAST_MODE_SCALE_XY: cancelStretch(); break;
-    case MAST_MODE_SPLIT_STRETCH: cancelElongate(); break;
+    case MAST_MODE_SCALE_XY: cancelStretch(*currentDesign); break;
+    case MAST_MODE_SPLIT_STRETCH: cancelElongate(*currentDesign); break;
     default: break;
     }
     resetTool(true);
@@ -691,7 +691,7 @@ float MastView::buttonRowBottom() const { return crownButton->cy + crownButton->
 void MastView::layout()
 {
     const float m = uiMargin, B = uiButtonHeight, H = uiPanelHeaderHeight;
-    const float x1 = uiRightColumnLeft, y1 = uiIndexBarTop, x2 = 800 - m, y2 = uiContentBottom;
+    const float x1 = uiRightColumnLeft, y1 = uiIndexBarTop, x2 = CANVAS_WIDTH - m, y2 = uiContentBottom;
     panelRect.set(x1, y1, x2, y2);
     rect = panelRect;
     const float w = x2 - x1, h = y2 - y1;

@@ -38,7 +38,6 @@ constexpr float WHEEL_STEP = 0.05f;
 // Degrees of turn per canvas unit of pointer movement.
 constexpr float TURN_RATE = 1.5f * 0.5f;
 constexpr float NAME_WIDTH_LIMIT = 40.0f;
-constexpr float DOP_COLOUR[4] = {0.71f, 0.65f, 0.26f, 1.0f};
 // The model view's distance from the eye and the outlines' shift toward it.
 constexpr float VIEW_DISTANCE = 7.5f;
 constexpr float OUTLINE_LIFT = 0.02f;
@@ -85,8 +84,6 @@ UICuttingAssistant::UICuttingAssistant(UIControl* listener, EditSession& session
     scrollbar = new UIVerticalScrollbar(this);
     scrollbar->visible = 0;
     addChild(scrollbar);
-    frame.centreX = 400;
-    frame.centreY = virtualHeight / 2;
     buildDop();
     rebuildPreview();
 }
@@ -169,11 +166,7 @@ std::vector<int> UICuttingAssistant::facetCounts() const
 void UICuttingAssistant::show()
 {
     // Made before the window has its size: centred on the canvas it first opens on.
-    if (!placed_) {
-        frame.centreX = 400;
-        frame.centreY = virtualHeight / 2;
-        placed_ = true;
-    }
+    frame.centreOnce();
     step = -1;
     facet = -1;
     copyRows();
@@ -394,7 +387,7 @@ void UICuttingAssistant::turnPreview(float x, float y)
 
 bool UICuttingAssistant::onTouchMove(int pointer, float x, float y)
 {
-    if (frame.dragging) {
+    if (frame.dragging()) {
         frame.dragTo(x, y);
         return true;
     }
@@ -421,7 +414,7 @@ bool UICuttingAssistant::onTouchUp(int pointer, float x, float y)
     pressedRow = -1;
     dropRow = -1;
     pointerMode = 0;
-    if (frame.dragging)
+    if (frame.dragging())
         frame.endDrag();
     return true;
 }
@@ -437,7 +430,7 @@ void UICuttingAssistant::onWheel(int notches, float x, float y)
 void UICuttingAssistant::layout()
 {
     const float m = uiMargin, u = uiRowUnit;
-    const float h = std::min(virtualHeight, 32 * u), w = std::min(800.0f, 46 * u);
+    const float h = std::min(virtualHeight, 32 * u), w = std::min(CANVAS_WIDTH, 46 * u);
     frame.layout(w / 2, h / 2);
     dialogRect = frame.window;
     rect = dialogRect;
@@ -509,7 +502,7 @@ void UICuttingAssistant::drawPreview()
         pw = clientWidth;
         ph = clientHeight;
     }
-    const float sx = float(pw) / 800.0f, sy = float(ph) / virtualHeight;
+    const float sx = float(pw) / CANVAS_WIDTH, sy = float(ph) / virtualHeight;
     const UIRect& v = previewRect;
     const GLint vx = GLint(std::lround(v.x1 * sx)), vy = GLint(std::lround(ph - v.y2 * sy));
     const GLsizei vw = GLsizei(std::lround(v.width() * sx)), vh = GLsizei(std::lround(v.height() * sy));
@@ -584,7 +577,8 @@ void UICuttingAssistant::drawDop()
     const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
-    glColor4f(DOP_COLOUR[0], DOP_COLOUR[1], DOP_COLOUR[2], DOP_COLOUR[3]);
+    const RgbaColor& dop = themePalette[THEME_DOP];
+    glColor4f(dop.r, dop.g, dop.b, dop.a);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, dopStrip);

@@ -122,8 +122,6 @@ private:
     void drawDop();
 
     size_t rowsTierCount_ = 0;
-    bool placed_ = false;
-
     EditSession& session_;
     InstructionsView& list_;
 };

@@ -41,7 +41,7 @@ void addRect(const UIRect& r, const char* label) { addTestRect(r.x1, r.y1, r.x2,
 
 } // namespace
 
-UIIndexWheelDialog::UIIndexWheelDialog(UIControl* listener) : UIDialog(listener)
+UIIndexWheelDialog::UIIndexWheelDialog(UIControl* listener) : UIWindowedDialog(listener)
 {
     closeButton->visible = 0;
     gearList = new UIPropertyList(this, "New index gear");
@@ -93,11 +93,7 @@ void UIIndexWheelDialog::show()
 {
     // The canvas may have had its size only after the dialog was made: the first opening
     // centres it on the canvas as it is; later ones keep where it was left.
-    if (!placed) {
-        frame.centreX = 400;
-        frame.centreY = virtualHeight / 2;
-        placed = true;
-    }
+    frame.centreOnce();
     defaultBox->checked = 0;
     const int current = designGear();
     int match = -1;
@@ -193,36 +189,10 @@ bool UIIndexWheelDialog::onEvent(UIControl* sender, UIEventCode code, int64_t va
     return true;
 }
 
-UIControl* UIIndexWheelDialog::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return frame.titleBar.contains(x, y) ? this : nullptr;
-}
-
-bool UIIndexWheelDialog::onTouchDown(int, float x, float y)
-{
-    frame.beginDrag(x, y);
-    return true;
-}
-
-bool UIIndexWheelDialog::onTouchMove(int, float x, float y)
-{
-    frame.dragTo(x, y);
-    return true;
-}
-
-bool UIIndexWheelDialog::onTouchUp(int, float, float)
-{
-    frame.endDrag();
-    return true;
-}
-
 void UIIndexWheelDialog::layout()
 {
     const float rowUnit = uiRowUnit;
-    const float w = std::min(12 * rowUnit, 800.0f), h = 16 * rowUnit;
+    const float w = std::min(12 * rowUnit, CANVAS_WIDTH), h = 16 * rowUnit;
     frame.layout(w / 2, h / 2);
     const UIRect& win = frame.window;
     const float buttonY = win.y1 + 0.92f * h;

@@ -8,13 +8,12 @@
 //   custom field    24..360 teeth (below 24 counts as 24, above 360 as 360); the report
 //   Cancel          closes; nothing changes
 //   OK              the chosen gear (one undo step when it differs), then closes
-//   title bar       drags the window; it comes back inside the canvas when released
+//   title bar       drags the window (see UIWindowedDialog)
 // UI thread only.
 #include <cstdint>
 
-#include "ui/DialogWindow.h"
-#include "ui/UIDialog.h"
 #include "ui/UIPropertyCheckbox.h"
+#include "ui/UIWindowedDialog.h"
 
 class EditSession;
 class UIImageSelector;
@@ -26,7 +25,7 @@ constexpr int GEAR_CHOICE_CUSTOM = 10;
 constexpr int GEAR_CHOICE_COUNT = 11;
 constexpr int CUSTOM_GEAR_DEFAULT = 60;
 
-class UIIndexWheelDialog : public UIDialog {
+class UIIndexWheelDialog : public UIWindowedDialog {
 public:
     explicit UIIndexWheelDialog(UIControl* listener);
     ~UIIndexWheelDialog() override;
@@ -40,13 +39,9 @@ public:
     void describeConversion();
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void draw() override;
 
-    // Window, title bar, centre and drag (the centre starts at (400, virtualHeight / 2)).
+    // Window and title bar (centred on the canvas at the first showing).
     const UIRect& windowRect() const { return frame.window; }
     const UIRect& titleRect() const { return frame.titleBar; }
     // Lays the window and its rows out for the current centre (every draw does it first).
@@ -62,7 +57,6 @@ public:
     UIImageSelector* okButton = nullptr;
     char reportText[256] = {};
     bool wouldRemap = false;
-    DialogWindow frame;
 
     // The edit session of the screen (set by the index wheel that owns the dialog): a change of
     // gear begins an edit there.
@@ -72,6 +66,4 @@ private:
     // The new gear applied to the current design (OK).
     void applyGear();
     void drawTexts();
-
-    bool placed = false;
 };

@@ -1,4 +1,4 @@
-// The design notes editor: controls, loading and storing the design's texts, the title-bar drag,
+// The design notes editor: controls, loading and storing the design's texts,
 // layout and drawing.
 #include "screens/UINotesEditor.h"
 
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
 #include "core/settings/ConfigFile.h"
@@ -62,9 +61,8 @@ void drawLabel(float x, float y, const char* text)
 
 // ---- Construction ----
 
-UINotesEditor::UINotesEditor(UIControl* listener) : UIDialog(listener)
+UINotesEditor::UINotesEditor(UIControl* listener) : UIWindowedDialog(listener)
 {
-    centre.y = virtualHeight / 2;
     if (closeButton)
         closeButton->visible = 0;
     const auto edit = [this]() {
@@ -130,11 +128,7 @@ void UINotesEditor::show()
 {
     // The dialog is made before the window has its size: it is centred on the canvas it first
     // opens on, and keeps its place from then on.
-    if (!placed_) {
-        centre.x = 400;
-        centre.y = virtualHeight / 2;
-        placed_ = true;
-    }
+    frame.centreOnce();
     loadFromDesign();
     // Showing an open dialog again only refreshes it: it must never cover itself.
     if (!open)
@@ -244,55 +238,13 @@ bool UINotesEditor::onEvent(UIControl* sender, UIEventCode code, int64_t value)
     return true;
 }
 
-// ---- Pointer ----
-
-UIControl* UINotesEditor::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return titleRect.contains(x, y) ? this : nullptr;
-}
-
-bool UINotesEditor::onTouchDown(int pointer, float x, float y)
-{
-    if (titleRect.contains(x, y)) {
-        dragging = true;
-        lastX = x;
-        lastY = y;
-    }
-    return true;
-}
-
-bool UINotesEditor::onTouchMove(int pointer, float x, float y)
-{
-    if (dragging) {
-        centre.x += x - lastX;
-        centre.y += y - lastY;
-        lastX = x;
-        lastY = y;
-    }
-    return true;
-}
-
-bool UINotesEditor::onTouchUp(int pointer, float x, float y)
-{
-    dragging = false;
-    return true;
-}
-
 // ---- Layout and drawing ----
 
-void UINotesEditor::layout(bool clamp)
+void UINotesEditor::layout()
 {
-    const float w = std::min(108 * (uiFont ? uiFont->measureText("A", uiTinyTextSize) : 0), 800.0f);
+    const float w = std::min(108 * (uiFont ? uiFont->measureText("A", uiTinyTextSize) : 0), CANVAS_WIDTH);
     const float h = std::min(18 * uiRowUnit, virtualHeight);
-    if (clamp) {
-        centre.x = std::max(w / 2, std::min(centre.x, 800 - w / 2));
-        centre.y = std::max(h / 2, std::min(centre.y, virtualHeight - h / 2));
-    }
-    windowRect.set(centre.x - w / 2, centre.y - h / 2, centre.x + w / 2, centre.y + h / 2);
-    titleRect.set(windowRect.x1, windowRect.y1, windowRect.x2, windowRect.y1 + uiTextSize + 3 * uiMargin);
+    frame.layout(w / 2, h / 2);
     rect = windowRect;
 }
 
@@ -383,17 +335,9 @@ void UINotesEditor::drawRowLabels(const float y[10])
 
 void UINotesEditor::draw()
 {
-    layout(!dragging);
+    layout();
     placeControls();
-    bindAtlas();
-    if (coveredRoot)
-        coveredRoot->draw();
-    bindAtlas();
-    fillRect(0, 0, 800, virtualHeight, themePalette[THEME_DIALOG_SHADE]);
-    fillRect(windowRect, themePalette[THEME_DIALOG_BODY]);
-    fillRect(titleRect, themePalette[THEME_DIALOG_TITLE_BAR]);
-    const RgbaColor& o = themePalette[THEME_OUTLINE];
-    drawRectFrame2D(windowRect.x1, windowRect.y1, windowRect.x2, windowRect.y2, o.r, o.g, o.b, o.a);
+    frame.drawFrame(coveredRoot);
 
     float y[10];
     rowTops(windowRect, titleRect.y2, y);

@@ -4,14 +4,13 @@
 // two more header lines, the refractive-index and size ranges, the shape and four footer lines.
 // Also remembers the author's name for new designs (AUTHOR_NAME).
 //
-//   press in the title bar    drags the window; the release pulls it back inside the canvas
+//   press in the title bar    drags the window (see UIWindowedDialog)
 //   "Set"                     the fields into the design, the modified flag set (no undo step)
 //   "Cancel"                  closes; the design stays as it was
 //   end of editing in the     a non-empty author becomes AUTHOR_NAME, however the dialog is
 //   author field              then left
 // UI thread only; takes no lock.
-#include "ui/UIDialog.h"
-#include "ui/UIRect.h"
+#include "ui/UIWindowedDialog.h"
 
 class UIEditCtrl;
 class UIImageSelector;
@@ -24,32 +23,23 @@ enum NotesHeaderMode : int { NOTES_MODE_AUTHOR_DATE = 0, NOTES_MODE_HEADER1 = 1 
 constexpr int NOTES_SHAPE_COUNT = 14;
 extern const char* const NOTES_SHAPES[NOTES_SHAPE_COUNT];
 
-class UINotesEditor : public UIDialog {
+class UINotesEditor : public UIWindowedDialog {
 public:
     explicit UINotesEditor(UIControl* listener);
     ~UINotesEditor() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children, else the dialog itself inside the title bar.
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void draw() override;
     // Fills every control from the current design, then opens.
     void show() override;
 
     void loadFromDesign();
     void storeToDesign();
-    // The window for the canvas; with clamp the centre is held inside it.
-    void layout(bool clamp);
+    // The window for the canvas (held inside it unless dragged).
+    void layout();
 
-    UIRect windowRect, titleRect;
-    bool dragging = false;
-    struct {
-        float x = 400, y = 0;
-    } centre;
-    float lastX = 0, lastY = 0;
+    UIRect& windowRect = frame.window;
+    UIRect& titleRect = frame.titleBar;
     UIPropertyList* headerModeList = nullptr;
     UIEditCtrl* authorField = nullptr;
     UIEditCtrl* dateField = nullptr;
@@ -69,8 +59,6 @@ private:
     void drawRowLabels(const float rowY[10]);
     // For scripted runs (ui/TestRects.h): the fields, lists and buttons, labelled "Notes ...".
     void writeTestRects() const;
-
-    bool placed_ = false;
 };
 
 constexpr const char* NOTES_EDITOR_TITLE = "Info / Comments";

@@ -23,7 +23,7 @@ constexpr float FRACTION_PRECISION = 1000;
 
 } // namespace
 
-UISelectEdgeMeetpointDialog::UISelectEdgeMeetpointDialog(UIControl* listener) : UIDialog(listener)
+UISelectEdgeMeetpointDialog::UISelectEdgeMeetpointDialog(UIControl* listener) : UIWindowedDialog(listener)
 {
     for (int i = 0; i < EDGE_PRESET_COUNT; ++i) {
         presetButtons[i] = new UIImageSelector(this, 0, 0, 0, 0);
@@ -62,32 +62,6 @@ bool UISelectEdgeMeetpointDialog::onEvent(UIControl* sender, UIEventCode, int64_
     return true;
 }
 
-UIControl* UISelectEdgeMeetpointDialog::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return titleRect.contains(x, y) ? this : nullptr;
-}
-
-bool UISelectEdgeMeetpointDialog::onTouchDown(int, float x, float y)
-{
-    frame.beginDrag(x, y);
-    return true;
-}
-
-bool UISelectEdgeMeetpointDialog::onTouchMove(int, float x, float y)
-{
-    frame.dragTo(x, y);
-    return true;
-}
-
-bool UISelectEdgeMeetpointDialog::onTouchUp(int, float, float)
-{
-    frame.endDrag();
-    return true;
-}
-
 void UISelectEdgeMeetpointDialog::show()
 {
     UIDialog::show();
@@ -117,7 +91,7 @@ bool UISelectEdgeMeetpointDialog::presetLit(int i) const
 void UISelectEdgeMeetpointDialog::layoutWindow()
 {
     const float m = uiMargin, b = uiButtonHeight, s = uiButtonHeightSmall;
-    const float h = std::min(8 * uiRowUnit, virtualHeight), w = std::min(2 * h, 800.0f);
+    const float h = std::min(8 * uiRowUnit, virtualHeight), w = std::min(2 * h, CANVAS_WIDTH);
     frame.layout(w / 2, h / 2);
     const UIRect& win = frame.window;
     closeButton->setGeometry(win.x2 - b / 2 - m, win.y1 + b / 2 + m, b, b);
@@ -147,7 +121,7 @@ void UISelectEdgeMeetpointDialog::draw()
         coveredRoot->draw();
     bindAtlas();
     const RgbaColor& shade = themePalette[THEME_DIALOG_SHADE];
-    fillRect(0, 0, 800, virtualHeight, {shade.r / 2, shade.g / 2, shade.b / 2, shade.a / 2});
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, {shade.r / 2, shade.g / 2, shade.b / 2, shade.a / 2});
     fillRect(windowRect, themePalette[THEME_DIALOG_BODY]);
     fillRect(titleRect, themePalette[THEME_DIALOG_TITLE_BAR]);
     const RgbaColor& o = themePalette[THEME_OUTLINE];

@@ -6,12 +6,11 @@
 // without. The design view owns the one instance and sets the edge and the slider before each
 // showing; the window's place and the slider stay between showings. UI thread only.
 //
-//   press in the title bar   drag starts; moves shift the window; the release ends it
+//   press in the title bar   drags the window (see UIWindowedDialog)
 //   preset button            the slider takes its fraction
 //   "Add" / close button     added true / false, then close
 #include "core/model/Vec3.h"
-#include "ui/DialogWindow.h"
-#include "ui/UIDialog.h"
+#include "ui/UIWindowedDialog.h"
 
 class UIImageSelector;
 class UIPropertySlider;
@@ -22,17 +21,12 @@ extern const float EDGE_PRESET_FRACTIONS[EDGE_PRESET_COUNT];
 // A preset is lit while the slider lies strictly within this of its fraction.
 constexpr float EDGE_PRESET_LIT_TOLERANCE = 0.0009f;
 
-class UISelectEdgeMeetpointDialog : public UIDialog {
+class UISelectEdgeMeetpointDialog : public UIWindowedDialog {
 public:
     explicit UISelectEdgeMeetpointDialog(UIControl* listener);
     ~UISelectEdgeMeetpointDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children, else the dialog itself in its title bar.
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void draw() override;
     // Also shows the design view's live point.
     void show() override;
@@ -49,10 +43,8 @@ public:
     UIImageSelector* presetButtons[EDGE_PRESET_COUNT] = {};
     UIPropertySlider* fractionSlider = nullptr;
     UIImageSelector* addButton = nullptr;
-    DialogWindow frame; // centre, drag and the last pointer position of a drag
     UIRect& windowRect = frame.window;
     UIRect& titleRect = frame.titleBar;
-    uint8_t& dragging = frame.dragging;
     bool added = false;
     Vec3f edgeStart {0, 0, 0};
     Vec3f edgeEnd {0, 0, 0};

@@ -12,8 +12,8 @@ ClipRect canvasToWindowClip(const UIRect& rect, int windowWidth, int windowHeigh
 {
     const float w = float(windowWidth), h = float(windowHeight);
     ClipRect c;
-    c.left = rect.x1 * w / 800.0f;
-    c.right = rect.x2 * w / 800.0f;
+    c.left = rect.x1 * w / CANVAS_WIDTH;
+    c.right = rect.x2 * w / CANVAS_WIDTH;
     c.top = h - h * rect.y1 / canvasHeight;
     c.bottom = h - h * rect.y2 / canvasHeight;
     c.cx = (c.left + c.right) / 2;

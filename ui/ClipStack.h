@@ -17,7 +17,7 @@ struct ClipRect {
 extern std::vector<ClipRect> clipStack;
 
 // The canvas rectangle in window pixels for a client area of windowWidth x windowHeight pixels
-// showing a canvas 800 units wide and canvasHeight units high.
+// showing a canvas CANVAS_WIDTH units wide and canvasHeight units high.
 ClipRect canvasToWindowClip(const UIRect& rect, int windowWidth, int windowHeight, float canvasHeight);
 
 // Converts the canvas rectangle to window pixels (with clientWidth, clientHeight, virtualHeight),

@@ -4,62 +4,88 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/ThemePalette.h"
+#include "ui/UIControl.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
 namespace {
 
-constexpr float CANVAS_WIDTH = 800;
-
-// The value held within [low, high]; a window larger than the canvas is centred instead.
-float holdWithin(float value, float low, float high)
+// The centre on one axis held within [half, extent - half]; a window larger than the extent is
+// centred on it.
+float clampedAxis(float c, float half, float extent)
 {
-    return low <= high ? std::clamp(value, low, high) : (low + high) / 2;
+    if (2 * half >= extent)
+        return extent / 2;
+    return std::clamp(c, half, extent - half);
 }
 
 } // namespace
 
-DialogWindow::DialogWindow() : centreY(virtualHeight / 2) { }
+UIPoint clampedWindowCentre(UIPoint centre, float halfWidth, float halfHeight)
+{
+    return {clampedAxis(centre.x, halfWidth, CANVAS_WIDTH), clampedAxis(centre.y, halfHeight, virtualHeight)};
+}
+
+bool TitleBarDrag::begin(const UIRect& titleBar, float x, float y)
+{
+    if (!titleBar.contains(x, y))
+        return false;
+    dragging = 1;
+    lastX = x;
+    lastY = y;
+    return true;
+}
+
+void TitleBarDrag::follow(float& centreX, float& centreY, float x, float y)
+{
+    if (!dragging)
+        return;
+    centreX += x - lastX;
+    centreY += y - lastY;
+    lastX = x;
+    lastY = y;
+}
+
+DialogWindow::DialogWindow() { centreOnCanvas(); }
+
+void DialogWindow::centreOnCanvas()
+{
+    centreX = CANVAS_WIDTH / 2;
+    centreY = virtualHeight / 2;
+}
+
+void DialogWindow::centreOnce()
+{
+    if (placed)
+        return;
+    centreOnCanvas();
+    placed = true;
+}
 
 void DialogWindow::keepInside()
 {
-    centreX = holdWithin(centreX, halfWidth, CANVAS_WIDTH - halfWidth);
-    centreY = holdWithin(centreY, halfHeight, virtualHeight - halfHeight);
+    const UIPoint held = clampedWindowCentre({centreX, centreY}, halfWidth, halfHeight);
+    centreX = held.x;
+    centreY = held.y;
 }
 
 void DialogWindow::layout(float halfW, float halfH)
 {
     halfWidth = halfW;
     halfHeight = halfH;
-    if (!dragging)
+    if (!drag.dragging)
         keepInside();
     window.set(centreX - halfWidth, centreY - halfHeight, centreX + halfWidth, centreY + halfHeight);
     titleBar.set(window.x1, window.y1, window.x2, window.y1 + uiTextSize + 3 * uiMargin);
 }
 
-bool DialogWindow::beginDrag(float x, float y)
-{
-    if (!titleBar.contains(x, y))
-        return false;
-    dragging = 1;
-    lastDragX = x;
-    lastDragY = y;
-    return true;
-}
+bool DialogWindow::beginDrag(float x, float y) { return drag.begin(titleBar, x, y); }
 
-void DialogWindow::dragTo(float x, float y)
-{
-    if (!dragging)
-        return;
-    centreX += x - lastDragX;
-    centreY += y - lastDragY;
-    lastDragX = x;
-    lastDragY = y;
-}
+void DialogWindow::dragTo(float x, float y) { drag.follow(centreX, centreY, x, y); }
 
 void DialogWindow::endDrag()
 {
-    dragging = 0;
+    drag.end();
     keepInside();
 }
 
@@ -74,12 +100,4 @@ void DialogWindow::drawFrame(UIControl* coveredRoot) const
     fillRect(titleBar, themePalette[THEME_DIALOG_TITLE_BAR]);
     const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(window.x1, window.y1, window.x2, window.y2, o.r, o.g, o.b, o.a);
-}
-
-UIControl* DialogWindow::hitDialog(UIControlCollection& dialog, int pointer, float x, float y) const
-{
-    for (UIControl* child : dialog.children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return titleBar.contains(x, y) ? &dialog : nullptr;
 }

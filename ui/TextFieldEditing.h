@@ -85,6 +85,6 @@ struct CaretDrawing {
 CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left, float centreY,
                             float size);
 
-// The selection box (palette entry 9) and the caret line (entry 21) while caretBlink is below
+// The selection box (THEME_ACCENT_ALPHA30) and the caret line (THEME_CARET) while caretBlink is below
 // 0.1 s; caretBlink advances by frameDelta and restarts at 0.2 s (five blinks a second).
 void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink);

@@ -1,14 +1,15 @@
 #pragma once
-// The theme palette: the 61 colours every control draws with, filled from the Dark or the Light
+// The theme palette: the colours every control draws with, filled from the Dark or the Light
 // table by applyTheme. Entries are read by name (`ThemeEntry`) or through a colour index that a
-// control holds.
+// control holds. Entries 0..60 are the themes' own; from THEME_KNOB_FACE on they are the fixed
+// colours of a few controls, equal in both tables.
 #include <string>
 
 #include "ui/HsvColor.h"
 
 class ConfigFile;
 
-constexpr int THEME_PALETTE_SIZE = 61;
+constexpr int THEME_PALETTE_SIZE = 68;
 
 // The entries by role: every draw names the entry it reads (a control may also hold an entry as
 // its colour index). The readers named are the ones that take the entry at its fixed place.
@@ -74,8 +75,15 @@ enum ThemeEntry : int {
     THEME_SLIDER_TRACK = 58, // and its tick marks
     THEME_SLIDER_BAR = 59,
     THEME_SPARE_60 = 60,
+    THEME_KNOB_FACE = 61,         // the property slider's knob and the double bar's knob
+    THEME_KNOB_OUTLINE = 62,      // their outline
+    THEME_RANGE_KNOB_FACE = 63,   // the min-max slider's two knobs
+    THEME_RANGE_KNOB_SHADOW = 64, // the band around them
+    THEME_LIST_END_LINE = 65,     // the line under a drop-down list's last row
+    THEME_DOP = 66,               // the cutting assistant's dop
+    THEME_LATCH_KNOB = 67,        // the knob of the message dialog's latch
 };
-static_assert(THEME_SPARE_60 + 1 == THEME_PALETTE_SIZE, "one name per entry");
+static_assert(THEME_LATCH_KNOB + 1 == THEME_PALETTE_SIZE, "one name per entry");
 
 // Entries 6..9: the accent tint at alphas 1, 0.75, 0.5 and 0.3.
 constexpr int THEME_ACCENT_FIRST = THEME_ACCENT;

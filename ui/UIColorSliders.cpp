@@ -25,8 +25,8 @@ void drawStripTrack(const UIRect& track, const AtlasPixelRect& strip, const Rgba
     drawRectFrame2D(track.x1, track.y1, track.x2, track.y2, o.r, o.g, o.b, o.a);
 }
 
-// The clarity strip's tint: entry 3 on a bright panel (largest channel of entry 1 above 0.5),
-// else entry 2, as the close button of the dialogs.
+// The clarity strip's tint: THEME_CLOSE_TINT_BRIGHT_PANEL on a bright panel (largest channel of
+// THEME_PANEL above 0.5), else THEME_CLOSE_TINT_DARK_PANEL, as the close button of the dialogs.
 const RgbaColor& clarityTint()
 {
     const RgbaColor& panel = themePalette[THEME_PANEL];

@@ -24,8 +24,9 @@ public:
     // The base part of every dialog's draw: the close button's tint, then every child in order.
     void draw() override;
 
-    // The close button's tint: themePalette entry 3 when the panel colour (entry 1) is bright
-    // (its largest channel above 0.5), else entry 2; alpha 0.66 times that entry's alpha.
+    // The close button's tint: THEME_CLOSE_TINT_BRIGHT_PANEL when the panel colour (THEME_PANEL)
+    // is bright (its largest channel above 0.5), else THEME_CLOSE_TINT_DARK_PANEL; alpha 0.66
+    // times that entry's alpha.
     static RgbaColor closeButtonTint();
 
     uint8_t open = 0;

@@ -10,12 +10,6 @@
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
-namespace {
-
-constexpr float CANVAS_WIDTH = 800;
-
-} // namespace
-
 UIMenu::UIMenu(UIControl* listener) : UIDialog(listener) { closeButton->visible = 0; }
 
 UIMenu::~UIMenu()

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float MAX_WINDOW_WIDTH = 800;
-
 bool present(const char* text) { return text && *text; }
 
 // The lines of a text broken at '|' (at least one).
@@ -51,12 +49,12 @@ UIImageSelector* makeButton(UIControl* owner, const char* caption)
 
 } // namespace
 
-UIMessageDialog::UIMessageDialog(UIControl* listener, int dialogKind) : UIDialog(listener), kind(dialogKind)
+UIMessageDialog::UIMessageDialog(UIControl* listener, int dialogKind) : UIWindowedDialog(listener), kind(dialogKind)
 {
     if (kind == MESSAGE_DIALOG_LATCH) {
         latch = new UILatch(this);
         latch->hitScaleX = latch->hitScaleY = 1.33f;
-        latch->knobColour = {0.7f, 0, 0, 1};
+        latch->knobColour = themePalette[THEME_LATCH_KNOB];
         addChild(latch);
         return;
     }
@@ -97,26 +95,6 @@ bool UIMessageDialog::onEvent(UIControl* sender, UIEventCode code, int64_t value
     return UIDialog::onEvent(sender, code, value);
 }
 
-UIControl* UIMessageDialog::hitTest(int pointer, float x, float y) { return frame.hitDialog(*this, pointer, x, y); }
-
-bool UIMessageDialog::onTouchDown(int, float x, float y)
-{
-    frame.beginDrag(x, y);
-    return true;
-}
-
-bool UIMessageDialog::onTouchMove(int, float x, float y)
-{
-    frame.dragTo(x, y);
-    return true;
-}
-
-bool UIMessageDialog::onTouchUp(int, float, float)
-{
-    frame.endDrag();
-    return true;
-}
-
 void UIMessageDialog::show()
 {
     if (latch)
@@ -131,7 +109,7 @@ void UIMessageDialog::layout()
     float contentWidth = kind == MESSAGE_DIALOG_YES_NO ? 270.0f : 160.0f;
     for (const char* text : {title, message, secondLine})
         contentWidth = std::max(contentWidth, widestLine(text, t));
-    const float halfWidth = std::min(8 * m + contentWidth, MAX_WINDOW_WIDTH) / 2;
+    const float halfWidth = std::min(8 * m + contentWidth, CANVAS_WIDTH) / 2;
     float height = 3 * t + uiButtonHeight + 2 * m;
     if (present(message))
         height += float(lineCount(message)) * (t + m);

@@ -5,12 +5,11 @@
 //
 //   "OK", "No", close button   result 0, closes
 //   "Yes", latch slid home     result 1, closes
-//   press in the title bar     drags the window (see DialogWindow)
+//   press in the title bar     drags the window (see UIWindowedDialog)
 //   press elsewhere            hits nothing
 #include <cstdint>
 
-#include "ui/DialogWindow.h"
-#include "ui/UIDialog.h"
+#include "ui/UIWindowedDialog.h"
 
 class UIImageSelector;
 class UILatch;
@@ -21,17 +20,12 @@ enum MessageDialogKind : int {
     MESSAGE_DIALOG_LATCH = 2,
 };
 
-class UIMessageDialog : public UIDialog {
+class UIMessageDialog : public UIWindowedDialog {
 public:
     UIMessageDialog(UIControl* listener, int kind);
     ~UIMessageDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override;
-    // The children, then the title bar; nothing elsewhere.
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     // Resets the latch to 0, then shows as every dialog (the result is kept until the next close).
     void show() override;
     void draw() override;
@@ -46,7 +40,6 @@ public:
     const char* secondLine = nullptr;
     int32_t kind = MESSAGE_DIALOG_OK;
     int32_t result = -1;
-    DialogWindow frame;
     UIImageSelector* firstButton = nullptr;
     UIImageSelector* secondButton = nullptr; // kind 1
     UILatch* latch = nullptr;                // kind 2

@@ -74,7 +74,7 @@ void updateUiMetrics()
     uiContentTop = uiIndexBarTop + uiIndexBarHeight + uiMargin;
     uiContentBottom = virtualHeight - uiMargin;
     uiLeftColumnWidth = 380;
-    uiRightColumnLeft = 800 - 115 * u;
+    uiRightColumnLeft = CANVAS_WIDTH - 115 * u;
     uiSplitY = uiContentTop + 0.63f * (uiContentBottom - uiContentTop);
     uiPanelHeaderHeight = 28 * u;
     uiSmallButtonSize = 0.8f * 28 * u;
@@ -94,7 +94,7 @@ bool setClientSize(int width, int height)
         return false;
     clientWidth = width;
     clientHeight = height;
-    virtualHeight = float(height) * 800.0f / float(width);
+    virtualHeight = float(height) * CANVAS_WIDTH / float(width);
     updateUiMetrics();
     return true;
 }

@@ -1,13 +1,17 @@
 #pragma once
-// The canvas and the UI metrics every layout uses. The canvas is 800 units wide and
-// virtualHeight units high (y down); the metrics scale with u = uiScale x 1024 / clientWidth
-// (canvas units per 1024th of the window width), so that controls keep their pixel size.
+// The canvas and the UI metrics every layout uses. The canvas is CANVAS_WIDTH units wide and
+// virtualHeight units high (y down), whatever the window's size; the metrics scale with
+// u = uiScale x 1024 / clientWidth (canvas units per 1024th of the window width), so that
+// controls keep their pixel size.
 // Written on the UI thread only: by the shell on every non-empty resize.
+
+// The canvas width in canvas units, for every window size.
+constexpr float CANVAS_WIDTH = 800;
 
 // Client area in pixels; 800 x 480 until the first resize.
 extern int clientWidth;
 extern int clientHeight;
-// clientHeight x 800 / clientWidth; 480 until the first resize.
+// clientHeight x CANVAS_WIDTH / clientWidth; 480 until the first resize.
 extern float virtualHeight;
 // Read once at start from UI_SCALE; it does not change while the program runs.
 extern float uiScale;

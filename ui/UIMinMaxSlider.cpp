@@ -12,10 +12,6 @@
 
 namespace {
 
-// The knobs are a black bar with a narrower white one on top, in either theme.
-constexpr RgbaColor KNOB_SHADOW = {0, 0, 0, 1};
-constexpr RgbaColor KNOB_FACE = {1, 1, 1, 1};
-
 bool validPointer(int p) { return p >= 0 && p < UI_POINTER_LIMIT; }
 
 UINumericEdit* makePercentField(UIControl* owner)
@@ -158,16 +154,16 @@ void UIMinMaxSlider::drawTrack() const
         fillRect(t.cx - 0.1f * d, t.y1, t.cx + 0.1f * d, t.y2, themePalette[THEME_SLIDER_BAR]);
         fillRect(t.x1 + 5, highKnob, t.x2 - 5, lowKnob, themePalette[THEME_ACCENT_ALPHA30]);
         for (float knob : {lowKnob, highKnob}) {
-            fillRect(t.x1 + 5, knob - 0.1f * d, t.x2 - 5, knob + 0.1f * d, KNOB_SHADOW);
-            fillRect(t.x1 + 5, knob - 0.05f * d, t.x2 - 5, knob + 0.05f * d, KNOB_FACE);
+            fillRect(t.x1 + 5, knob - 0.1f * d, t.x2 - 5, knob + 0.1f * d, themePalette[THEME_RANGE_KNOB_SHADOW]);
+            fillRect(t.x1 + 5, knob - 0.05f * d, t.x2 - 5, knob + 0.05f * d, themePalette[THEME_RANGE_KNOB_FACE]);
         }
         return;
     }
     fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[THEME_SLIDER_BAR]);
     fillRect(lowKnob, t.y1 + 2, highKnob, t.y2 - 2, themePalette[THEME_ACCENT_ALPHA30]);
     for (float knob : {lowKnob, highKnob}) {
-        fillRect(knob - 0.1f * d, t.y1 + 2, knob + 0.1f * d, t.y2 - 2, KNOB_SHADOW);
-        fillRect(knob - 0.05f * d, t.y1 + 2, knob + 0.05f * d, t.y2 - 2, KNOB_FACE);
+        fillRect(knob - 0.1f * d, t.y1 + 2, knob + 0.1f * d, t.y2 - 2, themePalette[THEME_RANGE_KNOB_SHADOW]);
+        fillRect(knob - 0.05f * d, t.y1 + 2, knob + 0.05f * d, t.y2 - 2, themePalette[THEME_RANGE_KNOB_FACE]);
     }
 }
 

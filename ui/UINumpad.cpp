@@ -21,7 +21,7 @@ const char* const DIGIT_CAPTIONS[10] = {"0", "1", "2", "3", "4", "5", "6", "7", 
 
 UINumpad::UINumpad(UIControl* listener, UIControl* target) : UIDialog(listener), target(target)
 {
-    centre = {400, virtualHeight / 2};
+    centre = {CANVAS_WIDTH / 2, virtualHeight / 2};
     for (int d = 0; d < 10; ++d)
         digitKeys[d] = createKeyButton(this, DIGIT_CAPTIONS[d]);
     backspaceKey = createKeyButton(this, "<");
@@ -48,8 +48,8 @@ void UINumpad::layout()
 {
     const float m = uiMargin, b = uiButtonHeight, t = 2 * m + uiLargeTextSize;
     const float H = std::min(15 * uiRowUnit, virtualHeight);
-    const float W = std::min(0.65f * H, 800.0f);
-    if (!dragging)
+    const float W = std::min(0.65f * H, CANVAS_WIDTH);
+    if (!drag.dragging)
         centre = clampedWindowCentre(centre, W / 2, H / 2);
     windowRect.set(centre.x - W / 2, centre.y - H / 2, centre.x + W / 2, centre.y + H / 2);
     const float x1 = windowRect.x1, y1 = windowRect.y1, x2 = windowRect.x2, y2 = windowRect.y2;
@@ -106,11 +106,8 @@ UIControl* UINumpad::hitTest(int pointer, float x, float y)
 bool UINumpad::onTouchDown(int pointer, float x, float y)
 {
     if (windowRect.contains(x, y)) {
-        if (titleRect.contains(x, y)) {
-            dragging = true;
+        if (drag.begin(titleRect, x, y))
             numpadMoved = true;
-            lastPointer = {x, y};
-        }
         return true;
     }
     close();
@@ -121,14 +118,13 @@ bool UINumpad::onTouchDown(int pointer, float x, float y)
 
 bool UINumpad::onTouchMove(int, float x, float y)
 {
-    if (dragging)
-        followDrag(centre, lastPointer, x, y);
+    drag.follow(centre.x, centre.y, x, y);
     return true;
 }
 
 bool UINumpad::onTouchUp(int, float, float)
 {
-    dragging = false;
+    drag.end();
     return true;
 }
 
@@ -160,7 +156,7 @@ void UINumpad::close()
     numpadPosition = centre;
     if (!open)
         return;
-    dragging = false;
+    drag.end();
     setInputRoot(coveredRoot);
     open = 0;
     if (listener)

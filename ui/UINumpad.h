@@ -38,10 +38,9 @@ public:
 
     UIRect windowRect, titleRect;
     UIPoint centre;
-    UIPoint lastPointer;
+    TitleBarDrag drag;
     bool allowMinus = true, allowPoint = true;
     UIControl* target = nullptr;
-    bool dragging = false;
     UIImageSelector* digitKeys[10] = {};
     UIImageSelector* backspaceKey = nullptr;
     UIImageSelector* minusKey = nullptr;

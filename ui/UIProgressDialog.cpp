@@ -9,13 +9,8 @@
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
 
-namespace {
-
-constexpr float MAX_WINDOW_WIDTH = 800;
-
-} // namespace
-
-UIProgressDialog::UIProgressDialog(UIControl* listener, ProgressMonitorable* job) : UIDialog(listener), monitorable(job)
+UIProgressDialog::UIProgressDialog(UIControl* listener, ProgressMonitorable* job)
+    : UIWindowedDialog(listener), monitorable(job)
 {
     closeButton->visible = 0;
     cancelButton = new UIImageSelector(this, 0, 0, 1, 1);
@@ -36,26 +31,6 @@ bool UIProgressDialog::onEvent(UIControl* sender, UIEventCode code, int64_t valu
     return UIDialog::onEvent(sender, code, value);
 }
 
-UIControl* UIProgressDialog::hitTest(int pointer, float x, float y) { return frame.hitDialog(*this, pointer, x, y); }
-
-bool UIProgressDialog::onTouchDown(int, float x, float y)
-{
-    frame.beginDrag(x, y);
-    return true;
-}
-
-bool UIProgressDialog::onTouchMove(int, float x, float y)
-{
-    frame.dragTo(x, y);
-    return true;
-}
-
-bool UIProgressDialog::onTouchUp(int, float, float)
-{
-    frame.endDrag();
-    return true;
-}
-
 void UIProgressDialog::show()
 {
     layout();
@@ -66,7 +41,7 @@ void UIProgressDialog::layout()
 {
     const float m = uiMargin, small = uiButtonHeightSmall;
     const float h = std::min(1.5f * uiButtonHeight + 5 * m, virtualHeight);
-    frame.layout(std::min(7 * h, MAX_WINDOW_WIDTH) / 2, h / 2);
+    frame.layout(std::min(7 * h, CANVAS_WIDTH) / 2, h / 2);
     const UIRect& w = frame.window;
     bar.set(w.x1 + m, frame.titleBar.y2 + 2 * m, w.x2 - 2 * m - 2 * small, w.y2 - m);
     cancelButton->setGeometry(bar.x2 + m + small, bar.y1 + small / 2, 2 * small, small);

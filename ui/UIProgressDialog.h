@@ -1,21 +1,16 @@
 #pragma once
 // The dialog that watches a long job: a title, a bar filled to the job's progress and "Cancel".
 // It never closes itself: the owner watches the job (-1 = finished) and closes it; "Cancel"
-// calls the job's cancel and closes. Dragged by its title bar like the message dialog.
-#include "ui/DialogWindow.h"
+// calls the job's cancel and closes. Dragged by its title bar (see UIWindowedDialog).
 #include "ui/ProgressMonitorable.h"
-#include "ui/UIDialog.h"
+#include "ui/UIWindowedDialog.h"
 
-class UIProgressDialog : public UIDialog {
+class UIProgressDialog : public UIWindowedDialog {
 public:
     UIProgressDialog(UIControl* listener, ProgressMonitorable* monitorable);
     ~UIProgressDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override;
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void show() override;
     void draw() override;
 
@@ -25,7 +20,6 @@ public:
     // Set by the owner; not owned.
     const char* title = nullptr;
     ProgressMonitorable* monitorable = nullptr;
-    DialogWindow frame;
     UIRect bar; // the bar's background; the fill runs from its left
     UIImageSelector* cancelButton = nullptr;
 };

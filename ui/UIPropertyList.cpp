@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr RgbaColor END_LINE = {0, 0, 0, 1};
 constexpr float END_LINE_THICKNESS = 3;
 // The scroll strip is one row unit and this much wider.
 constexpr float STRIP_EXTRA = 4;
@@ -196,7 +195,7 @@ void UIPropertyListPopup::drawRows() const
     resetFontColour();
     const float end = rect.y1 + float(n) * f - displayedOffset;
     if (end < rect.y2)
-        fillRect(rect.x1, end, rect.x2, end + END_LINE_THICKNESS, END_LINE);
+        fillRect(rect.x1, end, rect.x2, end + END_LINE_THICKNESS, themePalette[THEME_LIST_END_LINE]);
 }
 
 void UIPropertyListPopup::drawScrollStrip() const

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr RgbaColor KNOB_FACE = {0.85f, 0.85f, 0.85f, 1};
-constexpr RgbaColor KNOB_OUTLINE = {0.1f, 0.1f, 0.1f, 1};
-
 // The field shows as many decimals as the shown value keeps: none in integer mode, one for
 // tenths, two for hundredths; two when the value is not cut.
 void chooseFieldFormat(UINumericEdit& field, int32_t integerMode, float precision)
@@ -113,9 +110,9 @@ void UIPropertySlider::drawAt(float x, float y, float width)
     const UIRect& t = trackRect;
     fillRect(t.x1, t.cy - 0.1f * d, t.x2, t.cy + 0.1f * d, themePalette[THEME_SLIDER_BAR]);
     const float kx = knobX(), half = (f / 2 + 1) / 2;
-    fillRect(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_FACE);
-    drawRectFrame2D(kx - half, t.y1 + 1, kx + half, t.y2 - 1, KNOB_OUTLINE.r, KNOB_OUTLINE.g, KNOB_OUTLINE.b,
-                    KNOB_OUTLINE.a);
+    fillRect(kx - half, t.y1 + 1, kx + half, t.y2 - 1, themePalette[THEME_KNOB_FACE]);
+    const RgbaColor& outline = themePalette[THEME_KNOB_OUTLINE];
+    drawRectFrame2D(kx - half, t.y1 + 1, kx + half, t.y2 - 1, outline.r, outline.g, outline.b, outline.a);
     field->draw();
     bindAtlas();
 }

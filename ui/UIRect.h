@@ -1,5 +1,9 @@
 #pragma once
-// A rectangle in canvas units (800 wide, y down) with its centre.
+// A point and a rectangle in canvas units (CANVAS_WIDTH wide, y down; ui/UIMetrics.h).
+
+struct UIPoint {
+    float x = 0, y = 0;
+};
 
 struct UIRect {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -27,24 +27,25 @@ constexpr float KEY_PITCH = 73;
 constexpr float ROW_Y[4] = {164, 233.3f, 302.6f, 371.9f};
 constexpr float ROW_X[4] = {70, 70, 106.5f, 179.5f};
 
-constexpr int PANEL_ENTRY = 1;
-constexpr int FULL_SCREEN_ENTRY = 51;
-constexpr int PROMPT_ENTRY = 54;
-constexpr int SHADE_ENTRY = 37;
-constexpr int TITLE_BAR_ENTRY = 38;
-constexpr int TITLE_TEXT_ENTRY = 39;
-constexpr int BODY_ENTRY = 40;
-constexpr int OUTLINE_ENTRY = 16;
+constexpr ThemeEntry PANEL_ENTRY = THEME_PANEL;
+constexpr ThemeEntry FULL_SCREEN_ENTRY = THEME_KEYBOARD_BACKGROUND;
+constexpr ThemeEntry PROMPT_ENTRY = THEME_KEYBOARD_PROMPT;
+constexpr ThemeEntry SHADE_ENTRY = THEME_DIALOG_SHADE;
+constexpr ThemeEntry TITLE_BAR_ENTRY = THEME_DIALOG_TITLE_BAR;
+constexpr ThemeEntry TITLE_TEXT_ENTRY = THEME_DIALOG_TITLE_TEXT;
+constexpr ThemeEntry BODY_ENTRY = THEME_DIALOG_BODY;
+constexpr ThemeEntry OUTLINE_ENTRY = THEME_OUTLINE;
 constexpr float PROMPT_SIZE = 26;
 constexpr float CARET_Y = 72;
 constexpr float CARET_ON_SECONDS = 0.5f;
 constexpr float CARET_PERIOD_SECONDS = 1;
 
-// Entry 3 on a bright panel, else entry 2.
+// THEME_CLOSE_TINT_BRIGHT_PANEL on a bright panel, else THEME_CLOSE_TINT_DARK_PANEL.
 const RgbaColor& captionColour()
 {
     const RgbaColor& panel = themePalette[PANEL_ENTRY];
-    return themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? 3 : 2];
+    return themePalette[std::max({panel.r, panel.g, panel.b}) > 0.5f ? THEME_CLOSE_TINT_BRIGHT_PANEL
+                                                                     : THEME_CLOSE_TINT_DARK_PANEL];
 }
 
 char letterCaption(int index, bool capital)
@@ -62,7 +63,7 @@ char letterCaption(int index, bool capital)
 
 UISoftKB::UISoftKB() : UIDialog(nullptr)
 {
-    centre = {400, virtualHeight / 2};
+    centre = {CANVAS_WIDTH / 2, virtualHeight / 2};
     textBox = new UITextBox(this);
     editField = new UIEditCtrl(this);
     for (int i = 0; i < 10; ++i) {
@@ -161,7 +162,7 @@ void UISoftKB::show()
 {
     autoCapital = true;
     caretBlink = 0;
-    dragging = false;
+    drag.end();
     layout();
     UIDialog::show();
     if (!useVirtualKeyboards && focusManager)
@@ -269,23 +270,20 @@ UIControl* UISoftKB::hitTest(int pointer, float x, float y)
 
 bool UISoftKB::onTouchDown(int, float x, float y)
 {
-    if (!useVirtualKeyboards && titleRect.contains(x, y)) {
-        dragging = true;
-        lastPointer = {x, y};
-    }
+    if (!useVirtualKeyboards)
+        drag.begin(titleRect, x, y);
     return true;
 }
 
 bool UISoftKB::onTouchMove(int, float x, float y)
 {
-    if (dragging)
-        followDrag(centre, lastPointer, x, y);
+    drag.follow(centre.x, centre.y, x, y);
     return true;
 }
 
 bool UISoftKB::onTouchUp(int, float, float)
 {
-    dragging = false;
+    drag.end();
     return true;
 }
 
@@ -305,7 +303,7 @@ void UISoftKB::layout()
 
 void UISoftKB::layoutFullScreen()
 {
-    windowRect.set(0, 0, 800, virtualHeight);
+    windowRect.set(0, 0, CANVAS_WIDTH, virtualHeight);
     titleRect = UIRect();
     if (closeButton)
         closeButton->setGeometry(775, 25, 42, 42);
@@ -321,7 +319,7 @@ void UISoftKB::layoutFullScreen()
     placeKey(cancelKey, 80, 444, 51, 27);
     placeKey(doneKey, 720, 444, 51, 27);
     placeKey(backspaceKey, 770, 84, 30, 30);
-    textBox->rect.set(0, 53, 800, 115);
+    textBox->rect.set(0, 53, CANVAS_WIDTH, 115);
     doneKey->caption = "Done";
 }
 
@@ -329,8 +327,8 @@ void UISoftKB::layoutSmallDialog()
 {
     const float m = uiMargin, b = uiButtonHeight;
     const float H = std::min(6 * uiRowUnit, virtualHeight);
-    const float W = std::min(3 * H, 800.0f);
-    if (!dragging)
+    const float W = std::min(3 * H, CANVAS_WIDTH);
+    if (!drag.dragging)
         centre = clampedWindowCentre(centre, W / 2, H / 2);
     windowRect.set(centre.x - W / 2, centre.y - H / 2, centre.x + W / 2, centre.y + H / 2);
     const float x1 = windowRect.x1, y1 = windowRect.y1, x2 = windowRect.x2, y2 = windowRect.y2;
@@ -355,7 +353,7 @@ void UISoftKB::draw()
 void UISoftKB::drawFullScreen()
 {
     updateShift();
-    fillRect(0, 0, 800, virtualHeight, themePalette[FULL_SCREEN_ENTRY]);
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[FULL_SCREEN_ENTRY]);
     for (UIImageSelector* k : digitKeys)
         styleKey(k, uiTextSize);
     for (int i = 0; i < 26; ++i) {
@@ -391,7 +389,7 @@ void UISoftKB::drawSmallDialog()
     const UIRect& w = windowRect;
     if (coveredRoot)
         coveredRoot->draw();
-    fillRect(0, 0, 800, virtualHeight, themePalette[SHADE_ENTRY]);
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[SHADE_ENTRY]);
     fillRect(w, themePalette[TITLE_BAR_ENTRY]);
     if (prompt) {
         setFontColour(themePalette[TITLE_TEXT_ENTRY]);

@@ -69,9 +69,8 @@ public:
     float caretBlink = 0;
     bool shiftActive = false;
     bool autoCapital = false;
-    bool dragging = false;
     UIPoint centre;
-    UIPoint lastPointer;
+    TitleBarDrag drag;
 
 private:
     void append(char ch);

@@ -20,7 +20,7 @@ void beginCanvasFrame()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, clientWidth, clientHeight);
-    glOrtho(0, 800, virtualHeight, 0, -200, 200);
+    glOrtho(0, CANVAS_WIDTH, virtualHeight, 0, -200, 200);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -61,8 +61,7 @@ float doubleBarKnobX(float x1, float x2, float fraction)
 
 void drawDoubleBarKnob(float x, float y1, float y2)
 {
-    constexpr RgbaColor outer = {0.1f, 0.1f, 0.1f, 1}, inner = {0.85f, 0.85f, 0.85f, 1};
     const float d = uiRowUnit;
-    fillRect(x - 0.1f * d, y1, x + 0.1f * d, y2, outer);
-    fillRect(x - 0.05f * d, y1, x + 0.05f * d, y2, inner);
+    fillRect(x - 0.1f * d, y1, x + 0.1f * d, y2, themePalette[THEME_KNOB_OUTLINE]);
+    fillRect(x - 0.05f * d, y1, x + 0.05f * d, y2, themePalette[THEME_KNOB_FACE]);
 }

@@ -4,8 +4,8 @@
 #include "ui/HsvColor.h"
 #include "ui/UIRect.h"
 
-// The start of every frame: the window cleared to palette entry 0, the viewport over the client
-// area and the canvas projection (800 x virtualHeight units, y down), identity modelview.
+// The start of every frame: the window cleared to THEME_CLEAR, the viewport over the client
+// area and the canvas projection (CANVAS_WIDTH x virtualHeight units, y down), identity modelview.
 void beginCanvasFrame();
 
 // Binds the skin's "controls" texture (nothing bound when there is no skin yet).

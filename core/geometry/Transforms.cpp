@@ -50,6 +50,30 @@ void refreshScratch(Design& design)
     scratch.buildMesh();
 }
 
+// The two steps of the scratch protocol that every live tool here is built from.
+//
+// The opening of a preview: both locks (the design's first) for the scope's life, and the
+// scratch a fresh copy of the untouched design, so that no slider movement builds on the last.
+class FreshPreview {
+public:
+    explicit FreshPreview(Design& design) : guard_(design) { guard_.scratch().copyFrom(design); }
+
+    Design& scratch() const { return guard_.scratch(); }
+
+private:
+    DesignAndScratchGuard guard_;
+};
+
+// APPLY: under the design's lock the design takes the scratch, and `finish` completes the design
+// (its mesh, its metrics) while the lock is still held.
+template <typename Finish> void takeScratch(Design& design, Finish finish)
+{
+    ASSERT_UI_THREAD();
+    MutexGuard guard(design.lock);
+    design.copyFrom(design.getScratch());
+    finish(design);
+}
+
 } // namespace
 
 // ---- Preconditions and the preview protocol -------------------------------------------------
@@ -125,9 +149,8 @@ void Design::applyPreview()
 // Uses the crown points collected by hasContinuousGirdle. The caller asks for the render.
 void Design::previewGirdleThickness(double ratio)
 {
-    DesignAndScratchGuard guard(*this);
-    Design& preview = getScratch();
-    preview.copyFrom(*this);
+    FreshPreview fresh(*this);
+    Design& preview = fresh.scratch();
     const double delta = metrics.width * ratio - metrics.width * metrics.girdleOverW;
 
     for (Tier& tier : preview.tiers) {
@@ -156,9 +179,8 @@ void Design::previewGirdleThickness(double ratio)
 // positive would fold the stone flat and leave the scratch equal to the design.
 void Design::previewTangentRatios(double pavilionScale, double crownScale)
 {
-    DesignAndScratchGuard guard(*this);
-    Design& preview = getScratch();
-    preview.copyFrom(*this);
+    FreshPreview fresh(*this);
+    Design& preview = fresh.scratch();
     if (!(pavilionScale > 0.0) || !(crownScale > 0.0)) {
         preview.buildMesh();
         requestDesignRender();
@@ -232,15 +254,11 @@ void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth)
     }
 }
 
-void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth)
+void previewRotateCrownPavilion(Design& design, double crownTeeth, double pavilionTeeth)
 {
     ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    DesignAndScratchGuard guard(*design);
-    Design& preview = design->getScratch();
-    preview.copyFrom(*design);
+    FreshPreview fresh(design);
+    Design& preview = fresh.scratch();
     if (crownTeeth == 0.0 && pavilionTeeth == 0.0) {
         preview.buildMesh();
     } else {
@@ -251,28 +269,18 @@ void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth)
     requestDesignRender();
 }
 
-void applyRotateCrownPavilion()
+void applyRotateCrownPavilion(Design& design)
 {
-    ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    MutexGuard guard(design->lock);
-    design->copyFrom(design->getScratch());
-    design->normaliseAndMeasure();
+    takeScratch(design, [](Design& d) { d.normaliseAndMeasure(); });
 }
 
 // ---- Stretch --------------------------------------------------------------------------------
 
-void previewStretch(double factor, bool snapToGear)
+void previewStretch(Design& design, double factor, bool snapToGear)
 {
     ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    DesignAndScratchGuard guard(*design);
-    Design& preview = design->getScratch();
-    preview.copyFrom(*design);
+    FreshPreview fresh(design);
+    Design& preview = fresh.scratch();
     if (factor == 1.0 || !(factor > 0.0)) {
         preview.buildMesh();
         requestDesignRender();
@@ -296,26 +304,12 @@ void previewStretch(double factor, bool snapToGear)
     requestDesignRender();
 }
 
-void applyStretch()
+void applyStretch(Design& design)
 {
-    ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    MutexGuard guard(design->lock);
-    design->copyFrom(design->getScratch());
-    design->buildMesh();
+    takeScratch(design, [](Design& d) { d.buildMesh(); });
 }
 
-void cancelStretch()
-{
-    ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    MutexGuard guard(design->lock);
-    refreshScratch(*design);
-}
+void cancelStretch(Design& design) { design.beginPreview(); }
 
 // ---- Split and stretch ----------------------------------------------------------------------
 
@@ -352,21 +346,17 @@ CutPlane trimPlane(double a, double b, double d)
 
 } // namespace
 
-void previewElongate(double distance)
+void previewElongate(Design& design, double distance)
 {
     ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    DesignAndScratchGuard guard(*design);
-    Design& preview = design->getScratch();
-    preview.copyFrom(*design);
+    FreshPreview fresh(design);
+    Design& preview = fresh.scratch();
     if (distance == 0.0) {
         preview.buildMesh();
         requestDesignRender();
         return;
     }
-    const DesignMetrics& m = design->metrics;
+    const DesignMetrics& m = design.metrics;
     const double halfX = std::max(std::fabs(m.minX), std::fabs(m.maxX));
     const double halfY = std::max(std::fabs(m.minY), std::fabs(m.maxY));
     const bool alongX = distance > 0.0;
@@ -404,27 +394,15 @@ void previewElongate(double distance)
     requestDesignRender();
 }
 
-void applyElongate()
+void applyElongate(Design& design)
 {
-    ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    MutexGuard guard(design->lock);
-    design->copyFrom(design->getScratch());
-    design->buildMesh();
-    design->previewCuts(true, true);
+    takeScratch(design, [](Design& d) {
+        d.buildMesh();
+        d.previewCuts(true, true);
+    });
 }
 
-void cancelElongate()
-{
-    ASSERT_UI_THREAD();
-    Design* design = currentDesign;
-    if (design == nullptr)
-        return;
-    MutexGuard guard(design->lock);
-    refreshScratch(*design);
-}
+void cancelElongate(Design& design) { design.beginPreview(); }
 
 // ---- Upside down ----------------------------------------------------------------------------
 

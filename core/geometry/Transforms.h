@@ -1,11 +1,11 @@
 #pragma once
-// The reshaping tools of the editor, as free functions on `currentDesign`; the tools that work
-// on any design (girdle, tangent ratios, flip, mirror, the preview protocol) are members of
-// `Design`, declared with it.
+// The reshaping tools of the editor, as free functions on the design they are given (the editor
+// gives `currentDesign`); the girdle, tangent-ratio, flip and mirror tools and the preview
+// protocol are members of `Design`, declared with it.
 //
-// Live tools recompute their result on the scratch of `currentDesign` from the untouched design
-// on every slider movement; APPLY copies the scratch into the design, CANCEL copies the design
-// back into the scratch:
+// Live tools recompute their result on the design's scratch from the untouched design on every
+// slider movement; APPLY copies the scratch into the design, CANCEL copies the design back into
+// the scratch:
 //
 //   tool                      preview                          APPLY                       CANCEL
 //   tangent ratios            Design::previewTangentRatios     Design::applyPreview        Design::beginPreview
@@ -14,7 +14,7 @@
 //   stretch                   previewStretch                   applyStretch                cancelStretch
 //   split and stretch         previewElongate                  applyElongate               cancelElongate
 //
-// Every function here takes `currentDesign`'s lock (then its scratch's) itself; UI thread only.
+// Every function here takes the design's lock (then its scratch's) itself; UI thread only.
 #include <vector>
 
 #include "core/model/Design.h"
@@ -24,18 +24,18 @@ bool pointSetContains(const Vec3d& p, const std::vector<Vec3d>& set);
 
 // Turns the crown by crownTeeth and the pavilion by pavilionTeeth (teeth of the design's gear)
 // and recuts the scratch. Both parts turn counterclockwise seen from +z for positive values.
-void previewRotateCrownPavilion(double crownTeeth, double pavilionTeeth);
-void applyRotateCrownPavilion();
+void previewRotateCrownPavilion(Design& design, double crownTeeth, double pavilionTeeth);
+void applyRotateCrownPavilion(Design& design);
 
 // Stretches the outline: factor > 1 multiplies x, factor < 1 divides y; with snapToGear every
 // facet moves back onto a tooth at its tier's angle and depth. A factor of 1 (or one that is
 // not positive) leaves the scratch equal to the design.
-void previewStretch(double factor, bool snapToGear);
-void applyStretch();
-void cancelStretch();
+void previewStretch(Design& design, double factor, bool snapToGear);
+void applyStretch(Design& design);
+void cancelStretch(Design& design);
 
 // Splits the stone across its middle and pulls the halves apart by distance (model units):
 // positive along x, negative along y, 0 only refreshes the scratch.
-void previewElongate(double distance);
-void applyElongate();
-void cancelElongate();
+void previewElongate(Design& design, double distance);
+void applyElongate(Design& design);
+void cancelElongate(Design& design);

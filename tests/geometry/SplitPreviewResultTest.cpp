@@ -186,9 +186,7 @@ TEST(SplitPreviewResult, StaysAsPinnedAndClosed)
         SCOPED_TRACE(std::string(c.design) + " " + std::to_string(c.distance));
         std::unique_ptr<Design> design = makeDesign(c.design);
         ASSERT_NE(design, nullptr);
-        currentDesign = design.get();
-        previewElongate(c.distance);
-        currentDesign = nullptr;
+        previewElongate(*design, c.distance);
         expectPinnedPreview(*design, c.shape, c.digest);
     }
 }
@@ -199,30 +197,34 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned)
 {
     struct Recut {
         const char* what;
-        void (*run)();
+        void (*run)(Design&);
         PreviewShape shape;
         uint64_t digest;
     };
     // A rotation keeps the round stone round (L/W 1) with its 201 facets; a stretch by 1.25, or
     // by 0.8, gives L/W 1.25; snapped to the gear the stretched stone keeps 189 facets.
     const Recut cases[] = {
-        {"rotate 2 0", [] { previewRotateCrownPavilion(2, 0); }, {201, 1, 0.41328633468720349}, 0xd96d45fcfee142a2ull},
-        {"rotate 1 3", [] { previewRotateCrownPavilion(1, 3); }, {201, 1, 0.41328633519631441}, 0x32e5848ad7554e03ull},
+        {"rotate 2 0",
+         [](Design& d) { previewRotateCrownPavilion(d, 2, 0); },
+         {201, 1, 0.41328633468720349},
+         0xd96d45fcfee142a2ull},
+        {"rotate 1 3",
+         [](Design& d) { previewRotateCrownPavilion(d, 1, 3); },
+         {201, 1, 0.41328633519631441},
+         0x32e5848ad7554e03ull},
         {"stretch 1.25",
-         [] { previewStretch(1.25, false); },
+         [](Design& d) { previewStretch(d, 1.25, false); },
          {201, 1.2499999813735487, 0.51660777534045987},
          0xf241439af1a2e581ull},
         {"stretch 0.8 snapped",
-         [] { previewStretch(0.8, true); },
+         [](Design& d) { previewStretch(d, 0.8, true); },
          {189, 1.2499999813735487, 0.51588674910509802},
          0x15cd9bd1f1105f0bull},
     };
     for (const Recut& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Design> design = testing_support::roundStone();
-        currentDesign = design.get();
-        c.run();
-        currentDesign = nullptr;
+        c.run(*design);
         expectPinnedPreview(*design, c.shape, c.digest);
     }
 }

@@ -191,7 +191,7 @@ TEST_F(TransformsTest, RotateStepTurnsCrownAndPavilionByTeeth)
 TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone)
 {
     use(cut_test::eightFoldStone());
-    previewRotateCrownPavilion(2, 0);
+    previewRotateCrownPavilion(*design, 2, 0);
     const Design& preview = *design->scratch;
     EXPECT_TRUE(preview.isClosed());
     const Tier* crown = tierNamed(preview, "C1");
@@ -199,11 +199,11 @@ TEST_F(TransformsTest, RotatePreviewRecutsAClosedStone)
     for (const Facet& facet : crown->facets)
         EXPECT_TRUE(isMultipleOf(facet.indexAngle - 37.5, 45.0)) << facet.indexAngle;
 
-    previewRotateCrownPavilion(0, 0);
+    previewRotateCrownPavilion(*design, 0, 0);
     expectSamePoints(*design->scratch, *design, 0);
 
-    previewRotateCrownPavilion(1, 1);
-    applyRotateCrownPavilion();
+    previewRotateCrownPavilion(*design, 1, 1);
+    applyRotateCrownPavilion(*design);
     EXPECT_TRUE(design->isClosed());
     const Tier* pavilion = tierNamed(*design, "P2"); // P1 is the culet
     ASSERT_NE(pavilion, nullptr);
@@ -220,24 +220,24 @@ TEST_F(TransformsTest, StretchTheCube)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
         use(cut_test::cube());
-        previewStretch(c.factor, false);
-        applyStretch();
+        previewStretch(*design, c.factor, false);
+        applyStretch(*design);
         EXPECT_NEAR(design->metrics.lOverW, 2.0, 1e-9);
         EXPECT_NEAR(design->metrics.volumeOverW3, 2.0, 1e-6);
         const bool longInX = design->metrics.maxX - design->metrics.minX > design->metrics.maxY - design->metrics.minY;
         EXPECT_EQ(longInX, c.factor > 1);
     }
     use(cut_test::cube());
-    previewStretch(1.0, true);
+    previewStretch(*design, 1.0, true);
     expectSamePoints(*design->scratch, *design, 0);
-    cancelStretch();
+    cancelStretch(*design);
     expectSamePoints(*design->scratch, *design, 0);
 }
 
 TEST_F(TransformsTest, StretchWithSnappingPutsEveryFacetOnATooth)
 {
     use(cut_test::eightFoldStone());
-    previewStretch(1.3, true);
+    previewStretch(*design, 1.3, true);
     bool any = false;
     for (const Tier& tier : design->scratch->tiers) {
         for (const Facet& facet : tier.facets) {
@@ -251,18 +251,18 @@ TEST_F(TransformsTest, StretchWithSnappingPutsEveryFacetOnATooth)
 TEST_F(TransformsTest, SplitAndStretchPullsTheHalvesApart)
 {
     use(cut_test::cube());
-    previewElongate(0.0);
+    previewElongate(*design, 0.0);
     expectSamePoints(*design->scratch, *design, 0);
 
-    previewElongate(0.5);
-    applyElongate();
+    previewElongate(*design, 0.5);
+    applyElongate(*design);
     EXPECT_NEAR(design->metrics.lOverW, 1.5, 1e-6);
     EXPECT_TRUE(design->isClosed());
 
     use(cut_test::eightFoldStone());
     const double before = design->metrics.lOverW;
-    previewElongate(-0.4);
-    applyElongate();
+    previewElongate(*design, -0.4);
+    applyElongate(*design);
     EXPECT_GT(design->metrics.lOverW, before + 0.1);
     EXPECT_GT(design->metrics.maxY - design->metrics.minY, design->metrics.maxX - design->metrics.minX);
     EXPECT_TRUE(design->isClosed());

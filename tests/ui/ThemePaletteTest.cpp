@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,29 @@ TEST_F(ThemePaletteTest, HueChangesEntriesSixToNineAndNothingElse)
         // Hue 200 is a blue-cyan: blue is the largest component.
         EXPECT_GT(themePalette[THEME_ACCENT].b, themePalette[THEME_ACCENT].r);
         EXPECT_GT(themePalette[THEME_ACCENT].b, themePalette[THEME_ACCENT].g);
+    }
+}
+
+// The controls' fixed colours: the same in both themes, and the values those controls drew
+// before they became entries.
+TEST_F(ThemePaletteTest, FixedControlColoursAreTheSameInBothThemes)
+{
+    struct Case {
+        ThemeEntry entry;
+        float r, g, b;
+    } cases[] = {
+        {THEME_KNOB_FACE, 0.85f, 0.85f, 0.85f}, {THEME_KNOB_OUTLINE, 0.1f, 0.1f, 0.1f},
+        {THEME_RANGE_KNOB_FACE, 1, 1, 1},       {THEME_RANGE_KNOB_SHADOW, 0, 0, 0},
+        {THEME_LIST_END_LINE, 0, 0, 0},         {THEME_DOP, 0.71f, 0.65f, 0.26f},
+        {THEME_LATCH_KNOB, 0.7f, 0, 0},
+    };
+    ASSERT_EQ(int(std::size(cases)), THEME_PALETTE_SIZE - THEME_KNOB_FACE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        for (const ThemePalette* table : {&darkThemePalette, &lightThemePalette}) {
+            const RgbaColor& colour = (*table)[c.entry];
+            EXPECT_TRUE(sameColor(colour, {c.r, c.g, c.b, 1}));
+        }
     }
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// The base of every dialog, tool and browser that floats in a window over the screen it covers
+// (message, progress, gear, edge meetpoint, notes, and those to come): a UIDialog that owns its
+// window (DialogWindow), its hit test and its title-bar drag, so that a new one only lays out and
+// draws its contents.
+//
+// The shared look, drawn by frame.drawFrame: the covered root first, a full-canvas shade, the
+// body, the title bar of height uiTextSize + 3 x uiMargin, the outline; the dialog then draws its
+// title in the title bar and places the close button at the window's top right. The window is
+// centred on the canvas when made, dragged by its title bar and kept inside the canvas while it
+// is not dragged; it keeps its place between showings.
+//
+//   press on a child         the child's (the hit test finds the children first)
+//   press in the title bar   the drag starts
+//   press elsewhere          hits nothing: the covered screen stays out of reach
+//   move                     while dragged, the window follows the pointer (it may leave the canvas)
+//   release                  the drag ends; the window snaps back inside the canvas
+//
+// A subclass lays out on every draw: frame.layout(halfWidth, halfHeight), then its controls from
+// frame.window and frame.titleBar; it draws frame.drawFrame(coveredRoot), its contents and
+// UIDialog::draw for the children. UI thread only.
+#include "ui/DialogWindow.h"
+#include "ui/UIDialog.h"
+
+class UIWindowedDialog : public UIDialog {
+public:
+    explicit UIWindowedDialog(UIControl* listener) : UIDialog(listener) { }
+
+    // The children first, then the dialog itself on its title bar; nothing elsewhere.
+    UIControl* hitTest(int pointer, float x, float y) override;
+    // Every press is the dialog's (it is modal); one in the title bar starts the drag.
+    bool onTouchDown(int pointer, float x, float y) override;
+    bool onTouchMove(int pointer, float x, float y) override;
+    bool onTouchUp(int pointer, float x, float y) override;
+
+    DialogWindow frame;
+};
