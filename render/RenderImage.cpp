@@ -63,10 +63,7 @@ int renderPixelBytes(const RenderJob& job, int side, std::vector<uint8_t>& rgba)
     return n;
 }
 
-float imageTextureExtent(int imageSize, int side)
-{
-    return side > 0 ? float(imageSize) / float(side) - 0.001f : 0.0f;
-}
+float imageTextureExtent(int imageSize, int side) { return side > 0 ? float(imageSize) / float(side) - 0.001f : 0.0f; }
 
 std::vector<std::string> renderOverlayLines(float angleXDeg, float angleYDeg, float refractiveIndex, float dispersion)
 {

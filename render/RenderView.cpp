@@ -21,6 +21,7 @@
 #include "screens/FileDialogWindow.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
+#include "ui/Texture.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIColorPicker.h"
 #include "ui/UIColorSliders.h"
@@ -35,7 +36,6 @@
 #include "ui/UISkin.h"
 #include "ui/UISoftKB.h"
 #include "ui/UIVerticalScrollbar.h"
-#include "ui/Texture.h"
 
 namespace {
 
@@ -84,7 +84,10 @@ ConfigColor configColourOf(const RgbaColor& c) { return {c.r, c.g, c.b, c.a}; }
 bool ctrlHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
 
 int intSetting(const char* key, int fallback) { return appConfig ? appConfig->getInt(key, fallback) : fallback; }
-float floatSetting(const char* key, float fallback) { return appConfig ? appConfig->getFloat(key, fallback) : fallback; }
+float floatSetting(const char* key, float fallback)
+{
+    return appConfig ? appConfig->getFloat(key, fallback) : fallback;
+}
 bool boolSetting(const char* key, bool fallback) { return appConfig ? appConfig->getBool(key, fallback) : fallback; }
 RgbaColor colourSetting(const char* key, const RgbaColor& fallback)
 {
@@ -174,9 +177,10 @@ void RenderView::buildOptionRows()
     const int model = setUpLightingModels(lightingModelFolder(), *lightingModelList, lightingModels);
     lightingModelList->selectedIndex = std::max(model, 0);
 
-    optionRows = {gemHeader,     materialList, refractiveIndexSlider, dispersionSlider,    stoneColorPicker,
-                  claritySlider, densitySlider, spacer,               renderHeader,        lowResolutionSlider,
-                  highResolutionSlider, bouncesSlider, lightingModelList};
+    optionRows = {gemHeader,        materialList,        refractiveIndexSlider, dispersionSlider,
+                  stoneColorPicker, claritySlider,       densitySlider,         spacer,
+                  renderHeader,     lowResolutionSlider, highResolutionSlider,  bouncesSlider,
+                  lightingModelList};
 }
 
 void RenderView::buildColourRows()
@@ -196,9 +200,8 @@ void RenderView::buildColourRows()
     setSilently(headShadowAngleSlider, floatSetting(RENDER_HEADSHADOW_HALFANGLE, 10));
     headShadowPicker = new UIColorPicker(this, "Head Shadow Color");
     headShadowPicker->setColor(colourSetting(RENDER_HEADSHADOW_COLOR, {0, 0, 0, 1}));
-    for (UIStackableControl* row :
-         std::initializer_list<UIStackableControl*> {backgroundPicker, separateWindowCheckbox, windowPicker,
-                                                     headShadowAngleSlider, headShadowPicker})
+    for (UIStackableControl* row : std::initializer_list<UIStackableControl*> {
+             backgroundPicker, separateWindowCheckbox, windowPicker, headShadowAngleSlider, headShadowPicker})
         optionRows.push_back(row);
 }
 

@@ -212,7 +212,7 @@ public:
     std::vector<LightingModelFile> lightingModels;
 
     // ---- Values ----
-    RenderPanelValues values;        // under `lock`
+    RenderPanelValues values;           // under `lock`
     float angleXDeg = 0, angleYDeg = 0; // -180..180
     bool dragging = false;
     float lastDragX = 0, lastDragY = 0;
@@ -237,9 +237,9 @@ public:
     bool recreateTexture = true;
     bool renderRequested = true;
     int textureSide = 1024;
-    int imageSize = 0;                    // N of the last image collected
+    int imageSize = 0;                       // N of the last image collected
     float imageBackground[4] = {1, 1, 1, 1}; // its background (alpha 1)
-    std::vector<uint8_t> imageBytes;      // its N x N RGBA bytes
+    std::vector<uint8_t> imageBytes;         // its N x N RGBA bytes
     float recordingBlink = 0;
 
     Mutex lock;

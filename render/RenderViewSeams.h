@@ -18,5 +18,8 @@ public:
 
 class RenderPanelErrorSeam::StandardError final : public RenderPanelErrorSeam {
 public:
-    void showError(const char* title, const char* message) override { std::fprintf(stderr, "%s: %s\n", title, message); }
+    void showError(const char* title, const char* message) override
+    {
+        std::fprintf(stderr, "%s: %s\n", title, message);
+    }
 };

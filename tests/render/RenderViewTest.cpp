@@ -127,9 +127,14 @@ TEST_F(RenderViewTest, ExitWritesTheEightRenderKeysInOrderAndNoOther)
     std::vector<std::string> keys;
     for (const ConfigEntry& e : appConfig->entries())
         keys.push_back(e.key);
-    const std::vector<std::string> expected = {
-        RENDER_LOW_RES,           RENDER_HIGH_RES,          RENDER_NUM_BOUNCES,          RENDER_BG_COLOR,
-        RENDER_SEPARATE_WINDOW_COLOR, RENDER_WINDOW_COLOR, RENDER_HEADSHADOW_HALFANGLE, RENDER_HEADSHADOW_COLOR};
+    const std::vector<std::string> expected = {RENDER_LOW_RES,
+                                               RENDER_HIGH_RES,
+                                               RENDER_NUM_BOUNCES,
+                                               RENDER_BG_COLOR,
+                                               RENDER_SEPARATE_WINDOW_COLOR,
+                                               RENDER_WINDOW_COLOR,
+                                               RENDER_HEADSHADOW_HALFANGLE,
+                                               RENDER_HEADSHADOW_COLOR};
     EXPECT_EQ(keys, expected);
     EXPECT_FLOAT_EQ(appConfig->getFloat(RENDER_LOW_RES, 0), 150);
     EXPECT_EQ(scene.engine.stops, 1);

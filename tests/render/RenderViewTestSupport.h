@@ -33,6 +33,7 @@ public:
     bool submit(const RenderJob& job) override
     {
         submitted.push_back(job.size);
+        submittedJobs.push_back(std::make_unique<RenderJob>(job));
         if (refuseNext > 0) {
             --refuseNext;
             return false;
@@ -57,7 +58,10 @@ public:
     {
         EXPECT_EQ(job, finished.get());
         ++releases;
-        lastReleased = *finished;
+        // A freed slot is another client's at once: scribble over it as that client would.
+        finished->refractiveIndex = 99;
+        finished->size = 1;
+        finished->triangles.clear();
         finished.reset();
     }
 
@@ -66,8 +70,8 @@ public:
     int refuseNext = 0;
     int releases = 0;
     std::vector<int> submitted;
+    std::vector<std::unique_ptr<RenderJob>> submittedJobs;
     std::unique_ptr<RenderJob> pending, finished;
-    RenderJob lastReleased;
     RenderPixel colour {0.5f, 0.25f, 1.0f, 1.0f};
 };
 
