@@ -160,6 +160,8 @@ void RenderView::buildOptionRows()
     claritySlider->minimum = 50;
     claritySlider->maximum = 100;
     claritySlider->value = 100;
+    std::snprintf(claritySlider->field->format, sizeof claritySlider->field->format, "%%.0f");
+    std::snprintf(claritySlider->field->suffix, sizeof claritySlider->field->suffix, "%%");
     densitySlider = makeSlider(this, "Color Density", 0.5f, 4.0f, 0, false);
     spacer = new UIPropertyListSpacer(SPACER_HEIGHT);
     renderHeader = new UIPropertyListHeader("Render Options");

@@ -51,7 +51,10 @@ protected:
 };
 
 struct CountingErrors final : RenderPanelErrorSeam {
-    void showError(const char* title, const char* message) override { shown.push_back(std::string(title) + "/" + message); }
+    void showError(const char* title, const char* message) override
+    {
+        shown.push_back(std::string(title) + "/" + message);
+    }
     std::vector<std::string> shown;
 };
 
@@ -293,3 +296,105 @@ TEST_F(RenderViewDrawTest, ASkinReloadMakesANewTextureAndRendersAgain)
 }
 
 } // namespace
+
+// ---- Pictures: the brilliant on the real engine, with the skin's atlas and font ----
+
+class RenderViewPictureTest : public RenderViewDrawTest {
+protected:
+    void SetUp() override
+    {
+        RenderViewDrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        savedFolder_ = resourceFolder();
+        setResourceFolder(testing_support::binaryDir() + "/res/drawable/");
+        uiSkin = new UISkin();
+        uiSkin->reloadWhenFlagged();
+        ASSERT_NE(uiSkin->controlsTexture, 0u) << "the generated atlas";
+        brilliant_ = testing_support::calculatedRoundBrilliant();
+        brilliant_->loaded = 1;
+        brilliant_->getScratch().copyFrom(*brilliant_);
+        currentDesign = brilliant_.get();
+    }
+    void TearDown() override
+    {
+        if (scene)
+            scene->panel.reset();
+        delete uiSkin;
+        uiSkin = nullptr;
+        if (!savedFolder_.empty())
+            setResourceFolder(savedFolder_);
+        applyTheme(false, THEME_DEFAULT_HUE);
+        RenderViewDrawTest::TearDown();
+    }
+    // Frames until the refined image is in, on the real engine (a few seconds at most).
+    bool renderToHighResolution(RenderView& p)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            beginCanvasFrame();
+            p.draw();
+            if (p.imageSize == 400 && !p.renderRequested)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Where a picture goes for looking at it: LAPIZOR_RENDER_PICTURES names a folder.
+    void keep(const std::string& name)
+    {
+        if (const char* folder = std::getenv("LAPIZOR_RENDER_PICTURES"))
+            gl->savePng(std::string(folder) + "/" + name + ".png");
+    }
+    std::unique_ptr<Design> brilliant_;
+    std::string savedFolder_;
+};
+
+TEST_F(RenderViewPictureTest, TheBrilliantIsLitInTheMiddleOfItsSquareInBothLayoutsAndThemes)
+{
+    for (bool light : {false, true}) {
+        SCOPED_TRACE(light ? "Light" : "Dark");
+        applyTheme(light, THEME_DEFAULT_HUE);
+        scene->panel.reset();
+        appConfig->remove(RENDER_BG_COLOR);
+        std::unique_ptr<RenderView> p = std::make_unique<RenderView>(nullptr);
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(full ? "full" : "beside");
+            p->fullLayout = full;
+            p->layout();
+            p->requestRender();
+            ASSERT_TRUE(renderToHighResolution(*p));
+            keep(std::string(light ? "light-" : "dark-") + (full ? "full" : "beside"));
+            const UIRect& sq = p->imageSquare;
+            const auto px = [](float canvas) { return int(canvas * 1.28f); };
+            const testing_support::Rgba8 corner = gl->pixel(px(sq.x1) + 3, px(sq.y1) + 3);
+            const RgbaColor& bg = themePalette[THEME_PANEL];
+            EXPECT_NEAR(corner.r, bg.r * 255, 2) << "the background around the stone";
+            EXPECT_NEAR(corner.g, bg.g * 255, 2);
+            const testing_support::Rgba8 centre = gl->pixel(px(sq.cx), px(sq.cy));
+            EXPECT_GT(std::abs(centre.r - corner.r) + std::abs(centre.g - corner.g) + std::abs(centre.b - corner.b), 30)
+                << "the stone in the middle";
+        }
+        p.reset();
+    }
+}
+
+TEST_F(RenderViewPictureTest, ScriptedRunsFindEveryRowAndButton)
+{
+    const std::string rects = scene->home.file("rects");
+    setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
+    RenderView& p = panel();
+    p.fullLayout = true;
+    p.layout();
+    scene->frame();
+    flushTestRects();
+    const std::string& text = lastTestRectsText();
+    unsetenv(TEST_RECTS_ENV_NAME);
+    for (const char* line :
+         {"4.0 76.0 681.0 596.0 Render:view", "60.0 100.0 286.5 326.5 Render:image",
+          "651.0 78.0 679.0 106.0 Render:expand", "8.0 472.8 116.8 500.0 Render:Save Image",
+          "120.8 472.8 229.6 500.0 Render:Record Animation", "342.5 145.5 654.6 185.5 Render:Material",
+          "342.5 603.0 654.6 643.0 Render:Lighting Model", "Render:Gem Properties", "Render:Use Separate Window Color",
+          "Render:X Rotation", "Render:Y Rotation"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("Render:Window Color"), std::string::npos) << "hidden until ticked";
+}
