@@ -21,6 +21,7 @@
 // render settings and then stops the engine. Everything runs on the UI thread except the
 // accessors and fillRenderSettings, which tool threads call too: they read the panel's values
 // under its lock, which the UI thread holds whenever it changes them.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -235,7 +236,7 @@ public:
     RenderPanelEngine* engine = nullptr;
     unsigned texture = 0;
     bool recreateTexture = true;
-    bool renderRequested = true;
+    std::atomic<bool> renderRequested {true}; // any thread may ask; the frame clears it
     int textureSide = 1024;
     int imageSize = 0;                       // N of the last image collected
     float imageBackground[4] = {1, 1, 1, 1}; // its background (alpha 1)
