@@ -81,8 +81,6 @@ RgbaColor colourOf(const ConfigColor& c) { return {c[0], c[1], c[2], c[3]}; }
 ConfigColor configColourOf(const float c[4]) { return {c[0], c[1], c[2], c[3]}; }
 ConfigColor configColourOf(const RgbaColor& c) { return {c.r, c.g, c.b, c.a}; }
 
-bool ctrlHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
-
 int intSetting(const char* key, int fallback) { return appConfig ? appConfig->getInt(key, fallback) : fallback; }
 float floatSetting(const char* key, float fallback)
 {
@@ -633,6 +631,8 @@ void RenderView::placeFullLayoutParts()
 
 // ---- Input ----
 
+bool RenderView::controlKeyHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
+
 UIControl* RenderView::hitTest(int p, float x, float y)
 {
     if (!visible)
@@ -645,7 +645,7 @@ UIControl* RenderView::hitTest(int p, float x, float y)
             return hit;
     if (fullLayout) {
         // The icon is drawn only in the full layout, so only there is it pressed.
-        if (ctrlHeld())
+        if (controlKeyHeld())
             if (UIControl* hit = saveMaterialButton->hitTest(p, x, y))
                 return hit;
         if (optionPanel.contains(x, y))

@@ -246,6 +246,8 @@ public:
     Mutex lock;
 
 private:
+    // Ctrl shows the "Save material as..." icon.
+    static bool controlKeyHeld();
     void buildOptionRows();
     void buildColourRows();
     void buildButtons();

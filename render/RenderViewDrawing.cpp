@@ -27,7 +27,6 @@
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
-#include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
 #include "ui/UIPropertyCheckbox.h"
@@ -46,8 +45,6 @@ constexpr float INSET_SHARE = 0.3f;   // of the design view's height
 constexpr float DEG_TO_RAD = 0.017453292f;
 constexpr RgbaColor RECORDING_RED = {1, 0, 0, 1};
 constexpr RgbaColor ARMED_RED = {1, 0, 0, 0.75f};
-
-bool ctrlHeld() { return focusManager && focusManager->isKeyDown(KEY_CTRL); }
 
 const char* rowLabel(UIStackableControl* row)
 {
@@ -175,7 +172,7 @@ void RenderView::drawOptionRows()
 {
     MutexGuard guard(lock);
     const float m = uiMargin, h = uiPanelHeaderHeight;
-    const bool withIcon = ctrlHeld();
+    const bool withIcon = controlKeyHeld();
     float total = 0;
     {
         ClipScope clip(optionPanel);
