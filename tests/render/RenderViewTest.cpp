@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/files/GemcadFiles.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/RenderImage.h"
 #include "render/RenderViewSeams.h"
@@ -465,6 +466,23 @@ TEST_F(RenderViewTest, ALoadedDesignSelectsItsMaterialOrAFromFileEntry)
     EXPECT_EQ(p.materialList->selectedIndex, 0);
     EXPECT_STREQ(p.materialList->entries[0].text, "(from file)");
     EXPECT_FLOAT_EQ(p.getRefractiveIndex(), 2.41f);
+}
+
+TEST(RenderPanelSample, TheBrilliantSampleIsTheCalculatedBrilliant)
+{
+    Design read;
+    ASSERT_TRUE(readAscFile(
+        read, (testing_support::sourceDir() + "/tests/files/samples/round-brilliant-73.asc").c_str(), false));
+    const auto facets = [](const Design& d) {
+        size_t n = 0;
+        for (const Tier& t : d.tiers)
+            n += t.facets.size();
+        return n;
+    };
+    const std::unique_ptr<Design> calculated = testing_support::calculatedRoundBrilliant();
+    EXPECT_EQ(facets(read), 73u);
+    EXPECT_EQ(facets(read), facets(*calculated));
+    EXPECT_EQ(read.tiers.size(), calculated->tiers.size());
 }
 
 } // namespace
