@@ -121,6 +121,37 @@ TEST_F(RenderViewTest, WorkersAreHeldWithinOneToSixteenOnTheRealEngine)
     }
 }
 
+TEST_F(RenderViewTest, ALightingModelChosenIsLoadedByItsFileAndResetComesBackFaceUpBeside)
+{
+    RecordingDocument document;
+    testing_support::SeamScope seams;
+    seams.install<DocumentStateSeam>(&document);
+    RenderView real(nullptr);
+    ASSERT_EQ(currentLightingModelName(), "Random");
+    int isometric = -1;
+    for (size_t i = 0; i < real.lightingModels.size(); ++i)
+        if (real.lightingModels[i].name == "Isometric")
+            isometric = int(i);
+    ASSERT_GE(isometric, 0);
+    real.lightingModelList->selectedIndex = isometric;
+    real.renderRequested = false;
+    real.onEvent(real.lightingModelList, EVENT_CHANGED);
+    EXPECT_EQ(currentLightingModelName(), "Isometric");
+    EXPECT_TRUE(real.renderRequested);
+    EXPECT_FALSE(document.modified) << "the lighting is not the design's";
+
+    real.setFullLayout(true);
+    real.xRotationSlider->setValue(40);
+    real.visible = 0;
+    real.reset();
+    EXPECT_TRUE(real.visible);
+    EXPECT_FALSE(real.fullLayout);
+    EXPECT_EQ(real.angleXDeg, 0);
+    EXPECT_EQ(real.xRotationSlider->value, 0);
+    EXPECT_FLOAT_EQ(real.rect.x1, 380);
+    EXPECT_EQ(real.getMaterialValues().name, "Quartz");
+}
+
 TEST_F(RenderViewTest, ExitWritesTheEightRenderKeysInOrderAndNoOther)
 {
     panel().lowResolutionSlider->setValue(150);
