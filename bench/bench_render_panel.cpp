@@ -1,0 +1,140 @@
+// The render panel in a GL context under Xvfb, frames back to back on the real engine, the
+// 73-facet brilliant, the default resolutions (200, then 400) and 6 workers: how long a change
+// takes to show at the low resolution and refined, and the panel's own work for a 400 image
+// (triangles, submit, bytes, upload) against an engine that answers at once.
+//
+//     bash scripts/with-display.sh build/bench/bench_render_panel --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/raytrace/RenderJob.h"
+#include "core/settings/ConfigFile.h"
+#include "platform/DocumentsRoot.h"
+#include "render/RenderPanelEngine.h"
+#include "render/RenderView.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestStones.h"
+#include "ui/UIInputManager.h"
+#include "ui/UIMetrics.h"
+#include "ui/UIPropertyList.h"
+#include "ui/WidgetDrawing.h"
+
+namespace {
+
+// The program's surroundings of the panel: documents, settings, the canvas and the brilliant.
+struct PanelBench {
+    PanelBench() : gl(1024, 768)
+    {
+        setDocumentsRoot(home.path());
+        createDocumentsFolders();
+        appConfig = new ConfigFile();
+        createInputManagers();
+        setClientSize(1024, 768);
+        stone = testing_support::calculatedRoundBrilliant();
+        stone->loaded = 1;
+        stone->getScratch().copyFrom(*stone);
+        currentDesign = stone.get();
+        gl.setUp2D();
+    }
+    ~PanelBench()
+    {
+        currentDesign = nullptr;
+        deleteInputManagers();
+        delete appConfig;
+        appConfig = nullptr;
+    }
+    testing_support::TempDir home;
+    testing_support::GlTestContext gl;
+    std::unique_ptr<Design> stone;
+};
+
+void frame(RenderView& panel)
+{
+    beginCanvasFrame();
+    panel.draw();
+}
+
+void selectNamed(RenderView& panel, const char* name)
+{
+    for (size_t i = 0; i < panel.materials.materials.size(); ++i)
+        if (panel.materials.materials[i].name == name)
+            panel.selectMaterial(int(i));
+}
+
+// Frames back to back from a change of angle until the image of `size` is in the texture.
+void BM_ChangeToImage(benchmark::State& state, int size, const char* material)
+{
+    PanelBench bench;
+    if (!bench.gl.ok()) {
+        state.SkipWithError("no GL context (run under scripts/with-display.sh)");
+        return;
+    }
+    RenderView panel(nullptr);
+    selectNamed(panel, material);
+    float angle = 0;
+    for (auto _ : state) {
+        angle = angle > 20 ? 0 : angle + 1;
+        panel.angleYDeg = angle;
+        panel.requestRender();
+        frame(panel);
+        panel.imageSize = 0;
+        while (panel.imageSize != size)
+            frame(panel);
+        state.PauseTiming(); // the refinement finishes before the next change
+        while (panel.imageSize != 400 || panel.renderRequested)
+            frame(panel);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_ChangeToImage, LowQuartz, 200, "Quartz")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChangeToImage, RefinedQuartz, 400, "Quartz")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChangeToImage, LowDiamond, 200, "Diamond")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChangeToImage, RefinedDiamond, 400, "Diamond")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Answers each job at once with a finished 400 image (no tracing).
+class InstantEngine final : public RenderPanelEngine {
+public:
+    void start(int) override { }
+    void stop() override { }
+    bool submit(const RenderJob& job) override
+    {
+        done.copyRequestFrom(job);
+        done.size = 400;
+        if (done.pixels.size() != 400u * 400u)
+            done.pixels.assign(400u * 400u, RenderPixel {0.5f, 0.4f, 0.3f, 1});
+        ready = true;
+        return true;
+    }
+    RenderJob* findFinished() override { return ready ? &done : nullptr; }
+    void release(RenderJob*) override { ready = false; }
+    RenderJob done;
+    bool ready = false;
+};
+
+void BM_PanelWorkPer400Image(benchmark::State& state)
+{
+    PanelBench bench;
+    if (!bench.gl.ok()) {
+        state.SkipWithError("no GL context (run under scripts/with-display.sh)");
+        return;
+    }
+    InstantEngine engine;
+    RenderView panel(nullptr, &engine);
+    float angle = 0;
+    for (auto _ : state) {
+        angle = angle > 20 ? 0 : angle + 1;
+        panel.angleYDeg = angle;
+        panel.requestRender();
+        frame(panel); // triangles and submit
+        frame(panel); // bytes and upload
+    }
+}
+BENCHMARK(BM_PanelWorkPer400Image)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+#include "render/RenderPanelEngine.h"
+
+#include "core/raytrace/RayTraceEngine.h"
+
+void RayTraceRenderPanelEngine::start(int workerCount) { startRayTraceEngine(workerCount); }
+
+void RayTraceRenderPanelEngine::stop() { stopRayTraceEngine(); }
+
+bool RayTraceRenderPanelEngine::submit(const RenderJob& job) { return submitRenderJob(job); }
+
+RenderJob* RayTraceRenderPanelEngine::findFinished() { return findFinishedRenderJob(RENDER_OWNER_RENDER_PANEL); }
+
+void RayTraceRenderPanelEngine::release(RenderJob* job) { releaseRenderJob(job); }

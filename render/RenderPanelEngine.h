@@ -1,0 +1,32 @@
+#pragma once
+// What the render panel asks of the ray-trace engine: start and stop it, hand it the panel's
+// jobs and collect the finished ones. The panel reaches the engine only through this, so that
+// its frame routine is tested against a scripted engine; the program uses the real one.
+// UI thread only (the engine's own functions are safe from any thread).
+#include <cstdint>
+
+struct RenderJob;
+
+class RenderPanelEngine {
+public:
+    virtual ~RenderPanelEngine() = default;
+    // startRayTraceEngine: workerCount is the setting as read (the engine clamps it to 1..16).
+    virtual void start(int workerCount) = 0;
+    virtual void stop() = 0;
+    // submitRenderJob: whether the priority slot took the job.
+    virtual bool submit(const RenderJob& job) = 0;
+    // findFinishedRenderJob for the panel's own owner tag; null when none is done. A job returned
+    // stays valid until release.
+    virtual RenderJob* findFinished() = 0;
+    virtual void release(RenderJob* job) = 0;
+};
+
+// The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
+class RayTraceRenderPanelEngine final : public RenderPanelEngine {
+public:
+    void start(int workerCount) override;
+    void stop() override;
+    bool submit(const RenderJob& job) override;
+    RenderJob* findFinished() override;
+    void release(RenderJob* job) override;
+};

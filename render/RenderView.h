@@ -1,0 +1,292 @@
+#pragma once
+// The render panel: the current design ray-traced, with every optical and render option. Two
+// layouts: beside the design view (the image alone, the angles and optics written over it) and
+// full (View > "Render": the image in the left half, the option list in the right half, the two
+// rotation sliders and "Save Image", "Record Animation" below the image). While the design view
+// is expanded the panel is a small inset in its bottom-left corner. Rendering is progressive:
+// a change shows first at "Low Resolution", then refined at "High Resolution"
+// (RenderViewDrawing.cpp).
+//
+// Input (in the view rectangle):
+//   press off the image      accepted, ignored
+//   press on the image       armed recording starts; a double tap puts both angles to 0;
+//                            otherwise a drag begins
+//   move while dragging      X grows 0.5 deg per unit down, Y 0.5 deg per unit right
+//   release                  the drag ends
+//   wheel (full layout)      over the option list: scrollbar value + notches × 0.05
+// Ctrl held (full layout): the "Save material as..." icon beside "Material" is shown and hit.
+//
+// One panel, made by the main screen (`renderView`, screens/MainView.h), which also answers its
+// EVENT_TOGGLE_EXPAND. Its constructor starts the ray-trace engine, its destructor saves the
+// render settings and then stops the engine. Everything runs on the UI thread except the
+// accessors and fillRenderSettings, which tool threads call too: they read the panel's values
+// under its lock, which the UI thread holds whenever it changes them.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/files/DesignFileSeams.h"
+#include "core/geometry/GeometrySeams.h"
+#include "core/model/Mutex.h"
+#include "core/raytrace/LightingModel.h"
+#include "platform/FileDialog.h"
+#include "render/MaterialLibrary.h"
+#include "screens/RenderPanelSeam.h"
+#include "ui/DoubleTapDetector.h"
+#include "ui/HsvColor.h"
+#include "ui/ProgressMonitorable.h"
+#include "ui/UIControlCollection.h"
+#include "ui/UIRect.h"
+
+class FileDialogWindow;
+class RenderPanelEngine;
+class UIClaritySlider;
+class UIColorPicker;
+class UIImageSelector;
+class UIPropertyCheckbox;
+class UIPropertyList;
+class UIPropertyListHeader;
+class UIPropertyListSpacer;
+class UIPropertySlider;
+class UIStackableControl;
+class UIVerticalScrollbar;
+struct RenderJob;
+
+// Settings keys, read once by the constructor; the first eight of saveSettings's are written back.
+constexpr const char* NUM_RAYTRACER_WORKERS = "NUM_RAYTRACER_WORKERS";
+constexpr const char* RENDER_LOW_RES = "RENDER_LOW_RES";
+constexpr const char* RENDER_HIGH_RES = "RENDER_HIGH_RES";
+constexpr const char* RENDER_HIGH_RES_MAX = "RENDER_HIGH_RES_MAX";
+constexpr const char* RENDER_NUM_BOUNCES = "RENDER_NUM_BOUNCES";
+constexpr const char* RENDER_BG_COLOR = "RENDER_BG_COLOR";
+constexpr const char* RENDER_SEPARATE_WINDOW_COLOR = "RENDER_SEPARATE_WINDOW_COLOR";
+constexpr const char* RENDER_WINDOW_COLOR = "RENDER_WINDOW_COLOR";
+constexpr const char* RENDER_HEADSHADOW_HALFANGLE = "RENDER_HEADSHADOW_HALFANGLE";
+constexpr const char* RENDER_HEADSHADOW_COLOR = "RENDER_HEADSHADOW_COLOR";
+constexpr const char* RENDERVIEW_RECORDING_FPS = "RENDERVIEW_RECORDING_FPS";
+
+// The render values the jobs use, as the controls last set them (guarded by the panel's lock).
+struct RenderPanelValues {
+    std::string materialName;
+    float refractiveIndex = 1.54f;
+    float dispersion = 0;
+    float stoneColor[4] = {1, 1, 1, 1};
+    float clarity = 1; // fraction 0.5..1
+    float colorDensity = 1;
+    float lowResolution = 200;
+    float highResolution = 400;
+    float bounces = 6;
+    float headShadowHalfAngleDeg = 10;
+    float background[4] = {1, 1, 1, 1};
+    bool separateWindow = false;
+    float window[4] = {1, 1, 1, 1};
+    float headShadow[4] = {0, 0, 0, 1};
+};
+
+// What getMaterialValues hands out.
+struct RenderMaterialValues {
+    std::string name;
+    float refractiveIndex = 1.54f;
+    float dispersion = 0;
+    float clarityPercent = 100;
+    float colorDensity = 1;
+    float color[4] = {1, 1, 1, 1};
+};
+
+class RenderView : public UIControlCollection, public ProgressMonitorable {
+public:
+    // The 8 construction steps; `engine` null takes the program's ray-trace engine (tests pass a
+    // scripted one, which the panel does not own).
+    explicit RenderView(UIControl* listener, RenderPanelEngine* engine = nullptr);
+    // saveSettings, then the engine stopped, then the controls freed.
+    ~RenderView() override;
+
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
+    UIControl* hitTest(int pointer, float x, float y) override;
+    bool onTouchDown(int pointer, float x, float y) override;
+    bool onTouchMove(int pointer, float x, float y) override;
+    bool onTouchUp(int pointer, float x, float y) override;
+    void onWheel(int notches, float x, float y) override;
+    // One frame (RenderViewDrawing.cpp).
+    void draw() override;
+
+    // The GIF save of a recorded drag (its own issue): nothing runs yet.
+    float getProgress() override { return -1; }
+    void cancel() override { }
+
+    // Visible, angles 0, beside the design view, a render requested, the layout; then "Default",
+    // else "Quartz", else the fallback optics.
+    void reset();
+    // The view rectangle of the current layout at once, then layoutButtons.
+    void layout();
+    // The rectangles inside the view rectangle: scrollbar, option panel, expand button, image
+    // square, rotation panel and the two buttons; visibility of the full layout's children.
+    void layoutButtons();
+    // Starts the change to the full layout or back (0.05 s).
+    void setFullLayout(bool full);
+    // The view rectangle of a layout (canvas units, from the UI metrics).
+    UIRect layoutRect(bool full) const;
+    // Takes over material `index` of the library (nothing outside it); a render is requested.
+    void selectMaterial(int index);
+    // Reads "materials.xml" into the library and the "Material" list.
+    bool loadMaterials();
+    // The entry a loaded design's render values select (MainViewParts::designLoaded), taken over.
+    void selectDesignMaterial(const DesignRenderInfo& info);
+    // A RenderJob from the panel's values: owner 0, item 0, N the low resolution.
+    void fillRenderSettings(RenderJob& job);
+    void requestRender() { renderRequested = true; }
+    void saveSettings();
+
+    float getRefractiveIndex();
+    RenderMaterialValues getMaterialValues();
+    float getLowResolution();
+    float getHighResolution();
+    float getHeadShadowHalfAngle();
+    // The "Background Color" picker (the preferences pass theme palette entry 1); a render.
+    void setBackgroundColor(const RgbaColor& colour);
+    void onSkinReloaded();
+    // The material half of what the design writers store for the current design.
+    void fillMaterialWriteSettings(DesignWriteSettings& settings);
+
+    // What the core and the editing screens ask of the panel (installed by the program while it
+    // lives): a new render, and the refractive index it renders with.
+    class Link final : public RenderRequestSeam, public RenderPanelSeam {
+    public:
+        explicit Link(RenderView& panel) : panel_(panel) { }
+        void requestRender() override { panel_.requestRender(); }
+        float getRefractiveIndex() override { return panel_.getRefractiveIndex(); }
+
+    private:
+        RenderView& panel_;
+    };
+    Link link {*this};
+
+    // The design writers' settings: those of `indexHalf` (the index wheel's), with the panel's
+    // material values for the current design.
+    class WriteSettings final : public DesignWriteSettingsSeam {
+    public:
+        WriteSettings(RenderView& panel, const DesignWriteSettingsSeam& indexHalf)
+            : panel_(panel), indexHalf_(indexHalf)
+        {
+        }
+        DesignWriteSettings settingsFor(const Design& design) const override;
+
+    private:
+        RenderView& panel_;
+        const DesignWriteSettingsSeam& indexHalf_;
+    };
+
+    // ---- Children and rows ----
+    UIImageSelector* expandButton = nullptr;
+    UIVerticalScrollbar* scrollbar = nullptr;
+    UIImageSelector* saveImageButton = nullptr;
+    UIImageSelector* recordButton = nullptr;
+    UIImageSelector* saveMaterialButton = nullptr; // not a child: Ctrl and the full layout only
+    UIPropertySlider* xRotationSlider = nullptr;
+    UIPropertySlider* yRotationSlider = nullptr;
+    UIPropertyListHeader* gemHeader = nullptr;
+    UIPropertyList* materialList = nullptr;
+    UIPropertySlider* refractiveIndexSlider = nullptr;
+    UIPropertySlider* dispersionSlider = nullptr;
+    UIColorPicker* stoneColorPicker = nullptr;
+    UIClaritySlider* claritySlider = nullptr;
+    UIPropertySlider* densitySlider = nullptr;
+    UIPropertyListSpacer* spacer = nullptr;
+    UIPropertyListHeader* renderHeader = nullptr;
+    UIPropertySlider* lowResolutionSlider = nullptr;
+    UIPropertySlider* highResolutionSlider = nullptr;
+    UIPropertySlider* bouncesSlider = nullptr;
+    UIPropertyList* lightingModelList = nullptr;
+    UIColorPicker* backgroundPicker = nullptr;
+    UIPropertyCheckbox* separateWindowCheckbox = nullptr;
+    UIColorPicker* windowPicker = nullptr;
+    UIPropertySlider* headShadowAngleSlider = nullptr;
+    UIColorPicker* headShadowPicker = nullptr;
+    std::vector<UIStackableControl*> optionRows;
+    std::vector<UIStackableControl*> rotationRows;
+    FileDialog fileDialog;
+    FileDialogWindow* fileDialogWindow = nullptr;
+
+    MaterialLibrary materials;
+    std::vector<LightingModelFile> lightingModels;
+
+    // ---- Values ----
+    RenderPanelValues values;           // under `lock`
+    float angleXDeg = 0, angleYDeg = 0; // -180..180
+    bool dragging = false;
+    float lastDragX = 0, lastDragY = 0;
+    DoubleTapDetector doubleTap;
+    int workerCount = 6;
+    int highResolutionMax = 720; // the setting, clamped
+    int recordingFps = 20;
+    bool recordingArmed = false;
+    bool recording = false;
+
+    // ---- Layout ----
+    bool fullLayout = false;
+    UIRect transitionFrom, transitionTo;
+    float transition = 1; // 0..1
+    UIRect imageSquare, optionPanel, rotationPanel;
+    float scrollRange = 0;
+    bool inset = false;
+
+    // ---- Display ----
+    RenderPanelEngine* engine = nullptr;
+    unsigned texture = 0;
+    bool recreateTexture = true;
+    std::atomic<bool> renderRequested {true}; // any thread may ask; the frame clears it
+    int textureSide = 1024;
+    int imageSize = 0;                       // N of the last image collected
+    float imageBackground[4] = {1, 1, 1, 1}; // its background (alpha 1)
+    std::vector<uint8_t> imageBytes;         // its N x N RGBA bytes
+    float recordingBlink = 0;
+
+    Mutex lock;
+
+private:
+    // Ctrl shows the "Save material as..." icon.
+    static bool controlKeyHeld();
+    void buildOptionRows();
+    void buildColourRows();
+    void buildButtons();
+    // Reads the controls into `values` (under the lock): all of them, or the render options'.
+    void takeControlValues();
+    void takeRenderOptionValues();
+    void showWindowColorRow(bool show);
+    // The option list's scroll range: from the visible rows' heights, or from their given total.
+    void updateScrollRange();
+    void setScrollRange(float rowsHeight);
+    void placeFullLayoutParts();
+    void computeImageSquare();
+    void setAnglesFromDrag();
+    void beginSaveImage();
+    void writeSavedImage(const std::string& path);
+    void beginSaveMaterial();
+    void saveMaterialNamed(const char* name);
+    void chooseLightingModel();
+    void markDesignModified();
+
+    // Drawing steps (RenderViewDrawing.cpp).
+    void makeTexture();
+    void advanceTransition();
+    void placeInset();
+    void drawBackgroundAndRecording();
+    void drawOptionRows();
+    void collectFinishedImage();
+    void drawImage();
+    void drawOverlays(const RgbaColor& textColour);
+    void submitNewRender();
+    void addTestRects();
+
+    std::unique_ptr<RenderPanelEngine> ownEngine_;
+    int skinListener_ = 0;
+};
+
+// Starts the animated change of the render panel's layout (the main view's View menu and expand
+// buttons); nothing without a panel.
+void setRenderPanelLayout(bool full);
+
+// The render panel; made by the main screen, null until then (defined with the other views).
+extern RenderView* renderView;

@@ -1,0 +1,327 @@
+// The render panel's frame: the texture, the layout change, the inset, the background and the
+// recording marks, the option rows, collecting and refining images, the image, the texts and
+// the new render. UI thread only, GL context current.
+//
+// A frame, in order:
+//   1 texture made when flagged        8 no loaded design: the frame ends
+//   2 hidden: nothing more             9 one finished job collected, a low image refined
+//   3 the layout change advanced      10 the image over its square
+//   4 the inset while the design view 11 the rotation panel placed
+//     is expanded                     12 children, title, overlays (or the inset's frame)
+//   5 background, recording marks     13 a requested render submitted (retried when refused)
+//   6 the text colour
+//   7 option rows (full layout)
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "core/draw/Draw2D.h"
+#include "core/model/Design.h"
+#include "core/raytrace/RenderJob.h"
+#include "render/RenderImage.h"
+#include "render/RenderPanelEngine.h"
+#include "render/RenderView.h"
+#include "screens/DesignView.h"
+#include "ui/BitmapFont.h"
+#include "ui/ClipStack.h"
+#include "ui/TestRects.h"
+#include "ui/Texture.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIImageSelector.h"
+#include "ui/UIMetrics.h"
+#include "ui/UIPropertyCheckbox.h"
+#include "ui/UIPropertyList.h"
+#include "ui/UIPropertyListHeader.h"
+#include "ui/UIPropertySlider.h"
+#include "ui/UIStackableControl.h"
+#include "ui/UIVerticalScrollbar.h"
+#include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
+
+namespace {
+
+constexpr float TRANSITION_RATE = 20; // per second: the change takes 0.05 s
+constexpr float INSET_SHARE = 0.3f;   // of the design view's height
+constexpr float DEG_TO_RAD = 0.017453292f;
+constexpr RgbaColor RECORDING_RED = {1, 0, 0, 1};
+constexpr RgbaColor ARMED_RED = {1, 0, 0, 0.75f};
+
+const char* rowLabel(UIStackableControl* row)
+{
+    if (auto* header = dynamic_cast<UIPropertyListHeader*>(row))
+        return header->text.c_str();
+    if (auto* list = dynamic_cast<UIPropertyList*>(row))
+        return list->labelText;
+    if (auto* checkbox = dynamic_cast<UIPropertyCheckbox*>(row))
+        return checkbox->labelText;
+    return row->label;
+}
+
+} // namespace
+
+void RenderView::draw()
+{
+    makeTexture();
+    if (!visible)
+        return;
+    advanceTransition();
+    placeInset();
+    bindAtlas();
+    drawBackgroundAndRecording();
+    const RgbaColor textColour = themePalette[renderTextEntry(imageBackground)];
+    expandButton->tint = withAlphaScaled(textColour, 0.5f);
+    if (fullLayout && !inset)
+        drawOptionRows();
+    addTestRects();
+    if (!currentDesign || !currentDesign->loaded)
+        return;
+    bindTexture(texture);
+    collectFinishedImage();
+    drawImage();
+    placeFullLayoutParts();
+    bindAtlas();
+    drawOverlays(textColour);
+    submitNewRender();
+}
+
+// 1. One texture of side x side, made once (and again after a skin reload); images go to its
+// top-left corner. A side beyond what GL holds is brought down to GL's largest.
+void RenderView::makeTexture()
+{
+    if (!recreateTexture)
+        return;
+    recreateTexture = false;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0 && textureSide > largest) {
+        textureSide = largest;
+        highResolutionSlider->maximum = std::min(highResolutionSlider->maximum, float(largest));
+    }
+    if (texture)
+        deleteTexture(texture);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture = name;
+    bindTexture(texture);
+    const std::vector<uint8_t> zeros(size_t(textureSide) * size_t(textureSide) * 4, 0);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureSide, textureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+}
+
+// 3. The view rectangle moves corner by corner from the start to the target.
+void RenderView::advanceTransition()
+{
+    if (transition >= 1)
+        return;
+    transition = std::clamp(transition + frameDelta * TRANSITION_RATE, 0.0f, 1.0f);
+    const UIRect& a = transitionFrom;
+    const UIRect& b = transitionTo;
+    const float t = transition;
+    rect.set(a.x1 + (b.x1 - a.x1) * t, a.y1 + (b.y1 - a.y1) * t, a.x2 + (b.x2 - a.x2) * t, a.y2 + (b.y2 - a.y2) * t);
+    layoutButtons();
+}
+
+// 4. While the design view is expanded the panel is a square in its bottom-left corner.
+void RenderView::placeInset()
+{
+    const bool wanted = designView && designView->expanded;
+    if (!wanted) {
+        if (inset) {
+            inset = false;
+            rect = transition >= 1 ? layoutRect(fullLayout) : rect;
+            layoutButtons();
+        }
+        return;
+    }
+    inset = true;
+    const UIRect& view = designView->rect;
+    const float side = INSET_SHARE * view.height();
+    rect.set(view.x1, view.y2 - side, view.x1 + side, view.y2);
+    imageSquare = rect;
+}
+
+// 5. The last image's background under the image, and the recording frame.
+void RenderView::drawBackgroundAndRecording()
+{
+    if (inset)
+        return;
+    fillRect(rect, {imageBackground[0], imageBackground[1], imageBackground[2], 1});
+    const float x1 = rect.x1 + 2, y1 = rect.y1 + 2, x2 = rotationPanel.x2, y2 = imageSquare.y2;
+    if (recording) {
+        if (recordingBlink < 0.5f)
+            drawRectFrame2D(x1, y1, x2, y2, RECORDING_RED.r, RECORDING_RED.g, RECORDING_RED.b, RECORDING_RED.a);
+        recordingBlink += frameDelta;
+        if (recordingBlink >= 1)
+            recordingBlink = 0;
+    } else if (recordingArmed) {
+        drawRectFrame2D(x1, y1, x2, y2, ARMED_RED.r, ARMED_RED.g, ARMED_RED.b, ARMED_RED.a);
+        bindAtlas();
+        setFontColour(ARMED_RED);
+        drawText(rect.x1 + 2 * uiMargin, imageSquare.y2 - uiMediumTextSize, uiSmallTextSize,
+                 "Drag image to begin recording", 0);
+        resetFontColour();
+    }
+}
+
+// 7. The option rows stacked in the scrolled, clipped option panel, then the rotation rows.
+void RenderView::drawOptionRows()
+{
+    MutexGuard guard(lock);
+    const float m = uiMargin, h = uiPanelHeaderHeight;
+    const bool withIcon = controlKeyHeld();
+    float total = 0;
+    {
+        ClipScope clip(optionPanel);
+        fillRect(optionPanel, themePalette[THEME_OPTION_PANEL]);
+        float y = optionPanel.y1 - scrollbar->value * scrollRange;
+        for (UIStackableControl* row : optionRows) {
+            if (!row->visible)
+                continue;
+            const float height = row->getHeight();
+            const bool iconRow = withIcon && row == materialList;
+            row->drawAt(optionPanel.x1, y, optionPanel.width() - (iconRow ? h + m : 0));
+            if (iconRow) {
+                saveMaterialButton->setGeometry(optionPanel.x2 - h / 2 - m, y + height - h / 2, h, h);
+                saveMaterialButton->draw();
+            }
+            y += height;
+            total += height;
+        }
+    }
+    setScrollRange(total);
+    ClipScope clip(rotationPanel);
+    fillRect(rotationPanel, themePalette[THEME_OPTION_PANEL]);
+    float y = rotationPanel.y1;
+    for (UIStackableControl* row : rotationRows) {
+        row->drawAt(rotationPanel.x1, y, rotationPanel.width());
+        y += row->getHeight();
+    }
+}
+
+// 9. One finished job of the panel into the texture; a low image is rendered again at the high
+// resolution from a copy of its request, taken before the slot is freed (another client may
+// fill the slot the moment it is free).
+void RenderView::collectFinishedImage()
+{
+    RenderJob* job = engine->findFinished();
+    if (!job || job->owner != RENDER_OWNER_RENDER_PANEL)
+        return;
+    const int n = renderPixelBytes(*job, textureSide, imageBytes);
+    if (n > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, imageBytes.data());
+    imageSize = n;
+    std::copy(job->backgroundColor, job->backgroundColor + 3, imageBackground);
+    imageBackground[3] = 1;
+    int low, high;
+    {
+        MutexGuard guard(lock);
+        low = int(values.lowResolution);
+        high = int(values.highResolution);
+    }
+    const bool refine = job->size == low && high != low;
+    RenderJob refined;
+    if (refine) {
+        refined.copyRequestFrom(*job);
+        refined.size = high;
+    }
+    engine->release(job);
+    if (refine)
+        engine->submit(refined);
+}
+
+// 10. The image over its square; pixels the camera ray missed let the background show.
+void RenderView::drawImage()
+{
+    computeImageSquare();
+    if (imageSize <= 0)
+        return;
+    const float e = imageTextureExtent(imageSize, textureSide);
+    drawTexturedQuad(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, 0.001f, 0.001f, e, e, 1, 1, 1, 1);
+}
+
+// 12. Children, title and the texts over the image; the inset gets a frame instead.
+void RenderView::drawOverlays(const RgbaColor& textColour)
+{
+    if (inset) {
+        const RgbaColor& frame = themePalette[THEME_CLOSE_TINT_DARK_PANEL];
+        drawRectFrame2D(rect.x1, rect.y1, rect.x2, rect.y2, frame.r, frame.g, frame.b, frame.a);
+        return;
+    }
+    if (fullLayout) {
+        int high;
+        {
+            MutexGuard guard(lock);
+            high = int(values.highResolution);
+        }
+        for (UIImageSelector* button : {saveImageButton, recordButton}) {
+            button->setCaption(button->caption.c_str(), uiSmallTextSize, themePalette[THEME_BUTTON_CAPTION]);
+            button->tint = themePalette[THEME_BUTTON_FACE];
+        }
+        saveImageButton->setEnabled(imageSize > 0 && imageSize == high);
+    }
+    UIControlCollection::draw();
+    bindAtlas();
+    setFontColour(textColour);
+    drawText(rect.x1 + 8, rect.y1 + 5, uiTextSize, "Render", 0);
+    if (!fullLayout) {
+        float refractiveIndex, dispersion;
+        {
+            MutexGuard guard(lock);
+            refractiveIndex = values.refractiveIndex;
+            dispersion = values.dispersion;
+        }
+        const std::vector<std::string> lines = renderOverlayLines(angleXDeg, angleYDeg, refractiveIndex, dispersion);
+        const float s = uiTinyTextSize;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const float k = float(lines.size() - i);
+            drawText(rect.x2 - uiMargin, rect.y2 - k * s - uiMargin / 2, s, lines[i].c_str(), 2);
+        }
+    }
+    resetFontColour();
+}
+
+// 13. A requested render: the scratch's triangles (any previewed tier included) turned by the
+// panel's angles, under the design's locks; the flag stays up while the engine refuses.
+void RenderView::submitNewRender()
+{
+    if (!renderRequested)
+        return;
+    RenderJob job;
+    fillRenderSettings(job);
+    {
+        DesignAndScratchGuard guard(*currentDesign);
+        Design& scratch = guard.scratch();
+        scratch.rotatedTriangles(angleXDeg * DEG_TO_RAD, angleYDeg * DEG_TO_RAD, job.triangles);
+        job.squaredRadius = scratch.maxSquaredRadius;
+    }
+    if (engine->submit(job))
+        renderRequested = false;
+}
+
+void RenderView::addTestRects()
+{
+    if (!testRectsEnabled())
+        return;
+    addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Render:view");
+    addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:image");
+    if (inset)
+        return;
+    const UIImageSelector& e = *expandButton;
+    addTestRect(e.cx - e.halfWidth, e.cy - e.halfHeight, e.cx + e.halfWidth, e.cy + e.halfHeight, "Render:expand");
+    if (!fullLayout)
+        return;
+    for (UIImageSelector* button : {saveImageButton, recordButton})
+        addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
+                    button->cy + button->halfHeight, "Render:" + button->caption);
+    for (const std::vector<UIStackableControl*>* rows : {&optionRows, &rotationRows})
+        for (UIStackableControl* row : *rows) {
+            const char* label = rowLabel(row);
+            if (row->visible && label && *label)
+                addTestRect(row->rowRect.x1, row->rowRect.y1, row->rowRect.x2, row->rowRect.y2,
+                            std::string("Render:") + label);
+        }
+}

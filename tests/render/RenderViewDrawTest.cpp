@@ -1,0 +1,400 @@
+// The render panel's frames in a real GL context at 1024 x 768: the texture, progressive
+// rendering against a scripted engine (and once against the real one), the option rows' places,
+// the layout change and the inset, "Save Image", and pictures of both layouts in both themes.
+#include <GL/gl.h>
+#include <lodepng.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "core/raytrace/RayTraceEngine.h"
+#include "render/RenderImage.h"
+#include "render/RenderViewSeams.h"
+#include "screens/DesignView.h"
+#include "tests/render/RenderViewTestSupport.h"
+#include "tests/support/SeamScope.h"
+#include "ui/ResourceFile.h"
+#include "ui/TestRects.h"
+#include "ui/Texture.h"
+#include "ui/UIImageSelector.h"
+#include "ui/UINumericEdit.h"
+#include "ui/UIPropertyList.h"
+#include "ui/UIPropertySlider.h"
+#include "ui/UISkin.h"
+#include "ui/UIVerticalScrollbar.h"
+
+namespace {
+
+using render_test::PanelFixture;
+
+class RenderViewDrawTest : public testing_support::GlTest {
+protected:
+    int contextWidth() const override { return 1024; }
+    int contextHeight() const override { return 768; }
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        scene = std::make_unique<PanelFixture>();
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        forgetBoundTexture();
+        GlTest::TearDown();
+    }
+    RenderView& panel() { return scene->panel ? *scene->panel : scene->make(); }
+    std::unique_ptr<PanelFixture> scene;
+};
+
+struct CountingErrors final : RenderPanelErrorSeam {
+    void showError(const char* title, const char* message) override
+    {
+        shown.push_back(std::string(title) + "/" + message);
+    }
+    std::vector<std::string> shown;
+};
+
+// Answers every file dialog with `answer` while it lives.
+class DialogAnswer {
+public:
+    DialogAnswer(const testing_support::TempDir& dir, const std::string& answer) : path_(dir.file("answer"))
+    {
+        std::ofstream(path_) << answer << "\n";
+        setenv(TEST_DIALOG_ANSWER_ENV, path_.c_str(), 1);
+    }
+    ~DialogAnswer() { unsetenv(TEST_DIALOG_ANSWER_ENV); }
+
+private:
+    std::string path_;
+};
+
+int textureWidth(unsigned texture)
+{
+    bindTexture(texture);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+TEST_F(RenderViewDrawTest, TheTextureIsMadeOnceAtTheSideTheSettingAsks)
+{
+    for (const auto& [setting, width] : {std::pair {720, 1024}, std::pair {1024, 1024}, std::pair {1025, 2048},
+                                         std::pair {200, 512}, std::pair {-3, 512}}) {
+        SCOPED_TRACE(setting);
+        appConfig->setInt(RENDER_HIGH_RES_MAX, setting);
+        scene->panel.reset();
+        RenderView& p = panel();
+        scene->frame();
+        ASSERT_NE(p.texture, 0u);
+        EXPECT_EQ(textureWidth(p.texture), width);
+        const unsigned first = p.texture;
+        scene->frame();
+        EXPECT_EQ(p.texture, first) << "made once";
+    }
+}
+
+TEST_F(RenderViewDrawTest, AChangeShowsLowThenHighThenNothingMore)
+{
+    RenderView& p = panel();
+    render_test::ScriptedEngine& engine = scene->engine;
+    for (int i = 0; i < 4; ++i)
+        scene->frame();
+    EXPECT_EQ(engine.submitted, (std::vector<int> {200, 400}));
+    EXPECT_EQ(p.imageSize, 400);
+    EXPECT_EQ(engine.releases, 2);
+    ASSERT_EQ(engine.submittedJobs.size(), 2u);
+    const RenderJob& refined = *engine.submittedJobs[1];
+    EXPECT_FLOAT_EQ(refined.refractiveIndex, 1.54f) << "the refinement keeps the low job's optics";
+    EXPECT_EQ(refined.triangles.size(), engine.submittedJobs[0]->triangles.size());
+    EXPECT_GT(refined.triangles.size(), 0u);
+    EXPECT_FLOAT_EQ(refined.squaredRadius, currentDesign->maxSquaredRadius);
+
+    engine.submitted.clear();
+    p.lowResolutionSlider->setValue(300);
+    p.highResolutionSlider->setValue(300);
+    for (int i = 0; i < 4; ++i)
+        scene->frame();
+    EXPECT_EQ(engine.submitted, (std::vector<int> {300})) << "equal resolutions: no refinement";
+
+    engine.submitted.clear();
+    engine.refuseNext = 1;
+    p.requestRender();
+    scene->frame();
+    EXPECT_TRUE(p.renderRequested) << "refused: tried again next frame";
+    scene->frame();
+    EXPECT_FALSE(p.renderRequested);
+    EXPECT_EQ(engine.submitted, (std::vector<int> {300, 300}));
+}
+
+TEST_F(RenderViewDrawTest, TheRefinementTakesTheHighResolutionAsItIsWhenTheLowImageArrives)
+{
+    RenderView& p = panel();
+    render_test::ScriptedEngine& engine = scene->engine;
+    scene->frame();
+    p.highResolutionSlider->setValue(500);
+    scene->frame();
+    // The slider's own render request follows the refinement (the engine lets the smaller job
+    // cancel it).
+    EXPECT_EQ(engine.submitted, (std::vector<int> {200, 500, 200}));
+}
+
+TEST_F(RenderViewDrawTest, AFinishedJobOfAnotherOwnerIsLeftForIt)
+{
+    auto design = testing_support::cube();
+    startRayTraceEngine(2);
+    RenderJob other;
+    other.owner = RENDER_OWNER_TILT_SWEEP;
+    other.size = 8;
+    other.refractiveIndex = 1.5f;
+    other.bounceLimit = 6;
+    other.eye = Vec3f {0, 0, 65};
+    design->rotatedTriangles(0, 0, other.triangles);
+    other.squaredRadius = design->maxSquaredRadius;
+    RenderTicket ticket = 0;
+    ASSERT_TRUE(queueRenderJob(other, &ticket));
+    ASSERT_EQ(waitForRenderJob(ticket), RENDER_STATUS_DONE);
+    {
+        RenderView real(nullptr);
+        beginCanvasFrame();
+        real.draw();
+        EXPECT_EQ(renderJobStatus(ticket), RENDER_STATUS_DONE);
+    }
+    EXPECT_EQ(rayTraceEngine, nullptr);
+}
+
+TEST_F(RenderViewDrawTest, TheFullLayoutStacksTheRowsFromTheTopOfTheOptionPanel)
+{
+    RenderView& p = panel();
+    p.fullLayout = true;
+    p.layout();
+    scene->frame();
+    EXPECT_FLOAT_EQ(p.materialList->rowRect.y1, 145.5f);
+    EXPECT_FLOAT_EQ(p.materialList->rowRect.y2, 185.5f);
+    EXPECT_FLOAT_EQ(p.lightingModelList->rowRect.y1, 603);
+    EXPECT_FLOAT_EQ(p.lightingModelList->rowRect.y2, 643);
+    EXPECT_FLOAT_EQ(p.materialList->rowRect.x1, 342.5f);
+    EXPECT_FLOAT_EQ(p.scrollRange, 303);
+    EXPECT_STREQ(p.refractiveIndexSlider->field->shownText, "1.54");
+    EXPECT_FLOAT_EQ(p.xRotationSlider->rowRect.y1, 508);
+    const UIRect box = p.materialList->boxRect;
+    EXPECT_EQ(p.hitTest(0, box.cx, box.cy), p.materialList) << "a row is pressed where it is drawn";
+
+    p.scrollbar->setValue(1);
+    scene->frame();
+    EXPECT_FLOAT_EQ(p.materialList->rowRect.y1, 145.5f - 303);
+    EXPECT_NE(p.hitTest(0, p.materialList->boxRect.cx, p.materialList->boxRect.cy), p.materialList)
+        << "nor where it is scrolled out of the panel";
+}
+
+TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
+{
+    RenderView& p = panel();
+    setRenderPanelLayout(true); // no panel installed: nothing
+    EXPECT_FALSE(p.fullLayout);
+    p.setFullLayout(true);
+    frameDelta = 0.025f;
+    scene->frame();
+    EXPECT_FLOAT_EQ(p.transition, 0.5f);
+    EXPECT_FLOAT_EQ(p.rect.x1, (380 + 4) / 2.0f);
+    EXPECT_FLOAT_EQ(p.rect.y1, (403.6f + 76) / 2);
+    scene->frame();
+    frameDelta = 0;
+    EXPECT_FLOAT_EQ(p.rect.x1, 4);
+    EXPECT_FLOAT_EQ(p.rect.y1, 76);
+    EXPECT_TRUE(p.saveImageButton->visible);
+}
+
+TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner)
+{
+    RenderView& p = panel();
+    DesignView view(nullptr);
+    designView = &view;
+    view.expanded = true;
+    view.layout();
+    scene->frame();
+    EXPECT_TRUE(p.inset);
+    EXPECT_FLOAT_EQ(p.rect.x1, 4);
+    EXPECT_FLOAT_EQ(p.rect.y1, 440);
+    EXPECT_FLOAT_EQ(p.rect.x2, 160);
+    EXPECT_FLOAT_EQ(p.rect.y2, 596);
+    EXPECT_FLOAT_EQ(p.imageSquare.x1, 4);
+    EXPECT_FLOAT_EQ(p.imageSquare.y2, 596);
+    p.expandButton->setGeometry(150, 450, 20, 20);
+    EXPECT_EQ(p.hitTest(0, 150, 450), &p) << "the inset has no buttons";
+    view.expanded = false;
+    scene->frame();
+    designView = nullptr;
+    EXPECT_FALSE(p.inset);
+    EXPECT_FLOAT_EQ(p.rect.x1, 380);
+}
+
+TEST_F(RenderViewDrawTest, SaveImageWritesTheHighImageWithTheBackgroundWhereRaysMissed)
+{
+    CountingErrors errors;
+    testing_support::SeamScope seams;
+    seams.install<RenderPanelErrorSeam>(&errors);
+    RenderView& p = panel();
+    p.fullLayout = true;
+    p.layout();
+    scene->frame();
+    scene->frame();
+    ASSERT_EQ(p.imageSize, 200);
+    EXPECT_FALSE(p.saveImageButton->enabled) << "off while the low image shows";
+    scene->frame();
+    ASSERT_EQ(p.imageSize, 400);
+    EXPECT_TRUE(p.saveImageButton->enabled);
+
+    const std::string path = scene->home.file("stone.png");
+    {
+        DialogAnswer answer(scene->home, path);
+        p.onEvent(p.saveImageButton, EVENT_CHANGED);
+    }
+    unsigned char* rgb = nullptr;
+    unsigned w = 0, h = 0;
+    ASSERT_EQ(lodepng_decode24_file(&rgb, &w, &h, path.c_str()), 0u);
+    EXPECT_EQ(w, 400u);
+    EXPECT_EQ(h, 400u);
+    const RgbaColor& bg = themePalette[THEME_PANEL];
+    EXPECT_EQ(rgb[0], uint8_t(bg.r * 255));
+    EXPECT_EQ(rgb[1], uint8_t(bg.g * 255));
+    EXPECT_EQ(rgb[2], uint8_t(bg.b * 255));
+    EXPECT_EQ(rgb[3], 127);
+    EXPECT_EQ(rgb[4], 63);
+    EXPECT_EQ(rgb[5], 255);
+    std::free(rgb);
+    EXPECT_TRUE(errors.shown.empty());
+
+    {
+        DialogAnswer cancel(scene->home, "");
+        p.onEvent(p.saveImageButton, EVENT_CHANGED);
+    }
+    EXPECT_TRUE(errors.shown.empty()) << "a cancel says nothing";
+    {
+        DialogAnswer nowhere(scene->home, scene->home.file("missing/folder/stone.png"));
+        p.onEvent(p.saveImageButton, EVENT_CHANGED);
+    }
+    EXPECT_EQ(errors.shown, (std::vector<std::string> {"Error/Could not save file"}));
+}
+
+TEST_F(RenderViewDrawTest, ASkinReloadMakesANewTextureAndRendersAgain)
+{
+    RenderView& p = panel();
+    for (int i = 0; i < 3; ++i)
+        scene->frame();
+    EXPECT_FALSE(p.renderRequested);
+    p.onSkinReloaded();
+    EXPECT_TRUE(p.renderRequested);
+    EXPECT_TRUE(p.recreateTexture);
+    EXPECT_FLOAT_EQ(p.imageBackground[0], themePalette[THEME_PANEL].r);
+    scene->frame();
+    EXPECT_FALSE(p.recreateTexture);
+    EXPECT_EQ(textureWidth(p.texture), 1024);
+}
+
+} // namespace
+
+// ---- Pictures: the brilliant on the real engine, with the skin's atlas and font ----
+
+class RenderViewPictureTest : public RenderViewDrawTest {
+protected:
+    void SetUp() override
+    {
+        RenderViewDrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        savedFolder_ = resourceFolder();
+        setResourceFolder(testing_support::binaryDir() + "/res/drawable/");
+        uiSkin = new UISkin();
+        uiSkin->reloadWhenFlagged();
+        ASSERT_NE(uiSkin->controlsTexture, 0u) << "the generated atlas";
+        brilliant_ = testing_support::calculatedRoundBrilliant();
+        brilliant_->loaded = 1;
+        brilliant_->getScratch().copyFrom(*brilliant_);
+        currentDesign = brilliant_.get();
+    }
+    void TearDown() override
+    {
+        if (scene)
+            scene->panel.reset();
+        delete uiSkin;
+        uiSkin = nullptr;
+        if (!savedFolder_.empty())
+            setResourceFolder(savedFolder_);
+        applyTheme(false, THEME_DEFAULT_HUE);
+        RenderViewDrawTest::TearDown();
+    }
+    // Frames until the refined image is in, on the real engine (a few seconds at most).
+    bool renderToHighResolution(RenderView& p)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            beginCanvasFrame();
+            p.draw();
+            if (p.imageSize == 400 && !p.renderRequested)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Where a picture goes for looking at it: LAPIZOR_RENDER_PICTURES names a folder.
+    void keep(const std::string& name)
+    {
+        if (const char* folder = std::getenv("LAPIZOR_RENDER_PICTURES"))
+            gl->savePng(std::string(folder) + "/" + name + ".png");
+    }
+    std::unique_ptr<Design> brilliant_;
+    std::string savedFolder_;
+};
+
+TEST_F(RenderViewPictureTest, TheBrilliantIsLitInTheMiddleOfItsSquareInBothLayoutsAndThemes)
+{
+    for (bool light : {false, true}) {
+        SCOPED_TRACE(light ? "Light" : "Dark");
+        applyTheme(light, THEME_DEFAULT_HUE);
+        scene->panel.reset();
+        appConfig->remove(RENDER_BG_COLOR);
+        std::unique_ptr<RenderView> p = std::make_unique<RenderView>(nullptr);
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(full ? "full" : "beside");
+            p->fullLayout = full;
+            p->layout();
+            p->requestRender();
+            ASSERT_TRUE(renderToHighResolution(*p));
+            keep(std::string(light ? "light-" : "dark-") + (full ? "full" : "beside"));
+            const UIRect& sq = p->imageSquare;
+            const auto px = [](float canvas) { return int(canvas * 1.28f); };
+            const testing_support::Rgba8 corner = gl->pixel(px(sq.x1) + 3, px(sq.y1) + 3);
+            const RgbaColor& bg = themePalette[THEME_PANEL];
+            EXPECT_NEAR(corner.r, bg.r * 255, 2) << "the background around the stone";
+            EXPECT_NEAR(corner.g, bg.g * 255, 2);
+            const testing_support::Rgba8 centre = gl->pixel(px(sq.cx), px(sq.cy));
+            EXPECT_GT(std::abs(centre.r - corner.r) + std::abs(centre.g - corner.g) + std::abs(centre.b - corner.b), 30)
+                << "the stone in the middle";
+        }
+        p.reset();
+    }
+}
+
+TEST_F(RenderViewPictureTest, ScriptedRunsFindEveryRowAndButton)
+{
+    const std::string rects = scene->home.file("rects");
+    setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
+    RenderView& p = panel();
+    p.fullLayout = true;
+    p.layout();
+    scene->frame();
+    flushTestRects();
+    const std::string& text = lastTestRectsText();
+    unsetenv(TEST_RECTS_ENV_NAME);
+    for (const char* line :
+         {"4.0 76.0 681.0 596.0 Render:view", "60.0 100.0 286.5 326.5 Render:image",
+          "651.0 78.0 679.0 106.0 Render:expand", "8.0 472.8 116.8 500.0 Render:Save Image",
+          "120.8 472.8 229.6 500.0 Render:Record Animation", "342.5 145.5 654.6 185.5 Render:Material",
+          "342.5 603.0 654.6 643.0 Render:Lighting Model", "Render:Gem Properties", "Render:Use Separate Window Color",
+          "Render:X Rotation", "Render:Y Rotation"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("Render:Window Color"), std::string::npos) << "hidden until ticked";
+}
