@@ -40,6 +40,7 @@
 #include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
 
+class DesignView;
 class FileDialogWindow;
 class RenderPanelEngine;
 class UIClaritySlider;
@@ -231,6 +232,9 @@ public:
     UIRect imageSquare, optionPanel, rotationPanel;
     float scrollRange = 0;
     bool inset = false;
+    // The design view whose expanded layout takes the panel as an inset in its corner; set by
+    // whoever builds the screen (none: never an inset).
+    const DesignView* designViewNeighbour = nullptr;
 
     // ---- Display ----
     RenderPanelEngine* engine = nullptr;

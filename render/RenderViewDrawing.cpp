@@ -128,7 +128,7 @@ void RenderView::advanceTransition()
 // 4. While the design view is expanded the panel is a square in its bottom-left corner.
 void RenderView::placeInset()
 {
-    const bool wanted = designView && designView->expanded;
+    const bool wanted = designViewNeighbour && designViewNeighbour->expanded;
     if (!wanted) {
         if (inset) {
             inset = false;
@@ -138,7 +138,7 @@ void RenderView::placeInset()
         return;
     }
     inset = true;
-    const UIRect& view = designView->rect;
+    const UIRect& view = designViewNeighbour->rect;
     const float side = INSET_SHARE * view.height();
     rect.set(view.x1, view.y2 - side, view.x1 + side, view.y2);
     imageSquare = rect;

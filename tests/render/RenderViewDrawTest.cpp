@@ -9,10 +9,12 @@
 #include <fstream>
 #include <thread>
 
+#include "core/model/Mutex.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/RenderImage.h"
 #include "render/RenderViewSeams.h"
 #include "screens/DesignView.h"
+#include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/SeamScope.h"
 #include "ui/ResourceFile.h"
@@ -211,8 +213,10 @@ TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner)
 {
     RenderView& p = panel();
-    DesignView view(nullptr);
-    designView = &view;
+    Mutex screenLock;
+    EditSession session(screenLock, [] {});
+    DesignView view(nullptr, session);
+    p.designViewNeighbour = &view;
     view.expanded = true;
     view.layout();
     scene->frame();
@@ -227,7 +231,8 @@ TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner
     EXPECT_EQ(p.hitTest(0, 150, 450), &p) << "the inset has no buttons";
     view.expanded = false;
     scene->frame();
-    designView = nullptr;
+    p.designViewNeighbour = nullptr;
+    screenLock.destroy();
     EXPECT_FALSE(p.inset);
     EXPECT_FLOAT_EQ(p.rect.x1, 380);
 }
