@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -63,15 +64,19 @@ TEST(FramePass, LoadsTheSkinTakesOneShellRequestAndCleansUp)
     setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
     shellRequests = SHELL_OPEN_MANUAL | SHELL_OPEN_TUTORIALS;
 
+    const auto beforePasses = std::chrono::steady_clock::now();
     runFramePass(window);
     EXPECT_EQ(uiSkin->reloadFlag, 0);
     EXPECT_NE(uiFont, nullptr);
     EXPECT_NE(uiSkin->controlsTexture, 0u);
     EXPECT_EQ(shellRequests, uint32_t(SHELL_OPEN_MANUAL)) << "one request per pass";
     runFramePass(window);
+    const double passesSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - beforePasses).count();
     EXPECT_EQ(shellRequests, 0u);
+    // The time between the two passes, in seconds: within the time both took, however slow the
+    // machine is.
     EXPECT_GE(frameDelta, 0.0f);
-    EXPECT_LT(frameDelta, 1.0f);
+    EXPECT_LE(frameDelta, passesSeconds + 1e-3);
 
     // The version check's thread sets the flag; the next pass lays the main screen out, once.
     UIRect& screen = uiRoot->rect;
