@@ -94,6 +94,13 @@ for extra in "$here"/scripts/test-extra-*.sh; do
   fi
 done
 suite_logs="$scratch_home/window-suites"
+# Mesa's software renderer starts a thread a core in every program; with the suites side by side
+# that is many times the cores, and a loaded program takes seconds over one frame, which a double
+# click or a wait of a script cannot tell from a fault. The cores are shared out among the suites
+# that run at once instead.
+at_once=$(( ${#window_suites[@]} < jobs ? ${#window_suites[@]} : jobs ))
+gl_threads=$(( jobs / (at_once > 0 ? at_once : 1) ))
+export LP_NUM_THREADS=$(( gl_threads > 0 ? gl_threads : 1 ))
 mkdir -p "$suite_logs"
 # start_window_suite I: runs suite I in the background; its status and time go to I.done.
 start_window_suite() {
