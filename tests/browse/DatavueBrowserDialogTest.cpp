@@ -49,7 +49,7 @@ protected:
         writeWorkedDatabase(database, false);
         appConfig->setString("DATAVUE_FOLDER", database.path().c_str());
         browser = std::make_unique<UIDatavueBrowserDialog>(&listener);
-        browser->title = DATAVUE_BROWSER_TITLE;
+        browser->title = "Select a gem design"; // the main screen's title
     }
     void TearDown() override
     {
