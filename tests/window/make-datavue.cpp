@@ -32,16 +32,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    DatavueStoreLayout layout;
-    std::vector<uint8_t> store =
-        datavueStoreBytes({{"GA01001.ASC", octahedronAsc()}, {"GA01002W.ASC", octahedronAsc()}}, &layout);
-    putU16(store, layout.entries[1] + 4, 400);
     const bool written =
-        writeBytes(folder + "/DLIST.DBF", datavueIndexBytes({{"01.001", "Octahedron test", "01001.ASC"},
-                                                             {"01.002", "Second one", "NOMATCH.AS"},
-                                                             {"47.001", "Bad cat", "47001.ASC"},
-                                                             {"02.001", "Orphan", "02001.ASC"}})) &&
-        writeBytes(folder + "/GASC0101.STO", store) &&
+        writeWorkedDatavueDatabase(folder, true) &&
         writeBytes(folder + "/gaupdate.sto", datavueStoreBytes({{"GA01001.ASC", octahedronOnGear96()}}));
     if (!written) {
         std::perror(folder.c_str());
