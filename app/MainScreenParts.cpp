@@ -1,5 +1,6 @@
 #include "app/MainScreenParts.h"
 
+#include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
@@ -90,6 +91,69 @@ void MainScreenParts::setMarkerFade(float fade)
 {
     if (designView)
         designView->markerFade = fade;
+}
+
+// ---- Dialogs and tools ----
+
+bool MainScreenParts::showBrowser(int source)
+{
+    if (source != OPEN_SOURCE_DATAVUE)
+        return false;
+    if (!datavueBrowser_) {
+        datavueBrowser_ = std::make_unique<UIDatavueBrowserDialog>(browserListener_.get());
+        datavueBrowser_->title = DATAVUE_BROWSER_TITLE;
+    }
+    datavueBrowser_->show();
+    return true;
+}
+
+// ---- Browsers ----
+
+class MainScreenParts::BrowserListener final : public UIControl {
+public:
+    explicit BrowserListener(MainScreenParts& parts) : parts_(parts) { }
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override
+    {
+        if (code == EVENT_CLOSED && sender && sender == parts_.datavueBrowser_.get())
+            parts_.datavueBrowserClosed();
+        return true;
+    }
+    // Never drawn nor touched: it only hears.
+    UIControl* hitTest(int pointer, float x, float y) override { return nullptr; }
+    void draw() override { }
+
+private:
+    MainScreenParts& parts_;
+};
+
+MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
+
+// The browser goes before its listener (its thumbnail thread is stopped by its destructor).
+MainScreenParts::~MainScreenParts() { datavueBrowser_.reset(); }
+
+// Issue 41's recents browser will remember the design opened from the database here.
+static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }
+
+void MainScreenParts::datavueBrowserClosed()
+{
+    UIDatavueBrowserDialog& browser = *datavueBrowser_;
+    if (!uiRoot)
+        return;
+    if (browser.parentChosen) {
+        uiRoot->chooseDesignFile();
+        return;
+    }
+    if (!browser.openChosen || browser.selectedRow < 0 || !currentDesign)
+        return;
+    const int category = browser.currentCategory;
+    const int index = browser.selectedRow;
+    // A failed load leaves the design as it was.
+    if (category <= 0 || !browser.loadDesign(*currentDesign, unsigned(category), unsigned(index))) {
+        uiRoot->showError("Error", "Failed to load selected design", "");
+        return;
+    }
+    addRecentDatavueDesign(category, index);
+    uiRoot->designLoadedWithoutFile();
 }
 
 // ---- The design view's neighbours ----

@@ -5,11 +5,20 @@
 // sets) and, as each later screen lands, that screen: the render panel, the tools, the browsers,
 // the printing and the game each add their lines here, in the section of their call. Installed by
 // installSeams (app/AppSeams.cpp); every call is safe while a view does not exist. UI thread only.
+#include <memory>
+
 #include "screens/DesignViewSeams.h"
 #include "screens/MainViewParts.h"
 
+class UIDatavueBrowserDialog;
+
 class MainScreenParts : public MainViewParts {
 public:
+    MainScreenParts();
+    ~MainScreenParts() override;
+    MainScreenParts(const MainScreenParts&) = delete;
+    MainScreenParts& operator=(const MainScreenParts&) = delete;
+
     // ---- Mast panel ----
     int mastMode() override;
     void setMastMode(int mode, bool flash) override;
@@ -24,6 +33,25 @@ public:
     void deleteSelectedTier() override;
     void clearListSelection() override;
     void setMarkerFade(float fade) override;
+
+    // ---- Dialogs and tools ----
+    // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
+    // browser exists yet, so the others answer false.
+    bool showBrowser(int source) override;
+
+    // ---- Browsers ----
+    // Null until its first show.
+    UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
+
+private:
+    // Hears the browsers' EVENT_CLOSED (the main view knows only its own dialogs).
+    class BrowserListener;
+    // What the DataVue browser's close asks of the main screen: the design file chooser after
+    // "[parent]", the chosen design loaded after "Open" or a double click.
+    void datavueBrowserClosed();
+
+    std::unique_ptr<BrowserListener> browserListener_;
+    std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
 };
 
 // The design view's neighbours: the instructions list (without one, the tier last selected is

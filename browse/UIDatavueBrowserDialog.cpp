@@ -310,13 +310,13 @@ void UIDatavueBrowserDialog::layout()
 {
     const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
     const float rh = 2.8f * r;
-    const UIRect listRect(2 * m, t + rh, 800 - 2 * m, h - 3 * m - b);
+    const UIRect listRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, h - 3 * m - b);
     list.setGeometry(listRect, rh, std::max(1, int(listRect.width() / (17 * t))), uiSmallButtonSize);
-    rect = UIRect(0, 0, 800, h);
+    rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 0.8f * r, 6 * r + 2 * m, t + 2.8f * r);
-    closeButton->setGeometry(800 - b / 2 - m, b / 2 + m, b, b);
-    openButton->setGeometry(800 - 5 * b - 2 * m, h - b / 2 - m, 3 * b, b);
-    cancelButton->setGeometry(800 - 2 * b + m, h - b / 2 - m, 3 * b, b);
+    closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
+    openButton->setGeometry(CANVAS_WIDTH - 5 * b - 2 * m, h - b / 2 - m, 3 * b, b);
+    cancelButton->setGeometry(CANVAS_WIDTH - 2 * b + m, h - b / 2 - m, 3 * b, b);
     for (UIImageSelector* button : {openButton, cancelButton}) {
         button->tint = themePalette[THEME_BUTTON_FACE];
         button->captionSize = uiMediumTextSize;
@@ -340,7 +340,7 @@ void UIDatavueBrowserDialog::draw()
     flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
     layout();
     bindAtlas();
-    fillRect(0, 0, 800, virtualHeight, themePalette[THEME_PANEL]);
+    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);
     drawRows();
     drawHeader();
     list.drawScrollbarAndEdges();

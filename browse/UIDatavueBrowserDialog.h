@@ -24,9 +24,6 @@
 class UIClickRect;
 class UIImageSelector;
 
-// The title the main screen gives the browser.
-constexpr const char* DATAVUE_BROWSER_TITLE = "Select a gem design";
-
 // One row of the list: a category ("%02d - %s" of its number and shape) or a design (its code as
 // name, its index name as title) with its thumbnail once loaded.
 struct DatavueListEntry : DesignThumbnail {

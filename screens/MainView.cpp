@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/files/DesignFileSeams.h"
@@ -292,6 +293,8 @@ MainView::MainView() : session_(lock, [this] { designRestored(); })
     lock.init();
     applySettingsTheme();
     splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
+    if (const char* source = std::getenv(TEST_OPEN_SOURCE_ENV); source && std::strcmp(source, "1") == 0)
+        openSource = OPEN_SOURCE_DATAVUE;
     if (!currentDesign)
         currentDesign = new Design();
     if (!basicCutCalculator)

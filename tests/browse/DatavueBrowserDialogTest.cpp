@@ -23,20 +23,6 @@ using namespace widget_test;
 
 namespace {
 
-// The worked database of two octahedra in category 1, the second with a store text that runs
-// past the end of its store.
-void writeWorkedDatabase(const TempDir& dir, bool damagedSecond)
-{
-    ASSERT_TRUE(writeBytes(dir.file("DLIST.DBF"), datavueIndexBytes({{"01.001", "Octahedron test", "01001.ASC"},
-                                                                     {"01.002", "Second one", "NOMATCH.AS"}})));
-    DatavueStoreLayout layout;
-    std::vector<uint8_t> store =
-        datavueStoreBytes({{"GA01001.ASC", octahedronAsc()}, {"GA01002W.ASC", octahedronAsc()}}, &layout);
-    if (damagedSecond)
-        putU16(store, layout.entries[1] + 4, 400);
-    ASSERT_TRUE(writeBytes(dir.file("GASC0101.STO"), store));
-}
-
 class DatavueBrowserTest : public WidgetTest {
 protected:
     void SetUp() override
@@ -46,10 +32,10 @@ protected:
             return;
         appConfig = new ConfigFile();
         appConfig->load(home.file("config"));
-        writeWorkedDatabase(database, false);
+        ASSERT_TRUE(writeWorkedDatavueDatabase(database.path(), false));
         appConfig->setString("DATAVUE_FOLDER", database.path().c_str());
         browser = std::make_unique<UIDatavueBrowserDialog>(&listener);
-        browser->title = DATAVUE_BROWSER_TITLE;
+        browser->title = "Select a gem design"; // the main screen's title
     }
     void TearDown() override
     {
@@ -171,7 +157,7 @@ TEST_F(DatavueBrowserTest, CategoryTapListsItsDesignsWithThumbnails)
 
 TEST_F(DatavueBrowserTest, UnreadableDesignKeepsARowWithoutOutline)
 {
-    writeWorkedDatabase(database, true);
+    ASSERT_TRUE(writeWorkedDatavueDatabase(database.path(), true));
     browser->currentCategory = 1;
     browser->show();
     waitForThumbnails();

@@ -103,4 +103,22 @@ inline bool writeBytes(const std::string& path, const std::vector<uint8_t>& byte
     return std::fclose(file) == 0 && ok;
 }
 
+// The worked database in the folder: "DLIST.DBF" of 1415 bytes with 01.001, 01.002, 47.001 (no
+// category) and 02.001 (no design in the stores), and "GASC0101.STO" of 379 bytes with the two
+// octahedra of category 1. With the second damaged, its store text is 400 bytes long, running
+// past the end of the store.
+inline bool writeWorkedDatavueDatabase(const std::string& folder, bool damagedSecond)
+{
+    DatavueStoreLayout layout;
+    std::vector<uint8_t> store =
+        datavueStoreBytes({{"GA01001.ASC", octahedronAsc()}, {"GA01002W.ASC", octahedronAsc()}}, &layout);
+    if (damagedSecond)
+        putU16(store, layout.entries[1] + 4, 400);
+    return writeBytes(folder + "/DLIST.DBF", datavueIndexBytes({{"01.001", "Octahedron test", "01001.ASC"},
+                                                                {"01.002", "Second one", "NOMATCH.AS"},
+                                                                {"47.001", "Bad cat", "47001.ASC"},
+                                                                {"02.001", "Orphan", "02001.ASC"}})) &&
+           writeBytes(folder + "/GASC0101.STO", store);
+}
+
 } // namespace testing_support
