@@ -5,6 +5,8 @@
 // Sections: helpers · construction · values · events · layout · input · saving
 #include "render/RenderView.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <lodepng.h>
@@ -19,6 +21,7 @@
 #include "render/RenderPanelEngine.h"
 #include "render/RenderViewSeams.h"
 #include "screens/FileDialogWindow.h"
+#include "screens/MainView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
@@ -448,6 +451,22 @@ void RenderView::chooseLightingModel()
         return;
     const LightingModelFile& model = lightingModels[size_t(index)];
     loadLightingModelFile(documentsRoot, model.name, model.fileName);
+}
+
+void RenderView::selectLightingModelNamed(const std::string& name)
+{
+    int found = -1;
+    for (size_t i = 0; i < lightingModels.size() && found < 0; ++i)
+        if (lightingModels[i].name == name)
+            found = int(i);
+    for (size_t i = 0; i < lightingModels.size() && found < 0; ++i)
+        if (strcasecmp(lightingModels[i].name.c_str(), name.c_str()) == 0)
+            found = int(i);
+    if (found < 0 || found == lightingModelList->selectedIndex)
+        return;
+    lightingModelList->selectedIndex = found;
+    chooseLightingModel();
+    requestRender();
 }
 
 void RenderView::showWindowColorRow(bool show)
