@@ -1,9 +1,13 @@
 #include "app/AppSeams.h"
 
+#include <memory>
+
 #include "app/MainScreenParts.h"
 #include "core/draw/LapPlaneDraw.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
+#include "render/RenderView.h"
+#include "render/RenderViewSeams.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
@@ -54,6 +58,22 @@ public:
     }
 } writeSettings;
 
+// The render panel's error: the main screen's error dialog.
+class MainScreenRenderPanelError final : public RenderPanelErrorSeam {
+public:
+    void showError(const char* title, const char* message) override
+    {
+        if (uiRoot)
+            uiRoot->showError(title, message, "");
+        else
+            RenderPanelErrorSeam::StandardError().showError(title, message);
+    }
+} renderPanelError;
+
+// The design writers' settings with the render panel: the index half above, the material half
+// the panel's. Made by installSeams for the panel that exists then.
+std::unique_ptr<RenderView::WriteSettings> renderWriteSettings;
+
 // The instruction list's tier re-cut sets the index wheel up for the tier; its game words open
 // the game as the main screen's hidden keys do.
 class MainScreenInstructions final : public InstructionsViewSeam {
@@ -80,7 +100,16 @@ void installSeams()
     setSeam<NewerVersionWarningSeam>(&versionWarning);
     if (indexWheelView)
         setSeam<IndexWheelSeam>(&indexWheelView->link);
-    setSeam<DesignWriteSettingsSeam>(&writeSettings);
+    if (renderView) {
+        setSeam<RenderRequestSeam>(&renderView->link);
+        setSeam<RenderPanelSeam>(&renderView->link);
+        renderWriteSettings = std::make_unique<RenderView::WriteSettings>(*renderView, writeSettings);
+    }
+    if (renderWriteSettings)
+        setSeam<DesignWriteSettingsSeam>(renderWriteSettings.get());
+    else
+        setSeam<DesignWriteSettingsSeam>(&writeSettings);
+    setSeam<RenderPanelErrorSeam>(&renderPanelError);
     setSeam<InstructionsViewSeam>(&instructions);
     if (mastView)
         setSeam<MastPanelSeam>(&mastView->link);
@@ -94,7 +123,11 @@ void removeSeams()
     setSeam<DesignViewNeighboursSeam>(nullptr);
     setSeam<MastPanelSeam>(nullptr);
     setSeam<InstructionsViewSeam>(nullptr);
+    setSeam<RenderPanelErrorSeam>(nullptr);
     setSeam<DesignWriteSettingsSeam>(nullptr);
+    renderWriteSettings.reset();
+    setSeam<RenderPanelSeam>(nullptr);
+    setSeam<RenderRequestSeam>(nullptr);
     setSeam<IndexWheelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);
     setSeam<CutEditSeam>(nullptr);

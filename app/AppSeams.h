@@ -12,8 +12,9 @@
 //   DocumentStateSeam    the program's `DocumentStateRecord`: a new design without changes
 // and then the seams that the screens implement, as each screen comes to exist: MastPanelSeam
 // (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
-// RenderRequestSeam and RenderPanelSeam (render panel), NewerVersionWarningSeam and
-// DesignWriteSettingsSeam (main view; the design writers take the index wheel's settings) and
+// NewerVersionWarningSeam (main view), RenderRequestSeam and RenderPanelSeam (render panel),
+// DesignWriteSettingsSeam (the design writers take the index wheel's settings and, with a render
+// panel, its material values), RenderPanelErrorSeam (the main view's error dialog) and
 // InstructionsViewSeam (the instruction list's re-cut sets up the index wheel), and last the
 // screen's own wiring: DesignViewNeighboursSeam (`MainScreenNeighbours`: the list and the mast
 // beside the design view) and MainViewParts (`MainScreenParts`: every part the main view calls,

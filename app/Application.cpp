@@ -86,6 +86,9 @@ void createApplicationObjects()
 void destroyApplicationObjects()
 {
     removeSeams();
+    // The render panel first: it saves its settings into the store and stops the ray-trace
+    // engine, and frees its texture and skin listener while the skin and the context are there.
+    deleteRenderPanel();
     // The skin holder next, while the OpenGL context is still current: it deletes its textures.
     delete uiSkin;
     uiSkin = nullptr;

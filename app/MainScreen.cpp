@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "render/RenderView.h"
 #include "screens/MainView.h"
 
 namespace {
@@ -11,7 +12,23 @@ std::unique_ptr<MainView> mainScreen;
 
 } // namespace
 
-void createMainScreen() { mainScreen = std::make_unique<MainView>(); }
+RenderPanelParts makeRenderPanel(UIControl& listener, const DesignView& design)
+{
+    auto panel = std::make_unique<RenderView>(&listener);
+    panel->designViewNeighbour = &design;
+    RenderPanelParts made;
+    made.panel = panel.get();
+    made.control = std::move(panel);
+    return made;
+}
+
+void createMainScreen() { mainScreen = std::make_unique<MainView>(makeRenderPanel); }
+
+void deleteRenderPanel()
+{
+    if (mainScreen)
+        mainScreen->deleteRenderPanel();
+}
 
 void layoutMainScreen()
 {

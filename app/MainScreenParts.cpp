@@ -2,6 +2,7 @@
 
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
+#include "render/RenderView.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -37,6 +38,11 @@ void MainScreenParts::applyViewMode(int mode)
     }
     if (uiRoot && uiRoot->listPanel)
         uiRoot->listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
+    // Beside the design view, its inset while it is expanded, or alone in its full layout.
+    if (renderView) {
+        renderView->visible = mode == VIEW_MODE_INSTRUCTIONS ? 0 : 1;
+        setRenderPanelLayout(mode == VIEW_MODE_RENDER);
+    }
 }
 
 void MainScreenParts::showAllViewsInsteadOfInstructions()
@@ -53,6 +59,8 @@ void MainScreenParts::layoutViews()
         instructionsView->layout();
     if (designView)
         designView->layout();
+    if (renderView)
+        renderView->layout();
     if (mastView)
         mastView->layout();
     if (instructionsView)
@@ -65,6 +73,8 @@ void MainScreenParts::resetViews()
         indexWheelView->reset();
     if (instructionsView)
         instructionsView->reset();
+    if (renderView)
+        renderView->reset();
     if (designView)
         designView->resetView();
 }
@@ -73,6 +83,24 @@ void MainScreenParts::designLoaded()
 {
     if (indexWheelView)
         indexWheelView->syncFromDesign();
+    if (renderView && currentDesign) {
+        renderView->selectDesignMaterial(currentDesign->renderInfo);
+        renderView->selectLightingModelNamed(currentDesign->renderInfo.lightingModel);
+    }
+}
+
+void MainScreenParts::requestRender()
+{
+    if (renderView)
+        renderView->requestRender();
+}
+
+// The panel's expand button: back to all the views from its full layout, else the render alone.
+int MainScreenParts::expandRequest(UIControl* sender, int currentMode)
+{
+    if (!sender || sender != renderView)
+        return -1;
+    return renderView->fullLayout ? VIEW_MODE_ALL : VIEW_MODE_RENDER;
 }
 
 void MainScreenParts::deleteSelectedTier()
@@ -182,6 +210,8 @@ int MainScreenNeighbours::selectedRowTierIndex() const
             return int(i);
     return -1;
 }
+
+UIControl* MainScreenNeighbours::renderPanel() const { return renderView; }
 
 void MainScreenNeighbours::setMastDepthSlider(double depth)
 {

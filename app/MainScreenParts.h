@@ -30,6 +30,8 @@ public:
     void layoutViews() override;
     void resetViews() override;
     void designLoaded() override;
+    void requestRender() override;
+    int expandRequest(UIControl* sender, int currentMode) override;
     void deleteSelectedTier() override;
     void clearListSelection() override;
     void setMarkerFade(float fade) override;
@@ -55,14 +57,14 @@ private:
 };
 
 // The design view's neighbours: the instructions list (without one, the tier last selected is
-// remembered, so that a tapped tier is still drawn selected) and the mast panel; there is no render
-// panel yet.
+// remembered, so that a tapped tier is still drawn selected), the mast panel and the render panel
+// (the inset the expanded design view forwards to).
 class MainScreenNeighbours final : public DesignViewNeighboursSeam {
 public:
     void selectRowsOfTier(int tierId) override;
     int selectedRowTierIndex() const override;
     void setMastDepthSlider(double depth) override;
-    UIControl* renderPanel() const override { return nullptr; }
+    UIControl* renderPanel() const override;
 
 private:
     int selectedTierId_ = -1;

@@ -5,6 +5,8 @@
 // Sections: helpers · construction · values · events · layout · input · saving
 #include "render/RenderView.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <lodepng.h>
@@ -19,6 +21,7 @@
 #include "render/RenderPanelEngine.h"
 #include "render/RenderViewSeams.h"
 #include "screens/FileDialogWindow.h"
+#include "screens/MainView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
@@ -450,6 +453,22 @@ void RenderView::chooseLightingModel()
     loadLightingModelFile(documentsRoot, model.name, model.fileName);
 }
 
+void RenderView::selectLightingModelNamed(const std::string& name)
+{
+    int found = -1;
+    for (size_t i = 0; i < lightingModels.size() && found < 0; ++i)
+        if (lightingModels[i].name == name)
+            found = int(i);
+    for (size_t i = 0; i < lightingModels.size() && found < 0; ++i)
+        if (strcasecmp(lightingModels[i].name.c_str(), name.c_str()) == 0)
+            found = int(i);
+    if (found < 0 || found == lightingModelList->selectedIndex)
+        return;
+    lightingModelList->selectedIndex = found;
+    chooseLightingModel();
+    requestRender();
+}
+
 void RenderView::showWindowColorRow(bool show)
 {
     MutexGuard guard(lock);
@@ -730,7 +749,15 @@ void RenderView::writeSavedImage(const std::string& path)
     const std::vector<uint8_t> rgb = saveImageBytes(imageBytes, imageSize, imageBackground);
     unsigned char* png = nullptr;
     size_t pngSize = 0;
-    const unsigned error = lodepng_encode24(&png, &pngSize, rgb.data(), unsigned(imageSize), unsigned(imageSize));
+    // Always an 8-bit RGB file: left to choose, the encoder would store a grey stone on a grey
+    // background as a greyscale image.
+    LodePNGState state;
+    lodepng_state_init(&state);
+    state.info_raw.colortype = state.info_png.color.colortype = LCT_RGB;
+    state.info_raw.bitdepth = state.info_png.color.bitdepth = 8;
+    state.encoder.auto_convert = 0;
+    const unsigned error = lodepng_encode(&png, &pngSize, rgb.data(), unsigned(imageSize), unsigned(imageSize), &state);
+    lodepng_state_cleanup(&state);
     bool saved = false;
     if (error == 0 && png)
         saved = replaceFileAtomically(path, std::string(reinterpret_cast<const char*>(png), pngSize));

@@ -135,6 +135,9 @@ public:
     bool loadMaterials();
     // The entry a loaded design's render values select (MainViewParts::designLoaded), taken over.
     void selectDesignMaterial(const DesignRenderInfo& info);
+    // The "Lighting Model" entry called `name` (a loaded design's), exactly or else without regard
+    // to case, selected and loaded; a name the list does not hold changes nothing.
+    void selectLightingModelNamed(const std::string& name);
     // A RenderJob from the panel's values: owner 0, item 0, N the low resolution.
     void fillRenderSettings(RenderJob& job);
     void requestRender() { renderRequested = true; }
@@ -291,6 +294,3 @@ private:
 // Starts the animated change of the render panel's layout (the main view's View menu and expand
 // buttons); nothing without a panel.
 void setRenderPanelLayout(bool full);
-
-// The render panel; made by the main screen, null until then (defined with the other views).
-extern RenderView* renderView;

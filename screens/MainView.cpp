@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -287,7 +288,7 @@ void confirmQuit()
 
 // ---- Construction ----
 
-MainView::MainView() : session_(lock, [this] { designRestored(); })
+MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [this] { designRestored(); })
 {
     screenPointers.root = this;
     lock.init();
@@ -299,7 +300,7 @@ MainView::MainView() : session_(lock, [this] { designRestored(); })
         currentDesign = new Design();
     if (!basicCutCalculator)
         createCutCalculators();
-    createViews();
+    createViews(makeRenderPanel);
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     cuttingAssistant = new UICuttingAssistant(this, session_, *instructions_);
@@ -311,7 +312,7 @@ MainView::MainView() : session_(lock, [this] { designRestored(); })
     session_.undoRing.release();
 }
 
-void MainView::createViews()
+void MainView::createViews(const RenderPanelFactory& makeRenderPanel)
 {
     // Each view is a child before the menu titles, in the children's order; its global pointer
     // is set once it is built.
@@ -329,7 +330,14 @@ void MainView::createViews()
     addChild(design_.get());
     for (UIControl* field : design_->tabFields())
         tabOrder.push_back(field);
-    // The render panel comes here once it is built.
+    if (makeRenderPanel) {
+        RenderPanelParts made = makeRenderPanel(*this, *design_);
+        if (made.control) {
+            render_ = std::move(made.control);
+            screenPointers.render = made.panel;
+            addChild(render_.get());
+        }
+    }
     mast_ = std::make_unique<MastView>(this, session_, *instructions_);
     screenPointers.mast = mast_.get();
     addChild(mast_.get());
@@ -387,8 +395,18 @@ MainView::~MainView()
         screenPointers.root = nullptr;
 }
 
+void MainView::deleteRenderPanel()
+{
+    if (!render_)
+        return;
+    children.erase(std::remove(children.begin(), children.end(), render_.get()), children.end());
+    screenPointers.render = nullptr;
+    render_.reset();
+}
+
 void MainView::deleteOwned()
 {
+    deleteRenderPanel();
     screenPointers.mast = nullptr;
     mast_.reset();
     screenPointers.indexWheel = nullptr;

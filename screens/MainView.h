@@ -14,6 +14,7 @@
 //   Ctrl+N/O/T/Z/Y           New, Open, Scale Z, Undo, Redo            } only while the main
 //   Escape                   leaves the mast panel's tool mode         } screen is the input root
 //   Ctrl+S, Ctrl+Shift+S, Ctrl+P  Save, Save As, Print, also under a dialog
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,18 @@ enum MenuCommand : int {
     HELP_TUTORIALS = 1,
 };
 
+// The render panel as the program makes it in its place among the views (the panel's library is
+// above the screens): the control the main view owns, and the same object as the panel the
+// read-only `renderView` shows.
+struct RenderPanelParts {
+    std::unique_ptr<UIControl> control;
+    RenderView* panel = nullptr;
+};
+
+// Makes the render panel for the main view `listener`, an inset of `design` while that view is
+// expanded. An empty factory: a screen without a render panel.
+using RenderPanelFactory = std::function<RenderPanelParts(UIControl& listener, const DesignView& design)>;
+
 // Where File > "Open..." goes.
 enum OpenSource : int { OPEN_SOURCE_FILE = 0, OPEN_SOURCE_DATAVUE = 1, OPEN_SOURCE_RECENTS = 2 };
 
@@ -92,10 +105,15 @@ public:
     // calculators, the views in their order, each handed the session and its neighbours, the
     // menus and the message dialogs, then a new design) and lays out. The views' resets and
     // layouts go through MainViewParts: the program installs it after the screen exists and lays
-    // the screen out again on the window's first resize.
-    MainView();
+    // the screen out again on the window's first resize. The render panel is made by
+    // `makeRenderPanel` between the design view and the mast panel (none when it is empty).
+    explicit MainView(const RenderPanelFactory& makeRenderPanel = {});
     // Deletes everything it built; each global pointer it owned becomes null.
     ~MainView() override;
+    // Deletes the render panel now (renderView becomes null): at exit, before the skin and the
+    // settings go and while the GL context is current, so that it saves its settings and stops
+    // the ray-trace engine. Nothing when there is none.
+    void deleteRenderPanel();
 
     // The edit session every view and tool of the screen is handed.
     EditSession& session() { return session_; }
@@ -153,9 +171,9 @@ public:
     UINotesEditor* notesEditor = nullptr;
 
 private:
-    // The views of the screen, in their order: index wheel, instructions, design view, (render
-    // panel, not built yet), mast panel.
-    void createViews();
+    // The views of the screen, in their order: index wheel, instructions, design view, render
+    // panel (when the factory makes one), mast panel.
+    void createViews(const RenderPanelFactory& makeRenderPanel);
     // After an undo or redo restored a snapshot: the mast tool, the render, the input root and
     // the cutting assistant hear of it.
     void designRestored();
@@ -181,6 +199,7 @@ private:
     std::unique_ptr<IndexWheelView> indexWheel_;
     std::unique_ptr<InstructionsView> instructions_;
     std::unique_ptr<DesignView> design_;
+    std::unique_ptr<UIControl> render_;
     std::unique_ptr<MastView> mast_;
 
     friend void handleMenuCommand(int menu, int command);
@@ -199,7 +218,7 @@ void confirmQuit();
 // Acts on uiRoot for a menu's pick; -1 or an unknown command does nothing.
 void handleMenuCommand(int menu, int command);
 
-// The render panel; null until that panel is built (the other views' pointers are declared
+// The render panel; null while the main view has none (the other views' pointers are declared
 // beside their classes).
 extern RenderView* const& renderView;
 

@@ -74,11 +74,14 @@ if wid=$(wait_window); then
   # The first frame is drawn once the program writes its rectangles (from its second pass on).
   wait_file "$home/rects" || fail "no first frame"
   sleep 0.5
-  # Corners, and the empty place of the render panel below the design view.
-  for xy in "2 2" "530 500" "797 597"; do
+  # Corners, and the render panel below the design view (its Dark panel colour; before the
+  # panel was built its place showed the clear colour).
+  for xy in "2 2" "797 597"; do
     set -- $xy
     [ "$(pixel_at "$1" "$2")" = "14,14,14" ] && pass "Dark clear colour at $1,$2" || fail "pixel $1,$2 is $(pixel_at "$1" "$2")"
   done
+  [ "$(pixel_at 530 500)" = "32,32,32" ] && pass "the render panel below the design view" \
+    || fail "pixel 530,500 is $(pixel_at 530 500)"
   grep -q "^S AppLocation $program\$" "$home/.config/Morvantic/Lapizor/registry" && pass "AppLocation" || fail "AppLocation not written"
 
   # Idle passes: 100 per second, each far below its 10 ms on the UI thread (a busy loop would use a

@@ -285,6 +285,28 @@ TEST_F(RenderViewDrawTest, SaveImageWritesTheHighImageWithTheBackgroundWhereRays
     EXPECT_EQ(errors.shown, (std::vector<std::string> {"Error/Could not save file"}));
 }
 
+TEST_F(RenderViewDrawTest, SaveImageWritesAnRgbFileEvenForAGreyStone)
+{
+    scene->engine.colour = RenderPixel {0.5f, 0.5f, 0.5f, 1.0f};
+    RenderView& p = panel();
+    p.fullLayout = true;
+    p.layout();
+    for (int i = 0; i < 3; ++i)
+        scene->frame();
+    ASSERT_EQ(p.imageSize, 400);
+    const std::string path = scene->home.file("grey.png");
+    {
+        DialogAnswer answer(scene->home, path);
+        p.onEvent(p.saveImageButton, EVENT_CHANGED);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string head(26, '\0');
+    ASSERT_TRUE(in.read(&head[0], 26));
+    // IHDR: bit depth at byte 24, colour type at byte 25 (2: RGB).
+    EXPECT_EQ(int(head[24]), 8);
+    EXPECT_EQ(int(head[25]), 2);
+}
+
 TEST_F(RenderViewDrawTest, ASkinReloadMakesANewTextureAndRendersAgain)
 {
     RenderView& p = panel();

@@ -30,10 +30,10 @@ MainScreenScope::~MainScreenScope()
     resetUiMetrics();
 }
 
-MainView& MainScreenScope::build()
+MainView& MainScreenScope::build(const RenderPanelFactory& makeRenderPanel)
 {
     destroy();
-    view_ = std::make_unique<MainView>();
+    view_ = std::make_unique<MainView>(makeRenderPanel);
     setInputRoot(view_.get());
     return *view_;
 }

@@ -35,8 +35,9 @@ public:
     MainScreenScope& operator=(const MainScreenScope&) = delete;
 
     // Builds the main view (deleting the one built before) from the settings as they are now and
-    // makes it the input root.
-    MainView& build();
+    // makes it the input root; its render panel made by `makeRenderPanel` (none by default: the
+    // program's is app/MainScreen.h's makeRenderPanel, which starts the ray-trace engine).
+    MainView& build(const RenderPanelFactory& makeRenderPanel = {});
     // Deletes the main view now (uiRoot and the view pointers become null).
     void destroy();
     MainView* view() const { return view_.get(); }
