@@ -5,6 +5,9 @@
 // sets) and, as each later screen lands, that screen: the render panel, the tools, the browsers,
 // the printing and the game each add their lines here, in the section of their call. Installed by
 // installSeams (app/AppSeams.cpp); every call is safe while a view does not exist. UI thread only.
+#include <string>
+
+#include "print/DesignSheets.h"
 #include "screens/DesignViewSeams.h"
 #include "screens/MainViewParts.h"
 
@@ -24,6 +27,17 @@ public:
     void deleteSelectedTier() override;
     void clearListSelection() override;
     void setMarkerFade(float fade) override;
+
+    // ---- Printing ----
+    // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
+    // documents root and opened; when no file could be saved, the main view shows why.
+    void printDesignSheet(bool classic) override;
+    void printSizerChart() override;
+
+private:
+    void print(PrintedDocument document);
+    // The error dialog shows this line by its pointer: it lives as long as the parts.
+    std::string printErrorLine_;
 };
 
 // The design view's neighbours: the instructions list (without one, the tier last selected is
