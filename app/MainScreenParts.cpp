@@ -8,6 +8,7 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MastView.h"
+#include "screens/RenderPanelSeam.h"
 #include "ui/UIPrecisionSlider.h"
 
 // ---- Mast panel ----
@@ -182,6 +183,24 @@ void MainScreenParts::datavueBrowserClosed()
     }
     addRecentDatavueDesign(category, index);
     uiRoot->designLoadedWithoutFile();
+}
+
+// ---- Printing ----
+
+void MainScreenParts::printDesignSheet(bool classic)
+{
+    print(classic ? PrintedDocument::CLASSIC_SHEET : PrintedDocument::MODERN_SHEET);
+}
+
+void MainScreenParts::printSizerChart() { print(PrintedDocument::SIZER_CHART); }
+
+void MainScreenParts::print(PrintedDocument document)
+{
+    std::string errorLine;
+    if (printDesign(document, seam<RenderPanelSeam>().getRefractiveIndex(), errorLine) || !uiRoot)
+        return;
+    printErrorLine_ = errorLine;
+    uiRoot->showError("Error", "Could not save file", printErrorLine_.c_str());
 }
 
 // ---- The design view's neighbours ----

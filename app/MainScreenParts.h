@@ -6,7 +6,9 @@
 // the printing and the game each add their lines here, in the section of their call. Installed by
 // installSeams (app/AppSeams.cpp); every call is safe while a view does not exist. UI thread only.
 #include <memory>
+#include <string>
 
+#include "print/DesignSheets.h"
 #include "screens/DesignViewSeams.h"
 #include "screens/MainViewParts.h"
 
@@ -45,6 +47,12 @@ public:
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
 
+    // ---- Printing ----
+    // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
+    // documents root and opened; when no file could be saved, the main view shows why.
+    void printDesignSheet(bool classic) override;
+    void printSizerChart() override;
+
 private:
     // Hears the browsers' EVENT_CLOSED (the main view knows only its own dialogs).
     class BrowserListener;
@@ -54,6 +62,10 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+
+    void print(PrintedDocument document);
+    // The error dialog shows this line by its pointer: it lives as long as the parts.
+    std::string printErrorLine_;
 };
 
 // The design view's neighbours: the instructions list (without one, the tier last selected is

@@ -13,7 +13,7 @@
 #include "platform/DocumentsRoot.h"
 #include "print/DesignSheets.h"
 #include "print/SheetCommon.h"
-#include "tests/print/PdfTestSupport.h"
+#include "tests/support/PdfTestSupport.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/model/AngleConvention.h"
 #include "core/settings/ConfigFile.h"
 #include "print/InstructionTable.h"
-#include "tests/print/PdfTestSupport.h"
+#include "tests/support/PdfTestSupport.h"
 
 namespace {
 

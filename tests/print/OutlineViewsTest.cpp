@@ -8,7 +8,7 @@
 #include "print/DesignSheets.h"
 #include "print/OutlineViews.h"
 #include "print/SheetCommon.h"
-#include "tests/print/PdfTestSupport.h"
+#include "tests/support/PdfTestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "print/DesignSheetPrinter.h"
-#include "tests/print/PdfTestSupport.h"
+#include "tests/support/PdfTestSupport.h"
 
 namespace {
 

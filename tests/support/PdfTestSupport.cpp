@@ -1,4 +1,4 @@
-#include "tests/print/PdfTestSupport.h"
+#include "tests/support/PdfTestSupport.h"
 
 #include <fcntl.h>
 #include <spawn.h>
