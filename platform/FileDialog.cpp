@@ -31,6 +31,8 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request)
     std::vector<std::string> args {"--file-selection"};
     if (!request.title.empty())
         args.push_back("--title=" + request.title);
+    if (request.chooseFolder)
+        args.push_back("--directory");
     if (request.save) {
         args.push_back("--save");
         args.push_back("--confirm-overwrite");
@@ -46,6 +48,8 @@ std::string completeFileDialogAnswer(const std::string& answer, const FileDialog
 {
     if (answer.empty())
         return answer;
+    if (request.chooseFolder)
+        return answer.back() == '/' ? answer : answer + '/';
     if (answer.back() == '/')
         return answer + request.defaultName;
     const std::size_t slash = answer.find_last_of('/');

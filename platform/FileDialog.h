@@ -17,7 +17,8 @@ struct FileDialogFilter {
 };
 
 struct FileDialogRequest {
-    bool save = false; // save: the name may be new; overwriting asks first
+    bool save = false;         // save: the name may be new; overwriting asks first
+    bool chooseFolder = false; // a folder is chosen, not a file (the answer ends in '/')
     std::string title;
     std::string folder;      // where it opens, ending in '/' (may be empty)
     std::string defaultName; // the file name offered (save), may be empty
@@ -30,11 +31,13 @@ enum class FileDialogState { Idle, Running, Answered, Cancelled, Unavailable };
 
 constexpr const char* TEST_DIALOG_ANSWER_ENV = "LAPIZOR_TEST_DIALOG_ANSWER";
 
-// The arguments after "zenity": --file-selection, --title, --save --confirm-overwrite for a save,
-// --filename (folder and default name), one --file-filter per filter.
+// The arguments after "zenity": --file-selection, --title, --directory for a folder,
+// --save --confirm-overwrite for a save, --filename (folder and default name), one --file-filter
+// per filter.
 std::vector<std::string> zenityArguments(const FileDialogRequest& request);
 
-// An answer as the caller uses it: a folder (ending in '/') gets the default name; a file name
+// An answer as the caller uses it: a chosen folder ends in '/'; a folder (ending in '/') gets the
+// default name; a file name
 // without an extension (or, with forceExtension, without the default one) gets the default
 // extension. "" stays "".
 std::string completeFileDialogAnswer(const std::string& answer, const FileDialogRequest& request);

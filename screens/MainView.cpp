@@ -668,27 +668,6 @@ void MainView::drawTopBar()
         uiFont->resetTextColor();
 }
 
-void addMessageDialogTestRects(UIMessageDialog& dialog)
-{
-    if (!testRectsEnabled() || !dialog.open)
-        return;
-    dialog.layout();
-    const auto add = [](const UIControl* control, const char* label) {
-        if (const auto* b = dynamic_cast<const UIImageSelector*>(control))
-            addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight,
-                        label);
-    };
-    if (dialog.kind == MESSAGE_DIALOG_YES_NO) {
-        add(dialog.firstButton, "Yes");
-        add(dialog.secondButton, "No");
-    } else if (dialog.kind == MESSAGE_DIALOG_OK) {
-        add(dialog.firstButton, "OK");
-    } else if (dialog.latch) {
-        const UIRect r = dialog.frame.window;
-        addTestRect(r.x1, r.y2 - uiButtonHeight, r.x2, r.y2, "Latch");
-    }
-}
-
 void MainView::writeRectsForTests()
 {
     if (!testRectsEnabled())

@@ -224,7 +224,3 @@ extern RenderView* const& renderView;
 
 // Read once when the main view is built: "Print Sizer Chart..." and "Split & Stretch X-Y".
 extern bool splitStretchEnabled;
-
-// For scripted runs (ui/TestRects.h): the buttons of an open message dialog, labelled "OK",
-// "Yes", "No" or "Latch". The main screen reports its own dialogs; other screens call it for theirs.
-void addMessageDialogTestRects(UIMessageDialog& dialog);

@@ -33,7 +33,7 @@ ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registr
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LAPIZOR_FIXTURES="$here/tests/files/samples" LAPIZOR_SOURCE="$here" LAPIZOR_BINARY="$asan"
 for t in "${targets[@]}"; do
-  bin=$(find "$asan/tests" -name "$t" -type f -perm -u+x | head -n1)
+  bin=$(find "$asan/tests" -name "$t" -type f -perm -u+x | sed -n 1p)
   echo "-- $t (ASan+UBSan)"
   filter="*"
   [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
@@ -58,7 +58,7 @@ cp -f "$here/tests/files/samples/"materials-*.xml "$fuzz/corpus-materials/"
 fuzz_reader() {
   local reader=$1 bin
   echo "-- fuzz_$reader for ${seconds}s"
-  bin=$(find "$fuzz/tests" -name "fuzz_$reader" -type f -perm -u+x | head -n1)
+  bin=$(find "$fuzz/tests" -name "fuzz_$reader" -type f -perm -u+x | sed -n 1p)
   if ! "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -max_len=65536 \
         -artifact_prefix="$fuzz/crashes/$reader-" -print_final_stats=0 "$fuzz/corpus-$reader" \
         >"$fuzz/fuzz_$reader.log" 2>&1; then

@@ -74,7 +74,7 @@ for theme in Dark Light; do
   click 100 192.5
   sleep 0.3
   shot "note-field-$theme"
-  note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | head -n1)
+  note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | sed -n 1p)
   if [ -n "$note" ]; then
     set -- $note
     click "$(python3 -c "print(($1 + $3) / 2)")" "$(python3 -c "print(($2 + $4) / 2)")"

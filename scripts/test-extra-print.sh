@@ -123,7 +123,8 @@ check "the Modern sheet is written" wait_file "$pdf"
 sleep 0.5
 check "the Modern sheet has Times-Bold" grep -qx "Times-Bold" <(pdffonts "$pdf" | awk 'NR > 2 { print $1 }')
 check "the Modern sheet has its data headers" grep -q "Facet Data" <(pdftotext -layout "$pdf" -)
-title_box=$(pdftotext -bbox "$pdf" - | grep -m1 '>PC</word>' | sed -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)".*/\1 \2 \3/')
+pdftotext -bbox "$pdf" "$work/modern-bbox.html"
+title_box=$(grep -m1 '>PC</word>' "$work/modern-bbox.html" | sed -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)".*/\1 \2 \3/')
 read -r title_x title_top title_bottom <<<"$title_box"
 check "the Modern title starts at x 10.62 (got $title_x)" near "$title_x" 10.62 0.3
 title_size=$(python3 -c "print(($title_bottom - $title_top) / 0.9)") # its box is 0.9 em high

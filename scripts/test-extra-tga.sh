@@ -15,7 +15,7 @@ fuzz="$here/build-fuzz"
 bash "$here/scripts/configure-fuzz.sh" "$fuzz"
 ninja -C "$fuzz" -j"$(nproc)" fuzz_tga fuzz_bmf
 for target in fuzz_tga fuzz_bmf; do
-  cp -f "$(find "$fuzz/tests" -name "$target" -type f -perm -u+x | head -n1)" "$out/$target"
+  cp -f "$(find "$fuzz/tests" -name "$target" -type f -perm -u+x | sed -n 1p)" "$out/$target"
 done
 
 echo "-- seeds: the generated resources and small hand-made images"

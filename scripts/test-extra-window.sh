@@ -59,7 +59,7 @@ geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 # own, whose time says nothing about whether the frame loop sleeps.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat"; }
 
-config_value() { sed -n "s/^[A-Z] $2 //p" "$1/Documents/Lapizor/config" | head -n1; }
+config_value() { sed -n "s/^[A-Z] $2 //p" "$1/Documents/Lapizor/config" | sed -n 1p; }
 
 # 1. A fresh home folder with RootPath set, as the installer leaves it.
 home=$(new_home)

@@ -66,6 +66,10 @@ window_test_main() {
   fi
   work=$2
   shots=$3
+  # A command that stops the script (set -e) says where, and a program still running is ended
+  # before the first run removes the folders it writes into.
+  trap 'echo "FAIL: the script stopped at line $LINENO: $BASH_COMMAND"' ERR
+  trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi' EXIT
   mkdir -p "$shots"
   program="$build/bin/$target"
   use_logging_xdg_open

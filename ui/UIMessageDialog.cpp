@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ui/BitmapFont.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UILatch.h"
@@ -171,4 +172,25 @@ void UIMessageDialog::draw()
     frame.drawFrame(coveredRoot);
     drawTexts();
     UIDialog::draw();
+}
+
+void addMessageDialogTestRects(UIMessageDialog& dialog)
+{
+    if (!testRectsEnabled() || !dialog.open)
+        return;
+    dialog.layout();
+    const auto add = [](const UIControl* control, const char* label) {
+        if (const auto* b = dynamic_cast<const UIImageSelector*>(control))
+            addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight,
+                        label);
+    };
+    if (dialog.kind == MESSAGE_DIALOG_YES_NO) {
+        add(dialog.firstButton, "Yes");
+        add(dialog.secondButton, "No");
+    } else if (dialog.kind == MESSAGE_DIALOG_OK) {
+        add(dialog.firstButton, "OK");
+    } else if (dialog.latch) {
+        const UIRect r = dialog.frame.window;
+        addTestRect(r.x1, r.y2 - uiButtonHeight, r.x2, r.y2, "Latch");
+    }
 }

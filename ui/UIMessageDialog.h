@@ -48,3 +48,7 @@ private:
     void finish(int value);
     void drawTexts();
 };
+
+// For scripted runs (ui/TestRects.h): the buttons of an open message dialog, labelled "OK",
+// "Yes", "No" or "Latch". The main screen reports its own dialogs; other screens call it for theirs.
+void addMessageDialogTestRects(UIMessageDialog& dialog);

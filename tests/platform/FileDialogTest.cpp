@@ -72,6 +72,20 @@ TEST(FileDialog, AnswersAreCompletedWithTheDefaultNameAndExtension)
     EXPECT_EQ(completeFileDialogAnswer("/tmp/one.LPZ", native), "/tmp/one.LPZ");
 }
 
+TEST(FileDialog, AFolderRequestAsksForADirectoryAndAnswersAFolder)
+{
+    FileDialogRequest request;
+    request.chooseFolder = true;
+    request.title = "Pick";
+    request.folder = "/home/u/";
+    request.defaultExtension = "lpz";
+    EXPECT_EQ(zenityArguments(request),
+              (std::vector<std::string> {"--file-selection", "--title=Pick", "--directory", "--filename=/home/u/"}));
+    EXPECT_EQ(completeFileDialogAnswer("/home/u/designs", request), "/home/u/designs/");
+    EXPECT_EQ(completeFileDialogAnswer("/home/u/designs/", request), "/home/u/designs/");
+    EXPECT_EQ(completeFileDialogAnswer("", request), "");
+}
+
 TEST(FileDialog, TheTestAnswerFileAnswersAtOnce)
 {
     testing_support::TempDir dir;
