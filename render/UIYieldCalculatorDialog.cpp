@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/draw/Draw2D.h"
 #include "render/GemMaterial.h"
@@ -32,9 +33,11 @@ constexpr int WEIGHT_SOLVE_PASSES = 3;
 constexpr int WEIGHT_SOLVE_STEPS = 300;
 constexpr double WEIGHT_SOLVE_TOLERANCE_CT = 0.001;
 
-const char* const ROW_LABELS[8] = {"Length:", "Width:",  "Crown:",       "Pavilion:",
-                                   "Girdle:", "Height:", "Material SG:", "Weight:"};
-const char* const ROW_NAMES[8] = {"Length", "Width", "Crown", "Pavilion", "Girdle", "Height", "SG", "Weight"};
+const char* const ROW_LABELS[8] = {
+    "Length:", "Width:", "Crown:", "Pavilion:", "Girdle:", "Height:", "Material SG:", "Weight:"};
+// The rows' labels in scripted runs (ui/TestRects.h).
+const char* const ROW_NAMES[8] = {"Yield:Length", "Yield:Width",  "Yield:Crown", "Yield:Pavilion",
+                                  "Yield:Girdle", "Yield:Height", "Yield:SG",    "Yield:Weight"};
 enum Row { ROW_LENGTH, ROW_WIDTH, ROW_CROWN, ROW_PAVILION, ROW_GIRDLE, ROW_HEIGHT, ROW_SG, ROW_WEIGHT };
 
 void drawLabelText(float x, float y, float size, const char* text, int alignment)
@@ -60,10 +63,7 @@ double yieldWidthCmForWeight(double carats, double specificGravity, double volum
     return std::pow(volumeCm3 / volumeOverW3, 0.3333333);
 }
 
-double yieldPOverC(const DesignMetrics& metrics)
-{
-    return metrics.cOverW != 0 ? metrics.pOverW / metrics.cOverW : 0;
-}
+double yieldPOverC(const DesignMetrics& metrics) { return metrics.cOverW != 0 ? metrics.pOverW / metrics.cOverW : 0; }
 
 // ---- Construction ----
 
@@ -88,17 +88,23 @@ UIYieldCalculatorDialog::UIYieldCalculatorDialog(UIControl* listener, RenderPane
     weightEdit = number();
     sgEdit->value = START_SPECIFIC_GRAVITY;
     lengthEdit->value = START_LENGTH_MM;
-    for (UIControl* child : std::initializer_list<UIControl*> {lengthEdit, widthEdit, crownEdit, pavilionEdit,
-                                                               girdleEdit, girdleUnitList, heightEdit, materialList,
-                                                               sgEdit, weightEdit})
+    for (UIControl* child :
+         std::initializer_list<UIControl*> {lengthEdit, widthEdit, crownEdit, pavilionEdit, girdleEdit, girdleUnitList,
+                                            heightEdit, materialList, sgEdit, weightEdit})
         addChild(child);
+    UINumericEdit* const rows[8] = {lengthEdit, widthEdit,  crownEdit, pavilionEdit,
+                                    girdleEdit, heightEdit, sgEdit,    weightEdit};
+    for (int row = 0; row < 8; ++row) {
+        rowEdits[row] = rows[row];
+        writtenValues[row] = rows[row]->value;
+    }
 }
 
 UIYieldCalculatorDialog::~UIYieldCalculatorDialog()
 {
-    for (UIControl* child : std::initializer_list<UIControl*> {lengthEdit, widthEdit, crownEdit, pavilionEdit,
-                                                               girdleEdit, girdleUnitList, heightEdit, materialList,
-                                                               sgEdit, weightEdit})
+    for (UIControl* child :
+         std::initializer_list<UIControl*> {lengthEdit, widthEdit, crownEdit, pavilionEdit, girdleEdit, girdleUnitList,
+                                            heightEdit, materialList, sgEdit, weightEdit})
         delete child;
 }
 
@@ -134,6 +140,9 @@ bool UIYieldCalculatorDialog::onEvent(UIControl* sender, UIEventCode code, int64
 {
     if (refreshing)
         return true;
+    for (UINumericEdit* edit : rowEdits)
+        if (sender == edit && readsWrittenValue(edit))
+            return true;
     if (sender == closeButton) {
         close();
     } else if (sender == lengthEdit) {
@@ -201,16 +210,41 @@ void UIYieldCalculatorDialog::materialChosen()
     setWidth(widthEdit->getValue(), true, true);
 }
 
-double UIYieldCalculatorDialog::specificGravity()
-{
-    return std::max(MIN_SPECIFIC_GRAVITY, double(sgEdit->getValue()));
-}
+double UIYieldCalculatorDialog::specificGravity() { return std::max(MIN_SPECIFIC_GRAVITY, double(sgEdit->getValue())); }
 
 void UIYieldCalculatorDialog::writeEdit(UINumericEdit* edit, double value)
 {
     refreshing = 1;
-    edit->setValue(float(value));
+    putValue(edit, value);
     refreshing = 0;
+}
+
+void UIYieldCalculatorDialog::putValue(UINumericEdit* edit, double value)
+{
+    for (int row = 0; row < 8; ++row)
+        if (rowEdits[row] == edit)
+            writtenValues[row] = float(value);
+    edit->setValue(float(value));
+}
+
+// Every edit of the dialog shows two decimals (the edit's default format).
+bool UIYieldCalculatorDialog::readsWrittenValue(UINumericEdit* edit)
+{
+    int row = 0;
+    while (row < 8 && rowEdits[row] != edit)
+        ++row;
+    if (row == 8 || !edit->valid)
+        return false;
+    char written[NUMERIC_TEXT_CAPACITY], now[NUMERIC_TEXT_CAPACITY];
+    std::snprintf(written, sizeof written, "%.02f", double(writtenValues[row]));
+    if (edit->editing)
+        std::snprintf(now, sizeof now, "%s", edit->typedText);
+    else
+        std::snprintf(now, sizeof now, "%.02f", double(edit->value));
+    if (std::strcmp(written, now) != 0)
+        return false;
+    edit->value = writtenValues[row];
+    return true;
 }
 
 // ---- Width and weight ----
@@ -229,15 +263,15 @@ void UIYieldCalculatorDialog::setWidth(double widthMm, bool refreshHeight, bool 
     }
     const DesignMetrics& m = metrics;
     refreshing = 1;
-    lengthEdit->setValue(float(m.lOverW * widthMm));
-    widthEdit->setValue(float(widthMm));
-    crownEdit->setValue(float(m.cOverW * widthMm));
-    pavilionEdit->setValue(float(m.pOverW * widthMm));
-    girdleEdit->setValue(float(girdleUnit == YIELD_GIRDLE_MM ? m.girdleOverW * widthMm : m.girdleOverW * 100));
+    putValue(lengthEdit, m.lOverW * widthMm);
+    putValue(widthEdit, widthMm);
+    putValue(crownEdit, m.cOverW * widthMm);
+    putValue(pavilionEdit, m.pOverW * widthMm);
+    putValue(girdleEdit, girdleUnit == YIELD_GIRDLE_MM ? m.girdleOverW * widthMm : m.girdleOverW * 100);
     if (refreshHeight)
-        heightEdit->setValue(float((m.pOverW + m.cOverW + m.girdleOverW) * widthMm));
+        putValue(heightEdit, (m.pOverW + m.cOverW + m.girdleOverW) * widthMm);
     weightCarats = yieldWeightCarats(widthMm, specificGravity(), m.volumeOverW3);
-    weightEdit->setValue(float(weightCarats));
+    putValue(weightEdit, weightCarats);
     refreshing = 0;
 }
 
@@ -303,8 +337,6 @@ void UIYieldCalculatorDialog::layout()
     closeButton->setGeometry(d.x2 - b / 2 - m, d.y1 + b / 2 + m, b, b);
     const float pitch = (d.y2 - t.y2 - uiTinyTextSize - 3 * u - 2 * m) / 8.5f;
     const float editX = d.x1 + 0.333f * w;
-    UINumericEdit* const rowEdits[8] = {lengthEdit, widthEdit, crownEdit, pavilionEdit,
-                                        girdleEdit, heightEdit, sgEdit,   weightEdit};
     for (int row = 0; row < 8; ++row) {
         const float top = t.y2 + 4 * u + 2 * m + float(row) * pitch;
         rowTops[row] = top;
@@ -388,14 +420,11 @@ void UIYieldCalculatorDialog::draw()
 
 void UIYieldCalculatorDialog::addTestRects()
 {
-    UINumericEdit* const rowEdits[8] = {lengthEdit, widthEdit, crownEdit, pavilionEdit,
-                                        girdleEdit, heightEdit, sgEdit,   weightEdit};
     for (int row = 0; row < 8; ++row)
         addRect(rowEdits[row]->rect, ROW_NAMES[row]);
-    addRect(girdleUnitList->boxRect, "Girdle unit");
-    addRect(materialList->boxRect, "Material");
-    addRect(frame.titleBar, "Size / Yield Calculator");
+    addRect(girdleUnitList->boxRect, "Yield:girdle unit");
+    addRect(materialList->boxRect, "Yield:material");
+    addRect(frame.titleBar, "Yield:title");
     const float hw = closeButton->halfWidth, hh = closeButton->halfHeight;
-    addTestRect(closeButton->cx - hw, closeButton->cy - hh, closeButton->cx + hw, closeButton->cy + hh,
-                "Close calculator");
+    addTestRect(closeButton->cx - hw, closeButton->cy - hh, closeButton->cx + hw, closeButton->cy + hh, "Yield:close");
 }

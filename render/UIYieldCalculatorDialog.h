@@ -12,6 +12,8 @@
 //   Material SG               at least 0.1
 //   Weight                    the width whose weight it is (at least 0.01 ct)
 //   title bar                 drags the window (see UIWindowedDialog)
+// An edit whose text still reads what the dialog wrote (a copy with Ctrl+C, a field entered and
+// left) changes nothing: the stone is not re-sized from the rounded text.
 // A width below 0 counts as 0. A girdle in millimetres keeps its thickness while the size changes,
 // so the proportions change: the dialog then measures its private copy of the design rebuilt
 // with that girdle. The current design is never changed. All lengths are millimetres.
@@ -89,6 +91,9 @@ public:
 
     // The tops of the eight rows (canvas units), from the last layout.
     float rowTops[8] = {};
+    // The edit of each row, top to bottom, and the value the dialog last wrote into it.
+    UINumericEdit* rowEdits[8] = {};
+    float writtenValues[8] = {};
 
 private:
     // W from a typed value and its ratio; false (the edit ignored) when the ratio is 0.
@@ -100,6 +105,11 @@ private:
     // metrics.girdleOverW; its measurements then become the dialog's.
     void rebuildPrivateDesign();
     void writeEdit(UINumericEdit* edit, double value);
+    // Records the value as written, then sets it (ignored by an edit being typed into).
+    void putValue(UINumericEdit* edit, double value);
+    // Whether the edit still reads the text of the value last written (a Ctrl+C re-reads the
+    // rounded text and reports it); its value is then put back to the written one.
+    bool readsWrittenValue(UINumericEdit* edit);
     void drawReadouts();
     void drawRowTexts();
     void addTestRects();

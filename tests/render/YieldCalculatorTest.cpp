@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "render/GemMaterial.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/RenderPanelSeam.h"
+#include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -42,11 +44,6 @@ class YieldCalculatorTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        appConfig = new ConfigFile();
-        appConfig->load(home.file("config"));
-        createInputManagers();
-        setClientSize(1024, 768);
-        savedDesign = currentDesign;
         ASSERT_TRUE(loadDesignFile(stone, testing_support::fixturePath("smallest-square.asc").c_str(), true));
         currentDesign = &stone;
         dialog = std::make_unique<UIYieldCalculatorDialog>(nullptr, renderPanel);
@@ -57,12 +54,6 @@ protected:
         if (dialog)
             dialog->close();
         dialog.reset();
-        currentDesign = savedDesign;
-        setInputRoot(nullptr);
-        deleteInputManagers();
-        delete appConfig;
-        appConfig = nullptr;
-        resetUiMetrics();
     }
     // What the edit reports when the user has typed `v` and left the field.
     void enter(UINumericEdit* edit, float v)
@@ -89,9 +80,9 @@ protected:
         EXPECT_EQ(shown(d.weightEdit), weightCt);
     }
 
-    testing_support::TempDir home;
+    // Settings, input managers and the 1024 x 768 canvas; the current design is put back.
+    render_test::PanelFixture surroundings;
     Design stone;
-    Design* savedDesign = nullptr;
     FixedRefractiveIndex renderPanel;
     UIControlCollection root;
     std::unique_ptr<UIYieldCalculatorDialog> dialog;
@@ -263,7 +254,7 @@ TEST_F(YieldCalculatorTest, TheRefractiveIndexPicksTheMaterialAtEachShow)
         const char* material;
         const char* sg;
     } cases[] = {
-        {1.54f, "Quartz", "2.65"}, {1.65f, "Peridot", "3.30"}, {1.66f, "Peridot", "3.30"},
+        {1.54f, "Quartz", "2.65"},  {1.65f, "Peridot", "3.30"},  {1.66f, "Peridot", "3.30"},
         {2.42f, "Diamond", "3.52"}, {1.99f, "Fluorite", "4.00"}, // none: list and SG as they were
     };
     for (const auto& c : cases) {
@@ -282,6 +273,27 @@ TEST_F(YieldCalculatorTest, TheRefractiveIndexPicksTheMaterialAtEachShow)
     dialog->show();
     EXPECT_EQ(shown(dialog->widthEdit), "7.00");
     EXPECT_EQ(dialog->girdleUnitList->selectedIndex, YIELD_GIRDLE_PERCENT);
+}
+
+// Ctrl+C in a number field re-reads its rounded text and reports it as typed: the stone must not
+// be re-sized from Crown 1.25 (W 10.0255) when the user only copies the field.
+TEST_F(YieldCalculatorTest, CopyingAFieldLeavesTheStoneAsItWas)
+{
+    dialog->show();
+    for (UINumericEdit* edit : {dialog->crownEdit, dialog->weightEdit, dialog->pavilionEdit}) {
+        edit->editing = true;
+        std::snprintf(edit->typedText, sizeof edit->typedText, "%.02f", double(edit->value));
+        edit->value = std::strtof(edit->typedText, nullptr);
+        dialog->onEvent(edit, EVENT_CHANGED);
+        edit->editing = false;
+        dialog->onEvent(edit, EVENT_CHANGED);
+    }
+    EXPECT_FLOAT_EQ(dialog->widthEdit->value, 10);
+    EXPECT_NEAR(dialog->crownEdit->value, 1.24682, 1e-5);
+    expectShown("10.00", "10.00", "1.25", "3.91", "5.66", "3.08");
+    // A new text is an edit.
+    enter(dialog->crownEdit, 2.5f);
+    EXPECT_NEAR(dialog->widthEdit->value, 2.5 / 0.124682, 1e-3);
 }
 
 // A ratio of 0 would give every value inf or NaN: the edit is ignored and W kept.
