@@ -141,7 +141,7 @@ bool UIYieldCalculatorDialog::onEvent(UIControl* sender, UIEventCode code, int64
     if (refreshing)
         return true;
     for (UINumericEdit* edit : rowEdits)
-        if (sender == edit && readsWrittenValue(edit))
+        if (sender == edit && !takesNewValue(edit))
             return true;
     if (sender == closeButton) {
         close();
@@ -228,23 +228,25 @@ void UIYieldCalculatorDialog::putValue(UINumericEdit* edit, double value)
 }
 
 // Every edit of the dialog shows two decimals (the edit's default format).
-bool UIYieldCalculatorDialog::readsWrittenValue(UINumericEdit* edit)
+bool UIYieldCalculatorDialog::takesNewValue(UINumericEdit* edit)
 {
     int row = 0;
     while (row < 8 && rowEdits[row] != edit)
         ++row;
     if (row == 8 || !edit->valid)
-        return false;
+        return true;
     char written[NUMERIC_TEXT_CAPACITY], now[NUMERIC_TEXT_CAPACITY];
     std::snprintf(written, sizeof written, "%.02f", double(writtenValues[row]));
     if (edit->editing)
         std::snprintf(now, sizeof now, "%s", edit->typedText);
     else
         std::snprintf(now, sizeof now, "%.02f", double(edit->value));
-    if (std::strcmp(written, now) != 0)
-        return false;
+    if (std::strcmp(written, now) != 0) {
+        writtenValues[row] = edit->value;
+        return true;
+    }
     edit->value = writtenValues[row];
-    return true;
+    return false;
 }
 
 // ---- Width and weight ----

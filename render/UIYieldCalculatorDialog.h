@@ -107,9 +107,10 @@ private:
     void writeEdit(UINumericEdit* edit, double value);
     // Records the value as written, then sets it (ignored by an edit being typed into).
     void putValue(UINumericEdit* edit, double value);
-    // Whether the edit still reads the text of the value last written (a Ctrl+C re-reads the
-    // rounded text and reports it); its value is then put back to the written one.
-    bool readsWrittenValue(UINumericEdit* edit);
+    // False when the edit still reads the text of the value last written (a Ctrl+C re-reads the
+    // rounded text and reports it): its value is put back to the written one. Otherwise the new
+    // value counts as written (the field shows it) and true.
+    bool takesNewValue(UINumericEdit* edit);
     void drawReadouts();
     void drawRowTexts();
     void addTestRects();

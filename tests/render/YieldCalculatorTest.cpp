@@ -294,6 +294,11 @@ TEST_F(YieldCalculatorTest, CopyingAFieldLeavesTheStoneAsItWas)
     // A new text is an edit.
     enter(dialog->crownEdit, 2.5f);
     EXPECT_NEAR(dialog->widthEdit->value, 2.5 / 0.124682, 1e-3);
+    // The Height edit keeps what was typed into it: typing the height of the show again is an
+    // edit too.
+    enter(dialog->heightEdit, 4.5f);
+    enter(dialog->heightEdit, 5.66f);
+    EXPECT_NEAR(dialog->widthEdit->value, 5.66 / 0.565735, 1e-3);
 }
 
 // A ratio of 0 would give every value inf or NaN: the edit is ignored and W kept.
