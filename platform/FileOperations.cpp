@@ -175,8 +175,7 @@ std::string entryNameOfPath(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-PasteStatus pasteFileInto(const std::string& folder, const std::string& source, bool moveSource,
-                          FileWriteSink& writes)
+PasteStatus pasteFileInto(const std::string& folder, const std::string& source, bool moveSource, FileWriteSink& writes)
 {
     const std::string name = entryNameOfPath(source);
     if (name.empty())

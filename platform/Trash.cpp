@@ -152,7 +152,7 @@ std::string percentDecodePath(const std::string& text)
 
 std::string trashInfoText(const std::string& pathAsRecorded, std::time_t when)
 {
-    std::tm local { };
+    std::tm local {};
     localtime_r(&when, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);

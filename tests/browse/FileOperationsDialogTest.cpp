@@ -198,7 +198,7 @@ TEST_F(FileOperationsDialogTest, SizeTextsOfTheTarget)
         const char* name;
         bool isFolder;
         const char* text;
-    } cases[] = {{"1024", false, "1024 bytes"}, {"1025", false, "1 Kb"},         {"1048576", false, "1024 Kb"},
+    } cases[] = {{"1024", false, "1024 bytes"}, {"1025", false, "1 Kb"},       {"1048576", false, "1024 Kb"},
                  {"1048577", false, "1.0 Mb"},  {"missing", false, "(Error)"}, {"sub", true, "(Folder)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

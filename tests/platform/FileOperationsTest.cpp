@@ -28,10 +28,7 @@ std::string readAll(const std::string& path)
     return s.str();
 }
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Bytes that differ from block to block, so a dropped or repeated block shows.
 std::string patternBytes(std::size_t size)
@@ -75,8 +72,8 @@ TEST(FileSizeText, BytesUpTo1024ThenWholeKbThenMbWithOneDecimal)
     const struct {
         uint64_t size;
         const char* text;
-    } cases[] = {{0, "0 bytes"},         {1024, "1024 bytes"},   {1025, "1 Kb"},
-                 {1048576, "1024 Kb"},   {1048577, "1.0 Mb"},    {5 * 1048576 + 524288, "5.5 Mb"}};
+    } cases[] = {{0, "0 bytes"},       {1024, "1024 bytes"}, {1025, "1 Kb"},
+                 {1048576, "1024 Kb"}, {1048577, "1.0 Mb"},  {5 * 1048576 + 524288, "5.5 Mb"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(fileSizeText(c.size), c.text);

@@ -42,7 +42,7 @@ std::string infoValue(const std::string& text, const std::string& key)
 
 std::time_t parseLocalDate(const std::string& date)
 {
-    std::tm local { };
+    std::tm local {};
     local.tm_isdst = -1;
     if (!strptime(date.c_str(), "%Y-%m-%dT%H:%M:%S", &local))
         return 0;
@@ -61,7 +61,7 @@ TEST(TrashPath, EscapesAllButUnreservedBytesAndSlashes)
 
 TEST(TrashInfo, HoldsTheHeaderPathAndLocalDate)
 {
-    std::tm local { };
+    std::tm local {};
     local.tm_year = 2026 - 1900;
     local.tm_mon = 11;
     local.tm_mday = 16;
