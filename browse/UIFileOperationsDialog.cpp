@@ -36,15 +36,6 @@ constexpr float TITLE_BAR_EDGE = 2;
 constexpr int NAME_TYPING_LIMIT = 16;
 const RgbaColor BLACK = {0, 0, 0, 1};
 
-void drawLabel(float x, float y, float size, const std::string& text, const RgbaColor& colour)
-{
-    if (!uiFont)
-        return;
-    setFontColour(colour);
-    uiFont->drawTextLine(x, y, text.c_str(), size);
-    resetFontColour();
-}
-
 FileOperationResult pasteResult(PasteStatus status)
 {
     switch (status) {
@@ -158,11 +149,8 @@ void UIFileOperationsDialog::show()
     flashRow = -1;
     flashTime = 0;
     awaitingName = false;
-    drag.end();
-    if (!placed) {
-        centre = UIPoint {CANVAS_WIDTH / 2, virtualHeight / 2};
-        placed = true;
-    }
+    frame.drag.end();
+    frame.centreOnce();
     layout();
     UIDialog::show();
 }
@@ -280,26 +268,26 @@ UIControl* UIFileOperationsDialog::hitTest(int pointer, float x, float y)
     for (UIControl* child : children)
         if (UIControl* hit = child->hitTest(pointer, x, y))
             return hit;
-    return titleBand.contains(x, y) ? this : nullptr;
+    return frame.titleBar.contains(x, y) ? this : nullptr;
 }
 
 bool UIFileOperationsDialog::onTouchDown(int pointer, float x, float y)
 {
     UIControl::onTouchDown(pointer, x, y);
-    drag.begin(titleBand, x, y);
+    frame.beginDrag(x, y);
     return true;
 }
 
 bool UIFileOperationsDialog::onTouchMove(int pointer, float x, float y)
 {
-    drag.follow(centre.x, centre.y, x, y);
+    frame.dragTo(x, y);
     return true;
 }
 
 bool UIFileOperationsDialog::onTouchUp(int pointer, float x, float y)
 {
     UIControl::onTouchUp(pointer, x, y);
-    drag.end();
+    frame.endDrag();
     return true;
 }
 
@@ -308,12 +296,11 @@ bool UIFileOperationsDialog::onTouchUp(int pointer, float x, float y)
 void UIFileOperationsDialog::layout()
 {
     const float r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, m = uiMargin;
-    const float halfWidth = std::min(12 * r, CANVAS_WIDTH) / 2, halfHeight = 8 * r;
-    if (!drag.dragging)
-        centre = clampedWindowCentre(centre, halfWidth, halfHeight);
-    frameRect = UIRect(centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight);
+    frame.layout(std::min(12 * r, CANVAS_WIDTH) / 2, 8 * r);
+    const UIRect& frameRect = frame.window;
+    frame.titleBar.set(frameRect.x1, frameRect.y1, frameRect.x2, frameRect.y1 + 4 * t);
+    const UIRect& titleBand = frame.titleBar;
     rect = frameRect;
-    titleBand = UIRect(frameRect.x1, frameRect.y1, frameRect.x2, frameRect.y1 + 4 * t);
     for (int k = 0; k < ROW_COUNT; ++k)
         rows[k]->rect =
             UIRect(frameRect.x1, titleBand.y2 + 2 * r * float(k), frameRect.x2, titleBand.y2 + 2 * r * float(k + 1));
@@ -323,21 +310,15 @@ void UIFileOperationsDialog::layout()
 
 void UIFileOperationsDialog::draw()
 {
-    if (coveredRoot)
-        coveredRoot->draw();
     layout();
+    frame.drawFrame(coveredRoot);
     bool flashEnded = false;
     if (flashRow >= 0) {
         flashTime -= frameDelta;
         flashEnded = flashTime <= 0;
     }
     const float m = uiMargin;
-    bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_DIALOG_SHADE]);
-    fillRect(frameRect, themePalette[THEME_DIALOG_BODY]);
-    fillRect(titleBand, themePalette[THEME_DIALOG_TITLE_BAR]);
-    const RgbaColor& outline = themePalette[THEME_OUTLINE];
-    drawRectFrame2D(frameRect.x1, frameRect.y1, frameRect.x2, frameRect.y2, outline.r, outline.g, outline.b, outline.a);
+    const UIRect& titleBand = frame.titleBar;
     bindAtlas();
     fillRect(titleBand.x1, titleBand.y2 - TITLE_BAR_EDGE, titleBand.x2, titleBand.y2, BLACK);
     for (const UIClickRect* row : rows)
@@ -358,15 +339,16 @@ void UIFileOperationsDialog::draw()
 void UIFileOperationsDialog::drawTexts()
 {
     const float m = uiMargin, t = uiTextSize, r = uiRowUnit, medium = uiMediumTextSize;
+    const UIRect& frameRect = frame.window;
     const float x = frameRect.x1 + 2 * m;
     const RgbaColor& label = themePalette[THEME_LABEL];
     if (!name.empty()) {
-        drawLabel(x, frameRect.y1 + 2 * m, t, "File operations for", label);
+        drawTextIn(x, frameRect.y1 + 2 * m, t, "File operations for", label);
         const std::string shown = cutTextToWidth(utf8ToFontText(name.c_str()), frameRect.width() - 10, medium);
-        drawLabel(x, frameRect.y1 + 3 * m + r, medium, shown, label);
-        drawLabel(x, frameRect.y1 + 3 * m + 2 * r, medium, sizeText, label);
+        drawTextIn(x, frameRect.y1 + 3 * m + r, medium, shown, label);
+        drawTextIn(x, frameRect.y1 + 3 * m + 2 * r, medium, sizeText, label);
     } else {
-        drawLabel(frameRect.x1 + 12, frameRect.y1 + 2 * m, t, "File operations", label);
+        drawTextIn(frameRect.x1 + 12, frameRect.y1 + 2 * m, t, "File operations", label);
     }
     if (!uiFont)
         return;

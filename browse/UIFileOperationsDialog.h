@@ -18,7 +18,6 @@
 
 #include "ui/DialogWindow.h"
 #include "ui/UIDialog.h"
-#include "ui/UIRect.h"
 
 class UIClickRect;
 class UIImageSelector;
@@ -83,8 +82,9 @@ public:
     enum Row { ROW_CREATE_FOLDER, ROW_RENAME, ROW_CUT, ROW_COPY, ROW_PASTE, ROW_DELETE, ROW_COUNT };
     int flashRow = -1;   // -1 none
     float flashTime = 0; // seconds left
-    UIPoint centre;      // canvas units; placed at the canvas centre when first shown
-    UIRect frameRect, titleBand;
+    // The window (placed at the canvas centre when first shown, then where it was left) and
+    // its title band, which is taller than the windowed dialogs' title bar.
+    DialogWindow frame;
     // Owned children after the close button: an unused close image, then one per row.
     UIImageSelector* spareCloseImage = nullptr;
     UIClickRect* rows[ROW_COUNT] = {};
@@ -99,10 +99,8 @@ private:
     void drawTexts();
     void addTestRects();
 
-    bool placed = false;
     bool awaitingName = false; // softKeyboard was opened by this dialog
     std::string confirmMessage;
-    TitleBarDrag drag;
 };
 
 // What a typed name becomes: for a file, the text plus everything of the old name from its last

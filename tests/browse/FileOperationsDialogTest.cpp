@@ -10,6 +10,7 @@
 
 #include "browse/UIFileOperationsDialog.h"
 #include "platform/Trash.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestPaths.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/ResourceFile.h"
@@ -29,16 +30,6 @@ using namespace widget_test;
 namespace {
 
 using Row = UIFileOperationsDialog::Row;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class FileOperationsDialogTest : public WidgetTest {
 protected:
@@ -124,8 +115,8 @@ void expectRect(const UIRect& r, float x1, float y1, float x2, float y2)
 TEST_F(FileOperationsDialogTest, LayoutAtUiScaleOneCentredOnTheCanvas)
 {
     showFor("oval.gem", false);
-    expectRect(dialog->frameRect, 280, 140, 520, 460);
-    expectRect(dialog->titleBand, 280, 140, 520, 220);
+    expectRect(dialog->frame.window, 280, 140, 520, 460);
+    expectRect(dialog->frame.titleBar, 280, 140, 520, 220);
     for (int k = 0; k < UIFileOperationsDialog::ROW_COUNT; ++k) {
         SCOPED_TRACE(k);
         expectRect(dialog->rows[k]->rect, 280, 220 + 40 * k, 520, 260 + 40 * k);
@@ -148,22 +139,22 @@ TEST_F(FileOperationsDialogTest, TheTitleBandDragsAndTheCanvasHoldsTheDialog)
     press(300, 150);
     move(250, 170);
     dialog->draw();
-    expectRect(dialog->frameRect, 230, 160, 470, 480);
+    expectRect(dialog->frame.window, 230, 160, 470, 480);
     move(-200, 170); // past the left edge while dragging
     dialog->draw();
-    EXPECT_NEAR(dialog->frameRect.x1, -220, 1e-3);
+    EXPECT_NEAR(dialog->frame.window.x1, -220, 1e-3);
     release(-200, 170);
     dialog->draw();
-    expectRect(dialog->frameRect, 0, 160, 240, 480);
+    expectRect(dialog->frame.window, 0, 160, 240, 480);
     dialog->close();
     dialog->show();
     dialog->draw();
-    EXPECT_NEAR(dialog->frameRect.x1, 0, 1e-3) << "the place stays between showings";
+    EXPECT_NEAR(dialog->frame.window.x1, 0, 1e-3) << "the place stays between showings";
 }
 
 TEST_F(FileOperationsDialogTest, RowsEnabledForTheTarget)
 {
-    writeFile(designs.file("oval.gem"), "x");
+    writeFileBytes(designs.file("oval.gem"), "x");
     fs::create_directory(designs.file("sub"));
     const struct {
         const char* what;
@@ -192,7 +183,7 @@ TEST_F(FileOperationsDialogTest, RowsEnabledForTheTarget)
 TEST_F(FileOperationsDialogTest, SizeTextsOfTheTarget)
 {
     for (const int size : {1024, 1025, 1048576, 1048577})
-        writeFile(designs.file(std::to_string(size)), std::string(std::size_t(size), 'x'));
+        writeFileBytes(designs.file(std::to_string(size)), std::string(std::size_t(size), 'x'));
     fs::create_directory(designs.file("sub"));
     const struct {
         const char* name;
@@ -210,7 +201,7 @@ TEST_F(FileOperationsDialogTest, SizeTextsOfTheTarget)
 TEST_F(FileOperationsDialogTest, CopyFlashesForHalfASecondThenPasteCopiesIntoAnotherFolder)
 {
     const std::string name = std::string(70, 'c') + ".gem"; // held whole
-    writeFile(designs.file(name), std::string(4097, 'q'));
+    writeFileBytes(designs.file(name), std::string(4097, 'q'));
     showFor(name, false);
     tap(UIFileOperationsDialog::ROW_COPY);
     EXPECT_EQ(dialog->clipboardPath, designs.file(name));
@@ -226,7 +217,7 @@ TEST_F(FileOperationsDialogTest, CopyFlashesForHalfASecondThenPasteCopiesIntoAno
     dialog->draw();
     tap(UIFileOperationsDialog::ROW_PASTE);
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DONE);
-    EXPECT_EQ(readAll(other.file(name)), std::string(4097, 'q'));
+    EXPECT_EQ(readFileBytes(other.file(name)), std::string(4097, 'q'));
     EXPECT_TRUE(fs::exists(designs.file(name)));
     EXPECT_EQ(dialog->clipboardPath, "");
     EXPECT_EQ(framesUntilClosed(), 4);
@@ -234,7 +225,7 @@ TEST_F(FileOperationsDialogTest, CopyFlashesForHalfASecondThenPasteCopiesIntoAno
 
 TEST_F(FileOperationsDialogTest, CutAndPasteMoves)
 {
-    writeFile(designs.file("oval.gem"), "oval");
+    writeFileBytes(designs.file("oval.gem"), "oval");
     showFor("oval.gem", false);
     tap(UIFileOperationsDialog::ROW_CUT);
     EXPECT_TRUE(dialog->cutPending);
@@ -245,13 +236,13 @@ TEST_F(FileOperationsDialogTest, CutAndPasteMoves)
     tap(UIFileOperationsDialog::ROW_PASTE);
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DONE);
     EXPECT_FALSE(fs::exists(designs.file("oval.gem")));
-    EXPECT_EQ(readAll(other.file("oval.gem")), "oval");
+    EXPECT_EQ(readFileBytes(other.file("oval.gem")), "oval");
 }
 
 TEST_F(FileOperationsDialogTest, PasteFailuresGiveTheirCodesAndKeepThePath)
 {
-    writeFile(designs.file("oval.gem"), "source");
-    writeFile(other.file("oval.gem"), "target");
+    writeFileBytes(designs.file("oval.gem"), "source");
+    writeFileBytes(other.file("oval.gem"), "target");
     const struct {
         const char* what;
         std::string source, into;
@@ -269,8 +260,8 @@ TEST_F(FileOperationsDialogTest, PasteFailuresGiveTheirCodesAndKeepThePath)
         tap(UIFileOperationsDialog::ROW_PASTE);
         EXPECT_EQ(dialog->resultCode, c.code);
         EXPECT_EQ(dialog->clipboardPath, c.source);
-        EXPECT_EQ(readAll(designs.file("oval.gem")), "source");
-        EXPECT_EQ(readAll(other.file("oval.gem")), "target");
+        EXPECT_EQ(readFileBytes(designs.file("oval.gem")), "source");
+        EXPECT_EQ(readFileBytes(other.file("oval.gem")), "target");
         framesUntilClosed();
     }
 }
@@ -278,8 +269,8 @@ TEST_F(FileOperationsDialogTest, PasteFailuresGiveTheirCodesAndKeepThePath)
 TEST_F(FileOperationsDialogTest, RenameOffersTheStemAndKeepsTheExtension)
 {
     const std::string longName = std::string(36, 'L') + ".gem"; // 40 characters
-    writeFile(designs.file("oval.gem"), "oval");
-    writeFile(designs.file(longName), "long");
+    writeFileBytes(designs.file("oval.gem"), "oval");
+    writeFileBytes(designs.file(longName), "long");
     const struct {
         std::string name;
         const char* offered;
@@ -300,8 +291,8 @@ TEST_F(FileOperationsDialogTest, RenameOffersTheStemAndKeepsTheExtension)
         EXPECT_FALSE(fs::exists(designs.file(c.name)));
         EXPECT_TRUE(fs::exists(designs.file(c.result)));
     }
-    EXPECT_EQ(readAll(designs.file("a.b.gem")), "oval");
-    EXPECT_EQ(readAll(designs.file("kite.gem")), "long");
+    EXPECT_EQ(readFileBytes(designs.file("a.b.gem")), "oval");
+    EXPECT_EQ(readFileBytes(designs.file("kite.gem")), "long");
 }
 
 TEST_F(FileOperationsDialogTest, AFolderIsOfferedWholeAndOkAloneChangesNothing)
@@ -322,16 +313,16 @@ TEST_F(FileOperationsDialogTest, AFolderIsOfferedWholeAndOkAloneChangesNothing)
 
 TEST_F(FileOperationsDialogTest, RenamingOntoATakenOrEscapingNameIsRefused)
 {
-    writeFile(designs.file("oval.gem"), "oval");
-    writeFile(designs.file("round.gem"), "round");
+    writeFileBytes(designs.file("oval.gem"), "oval");
+    writeFileBytes(designs.file("round.gem"), "round");
     for (const char* typed : {"round", "../evil", "a/b", "a\\b", ".."}) {
         SCOPED_TRACE(typed);
         showFor("oval.gem", false);
         tap(UIFileOperationsDialog::ROW_RENAME);
         typeName(typed);
         EXPECT_EQ(dialog->resultCode, FILE_OPERATION_RENAME_FAILED);
-        EXPECT_EQ(readAll(designs.file("oval.gem")), "oval");
-        EXPECT_EQ(readAll(designs.file("round.gem")), "round");
+        EXPECT_EQ(readFileBytes(designs.file("oval.gem")), "oval");
+        EXPECT_EQ(readFileBytes(designs.file("round.gem")), "round");
     }
     EXPECT_FALSE(fs::exists(designs.path() + "/../evil.gem"));
     EXPECT_FALSE(fs::exists(designs.file("a")));
@@ -391,7 +382,7 @@ TEST_F(FileOperationsDialogTest, TypedNamesAreWrittenAsUtf8AndShownAsFontCodes)
 TEST_F(FileOperationsDialogTest, DeleteAsksThenTrashesAFileWithItsInfo)
 {
     const std::string name = "%s%n%d.gem"; // a name is never a format
-    writeFile(designs.file(name), "oval");
+    writeFileBytes(designs.file(name), "oval");
     showFor(name, false);
     tap(UIFileOperationsDialog::ROW_DELETE);
     ASSERT_TRUE(dialog->confirmDialog->open);
@@ -405,14 +396,14 @@ TEST_F(FileOperationsDialogTest, DeleteAsksThenTrashesAFileWithItsInfo)
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DONE);
     EXPECT_FALSE(fs::exists(designs.file(name)));
     const std::string trash = home.path() + "/.local/share/Trash";
-    EXPECT_EQ(readAll(trash + "/files/" + name), "oval");
-    const std::string info = readAll(trash + "/info/" + name + ".trashinfo");
+    EXPECT_EQ(readFileBytes(trash + "/files/" + name), "oval");
+    const std::string info = readFileBytes(trash + "/info/" + name + ".trashinfo");
     EXPECT_NE(info.find("\nPath=" + percentEncodePath(designs.file(name)) + "\n"), std::string::npos) << info;
 }
 
 TEST_F(FileOperationsDialogTest, DeleteNeverRemovesMoreThanItMay)
 {
-    writeFile(designs.file("oval.gem"), "oval");
+    writeFileBytes(designs.file("oval.gem"), "oval");
     fs::create_directories(designs.file("full/inner"));
     fs::create_directory(designs.file("empty"));
 
@@ -432,18 +423,18 @@ TEST_F(FileOperationsDialogTest, DeleteNeverRemovesMoreThanItMay)
     tap(UIFileOperationsDialog::ROW_DELETE);
     answerDelete(false);
     EXPECT_FALSE(dialog->open);
-    EXPECT_EQ(readAll(designs.file("oval.gem")), "oval");
+    EXPECT_EQ(readFileBytes(designs.file("oval.gem")), "oval");
 
     // A trash that cannot be made refuses the file, which stays.
     const std::string data = home.path() + "/data";
     fs::create_directory(data);
-    writeFile(data + "/Trash", "a file, not a folder");
+    writeFileBytes(data + "/Trash", "a file, not a folder");
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     showFor("oval.gem", false);
     tap(UIFileOperationsDialog::ROW_DELETE);
     answerDelete(true);
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DELETE_FILE_FAILED);
-    EXPECT_EQ(readAll(designs.file("oval.gem")), "oval");
+    EXPECT_EQ(readFileBytes(designs.file("oval.gem")), "oval");
     const FileOperationMessage message = fileOperationMessage(FILE_OPERATION_DELETE_FILE_FAILED);
     EXPECT_EQ(message.first, "Error deleting file");
     EXPECT_EQ(message.second, "Is another app using it?");
@@ -471,7 +462,7 @@ TEST_F(FileOperationsDialogTest, TestRectsNameTheEnabledRowsThenTheLatch)
 {
     const std::string path = home.path() + "/rects";
     setenv(TEST_RECTS_ENV_NAME, path.c_str(), 1);
-    writeFile(designs.file("oval.gem"), "oval");
+    writeFileBytes(designs.file("oval.gem"), "oval");
     showFor("oval.gem", false);
     flushTestRects();
     dialog->draw();
@@ -534,7 +525,7 @@ void expectColour(const Rgba8& p, const RgbaColor& c, const char* what)
 
 TEST_F(FileOperationsPictureTest, BodyTitleBandAndCaptionsInTheirEntries)
 {
-    writeFile(designs.file("oval.gem"), std::string(1025, 'x'));
+    writeFileBytes(designs.file("oval.gem"), std::string(1025, 'x'));
     dialog->setTarget(folder, "oval.gem", false);
     dialog->show();
     gl->setUp2D();

@@ -13,22 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileOperations.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
+using testing_support::readFileBytes;
 using testing_support::TempDir;
+using testing_support::writeFileBytes;
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Bytes that differ from block to block, so a dropped or repeated block shows.
 std::string patternBytes(std::size_t size)
@@ -85,7 +78,7 @@ TEST(FileSizeText, EntriesOnDiskMissingAndFolders)
     TempDir dir;
     for (const off_t size : {off_t(1024), off_t(1025), off_t(1048576), off_t(1048577)}) {
         const std::string path = dir.file("f" + std::to_string(size));
-        writeFile(path, "");
+        writeFileBytes(path, "");
         ASSERT_EQ(::truncate(path.c_str(), size), 0);
     }
     EXPECT_EQ(entrySizeText(dir.file("f1024"), false), "1024 bytes");
@@ -124,13 +117,13 @@ TEST(EntryNames, OnlyNamesThatStayInTheFolder)
 TEST(RenameNoReplace, MovesOntoAFreeNameOnlyAndNeverReplaces)
 {
     TempDir dir;
-    writeFile(dir.file("oval.gem"), "oval");
-    writeFile(dir.file("round.gem"), "round");
+    writeFileBytes(dir.file("oval.gem"), "oval");
+    writeFileBytes(dir.file("round.gem"), "round");
     EXPECT_FALSE(renameNoReplace(dir.file("oval.gem"), dir.file("round.gem")));
-    EXPECT_EQ(readAll(dir.file("oval.gem")), "oval");
-    EXPECT_EQ(readAll(dir.file("round.gem")), "round");
+    EXPECT_EQ(readFileBytes(dir.file("oval.gem")), "oval");
+    EXPECT_EQ(readFileBytes(dir.file("round.gem")), "round");
     EXPECT_TRUE(renameNoReplace(dir.file("oval.gem"), dir.file("pear.gem")));
-    EXPECT_EQ(readAll(dir.file("pear.gem")), "oval");
+    EXPECT_EQ(readFileBytes(dir.file("pear.gem")), "oval");
     EXPECT_FALSE(fs::exists(dir.file("oval.gem")));
 
     ASSERT_TRUE(createFolderEntry(dir.file("v1.2")));
@@ -157,10 +150,10 @@ TEST_F(Paste, CopiesEveryByteOfWholeAndPartBlocks)
     for (const std::size_t size : {std::size_t(0), std::size_t(4096), std::size_t(8192), std::size_t(4097)}) {
         SCOPED_TRACE(size);
         const std::string bytes = patternBytes(size);
-        writeFile(source, bytes);
+        writeFileBytes(source, bytes);
         EXPECT_EQ(pasteFileInto(folder, source, false), PasteStatus::Done);
-        EXPECT_EQ(readAll(folder + "oval.gem"), bytes);
-        EXPECT_EQ(readAll(source), bytes);
+        EXPECT_EQ(readFileBytes(folder + "oval.gem"), bytes);
+        EXPECT_EQ(readFileBytes(source), bytes);
         EXPECT_EQ(entriesOf(to.path()), std::vector<std::string> {"oval.gem"}) << "no temporary left";
         fs::remove(folder + "oval.gem");
     }
@@ -169,37 +162,37 @@ TEST_F(Paste, CopiesEveryByteOfWholeAndPartBlocks)
 TEST_F(Paste, LongNamesAreKeptWhole)
 {
     const std::string name = std::string(70, 'n') + ".gem";
-    writeFile(from.file(name), "long");
+    writeFileBytes(from.file(name), "long");
     EXPECT_EQ(pasteFileInto(folder, from.file(name), false), PasteStatus::Done);
-    EXPECT_EQ(readAll(to.file(name)), "long");
+    EXPECT_EQ(readFileBytes(to.file(name)), "long");
 }
 
 TEST_F(Paste, ATakenNameLeavesBothFilesAsTheyWere)
 {
-    writeFile(source, "source");
-    writeFile(folder + "oval.gem", "target");
+    writeFileBytes(source, "source");
+    writeFileBytes(folder + "oval.gem", "target");
     ::chmod((folder + "oval.gem").c_str(), 0); // unreadable: still taken, never emptied
     EXPECT_EQ(pasteFileInto(folder, source, true), PasteStatus::TargetExists);
     ::chmod((folder + "oval.gem").c_str(), 0644);
-    EXPECT_EQ(readAll(source), "source");
-    EXPECT_EQ(readAll(folder + "oval.gem"), "target");
+    EXPECT_EQ(readFileBytes(source), "source");
+    EXPECT_EQ(readFileBytes(folder + "oval.gem"), "target");
     EXPECT_EQ(entriesOf(to.path()), std::vector<std::string> {"oval.gem"});
 
     ::symlink("nowhere", (folder + "link.gem").c_str()); // a dangling link is a taken name too
-    writeFile(from.file("link.gem"), "x");
+    writeFileBytes(from.file("link.gem"), "x");
     EXPECT_EQ(pasteFileInto(folder, from.file("link.gem"), false), PasteStatus::TargetExists);
 }
 
 TEST_F(Paste, AFullDiskGivesAWriteFailureAndLeavesNothing)
 {
     const std::string bytes = patternBytes(10000);
-    writeFile(source, bytes);
+    writeFileBytes(source, bytes);
     for (const std::size_t room : {std::size_t(0), std::size_t(4096), std::size_t(9999)}) {
         SCOPED_TRACE(room);
         FullDisk disk(room);
         EXPECT_EQ(pasteFileInto(folder, source, true, disk), PasteStatus::WriteFailed);
         EXPECT_TRUE(entriesOf(to.path()).empty());
-        EXPECT_EQ(readAll(source), bytes) << "a cut source stays";
+        EXPECT_EQ(readFileBytes(source), bytes) << "a cut source stays";
     }
 }
 
@@ -212,7 +205,7 @@ TEST_F(Paste, ASyncFailureIsAWriteFailure)
             return -1;
         }
     } disk;
-    writeFile(source, "bytes");
+    writeFileBytes(source, "bytes");
     EXPECT_EQ(pasteFileInto(folder, source, false, disk), PasteStatus::WriteFailed);
     EXPECT_TRUE(entriesOf(to.path()).empty());
 }
@@ -231,11 +224,11 @@ TEST_F(Paste, AVanishedOrUnreadableSourceGivesAReadFailure)
 
 TEST_F(Paste, ACutMovesTheFileOnceTheCopyIsInPlace)
 {
-    writeFile(source, "moved");
+    writeFileBytes(source, "moved");
     ::chmod(source.c_str(), 0640);
     EXPECT_EQ(pasteFileInto(folder, source, true), PasteStatus::Done);
     EXPECT_FALSE(fs::exists(source));
-    EXPECT_EQ(readAll(folder + "oval.gem"), "moved");
+    EXPECT_EQ(readFileBytes(folder + "oval.gem"), "moved");
     struct stat info { };
     ASSERT_EQ(::stat((folder + "oval.gem").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

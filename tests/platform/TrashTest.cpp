@@ -14,21 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/Trash.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
+using testing_support::readFileBytes;
 using testing_support::TempDir;
 using testing_support::TempHome;
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The value of `key=` in an info file's text ("" when absent).
 std::string infoValue(const std::string& text, const std::string& key)
@@ -90,8 +84,8 @@ TEST_F(TrashTest, AFileLandsInFilesWithItsInfo)
     ASSERT_TRUE(moveToTrash(path, &trashedAs));
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(trashedAs, trash() + "/files/oval 1.gem");
-    EXPECT_EQ(readAll(trashedAs), "oval");
-    const std::string info = readAll(trash() + "/info/oval 1.gem.trashinfo");
+    EXPECT_EQ(readFileBytes(trashedAs), "oval");
+    const std::string info = readFileBytes(trash() + "/info/oval 1.gem.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
     EXPECT_EQ(infoValue(info, "Path"), percentEncodePath(path));
     EXPECT_EQ(percentDecodePath(infoValue(info, "Path")), path);
@@ -106,17 +100,17 @@ TEST_F(TrashTest, ASecondFileOfTheSameNameGetsAFreeName)
         std::ofstream(path) << text;
         ASSERT_TRUE(moveToTrash(path));
     }
-    EXPECT_EQ(readAll(trash() + "/files/oval.gem"), "one");
-    EXPECT_EQ(readAll(trash() + "/files/oval.gem.2"), "two");
-    EXPECT_EQ(readAll(trash() + "/files/oval.gem.3"), "three");
+    EXPECT_EQ(readFileBytes(trash() + "/files/oval.gem"), "one");
+    EXPECT_EQ(readFileBytes(trash() + "/files/oval.gem.2"), "two");
+    EXPECT_EQ(readFileBytes(trash() + "/files/oval.gem.3"), "three");
     EXPECT_TRUE(fs::exists(trash() + "/info/oval.gem.3.trashinfo"));
 
     // A name left in files/ without its info is never replaced.
     fs::remove(trash() + "/info/oval.gem.trashinfo");
     std::ofstream(path) << "four";
     ASSERT_TRUE(moveToTrash(path));
-    EXPECT_EQ(readAll(trash() + "/files/oval.gem"), "one");
-    EXPECT_EQ(readAll(trash() + "/files/oval.gem.4"), "four");
+    EXPECT_EQ(readFileBytes(trash() + "/files/oval.gem"), "one");
+    EXPECT_EQ(readFileBytes(trash() + "/files/oval.gem.4"), "four");
     EXPECT_FALSE(fs::exists(trash() + "/info/oval.gem.trashinfo"));
 }
 
@@ -129,7 +123,7 @@ TEST_F(TrashTest, AFailedMoveRemovesTheInfoAndKeepsTheFile)
         return false;
     };
     EXPECT_FALSE(moveToTrash(path, nullptr, refuse));
-    EXPECT_EQ(readAll(path), "kept");
+    EXPECT_EQ(readFileBytes(path), "kept");
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));
     EXPECT_TRUE(fs::is_empty(trash() + "/files"));
 }
@@ -152,7 +146,7 @@ TEST_F(TrashTest, AHomeTrashThatCannotBeMadeRefusesAndKeepsTheFile)
     std::ofstream(path) << "kept";
     EXPECT_EQ(trashFolderFor(path), "");
     EXPECT_FALSE(moveToTrash(path));
-    EXPECT_EQ(readAll(path), "kept");
+    EXPECT_EQ(readFileBytes(path), "kept");
 }
 
 TEST_F(TrashTest, XdgDataHomeNamesTheHomeTrash)
