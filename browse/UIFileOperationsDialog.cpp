@@ -152,7 +152,8 @@ void UIFileOperationsDialog::show()
     frame.drag.end();
     frame.centreOnce();
     layout();
-    UIDialog::show();
+    if (!open) // shown again while open, it must not cover itself
+        UIDialog::show();
 }
 
 // --- The operations --------------------------------------------------------------------------

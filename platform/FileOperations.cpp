@@ -14,6 +14,7 @@ namespace {
 constexpr uint64_t KIB = 1024, MIB = 1024 * 1024;
 constexpr std::size_t NAME_BYTES_MAX = 255;
 constexpr std::size_t COPY_BLOCK = 4096;
+constexpr std::size_t TEMPORARY_NAME_BYTES = 200;
 
 // The folder of a path, ending in '/' ("./" for a bare name), for the temporary beside it.
 std::string folderPartOf(const std::string& path)
@@ -189,7 +190,8 @@ PasteStatus pasteFileInto(const std::string& folder, const std::string& source, 
     const int from = openRegularSource(source, info);
     if (from < 0)
         return PasteStatus::ReadFailed;
-    std::string temporary = folderPartOf(target) + "." + name + ".XXXXXX";
+    // Hidden, and short enough to be a name whatever the target's length.
+    std::string temporary = folderPartOf(target) + "." + name.substr(0, TEMPORARY_NAME_BYTES) + ".XXXXXX";
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');
     const int to = ::mkostemp(pattern.data(), O_CLOEXEC);

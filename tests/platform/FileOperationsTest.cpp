@@ -161,10 +161,13 @@ TEST_F(Paste, CopiesEveryByteOfWholeAndPartBlocks)
 
 TEST_F(Paste, LongNamesAreKeptWhole)
 {
-    const std::string name = std::string(70, 'n') + ".gem";
-    writeFileBytes(from.file(name), "long");
-    EXPECT_EQ(pasteFileInto(folder, from.file(name), false), PasteStatus::Done);
-    EXPECT_EQ(readFileBytes(to.file(name)), "long");
+    for (const std::size_t length : {std::size_t(70), std::size_t(251)}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length, 'n') + ".gem";
+        writeFileBytes(from.file(name), "long");
+        EXPECT_EQ(pasteFileInto(folder, from.file(name), false), PasteStatus::Done);
+        EXPECT_EQ(readFileBytes(to.file(name)), "long");
+    }
 }
 
 TEST_F(Paste, ATakenNameLeavesBothFilesAsTheyWere)
