@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/draw/Draw2D.h"
@@ -241,6 +242,9 @@ bool UIFileOperationsDialog::onEvent(UIControl* sender, UIEventCode code, int64_
     }
     if (code != EVENT_CHANGED)
         return UIDialog::onEvent(sender, code, value);
+    const bool rowPressed = std::find(std::begin(rows), std::end(rows), sender) != std::end(rows);
+    if (rowPressed && flashRow >= 0)
+        return true; // the operation is done and the dialog about to close: a second tap is no new one
     if (sender == closeButton) {
         close();
     } else if (sender == rows[ROW_CREATE_FOLDER]) {

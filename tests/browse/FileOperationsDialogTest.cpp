@@ -216,6 +216,7 @@ TEST_F(FileOperationsDialogTest, CopyFlashesForHalfASecondThenPasteCopiesIntoAno
     dialog->show();
     dialog->draw();
     tap(UIFileOperationsDialog::ROW_PASTE);
+    tap(UIFileOperationsDialog::ROW_PASTE); // during the flash: nothing more
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DONE);
     EXPECT_EQ(readFileBytes(other.file(name)), std::string(4097, 'q'));
     EXPECT_TRUE(fs::exists(designs.file(name)));
