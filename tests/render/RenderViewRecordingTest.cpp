@@ -348,7 +348,8 @@ TEST_F(RenderViewRecordingTest, ThePanelEndsItsExportBeforeTheEngineStops)
 // the animations folder with the design's name.
 TEST_F(RenderViewRecordingTest, TheRateIsReadOnceAndTheDialogOffersTheDesignsName)
 {
-    for (const auto& [setting, rate] : {std::pair {20, 20}, std::pair {0, 1}, std::pair {-5, 1}, std::pair {200, 200}}) {
+    for (const auto& [setting, rate] :
+         {std::pair {20, 20}, std::pair {0, 1}, std::pair {-5, 1}, std::pair {200, 200}}) {
         SCOPED_TRACE(setting);
         appConfig->setInt(RENDERVIEW_RECORDING_FPS, setting);
         RenderView& p = scene->make(&clock);
