@@ -106,12 +106,19 @@ protected:
         ASSERT_FALSE(p.animationExport.running());
     }
 
+    void SetUp() override
+    {
+        PanelGlTest::SetUp();
+        seams.install<RenderPanelErrorSeam>(&errors);
+    }
     void TearDown() override
     {
         useRealWidgetTime();
         PanelGlTest::TearDown();
     }
 
+    CountingErrors errors;
+    testing_support::SeamScope seams;
     SteppedClock clock;
     float x = 0, y = 0;
     double pressTime = 0;
@@ -138,9 +145,6 @@ bool sameTriangles(const std::vector<MeshTriangle>& a, const std::vector<MeshTri
 // renders the panel's own image again.
 TEST_F(RenderViewRecordingTest, ARecordedDragBecomesALoopingGifOfItsSamples)
 {
-    CountingErrors errors;
-    testing_support::SeamScope seams;
-    seams.install<RenderPanelErrorSeam>(&errors);
     RenderView& p = fullPanel();
     const std::string path = scene->home.file("drag.gif");
     DialogAnswer answer(scene->home, path);
@@ -188,9 +192,6 @@ TEST_F(RenderViewRecordingTest, ARecordedDragBecomesALoopingGifOfItsSamples)
 // frame; a cancelled save dialog starts nothing.
 TEST_F(RenderViewRecordingTest, AReleaseBeforeTheFirstSampleWritesNothing)
 {
-    CountingErrors errors;
-    testing_support::SeamScope seams;
-    seams.install<RenderPanelErrorSeam>(&errors);
     RenderView& p = fullPanel();
     const std::string path = scene->home.file("short.gif");
     {
@@ -307,9 +308,6 @@ TEST_F(RenderViewRecordingTest, ARecordingThatLosesItsPointerEndsWithoutADialog)
 // A file that cannot be created is told once the writer has ended, after its dialog closed.
 TEST_F(RenderViewRecordingTest, AFileThatCannotBeCreatedIsTold)
 {
-    CountingErrors errors;
-    testing_support::SeamScope seams;
-    seams.install<RenderPanelErrorSeam>(&errors);
     RenderView& p = fullPanel();
     DialogAnswer answer(scene->home, scene->home.file("missing/folder/drag.gif"));
     recordDrag(p, 2);
