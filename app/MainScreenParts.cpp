@@ -3,6 +3,7 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
+#include "render/UIYieldCalculatorDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -134,6 +135,29 @@ bool MainScreenParts::showBrowser(int source)
     }
     datavueBrowser_->show();
     return true;
+}
+
+// ---- Size and yield calculator ----
+
+class MainScreenParts::PanelRefractiveIndex final : public RenderPanelSeam {
+public:
+    // Read at each show: the panel may be made or replaced after the calculator.
+    float getRefractiveIndex() override
+    {
+        return renderView ? renderView->getRefractiveIndex() : RenderPanelSeam::CurrentDesign().getRefractiveIndex();
+    }
+};
+
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool != MainTool::YieldCalculator)
+        return;
+    if (!yieldCalculator_) {
+        panelRefractiveIndex_ = std::make_unique<PanelRefractiveIndex>();
+        // The main screen needs nothing when it closes: no listener.
+        yieldCalculator_ = std::make_unique<UIYieldCalculatorDialog>(nullptr, *panelRefractiveIndex_);
+    }
+    yieldCalculator_->show();
 }
 
 // ---- Browsers ----

@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UIYieldCalculatorDialog;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -43,6 +44,13 @@ public:
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
 
+    // ---- Size and yield calculator ----
+    // MainTool::YieldCalculator: the calculator (built on its first show), its material picked
+    // by the render panel's refractive index. The other tools are not there yet.
+    void showTool(MainTool tool) override;
+    // Null until its first show.
+    UIYieldCalculatorDialog* yieldCalculator() const { return yieldCalculator_.get(); }
+
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
@@ -62,6 +70,12 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+
+    // The render panel's refractive index as the calculator asks for it at each show (the
+    // current design's without a panel).
+    class PanelRefractiveIndex;
+    std::unique_ptr<PanelRefractiveIndex> panelRefractiveIndex_;
+    std::unique_ptr<UIYieldCalculatorDialog> yieldCalculator_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.
