@@ -102,7 +102,7 @@ frames_differ() {
 # in_range VALUE LOW HIGH
 in_range() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
 
-# 1. Arming, a 2 s drag at the default 20 samples a second, "Saving animation..." and its end.
+# 1. Arming, a 2 s drag at the default 20 samples a second, the GIF and no dialog left.
 home=$(new_home)
 if start_full "$home"; then
   read -r x1 y1 x2 y2 < <(image_box)
@@ -118,11 +118,7 @@ if start_full "$home"; then
   record 2000 20 "$gif" recording
   check "recording: the invitation is gone" \
     [ "$(red_pixels "$shots/recording.png" 10 "$(awk -v b="$y2" 'BEGIN { print b - 26 }')" "$x1" "$y2")" = 0 ]
-  check "\"Saving animation...\" shows while the export runs" wait_rect "$cancel_label"
-  shot saving
-  began=$(date +%s%N)
   if wait_saved "$gif"; then
-    echo "   the export took $((($(date +%s%N) - began) / 1000000)) ms"
     check "no dialog stays once the export has ended" wait_no_dialog
     sleep 0.5
     shot saved
@@ -146,14 +142,16 @@ if start_full "$home"; then
   stop_app
 fi
 
-# 2. "Cancel" and SIGTERM during an export (at 720 x 720 and 16 bounces, so that it lasts): the
-# GIF keeps the frames written and decodes; after SIGTERM the program ends within 5 s with
-# status 0.
+# 2. "Saving animation...", its "Cancel" and SIGTERM during an export (at 720 x 720 and 16
+# bounces, so that it lasts): the GIF keeps the frames written and decodes; after SIGTERM the
+# program ends within 5 s with status 0.
 home=$(new_home "F RENDER_HIGH_RES 720" "I RENDER_NUM_BOUNCES 16")
 if start_full "$home"; then
   gif="$out/cancelled.gif"
   record 3000 30 "$gif"
-  if wait_rect "$cancel_label" && wait_frames_written "$gif" 4000; then
+  check "\"Saving animation...\" shows while the export runs" wait_rect "$cancel_label"
+  shot saving
+  if wait_frames_written "$gif" 4000; then
     click_rect "$cancel_label"
     if wait_saved "$gif"; then
       read -r count <<<"$(frame_count "$gif")"
