@@ -111,6 +111,10 @@ public:
     }
     RenderJob* findFinished() override { return ready ? &done : nullptr; }
     void release(RenderJob*) override { ready = false; }
+    bool renderRecordedFrame(const RenderJob&, const std::atomic<bool>&, std::vector<uint8_t>&) override
+    {
+        return false;
+    }
     RenderJob done;
     bool ready = false;
 };

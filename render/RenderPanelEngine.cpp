@@ -1,6 +1,7 @@
 #include "render/RenderPanelEngine.h"
 
 #include "core/raytrace/RayTraceEngine.h"
+#include "render/AnimationExport.h"
 
 void RayTraceRenderPanelEngine::start(int workerCount) { startRayTraceEngine(workerCount); }
 
@@ -11,3 +12,9 @@ bool RayTraceRenderPanelEngine::submit(const RenderJob& job) { return submitRend
 RenderJob* RayTraceRenderPanelEngine::findFinished() { return findFinishedRenderJob(RENDER_OWNER_RENDER_PANEL); }
 
 void RayTraceRenderPanelEngine::release(RenderJob* job) { releaseRenderJob(job); }
+
+bool RayTraceRenderPanelEngine::renderRecordedFrame(const RenderJob& job, const std::atomic<bool>& stop,
+                                                    std::vector<uint8_t>& rgba)
+{
+    return ::renderRecordedFrame(job, stop, rgba);
+}

@@ -2,8 +2,11 @@
 // What the render panel asks of the ray-trace engine: start and stop it, hand it the panel's
 // jobs and collect the finished ones. The panel reaches the engine only through this, so that
 // its frame routine is tested against a scripted engine; the program uses the real one.
-// UI thread only (the engine's own functions are safe from any thread).
+// UI thread only (the engine's own functions are safe from any thread), but for
+// renderRecordedFrame.
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 struct RenderJob;
 
@@ -19,6 +22,10 @@ public:
     // stays valid until release.
     virtual RenderJob* findFinished() = 0;
     virtual void release(RenderJob* job) = 0;
+    // One frame of a recorded drag's export as size x size RGBA bytes (renderRecordedFrame,
+    // render/AnimationExport.h); false when `stop` ended it first. Called on the export's thread.
+    virtual bool renderRecordedFrame(const RenderJob& job, const std::atomic<bool>& stop,
+                                     std::vector<uint8_t>& rgba) = 0;
 };
 
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
@@ -29,4 +36,5 @@ public:
     bool submit(const RenderJob& job) override;
     RenderJob* findFinished() override;
     void release(RenderJob* job) override;
+    bool renderRecordedFrame(const RenderJob& job, const std::atomic<bool>& stop, std::vector<uint8_t>& rgba) override;
 };

@@ -1,8 +1,8 @@
 // The render panel: construction, the values and their accessors, option events, layout,
-// pointer input, "Save Image" and "Save material as...". The frame routine is in
-// RenderViewDrawing.cpp.
+// pointer input, the drag recording and its GIF export, "Save Image" and "Save material as...".
+// The frame routine is in RenderViewDrawing.cpp.
 //
-// Sections: helpers · construction · values · events · layout · input · saving
+// Sections: helpers · construction · values · events · layout · input · recording · saving
 #include "render/RenderView.h"
 
 #include <strings.h>
@@ -30,8 +30,10 @@
 #include "ui/UIColorSliders.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
+#include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIProgressDialog.h"
 #include "ui/UIPropertyCheckbox.h"
 #include "ui/UIPropertyList.h"
 #include "ui/UIPropertyListHeader.h"
@@ -49,6 +51,9 @@ constexpr float DOUBLE_TAP_TOLERANCE = 5;
 constexpr int SEPARATE_WINDOW_LABEL_COLOUR = 18;
 constexpr float FALLBACK_REFRACTIVE_INDEX = 1.54f;
 constexpr const char* SAVE_MATERIAL_PROMPT = "Save material as...";
+constexpr const char* SAVING_ANIMATION_TITLE = "Saving animation...";
+// The destructor's wait for the recording's export (the engine stops after it).
+constexpr int EXPORT_STOP_WAIT_MS = 2000;
 
 const char DEGREE_SUFFIX[] = "\xB0";
 
@@ -99,7 +104,8 @@ RgbaColor colourSetting(const char* key, const RgbaColor& fallback)
 
 // ---- Construction ----
 
-RenderView::RenderView(UIControl* listener, RenderPanelEngine* scriptedEngine) : UIControlCollection(listener)
+RenderView::RenderView(UIControl* listener, RenderPanelEngine* scriptedEngine, RecordingClock* clock)
+    : UIControlCollection(listener)
 {
     // 1. The lock and the cached values (RenderPanelValues starts white, clarity 1, dispersion 0).
     lock.init();
@@ -139,9 +145,13 @@ RenderView::RenderView(UIControl* listener, RenderPanelEngine* scriptedEngine) :
     // 6. The image buffer's side (the texture is made by the first draw).
     textureSide = renderTextureSide(highResolutionMax);
 
-    // 7. The buttons; the recording rate.
+    // 7. The buttons; the progress dialog of the GIF export; the recording rate (0 would divide
+    // by zero: at least one sample a second).
     buildButtons();
-    recordingFps = intSetting(RENDERVIEW_RECORDING_FPS, 20);
+    progressDialog = new UIProgressDialog(this, this);
+    progressDialog->title = SAVING_ANIMATION_TITLE;
+    recordingFps = recordingRate(intSetting(RENDERVIEW_RECORDING_FPS, 20));
+    dragRecording = std::make_unique<DragRecording>(clock ? *clock : platformRecordingClock(), recordingFps);
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     if (uiSkin)
         skinListener_ = uiSkin->addReloadListener([this] { onSkinReloaded(); });
@@ -228,6 +238,10 @@ void RenderView::buildButtons()
 
 RenderView::~RenderView()
 {
+    // Both threads read the panel and the writer uses the engine: they end first (the GIF keeps
+    // the frames written).
+    dragRecording->abandonRecording();
+    animationExport.stopAndWait(EXPORT_STOP_WAIT_MS);
     saveSettings();
     engine->stop();
     if (uiSkin && skinListener_)
@@ -235,6 +249,7 @@ RenderView::~RenderView()
     if (texture)
         deleteTexture(texture);
     delete fileDialogWindow;
+    delete progressDialog;
     for (UIControl* child : children)
         delete child;
     children.clear();
@@ -483,10 +498,19 @@ void RenderView::showWindowColorRow(bool show)
 bool RenderView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 {
     if (sender == fileDialogWindow && code == EVENT_CLOSED) {
-        if (fileDialogWindow->answered && !fileDialogWindow->answer.empty())
+        const FileDialogPurpose purpose = fileDialogPurpose;
+        fileDialogPurpose = FileDialogPurpose::NONE;
+        if (!fileDialogWindow->answered || fileDialogWindow->answer.empty())
+            return true;
+        if (purpose == FileDialogPurpose::SAVE_IMAGE)
             writeSavedImage(fileDialogWindow->answer);
+        else if (purpose == FileDialogPurpose::SAVE_ANIMATION)
+            startAnimationExport(fileDialogWindow->answer);
         return true;
     }
+    if (sender == progressDialog && code == EVENT_CLOSED)
+        return true; // the draw watches the export's end
+
     if (softKeyboard && sender == softKeyboard && code == EVENT_CLOSED) {
         if (softKeyboard->hasText())
             saveMaterialNamed(softKeyboard->getText());
@@ -536,7 +560,7 @@ bool RenderView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
     } else if (sender == saveMaterialButton) {
         beginSaveMaterial();
     } else if (sender == recordButton) {
-        recordingArmed = true;
+        armRecording();
     } else if (sender == saveImageButton) {
         beginSaveImage();
     }
@@ -683,10 +707,10 @@ bool RenderView::onTouchDown(int p, float x, float y)
 {
     if (!imageSquare.contains(x, y))
         return true;
-    if (recordingArmed) {
-        recordingArmed = false;
-        recording = true;
-    }
+    // Only the first press after arming records; another pointer's press starts no second
+    // sampler on the same samples.
+    if (dragRecording->startRecording(angleXDeg, angleYDeg))
+        recordingPointer = p;
     if (doubleTap.check(p, x, y)) {
         xRotationSlider->setValue(0);
         yRotationSlider->setValue(0);
@@ -714,10 +738,10 @@ bool RenderView::onTouchMove(int, float x, float y)
     return true;
 }
 
-bool RenderView::onTouchUp(int, float, float)
+bool RenderView::onTouchUp(int p, float, float)
 {
     dragging = false;
-    recording = false;
+    endRecordingPress(p);
     return true;
 }
 
@@ -727,12 +751,84 @@ void RenderView::onWheel(int notches, float x, float y)
         scrollbar->setValue(scrollbar->value + float(notches) * WHEEL_STEP);
 }
 
+// ---- Recording ----
+
+void RenderView::armRecording()
+{
+    // Two writers would share one stop flag and owner tag: none is armed while one runs (also
+    // after its dialog's "Cancel", while it ends its frame).
+    if (!animationExport.running())
+        dragRecording->arm();
+}
+
+// The recording's pointer let go: the sampler ends, and the samples go to the save dialog. A
+// pointer lost without its release (a new input root, a cancel) drops them and asks nothing.
+void RenderView::endRecordingPress(int p)
+{
+    if (p != recordingPointer || !dragRecording->recording())
+        return;
+    recordingPointer = -1;
+    if (inputManager && inputManager->endingPointers) {
+        dragRecording->abandonRecording();
+        return;
+    }
+    dragRecording->stopRecording();
+    gifPath.clear();
+    beginSaveAnimation();
+}
+
+FileDialogRequest RenderView::animationSaveRequest() const
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.folder = std::string(documentsRoot) + "Lapizor/Animations/";
+    const char* name = currentDesign ? currentDesign->name : "";
+    request.defaultName = name[0] ? std::string(name) + ".gif" : std::string("Untitled");
+    request.filters = {{"GIF files (*.gif)", "*.gif"}};
+    request.defaultExtension = "gif";
+    return request;
+}
+
+void RenderView::beginSaveAnimation()
+{
+    fileDialogPurpose = FileDialogPurpose::SAVE_ANIMATION;
+    fileDialogWindow->begin(animationSaveRequest());
+}
+
+// An accepted name: the writer renders every sample at the "High Resolution" size under the
+// progress dialog; the draw closes the dialog when the writer has ended.
+void RenderView::startAnimationExport(const std::string& path)
+{
+    gifPath = path;
+    const int size = int(getHighResolution());
+    auto render = [this](const RecordingSample& sample, int n, std::vector<uint8_t>& rgba,
+                         const std::atomic<bool>& stop) { return renderRecordedSample(sample, n, rgba, stop); };
+    if (!animationExport.start(gifPath, dragRecording->samples(), recordingFps, size, render))
+        return;
+    exportWatched = true;
+    progressDialog->show();
+}
+
+// On the writer's thread: the panel's optics as they are now, the scratch's triangles (any
+// previewed tier included) turned by the sample's angles under the design's locks.
+bool RenderView::renderRecordedSample(const RecordingSample& sample, int size, std::vector<uint8_t>& rgba,
+                                      const std::atomic<bool>& stop)
+{
+    RenderJob job;
+    fillRenderSettings(job);
+    job.owner = RENDER_OWNER_RECORDED_ANIMATION;
+    job.size = size;
+    takeTurnedTriangles(sample.angleXDeg, sample.angleYDeg, job);
+    return engine->renderRecordedFrame(job, stop, rgba);
+}
+
 // ---- Saving ----
 
 void RenderView::beginSaveImage()
 {
     if (!saveImageButton->enabled || imageSize <= 0)
         return;
+    fileDialogPurpose = FileDialogPurpose::SAVE_IMAGE;
     FileDialogRequest request;
     request.save = true;
     request.title = "Save image as...";

@@ -9,18 +9,23 @@
 //
 // Input (in the view rectangle):
 //   press off the image      accepted, ignored
-//   press on the image       armed recording starts; a double tap puts both angles to 0;
-//                            otherwise a drag begins
+//   press on the image       armed and not recording: the recording starts (with the drag);
+//                            a double tap puts both angles to 0; otherwise a drag begins
 //   move while dragging      X grows 0.5 deg per unit down, Y 0.5 deg per unit right
-//   release                  the drag ends
+//   release                  the drag ends; the recording's pointer: its save dialog, then the
+//                            export under "Saving animation..."
+//   pointer lost (cancel,    the recording ends, its samples dropped, no dialog
+//   new input root)
 //   wheel (full layout)      over the option list: scrollbar value + notches × 0.05
 // Ctrl held (full layout): the "Save material as..." icon beside "Material" is shown and hit.
 //
 // One panel, made by the main screen (`renderView`, screens/MainView.h), which also answers its
-// EVENT_TOGGLE_EXPAND. Its constructor starts the ray-trace engine, its destructor saves the
-// render settings and then stops the engine. Everything runs on the UI thread except the
-// accessors and fillRenderSettings, which tool threads call too: they read the panel's values
-// under its lock, which the UI thread holds whenever it changes them.
+// EVENT_TOGGLE_EXPAND. Its constructor starts the ray-trace engine, its destructor ends the
+// recording's two threads (2 s at most), saves the render settings and then stops the engine.
+// Everything runs on the UI thread except the accessors and fillRenderSettings, which tool
+// threads call too: they read the panel's values under its lock, which the UI thread holds
+// whenever it changes them. The drag recording's sampler reads the two angles (atomics); the
+// export's writer renders through fillRenderSettings and the current design's lock.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -32,6 +37,8 @@
 #include "core/model/Mutex.h"
 #include "core/raytrace/LightingModel.h"
 #include "platform/FileDialog.h"
+#include "render/AnimationExport.h"
+#include "render/DragRecording.h"
 #include "render/MaterialLibrary.h"
 #include "screens/RenderPanelSeam.h"
 #include "ui/DoubleTapDetector.h"
@@ -50,6 +57,7 @@ class UIPropertyCheckbox;
 class UIPropertyList;
 class UIPropertyListHeader;
 class UIPropertyListSpacer;
+class UIProgressDialog;
 class UIPropertySlider;
 class UIStackableControl;
 class UIVerticalScrollbar;
@@ -98,10 +106,12 @@ struct RenderMaterialValues {
 
 class RenderView : public UIControlCollection, public ProgressMonitorable {
 public:
-    // The 8 construction steps; `engine` null takes the program's ray-trace engine (tests pass a
-    // scripted one, which the panel does not own).
-    explicit RenderView(UIControl* listener, RenderPanelEngine* engine = nullptr);
-    // saveSettings, then the engine stopped, then the controls freed.
+    // The 8 construction steps; `engine` null takes the program's ray-trace engine, `clock` null
+    // the platform clock for the recording's sampler (tests pass scripted ones, which the panel
+    // does not own).
+    explicit RenderView(UIControl* listener, RenderPanelEngine* engine = nullptr, RecordingClock* clock = nullptr);
+    // The recording and the export stopped (2 s at most), saveSettings, then the engine stopped,
+    // then the controls freed.
     ~RenderView() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -113,9 +123,13 @@ public:
     // One frame (RenderViewDrawing.cpp).
     void draw() override;
 
-    // The GIF save of a recorded drag (its own issue): nothing runs yet.
-    float getProgress() override { return -1; }
-    void cancel() override { }
+    // The GIF export of a recorded drag, as its progress dialog sees it: the fraction of the
+    // frames written, -1 once it has ended (or none runs); "Cancel" ends it before its next frame.
+    float getProgress() override { return animationExport.getProgress(); }
+    void cancel() override { animationExport.cancel(); }
+    // The save dialog a recorded drag opens: "Lapizor/Animations/" of the documents root, the
+    // design's name as a GIF (or "Untitled").
+    FileDialogRequest animationSaveRequest() const;
 
     // Visible, angles 0, beside the design view, a render requested, the layout; then "Default",
     // else "Quartz", else the fallback optics.
@@ -212,21 +226,28 @@ public:
     std::vector<UIStackableControl*> rotationRows;
     FileDialog fileDialog;
     FileDialogWindow* fileDialogWindow = nullptr;
+    // What the open file dialog was asked for.
+    enum class FileDialogPurpose { NONE, SAVE_IMAGE, SAVE_ANIMATION };
+    FileDialogPurpose fileDialogPurpose = FileDialogPurpose::NONE;
+    UIProgressDialog* progressDialog = nullptr; // "Saving animation..." over the export
 
     MaterialLibrary materials;
     std::vector<LightingModelFile> lightingModels;
 
     // ---- Values ----
-    RenderPanelValues values;           // under `lock`
-    float angleXDeg = 0, angleYDeg = 0; // -180..180
+    RenderPanelValues values;                        // under `lock`
+    std::atomic<float> angleXDeg {0}, angleYDeg {0}; // -180..180; the sampler reads them
     bool dragging = false;
     float lastDragX = 0, lastDragY = 0;
     DoubleTapDetector doubleTap;
     int workerCount = 6;
     int highResolutionMax = 720; // the setting, clamped
-    int recordingFps = 20;
-    bool recordingArmed = false;
-    bool recording = false;
+    int recordingFps = 20;       // RENDERVIEW_RECORDING_FPS as read, at least 1
+    std::unique_ptr<DragRecording> dragRecording;
+    int recordingPointer = -1; // the pointer whose press started the recording
+    AnimationExport animationExport;
+    std::string gifPath;        // the export's file (cleared at each release)
+    bool exportWatched = false; // an export started whose end the draw has not handled yet
 
     // ---- Layout ----
     bool fullLayout = false;
@@ -268,6 +289,14 @@ private:
     void placeFullLayoutParts();
     void computeImageSquare();
     void setAnglesFromDrag();
+    void armRecording();
+    void endRecordingPress(int pointer);
+    void beginSaveAnimation();
+    void startAnimationExport(const std::string& path);
+    // The current design's scratch triangles turned by the angles (degrees), under both locks.
+    void takeTurnedTriangles(float angleXDegrees, float angleYDegrees, RenderJob& job);
+    bool renderRecordedSample(const RecordingSample& sample, int size, std::vector<uint8_t>& rgba,
+                              const std::atomic<bool>& stop);
     void beginSaveImage();
     void writeSavedImage(const std::string& path);
     void beginSaveMaterial();
@@ -276,6 +305,7 @@ private:
     void markDesignModified();
 
     // Drawing steps (RenderViewDrawing.cpp).
+    void finishAnimationExport();
     void makeTexture();
     void advanceTransition();
     void placeInset();

@@ -3,6 +3,7 @@
 // the new render. UI thread only, GL context current.
 //
 // A frame, in order:
+//   0 an ended export's dialog closed
 //   1 texture made when flagged        8 no loaded design: the frame ends
 //   2 hidden: nothing more             9 one finished job collected, a low image refined
 //   3 the layout change advanced      10 the image over its square
@@ -21,6 +22,7 @@
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
+#include "render/RenderViewSeams.h"
 #include "screens/DesignView.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
@@ -29,6 +31,7 @@
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
+#include "ui/UIProgressDialog.h"
 #include "ui/UIPropertyCheckbox.h"
 #include "ui/UIPropertyList.h"
 #include "ui/UIPropertyListHeader.h"
@@ -61,6 +64,7 @@ const char* rowLabel(UIStackableControl* row)
 
 void RenderView::draw()
 {
+    finishAnimationExport();
     makeTexture();
     if (!visible)
         return;
@@ -82,6 +86,20 @@ void RenderView::draw()
     bindAtlas();
     drawOverlays(textColour);
     submitNewRender();
+}
+
+// 0. An export that has ended: its progress dialog closed here, on the UI thread (also after an
+// export with nothing to write), a file it could not save told, and the panel's own image
+// rendered again (the export took the engine over and cancelled the panel's jobs).
+void RenderView::finishAnimationExport()
+{
+    if (!exportWatched || animationExport.getProgress() != -1.0f)
+        return;
+    exportWatched = false;
+    progressDialog->close();
+    if (animationExport.result() == AnimationExport::RESULT_COULD_NOT_SAVE)
+        seam<RenderPanelErrorSeam>().showError("Error", "Could not save file");
+    requestRender();
 }
 
 // 1. One texture of side x side, made once (and again after a skin reload); images go to its
@@ -151,13 +169,13 @@ void RenderView::drawBackgroundAndRecording()
         return;
     fillRect(rect, {imageBackground[0], imageBackground[1], imageBackground[2], 1});
     const float x1 = rect.x1 + 2, y1 = rect.y1 + 2, x2 = rotationPanel.x2, y2 = imageSquare.y2;
-    if (recording) {
+    if (dragRecording->recording()) {
         if (recordingBlink < 0.5f)
             drawRectFrame2D(x1, y1, x2, y2, RECORDING_RED.r, RECORDING_RED.g, RECORDING_RED.b, RECORDING_RED.a);
         recordingBlink += frameDelta;
         if (recordingBlink >= 1)
             recordingBlink = 0;
-    } else if (recordingArmed) {
+    } else if (dragRecording->armed()) {
         drawRectFrame2D(x1, y1, x2, y2, ARMED_RED.r, ARMED_RED.g, ARMED_RED.b, ARMED_RED.a);
         bindAtlas();
         setFontColour(ARMED_RED);
@@ -292,20 +310,32 @@ void RenderView::submitNewRender()
         return;
     RenderJob job;
     fillRenderSettings(job);
-    {
-        DesignAndScratchGuard guard(*currentDesign);
-        Design& scratch = guard.scratch();
-        scratch.rotatedTriangles(angleXDeg * DEG_TO_RAD, angleYDeg * DEG_TO_RAD, job.triangles);
-        job.squaredRadius = scratch.maxSquaredRadius;
-    }
+    takeTurnedTriangles(angleXDeg, angleYDeg, job);
     if (engine->submit(job))
         renderRequested = false;
+}
+
+// Also on the export's thread: the design is never replaced, only refilled under its lock.
+void RenderView::takeTurnedTriangles(float angleXDegrees, float angleYDegrees, RenderJob& job)
+{
+    Design* design = currentDesign;
+    if (!design)
+        return;
+    DesignAndScratchGuard guard(*design);
+    Design& scratch = guard.scratch();
+    scratch.rotatedTriangles(angleXDegrees * DEG_TO_RAD, angleYDegrees * DEG_TO_RAD, job.triangles);
+    job.squaredRadius = scratch.maxSquaredRadius;
 }
 
 void RenderView::addTestRects()
 {
     if (!testRectsEnabled())
         return;
+    if (progressDialog->open) {
+        const UIImageSelector& c = *progressDialog->cancelButton;
+        addTestRect(c.cx - c.halfWidth, c.cy - c.halfHeight, c.cx + c.halfWidth, c.cy + c.halfHeight,
+                    "Render:Saving animation... Cancel");
+    }
     addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Render:view");
     addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:image");
     if (inset)

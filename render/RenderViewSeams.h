@@ -5,7 +5,7 @@
 
 #include "core/model/Seam.h"
 
-// An error the panel reports: "Save Image" that could not write its file.
+// An error the panel reports: "Save Image" or a recorded drag's GIF that could not be written.
 // Implemented by the program with the main screen's error dialog (`MainView::showError`); called
 // by `RenderView`. Default: the message on standard error only.
 class RenderPanelErrorSeam {

@@ -80,6 +80,8 @@ void UIInputManager::dispatchTouchUp(int p, float x, float y)
 
 void UIInputManager::endAllPointers()
 {
+    const bool outer = endingPointers;
+    endingPointers = true;
     for (int p = 0; p < UI_POINTER_LIMIT; ++p) {
         Pointer& ptr = pointers[p];
         if (!ptr.active)
@@ -90,6 +92,7 @@ void UIInputManager::endAllPointers()
         if (c)
             c->onTouchUp(p, ptr.x, ptr.y);
     }
+    endingPointers = outer;
     if (hovered)
         hovered->onHoverLeave(pointers[0].x, pointers[0].y);
 }

@@ -47,6 +47,9 @@ public:
     UIControl* inputRoot = nullptr;
     UIControl* hovered = nullptr;
     Pointer pointers[UI_POINTER_LIMIT];
+    // Set while pointers are ended without their release (a cancel or a new root): an onTouchUp
+    // that sees it knows the press was lost, not let go.
+    bool endingPointers = false;
 
 private:
     void endAllPointers();

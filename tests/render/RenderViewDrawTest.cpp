@@ -31,48 +31,10 @@ namespace {
 
 using render_test::PanelFixture;
 
-class RenderViewDrawTest : public testing_support::GlTest {
-protected:
-    int contextWidth() const override { return 1024; }
-    int contextHeight() const override { return 768; }
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        scene = std::make_unique<PanelFixture>();
-    }
-    void TearDown() override
-    {
-        scene.reset();
-        forgetBoundTexture();
-        GlTest::TearDown();
-    }
-    RenderView& panel() { return scene->panel ? *scene->panel : scene->make(); }
-    std::unique_ptr<PanelFixture> scene;
-};
+using render_test::CountingErrors;
+using render_test::DialogAnswer;
 
-struct CountingErrors final : RenderPanelErrorSeam {
-    void showError(const char* title, const char* message) override
-    {
-        shown.push_back(std::string(title) + "/" + message);
-    }
-    std::vector<std::string> shown;
-};
-
-// Answers every file dialog with `answer` while it lives.
-class DialogAnswer {
-public:
-    DialogAnswer(const testing_support::TempDir& dir, const std::string& answer) : path_(dir.file("answer"))
-    {
-        std::ofstream(path_) << answer << "\n";
-        setenv(TEST_DIALOG_ANSWER_ENV, path_.c_str(), 1);
-    }
-    ~DialogAnswer() { unsetenv(TEST_DIALOG_ANSWER_ENV); }
-
-private:
-    std::string path_;
-};
+class RenderViewDrawTest : public render_test::PanelGlTest { };
 
 int textureWidth(unsigned texture)
 {
@@ -403,6 +365,45 @@ TEST_F(RenderViewPictureTest, TheBrilliantIsLitInTheMiddleOfItsSquareInBothLayou
         }
         p.reset();
     }
+}
+
+// Armed: a red frame from the panel's corner to the rotation panel's right edge and the image's
+// bottom, and the invitation in red beside the image; recording: the frame, blinking each second.
+TEST_F(RenderViewPictureTest, RecordingIsMarkedByARedFrameAndItsInvitation)
+{
+    DialogAnswer cancel(scene->home, "");
+    RenderView& p = panel();
+    p.fullLayout = true;
+    p.layout();
+    const auto px = [](float canvas) { return int(canvas * 1.28f); };
+    const auto red = [](const testing_support::Rgba8& c) { return c.r > 150 && c.g < 70 && c.b < 70; };
+    // Red pixels of the frame's left edge (a band around it, half way down) and of the text.
+    const auto marks = [&] {
+        scene->frame();
+        int edge = 0, text = 0;
+        for (int x = px(p.rect.x1); x <= px(p.rect.x1 + 4); ++x)
+            edge += red(gl->pixel(x, px(p.imageSquare.cy))) ? 1 : 0;
+        const float top = p.imageSquare.y2 - uiMediumTextSize;
+        for (int y = px(top); y <= px(top + uiSmallTextSize); ++y)
+            for (int x = px(p.rect.x1 + 8); x < px(p.imageSquare.x1); ++x)
+                text += red(gl->pixel(x, y)) ? 1 : 0;
+        return std::pair {edge > 0, text > 20};
+    };
+    EXPECT_EQ(marks(), (std::pair {false, false}));
+    p.onEvent(p.recordButton, EVENT_CHANGED);
+    EXPECT_EQ(marks(), (std::pair {true, true}));
+    keep("recording-armed");
+    setWidgetTimeForTests(50);
+    p.onTouchDown(0, p.imageSquare.cx, p.imageSquare.cy);
+    ASSERT_TRUE(p.dragRecording->recording());
+    frameDelta = 0.3f;
+    EXPECT_EQ(marks(), (std::pair {true, false}));
+    EXPECT_EQ(marks(), (std::pair {true, false}));
+    EXPECT_EQ(marks(), (std::pair {false, false})) << "off for the second half of each second";
+    p.onTouchUp(0, p.imageSquare.cx, p.imageSquare.cy);
+    frameDelta = 0;
+    useRealWidgetTime();
+    EXPECT_EQ(marks(), (std::pair {false, false}));
 }
 
 TEST_F(RenderViewPictureTest, ScriptedRunsFindEveryRowAndButton)

@@ -361,7 +361,8 @@ TEST_F(RenderViewTest, TheExpandButtonAsksTheListenerAndMaterialRowsMarkTheDesig
     EXPECT_EQ(p.getMaterialValues().name, "Diamond");
 
     p.onEvent(p.recordButton, EVENT_CHANGED);
-    EXPECT_TRUE(p.recordingArmed) << "Record Animation only arms";
+    EXPECT_TRUE(p.dragRecording->armed()) << "Record Animation only arms";
+    EXPECT_FALSE(p.dragRecording->recording());
 }
 
 TEST_F(RenderViewTest, RefractiveIndicesAreCutToHundredthsInSinglePrecision)

@@ -1,9 +1,16 @@
 #pragma once
 // The render panel in tests: a scripted engine that finishes every accepted job on the next
-// poll, and a fixture with a fresh documents folder, settings, input managers and the 1024 x 768
-// canvas at UI scale 1.
+// poll and renders a recorded drag's frames as flat greys, a fixture with a fresh documents
+// folder, settings, input managers and the 1024 x 768 canvas at UI scale 1 (with or without a GL
+// context), the file dialogs' answer and the errors the panel shows.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,9 +21,11 @@
 #include "platform/DocumentsRoot.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
+#include "render/RenderViewSeams.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestStones.h"
+#include "ui/Texture.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetClock.h"
@@ -54,6 +63,33 @@ public:
         }
         return finished.get();
     }
+    // Frame k of an export is a flat grey of 10 (k + 1) (alpha 255); frame `blockAtFrame` waits
+    // for the stop flag (and, while `holdAfterStop`, beyond it) and reports that it did not
+    // finish. Any thread.
+    bool renderRecordedFrame(const RenderJob& job, const std::atomic<bool>& stop, std::vector<uint8_t>& rgba) override
+    {
+        int frame;
+        {
+            std::lock_guard<std::mutex> guard(recordedLock);
+            frame = int(recordedJobs.size());
+            recordedJobs.push_back(std::make_unique<RenderJob>(job));
+        }
+        if (frame == blockAtFrame.load()) {
+            while (!stop.load() || holdAfterStop.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopSeenWhileRunning = stops == 0;
+            return false;
+        }
+        rgba.assign(size_t(job.size) * size_t(job.size) * 4, 255);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = uint8_t(10 * (frame + 1));
+        return true;
+    }
+    size_t recordedCount()
+    {
+        std::lock_guard<std::mutex> guard(recordedLock);
+        return recordedJobs.size();
+    }
     void release(RenderJob* job) override
     {
         EXPECT_EQ(job, finished.get());
@@ -73,6 +109,11 @@ public:
     std::vector<std::unique_ptr<RenderJob>> submittedJobs;
     std::unique_ptr<RenderJob> pending, finished;
     RenderPixel colour {0.5f, 0.25f, 1.0f, 1.0f};
+    std::mutex recordedLock;
+    std::vector<std::unique_ptr<RenderJob>> recordedJobs;
+    std::atomic<int> blockAtFrame {-1};
+    std::atomic<bool> holdAfterStop {false};
+    std::atomic<bool> stopSeenWhileRunning {false}; // the blocked frame saw its stop before stop()
 };
 
 // The panel's surroundings; the panel itself is made by each test (after its settings).
@@ -103,9 +144,9 @@ public:
         appConfig = nullptr;
         resetUiMetrics();
     }
-    RenderView& make()
+    RenderView& make(RecordingClock* clock = nullptr)
     {
-        panel = std::make_unique<RenderView>(nullptr, &engine);
+        panel = std::make_unique<RenderView>(nullptr, &engine, clock);
         setInputRoot(panel.get());
         return *panel;
     }
@@ -121,6 +162,53 @@ public:
     std::unique_ptr<Design> stone;
     Design* savedDesign = nullptr;
     std::unique_ptr<RenderView> panel;
+};
+
+// Every error the panel shows, as "title/message".
+struct CountingErrors final : RenderPanelErrorSeam {
+    void showError(const char* title, const char* message) override
+    {
+        shown.push_back(std::string(title) + "/" + message);
+    }
+    std::vector<std::string> shown;
+};
+
+// Answers every file dialog with `answer` while it lives.
+class DialogAnswer {
+public:
+    DialogAnswer(const testing_support::TempDir& dir, const std::string& answer) : path_(dir.file("answer"))
+    {
+        std::ofstream(path_) << answer << "\n";
+        setenv(TEST_DIALOG_ANSWER_ENV, path_.c_str(), 1);
+    }
+    ~DialogAnswer() { unsetenv(TEST_DIALOG_ANSWER_ENV); }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+
+private:
+    std::string path_;
+};
+
+// The panel's surroundings in a 1024 x 768 GL context.
+class PanelGlTest : public testing_support::GlTest {
+protected:
+    int contextWidth() const override { return 1024; }
+    int contextHeight() const override { return 768; }
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        scene = std::make_unique<PanelFixture>();
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        forgetBoundTexture();
+        GlTest::TearDown();
+    }
+    RenderView& panel() { return scene->panel ? *scene->panel : scene->make(); }
+    std::unique_ptr<PanelFixture> scene;
 };
 
 } // namespace render_test

@@ -186,6 +186,32 @@ TEST_F(ControlTreeTest, CancelEndsEveryPressAtItsLastPositionThenLeavesTheHover)
         EXPECT_FALSE(p.active);
 }
 
+// A control's release tells a pointer let go from one ended under it (a cancel, a new root).
+TEST_F(ControlTreeTest, AnEndedPressIsToldApartFromARelease)
+{
+    struct Watcher final : Probe {
+        using Probe::Probe;
+        bool onTouchUp(int p, float x, float y) override
+        {
+            ended.push_back(inputManager->endingPointers);
+            return Probe::onTouchUp(p, x, y);
+        }
+        std::vector<bool> ended;
+    } watcher("W", root.get(), UIRect(500, 10, 600, 100));
+    root->addChild(&watcher);
+    Dialog dialog("D", root.get());
+    inputManager->dispatchTouchDown(0, 550, 50);
+    inputManager->dispatchTouchUp(0, 550, 50);
+    inputManager->dispatchTouchDown(0, 550, 50);
+    cancelAllTouches();
+    inputManager->dispatchTouchDown(1, 550, 50);
+    dialog.show();
+    EXPECT_EQ(watcher.ended, (std::vector<bool> {false, true, true}));
+    EXPECT_FALSE(inputManager->endingPointers);
+    dialog.close();
+    root->children.pop_back();
+}
+
 TEST_F(ControlTreeTest, HoverOrderEnterMoveLeave)
 {
     inputManager->dispatchHover(50, 50);

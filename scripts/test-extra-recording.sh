@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Drag recording in the real program under a private Xvfb (1024 x 768 window, UI scale 1: one
+# pixel is 1.28 canvas units), driven by the real pointer through xdotool: "Record Animation" in
+# the full layout shows the red frame and its invitation; a drag over the image is saved as an
+# animated GIF (the save dialog answered through LAPIZOR_TEST_DIALOG_ANSWER), read back with
+# ImageMagick and gifsicle; "Saving animation..." and its "Cancel"; RENDERVIEW_RECORDING_FPS 0;
+# SIGTERM during an export. Screenshots in $LAPIZOR_SHOTS (default a temporary folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
+
+trichecker="$here/tests/files/samples/trichecker12.asc"
+out="$work/out"
+mkdir -p "$out"
+cancel_label="Render:Saving animation... Cancel"
+
+# image_box: the canvas rectangle "x1 y1 x2 y2" of the rendered image.
+image_box() { awk '$5 == "Render:image" { print $1, $2, $3, $4; exit }' "$work/rects"; }
+# red_pixels FILE X1 Y1 X2 Y2: how many clearly red pixels a screenshot has in a canvas box.
+red_pixels() {
+  local geometry
+  geometry=$(awk -v a="$2" -v b="$3" -v c="$4" -v d="$5" \
+    'BEGIN { l = int(a * 1.28); t = int(b * 1.28); printf "%dx%d+%d+%d", int(c * 1.28) - l, int(d * 1.28) - t, l, t }')
+  convert "$1" -crop "$geometry" +repage -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 + 0 > 150 && $4 + 0 < 70 && $5 + 0 < 70 { n++ } END { print n + 0 }'
+}
+# start_full HOME: the program on the checker design, in the full layout (View > "Render").
+start_full() {
+  start_app "$1" "$trichecker" || return 1
+  wait_rect "Render:expand" || { fail "no render panel"; return 1; }
+  click_rect "Render:expand"
+  wait_rect "Render:Record Animation" || { fail "no Record Animation in the full layout"; return 1; }
+  sleep 0.5
+}
+# record MILLISECONDS STEPS GIF [SHOT]: arms, then presses the image left of its centre and moves
+# the real pointer right across it in STEPS even steps over that long, then releases; the save
+# dialog answers GIF. One xdotool run does it all, so that the drag lasts as long even when
+# starting a process takes a large part of a second on a loaded machine; the steps are few
+# enough for the program, which takes one event a frame pass, to keep up. SHOT: a screenshot
+# half way.
+record() {
+  local ms=$1 steps=$2 x1 y1 x2 y2 a b c i chain=() photographer=
+  answer "$3"
+  click_rect "Render:Record Animation"
+  read -r x1 y1 x2 y2 < <(image_box)
+  read -r a b < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.25 }')" \
+    "$(awk -v p="$y1" -v q="$y2" 'BEGIN { print (p + q) / 2 }')")
+  read -r c _ < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.75 }')" "$y1")
+  xdotool mousemove --window "$wid" "$a" "$b"
+  sleep 0.2
+  chain=(mousedown 1)
+  for i in $(seq 1 "$steps"); do
+    chain+=(sleep "$(awk -v m="$ms" -v n="$steps" 'BEGIN { printf "%.3f", m / n / 1000 }')")
+    chain+=(mousemove --window "$wid" $((a + (c - a) * i / steps)) "$b")
+  done
+  chain+=(mouseup 1)
+  if [ -n "${4:-}" ]; then
+    (sleep "$(awk -v m="$ms" 'BEGIN { print m / 2000 }')"; shot "$4") &
+    photographer=$!
+  fi
+  xdotool "${chain[@]}"
+  if [ -n "$photographer" ]; then wait "$photographer" || true; fi
+}
+# wait_saved GIF: true once the writer has put the file in place (120 s at most: every frame is
+# ray-traced at the "High Resolution" size on a loaded machine).
+wait_saved() {
+  for _ in $(seq 1 1200); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+# wait_no_dialog: true once "Saving animation..." is gone (10 s at most).
+wait_no_dialog() {
+  for _ in $(seq 1 100); do
+    grep -qF "$cancel_label" "$work/rects" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# wait_frames_written GIF BYTES: true once the writer's file beside GIF holds that many bytes.
+wait_frames_written() {
+  local size
+  for _ in $(seq 1 600); do
+    size=$(stat -c %s "$1".tmp-* 2>/dev/null | head -n1 || true)
+    [ -n "$size" ] && [ "$size" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+frame_count() { identify -format '%T\n' "$1" | grep -c .; }
+decodes() { gifsicle "$1" -o /dev/null; }
+# frames_differ GIF: the first and the last frames, composed, differ in many pixels.
+frames_differ() {
+  convert "$1" -coalesce "$out/frame-%d.png"
+  local last
+  last=$(($(frame_count "$1") - 1))
+  cp "$out/frame-0.png" "$shots/gif-first.png"
+  cp "$out/frame-$last.png" "$shots/gif-last.png"
+  [ "$(compare -metric AE "$out/frame-0.png" "$out/frame-$last.png" null: 2>&1 || true)" -gt 500 ]
+}
+# in_range VALUE LOW HIGH
+in_range() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
+
+# 1. Arming, a 2 s drag at the default 20 samples a second, the GIF and no dialog left.
+home=$(new_home)
+if start_full "$home"; then
+  read -r x1 y1 x2 y2 < <(image_box)
+  shot before-arming
+  same "nothing red before arming" "$(red_pixels "$shots/before-arming.png" 4 "$y1" 9 "$y2")" 0
+  click_rect "Render:Record Animation"
+  sleep 0.5
+  shot armed
+  check "armed: the red frame's left edge" [ "$(red_pixels "$shots/armed.png" 4 "$y1" 9 "$y2")" -gt 50 ]
+  check "armed: \"Drag image to begin recording\" in red" \
+    [ "$(red_pixels "$shots/armed.png" 10 "$(awk -v b="$y2" 'BEGIN { print b - 26 }')" "$x1" "$y2")" -gt 40 ]
+  gif="$out/drag.gif"
+  record 2000 20 "$gif" recording
+  check "recording: the invitation is gone" \
+    [ "$(red_pixels "$shots/recording.png" 10 "$(awk -v b="$y2" 'BEGIN { print b - 26 }')" "$x1" "$y2")" = 0 ]
+  if wait_saved "$gif"; then
+    check "no dialog stays once the export has ended" wait_no_dialog
+    sleep 0.5
+    shot saved
+    read -r count <<<"$(frame_count "$gif")"
+    total=$(identify -format '%T\n' "$gif" | awk '{ s += $1 } END { print s }')
+    # The program takes the press and the release as it gets to them: on a loaded machine the
+    # drag it sees lasts longer than the one sent, but it still gives one frame each 0.05 s.
+    check "a 2 s drag gives about 40 frames, one each 0.05 s ($count frames over $total hundredths)" \
+      awk -v n="$count" -v t="$total" 'BEGIN { exit !(n >= 36 && n <= 60 && t >= 195 && n * 5 >= t * 0.8) }'
+    same "every frame 400 x 400" "$(identify -format '%w %h\n' "$gif" | sort -u)" "400 400"
+    fives=$(identify -format '%T\n' "$gif" | grep -cx 5 || true)
+    check "the frames' delays are 5 hundredths ($fives of $count; $(identify -format '%T ' "$gif"))" \
+      [ $((fives * 10)) -ge $((count * 8)) ]
+    check "no delay below 5 (a sample waits at least 0.05 s)" [ -z "$(identify -format '%T\n' "$gif" | awk '$1 < 5')" ]
+    check "the GIF loops for ever" grep -q "loop forever" <(gifsicle --info "$gif")
+    check "gifsicle decodes every frame" decodes "$gif"
+    check "the stone turns from the first frame to the last" frames_differ "$gif"
+  else
+    fail "the 2 s drag was never saved"
+  fi
+  stop_app
+fi
+
+# 2. "Saving animation...", its "Cancel" and SIGTERM during an export (at 720 x 720 and 16
+# bounces, so that it lasts): the GIF keeps the frames written and decodes; after SIGTERM the
+# program ends within 5 s with status 0.
+home=$(new_home "F RENDER_HIGH_RES 720" "I RENDER_NUM_BOUNCES 16")
+if start_full "$home"; then
+  gif="$out/cancelled.gif"
+  record 3000 30 "$gif"
+  check "\"Saving animation...\" shows while the export runs" wait_rect "$cancel_label"
+  shot saving
+  if wait_frames_written "$gif" 4000; then
+    click_rect "$cancel_label"
+    if wait_saved "$gif"; then
+      read -r count <<<"$(frame_count "$gif")"
+      check "Cancel leaves a shorter GIF ($count frames of about 60)" in_range "$count" 1 30
+      same "the cancelled GIF's frames are 720 x 720" "$(identify -format '%w %h\n' "$gif" | sort -u)" "720 720"
+      check "the cancelled GIF decodes" decodes "$gif"
+      check "no dialog stays after Cancel" wait_no_dialog
+    else
+      fail "the cancelled export left no file"
+    fi
+  else
+    fail "the 3 s drag's export never showed its dialog or wrote frames"
+  fi
+
+  gif="$out/terminated.gif"
+  record 3000 30 "$gif"
+  if wait_rect "$cancel_label" && wait_frames_written "$gif" 4000; then
+    kill -TERM "$pid"
+    status=0
+    start=$(date +%s)
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+      fail "SIGTERM during an export: still running after 5 s"
+      stop_app
+    else
+      wait "$pid" || status=$?
+      pid=
+      same "SIGTERM during an export: status" "$status" 0
+      check "SIGTERM during an export ended within 5 s" [ $(($(date +%s) - start)) -le 5 ]
+      check "the GIF of an export ended by SIGTERM decodes ($(frame_count "$gif" 2>/dev/null || echo no) frames)" decodes "$gif"
+    fi
+  else
+    fail "the export to be ended by SIGTERM never wrote frames"
+    stop_app
+  fi
+fi
+
+# 3. RENDERVIEW_RECORDING_FPS 0 is one sample a second: a 2.5 s drag gives 2 frames of 1 s
+# (a loaded machine may give the sampler its turn a few milliseconds late: 100 to 102).
+home=$(new_home "I RENDERVIEW_RECORDING_FPS 0")
+if start_full "$home"; then
+  gif="$out/slow.gif"
+  record 2500 10 "$gif"
+  if wait_saved "$gif"; then
+    same "RENDERVIEW_RECORDING_FPS 0: 2 frames of delay 100" \
+      "$(identify -format '%T\n' "$gif" | awk '{ print ($1 >= 100 && $1 <= 102) ? 100 : $1 }' | tr '\n' ' ')" "100 100 "
+    check "the slow GIF decodes" decodes "$gif"
+  else
+    fail "the slow drag was never saved"
+  fi
+  stop_app
+fi
+
+window_test_end "drag recording tests"
