@@ -3,6 +3,7 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -136,6 +137,19 @@ bool MainScreenParts::showBrowser(int source)
     return true;
 }
 
+// ---- Tilt performance ----
+
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool != MainTool::TiltPerformance || !renderView)
+        return;
+    if (!tiltDialog_)
+        tiltDialog_ = std::make_unique<UITiltPerformanceDialog>(browserListener_.get(), *renderView);
+    tiltDialog_->show();
+}
+
+void MainScreenParts::deleteToolDialogs() { tiltDialog_.reset(); }
+
 // ---- Browsers ----
 
 class MainScreenParts::BrowserListener final : public UIControl {
@@ -158,7 +172,11 @@ private:
 MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
 
 // The browser goes before its listener (its thumbnail thread is stopped by its destructor).
-MainScreenParts::~MainScreenParts() { datavueBrowser_.reset(); }
+MainScreenParts::~MainScreenParts()
+{
+    tiltDialog_.reset();
+    datavueBrowser_.reset();
+}
 
 // Issue 41's recents browser will remember the design opened from the database here.
 static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }

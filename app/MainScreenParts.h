@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UITiltPerformanceDialog;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -43,6 +44,16 @@ public:
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
 
+    // ---- Tilt performance ----
+    // Tools > "Tilt Performance": the dialog over the render panel (built on its first show);
+    // nothing without a panel.
+    void showTool(MainTool tool) override;
+    // Null until its first show.
+    UITiltPerformanceDialog* tiltDialog() const { return tiltDialog_.get(); }
+    // Frees the tool dialogs whose threads use the ray-trace engine (their threads stopped and
+    // waited for): at exit, before the render panel stops the engine.
+    void deleteToolDialogs();
+
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
@@ -62,6 +73,7 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+    std::unique_ptr<UITiltPerformanceDialog> tiltDialog_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.
