@@ -83,14 +83,10 @@ void setColour(ThemeEntry entry)
 float tiltSeriesValue(const TiltSample& s, int series, bool table)
 {
     switch (series) {
-    case 0:
-        return table ? s.T_ISO : s.ISO;
-    case 1:
-        return table ? s.T_COS : s.COS;
-    case 2:
-        return table ? s.T_WINDOW : s.WINDOW;
-    default:
-        return table ? s.T_HEADSHADOW : s.HEADSHADOW;
+    case 0: return table ? s.T_ISO : s.ISO;
+    case 1: return table ? s.T_COS : s.COS;
+    case 2: return table ? s.T_WINDOW : s.WINDOW;
+    default: return table ? s.T_HEADSHADOW : s.HEADSHADOW;
     }
 }
 
@@ -290,10 +286,10 @@ std::string tiltValuesTable(const char* designName, const TiltSample* samples, f
     const int r = rangeDeg > 0 ? int(std::min(rangeDeg, 90.0f)) : 0;
     for (int a = -r; a <= r; ++a) {
         const TiltSample& s = samples[std::clamp(90 + a, 0, TILT_SAMPLE_COUNT - 1)];
-        text += formatText("%d\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", a, double(s.ISO * 100),
-                           double(s.COS * 100), double(s.WINDOW * 100), double(s.HEADSHADOW * 100),
-                           double(s.T_ISO * 100), double(s.T_COS * 100), double(s.T_WINDOW * 100),
-                           double(s.T_HEADSHADOW * 100));
+        text +=
+            formatText("%d\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", a, double(s.ISO * 100),
+                       double(s.COS * 100), double(s.WINDOW * 100), double(s.HEADSHADOW * 100), double(s.T_ISO * 100),
+                       double(s.T_COS * 100), double(s.T_WINDOW * 100), double(s.T_HEADSHADOW * 100));
     }
     return text;
 }
@@ -306,8 +302,7 @@ std::string tiltTablePath(const std::string& graphPath)
     return (hasExtension ? graphPath.substr(0, dot) : graphPath) + ".txt";
 }
 
-GraphCapture graphCaptureRect(const UIRect& frame, float bottom, int windowWidth, int windowHeight,
-                              float canvasHeight)
+GraphCapture graphCaptureRect(const UIRect& frame, float bottom, int windowWidth, int windowHeight, float canvasHeight)
 {
     GraphCapture c;
     const float w = float(windowWidth), h = float(windowHeight);

@@ -103,8 +103,7 @@ std::string tiltTablePath(const std::string& graphPath);
 struct GraphCapture {
     int x0 = 0, y0 = 0, width = 0, height = 0;
 };
-GraphCapture graphCaptureRect(const UIRect& frame, float bottom, int windowWidth, int windowHeight,
-                              float canvasHeight);
+GraphCapture graphCaptureRect(const UIRect& frame, float bottom, int windowWidth, int windowHeight, float canvasHeight);
 
 // The animation's frames: 4n (at least 1) for n = the rounded range, from 2n + 1 renders; each
 // render fills one or two frames (the way out and the way back). Frames 0 .. 2n: tilt X 0, -1 ..

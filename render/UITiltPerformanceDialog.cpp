@@ -236,8 +236,7 @@ void UITiltPerformanceDialog::layout()
     rect = d;
     closeButton->setGeometry(d.x2 - uiButtonHeight / 2 - m, d.y1 + uiButtonHeight / 2 + m, uiButtonHeight,
                              uiButtonHeight);
-    const float s =
-        (d.y2 - t.y2) - (rangeSlider->getHeight() + uiMediumTextSize + 2 * m + 2 * uiButtonHeight);
+    const float s = (d.y2 - t.y2) - (rangeSlider->getHeight() + uiMediumTextSize + 2 * m + 2 * uiButtonHeight);
     const float px = d.x1 + m, py = t.y2 + uiMediumTextSize + 2 * m;
     preview.set(px, py, px + s, py + s);
     graphFrame.set(preview.x2 + m, preview.y1, d.x2 - m, preview.y2 - 2 * m);
@@ -328,8 +327,8 @@ void UITiltPerformanceDialog::drawGraph()
         ClipScope clip(graphFrame);
         const bool sweepingX = sweepState == TILT_SWEEP_X_DOWN || sweepState == TILT_SWEEP_X_UP;
         drawTiltMarker(graphArea, sweepingX ? tiltX : tiltY, range);
-        const bool shown[TILT_SERIES_COUNT] = {showIso->checked != 0, showCos->checked != 0,
-                                               showWindow->checked != 0, showHeadShadow->checked != 0};
+        const bool shown[TILT_SERIES_COUNT] = {showIso->checked != 0, showCos->checked != 0, showWindow->checked != 0,
+                                               showHeadShadow->checked != 0};
         drawTiltCurves(curves, curvePointCount, shown, showTable->checked && !noTable, dashTexture);
         const RgbaColor& c = themePalette[THEME_GRAPH_TEXT];
         drawRectFrame2D(graphFrame.x1, graphFrame.y1, graphFrame.x2, graphFrame.y2, c.r, c.g, c.b, c.a);
@@ -379,6 +378,8 @@ void UITiltPerformanceDialog::addTestRects()
     addRect(preview, "Tilt:preview");
     addRect(graphFrame, "Tilt:graph");
     addRect(graphArea, "Tilt:area");
+    // How many slots are measured, for a scripted run to wait for a whole sweep.
+    addRect(graphArea, "Tilt:points " + std::to_string(curvePointCount));
     addButtonRect(*closeButton, "Tilt:close");
     addButtonRect(*exportButton, "Tilt:export");
     addButtonRect(*saveButton, "Tilt:save");

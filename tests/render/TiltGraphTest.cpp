@@ -130,7 +130,7 @@ TEST(TiltGraphTest, TheSweepRunsOutAndBackOnEachAxis)
         advanceTiltSweep(state, x, y, 3, 1);
         seen.push_back({x, y});
     }
-    const std::vector<std::pair<float, float>> expected = {{-2, 0}, {-1, 0}, {0, 0},  {0, 1},  {0, 2}, {0, 3},
+    const std::vector<std::pair<float, float>> expected = {{-2, 0}, {-1, 0}, {0, 0}, {0, 1},  {0, 2}, {0, 3},
                                                            {0, 2},  {0, 1},  {0, 0}, {-1, 0}, {-2, 0}};
     EXPECT_EQ(seen, expected);
     advanceTiltSweep(state, x, y, 3, 0);
@@ -179,7 +179,7 @@ TEST(TiltGraphTest, TheAnimationFillsFourNFramesFromTwoNPlusOneRenders)
     for (const TiltAnimationRender& r : renders)
         for (int f : {r.frameA, r.frameB})
             frames[size_t(f)] = {r.tiltXDeg, r.tiltYDeg};
-    const std::vector<std::pair<float, float>> expected = {{0, 0},  {-1, 0}, {-2, 0}, {-1, 0},
+    const std::vector<std::pair<float, float>> expected = {{0, 0}, {-1, 0}, {-2, 0}, {-1, 0},
                                                            {0, 0}, {0, 1},  {0, 2},  {0, 1}};
     EXPECT_EQ(frames, expected);
 

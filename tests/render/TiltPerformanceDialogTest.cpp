@@ -234,7 +234,7 @@ TEST_F(TiltDialogTest, TheSweepStepsOneDegreePerImageAndPerThirtiethOfASecond)
         frame();
     }
     const std::vector<std::pair<float, float>> expected = {{-3, 0}, {-3, 0}, {-3, 0}, {-2, 0}, {-1, 0}, {0, 0},
-                                                           {0, 1},  {0, 2},  {0, 3},  {0, 2},  {0, 1}, {0, 0}};
+                                                           {0, 1},  {0, 2},  {0, 3},  {0, 2},  {0, 1},  {0, 0}};
     EXPECT_EQ(engine.tilts(), expected);
     EXPECT_EQ(engine.owners[0], RENDER_OWNER_TILT_SWEEP);
     EXPECT_EQ(engine.bounces[0], 16);
@@ -372,7 +372,8 @@ TEST_F(TiltDialogTest, TheGraphIsSavedAsShownWithItsTableAndTheClipboardCopy)
     bool found = false;
     for (int dy = -2; dy <= 2 && !found; ++dy) {
         const unsigned char* p = pixels + (size_t(curveY + dy) * w + size_t(curveX)) * 3;
-        found = std::abs(p[0] - iso.r * 255) < 8 && std::abs(p[1] - iso.g * 255) < 8 && std::abs(p[2] - iso.b * 255) < 8;
+        found =
+            std::abs(p[0] - iso.r * 255) < 8 && std::abs(p[1] - iso.g * 255) < 8 && std::abs(p[2] - iso.b * 255) < 8;
     }
     EXPECT_TRUE(found) << "the ISO curve in the picture";
     std::free(pixels);
@@ -583,8 +584,9 @@ TEST_F(TiltDialogTest, TheSmallestSquareSweptOnTheRealEngineGivesItsTable)
         int angle;
         double iso, cos, window, headShadow;
     };
-    for (const Row& r : {Row {0, 60.2, 41.6, 39.0, 0.6}, Row {1, 56.8, 41.2, 42.1, 0.9}, Row {-1, 56.8, 41.2, 42.1, 0.9},
-                         Row {30, 39.7, 19.8, 59.0, 0.8}, Row {-30, 39.7, 19.8, 59.0, 0.8}}) {
+    for (const Row& r :
+         {Row {0, 60.2, 41.6, 39.0, 0.6}, Row {1, 56.8, 41.2, 42.1, 0.9}, Row {-1, 56.8, 41.2, 42.1, 0.9},
+          Row {30, 39.7, 19.8, 59.0, 0.8}, Row {-30, 39.7, 19.8, 59.0, 0.8}}) {
         SCOPED_TRACE(r.angle);
         const std::vector<double> v = values(r.angle);
         ASSERT_EQ(v.size(), 8u);
