@@ -160,7 +160,7 @@ void UITiltPerformanceDialog::show()
     for (TiltCurve& curve : curves)
         std::fill(std::begin(curve.points), std::end(curve.points), -1.0f);
     curvePointCount = 0;
-    tiltX = -rangeSlider->getValue();
+    tiltX = -rangeDeg();
     tiltY = 0;
     sweepState = TILT_SWEEP_X_UP;
     renderNext = true;
@@ -171,7 +171,7 @@ void UITiltPerformanceDialog::show()
 void UITiltPerformanceDialog::close()
 {
     if (appConfig) {
-        appConfig->setFloat(PERFORMANCE_TILT_ANGLE_RANGE, rangeSlider->getValue());
+        appConfig->setFloat(PERFORMANCE_TILT_ANGLE_RANGE, rangeDeg());
         appConfig->setBool(PERFORMANCE_TILT_SHOW_ISO, showIso->checked != 0);
         appConfig->setBool(PERFORMANCE_TILT_SHOW_COS, showCos->checked != 0);
         appConfig->setBool(PERFORMANCE_TILT_SHOW_WINDOW, showWindow->checked != 0);
@@ -222,6 +222,8 @@ bool UITiltPerformanceDialog::onTouchMove(int pointer, float x, float y)
     }
     return true;
 }
+
+float UITiltPerformanceDialog::rangeDeg() const { return rangeSlider->shownValue; }
 
 // ---- 2. Layout ----
 
@@ -289,17 +291,7 @@ void UITiltPerformanceDialog::createTextures()
         recreateTextures = false;
         if (previewTexture)
             deleteTexture(previewTexture);
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        previewTexture = name;
-        bindTexture(previewTexture);
-        const std::vector<uint8_t> zeros(size_t(previewSide) * size_t(previewSide) * 4, 0);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, previewSide, previewSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        previewTexture = createImageTexture(previewSide);
         bindAtlas();
     }
     if (recreateDashTexture) {
@@ -321,7 +313,7 @@ void UITiltPerformanceDialog::drawPreview()
 
 void UITiltPerformanceDialog::drawGraph()
 {
-    const float range = rangeSlider->getValue();
+    const float range = rangeDeg();
     drawTiltGraphGrid(graphFrame, graphArea, range);
     {
         ClipScope clip(graphFrame);
@@ -415,7 +407,7 @@ void UITiltPerformanceDialog::collectImage()
 void UITiltPerformanceDialog::buildCurves()
 {
     curveArea = graphArea;
-    curvePointCount = buildTiltCurves(samples, rangeSlider->getValue(), graphArea, curves);
+    curvePointCount = buildTiltCurves(samples, rangeDeg(), graphArea, curves);
 }
 
 // 11. The next image at the sweep's angles, then one step of the sweep when 1/30 s has passed.
@@ -443,7 +435,7 @@ void UITiltPerformanceDialog::submitNextImage()
         step = 1;
         lastStepTime = now;
     }
-    advanceTiltSweep(sweepState, tiltX, tiltY, rangeSlider->getValue(), step);
+    advanceTiltSweep(sweepState, tiltX, tiltY, rangeDeg(), step);
 }
 
 // 12. An ended animation: its progress dialog closed, the sweep resumed, and the player shown
@@ -499,7 +491,7 @@ bool UITiltPerformanceDialog::exportGraph(const std::string& path)
     if (!exportValues)
         return written;
     const std::string tablePath = tiltTablePath(path);
-    if (!replaceFileAtomically(tablePath, tiltValuesTable(designNameOrEmpty(), samples, rangeSlider->getValue())))
+    if (!replaceFileAtomically(tablePath, tiltValuesTable(designNameOrEmpty(), samples, rangeDeg())))
         return written;
     // The clipboard gets the file's bytes as written.
     std::ifstream in(tablePath, std::ios::binary);
@@ -522,7 +514,7 @@ bool UITiltPerformanceDialog::startAnimation()
     panel.fillRenderSettings(request);
     request.size = int32_t(panel.getHighResolution());
     request.owner = RENDER_OWNER_TILT_ANIMATION;
-    const float range = rangeSlider->getValue();
+    const float range = rangeDeg();
     const int n = range > 0 ? int(range + 0.5f) : 0;
     // Set here, before the thread starts, so that the sweep submits nothing more from now on.
     animationProgress.store(0);

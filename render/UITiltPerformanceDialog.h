@@ -82,6 +82,10 @@ public:
     float getProgress() override { return animationProgress.load(); }
     void cancel() override { animationCancel.store(true); }
 
+    // The range in whole degrees, as the slider shows it: a dragged slider's value lies between
+    // whole degrees, and a sweep limit there would store an image of 10.4 degrees as the sample
+    // of 10.
+    float rangeDeg() const;
     // The rectangles for the current centre and metrics (every draw does it first).
     void layout();
     // The four curves from the samples over the graph area of the last layout.

@@ -188,17 +188,7 @@ void UITiltPerformanceResultsDialog::uploadFrame()
         lastUploadedFrame = -1;
         if (frameTexture)
             deleteTexture(frameTexture);
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        frameTexture = name;
-        bindTexture(frameTexture);
-        const std::vector<uint8_t> zeros(size_t(side) * size_t(side) * 4, 0);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        frameTexture = createImageTexture(side);
     }
     const int count = int(tilt.animationFrames.size());
     if (currentFrame == lastUploadedFrame || currentFrame < 0 || currentFrame >= count)

@@ -7,6 +7,7 @@
 
 #include "core/raytrace/RenderJob.h"
 #include "render/TiltGraph.h"
+#include "tests/render/TextLines.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ RenderJob workedJob()
     return job;
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using render_test::textLines;
 
 TEST(TiltGraphTest, AJobBecomesTheSampleOfItsSlotOverStoneAndTablePixels)
 {
@@ -53,7 +47,7 @@ TEST(TiltGraphTest, AJobBecomesTheSampleOfItsSlotOverStoneAndTablePixels)
 
     TiltSample samples[TILT_SAMPLE_COUNT];
     samples[78] = s;
-    const std::vector<std::string> table = lines(tiltValuesTable("", samples, 30));
+    const std::vector<std::string> table = textLines(tiltValuesTable("", samples, 30));
     ASSERT_EQ(table.size(), 63u);
     EXPECT_EQ(table[0], "Untitled");
     EXPECT_EQ(table[1], "ANGLE\tISO\tCOS\tWINDOW\tHEADSHADOW\tT_ISO\tT_COS\tT_WINDOW\tT_HEADSHADOW");
@@ -118,7 +112,7 @@ TEST(TiltGraphTest, ARangeOfZeroHasNoCurveAndNoDivision)
     TiltCurve curves[TILT_SERIES_COUNT];
     EXPECT_EQ(buildTiltCurves(samples, 0, UIRect(0, 0, 100, 100), curves), 0);
     EXPECT_FLOAT_EQ(tiltAngleX(UIRect(0, 0, 100, 100), 0, 0), 50);
-    EXPECT_EQ(lines(tiltValuesTable("x", samples, 0)).size(), 3u);
+    EXPECT_EQ(textLines(tiltValuesTable("x", samples, 0)).size(), 3u);
 }
 
 TEST(TiltGraphTest, TheSweepRunsOutAndBackOnEachAxis)

@@ -17,9 +17,11 @@
 #include "render/TiltEngine.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UITiltPerformanceResultsDialog.h"
+#include "tests/raytrace/EngineTestSupport.h"
 #include "tests/raytrace/FixtureStones.h"
 #include "tests/render/GifTestSupport.h"
 #include "tests/render/RenderViewTestSupport.h"
+#include "tests/render/TextLines.h"
 #include "ui/ResourceFile.h"
 #include "ui/TextClipboard.h"
 #include "ui/Texture.h"
@@ -118,14 +120,7 @@ std::string readText(const std::string& path)
     return out.str();
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using render_test::textLines;
 
 void expectRect(const UIRect& r, float x1, float y1, float x2, float y2)
 {
@@ -176,6 +171,19 @@ protected:
     {
         beginCanvasFrame();
         inputManager->inputRoot->draw();
+    }
+    // Shows the dialog and runs an animation of the range at side x side to its end: the player
+    // is open after the frame that sees it done.
+    bool animate(UITiltPerformanceDialog& d, float range, float side)
+    {
+        scene->panel->values.highResolution = side;
+        d.rangeSlider->setValue(range);
+        d.show();
+        frame();
+        if (!d.startAnimation() || !waitForAnimation())
+            return false;
+        frame();
+        return d.results->open != 0;
     }
     bool waitForAnimation()
     {
@@ -316,16 +324,8 @@ TEST_F(TiltDialogTest, AFinishedJobOfAnotherOwnerStays)
     RayTraceTiltEngine real;
     UITiltPerformanceDialog& d = make(&real);
     d.show();
-    RenderJob other;
-    other.owner = RENDER_OWNER_RENDER_PANEL;
-    other.size = 8;
-    other.refractiveIndex = 1.5f;
-    other.bounceLimit = 6;
-    other.eye = Vec3f {0, 0, 65};
-    currentDesign->rotatedTriangles(0, 0, other.triangles);
-    other.squaredRadius = currentDesign->maxSquaredRadius;
     RenderTicket ticket = 0;
-    ASSERT_TRUE(queueRenderJob(other, &ticket));
+    ASSERT_TRUE(queueRenderJob(engine_test::cubeJob(8, RENDER_OWNER_RENDER_PANEL), &ticket));
     ASSERT_EQ(waitForRenderJob(ticket), RENDER_STATUS_DONE);
     d.renderNext = false; // nothing of its own to collect or submit
     frame();
@@ -379,7 +379,7 @@ TEST_F(TiltDialogTest, TheGraphIsSavedAsShownWithItsTableAndTheClipboardCopy)
     std::free(pixels);
 
     const std::string table = readText(scene->home.file("tilt.txt"));
-    const std::vector<std::string> rows = lines(table);
+    const std::vector<std::string> rows = textLines(table);
     ASSERT_EQ(rows.size(), 2u + 7u);
     EXPECT_EQ(rows[0], currentDesign->name[0] ? currentDesign->name : "Untitled");
     EXPECT_EQ(rows[2 + 3], "0\t50.0\t25.0\t12.5\t6.2\t50.0\t25.0\t12.5\t6.2");
@@ -443,15 +443,8 @@ TEST_F(TiltDialogTest, ACancelledAnimationEndsWithoutThePlayer)
 TEST_F(TiltDialogTest, ThePlayerPlaysWrapsStopsOnTheSliderAndWritesTheGif)
 {
     UITiltPerformanceDialog& d = make();
-    scene->panel->values.highResolution = 16;
-    d.rangeSlider->setValue(2);
-    d.show();
-    frame();
-    ASSERT_TRUE(d.startAnimation());
-    ASSERT_TRUE(waitForAnimation());
-    frame();
+    ASSERT_TRUE(animate(d, 2, 16));
     UITiltPerformanceResultsDialog& r = *d.results;
-    ASSERT_TRUE(r.open);
     frame();
     expectRect(r.frame.window, 232, 60, 568, 540);
     expectRect(r.image, 236, 107, 236 + 328, 107 + 328);
@@ -509,13 +502,7 @@ TEST_F(TiltDialogTest, ThePlayerPlaysWrapsStopsOnTheSliderAndWritesTheGif)
 TEST_F(TiltDialogTest, ACancelledGifKeepsTheFramesWritten)
 {
     UITiltPerformanceDialog& d = make();
-    scene->panel->values.highResolution = 64;
-    d.rangeSlider->setValue(30);
-    d.show();
-    frame();
-    ASSERT_TRUE(d.startAnimation());
-    ASSERT_TRUE(waitForAnimation());
-    frame();
+    ASSERT_TRUE(animate(d, 30, 64));
     UITiltPerformanceResultsDialog& r = *d.results;
     const std::string gif = scene->home.file("cut.gif");
     ASSERT_TRUE(r.startGif(gif));
@@ -567,7 +554,7 @@ TEST_F(TiltDialogTest, TheSmallestSquareSweptOnTheRealEngineGivesItsTable)
     }
     ASSERT_TRUE(measured());
     d.exportGraph(scene->home.file("square.png"));
-    const std::vector<std::string> rows = lines(readText(scene->home.file("square.txt")));
+    const std::vector<std::string> rows = textLines(readText(scene->home.file("square.txt")));
     ASSERT_EQ(rows.size(), 63u);
     EXPECT_EQ(rows[0], "smallest-square");
     auto values = [&rows](int angle) {
@@ -599,6 +586,30 @@ TEST_F(TiltDialogTest, TheSmallestSquareSweptOnTheRealEngineGivesItsTable)
     }
     dialog.reset();
     stopRayTraceEngine();
+}
+
+} // namespace
+
+namespace {
+
+// A dragged slider stops between whole degrees: the sweep turns at the degree it shows.
+TEST_F(TiltDialogTest, TheSweepTurnsAtTheWholeDegreeTheSliderShows)
+{
+    UITiltPerformanceDialog& d = make();
+    d.rangeSlider->setValue(2.4f);
+    d.show();
+    EXPECT_FLOAT_EQ(d.tiltX, -2);
+    double t = 100;
+    for (int i = 0; i < 8; ++i) {
+        t += 0.034;
+        setWidgetTimeForTests(t);
+        frame();
+    }
+    for (const auto& tilt : engine.tilts())
+        EXPECT_TRUE(tilt.first == std::trunc(tilt.first) && tilt.second == std::trunc(tilt.second))
+            << tilt.first << ", " << tilt.second;
+    d.close();
+    EXPECT_FLOAT_EQ(appConfig->getFloat(PERFORMANCE_TILT_ANGLE_RANGE, 0), 2);
 }
 
 } // namespace
