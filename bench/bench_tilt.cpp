@@ -109,7 +109,13 @@ void SweepPass(benchmark::State& state)
     state.counters["ms_per_image"] = median(passMs) / 61;
     benchmark::DoNotOptimize(samples);
 }
-BENCHMARK(SweepPass)->ArgName("workers")->Arg(1)->Arg(8)->Iterations(PASSES)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(SweepPass)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(PASSES)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void Animation(benchmark::State& state)
 {

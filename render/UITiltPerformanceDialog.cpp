@@ -223,6 +223,18 @@ bool UITiltPerformanceDialog::onTouchMove(int pointer, float x, float y)
     return true;
 }
 
+void layoutTiltWindow(UIWindowedDialog& dialog, float heightRows, float widthPerHeight)
+{
+    const float m = uiMargin;
+    const float h = std::min(virtualHeight, heightRows * uiRowUnit);
+    const float w = std::min(CANVAS_WIDTH, widthPerHeight * h);
+    dialog.frame.layout(w / 2, h / 2);
+    const UIRect& d = dialog.frame.window;
+    dialog.rect = d;
+    dialog.closeButton->setGeometry(d.x2 - uiButtonHeight / 2 - m, d.y1 + uiButtonHeight / 2 + m, uiButtonHeight,
+                                    uiButtonHeight);
+}
+
 float UITiltPerformanceDialog::rangeDeg() const { return rangeSlider->shownValue; }
 
 // ---- 2. Layout ----
@@ -230,14 +242,9 @@ float UITiltPerformanceDialog::rangeDeg() const { return rangeSlider->shownValue
 void UITiltPerformanceDialog::layout()
 {
     const float m = uiMargin;
-    const float h = std::min(virtualHeight, 22 * uiRowUnit);
-    const float w = std::min(CANVAS_WIDTH, 1.45f * h);
-    frame.layout(w / 2, h / 2);
+    layoutTiltWindow(*this, 22, 1.45f);
     const UIRect& d = frame.window;
     const UIRect& t = frame.titleBar;
-    rect = d;
-    closeButton->setGeometry(d.x2 - uiButtonHeight / 2 - m, d.y1 + uiButtonHeight / 2 + m, uiButtonHeight,
-                             uiButtonHeight);
     const float s = (d.y2 - t.y2) - (rangeSlider->getHeight() + uiMediumTextSize + 2 * m + 2 * uiButtonHeight);
     const float px = d.x1 + m, py = t.y2 + uiMediumTextSize + 2 * m;
     preview.set(px, py, px + s, py + s);

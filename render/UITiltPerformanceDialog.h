@@ -62,6 +62,12 @@ struct TiltAnimationFrame {
     float tiltX = 0, tiltY = 0;
 };
 
+// The window of a tilt tool: height min(virtualHeight, heightRows row units), width min(800,
+// widthPerHeight x height), about its centre (held inside the canvas unless dragged); the close
+// button a square of uiButtonHeight in the top-right corner, uiMargin in. The dialog's rect
+// becomes the window.
+void layoutTiltWindow(UIWindowedDialog& dialog, float heightRows, float widthPerHeight);
+
 class UITiltPerformanceDialog : public UIWindowedDialog, public ProgressMonitorable {
 public:
     // `panel` gives the render settings, the head-shadow angle, the high resolution and the

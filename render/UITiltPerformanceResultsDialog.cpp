@@ -129,14 +129,9 @@ bool UITiltPerformanceResultsDialog::onEvent(UIControl* sender, UIEventCode code
 void UITiltPerformanceResultsDialog::layout()
 {
     const float m = uiMargin;
-    const float h = std::min(virtualHeight, 24 * uiRowUnit);
-    const float w = std::min(CANVAS_WIDTH, 0.7f * h);
-    frame.layout(w / 2, h / 2);
+    layoutTiltWindow(*this, 24, 0.7f);
     const UIRect& d = frame.window;
     const UIRect& t = frame.titleBar;
-    rect = d;
-    closeButton->setGeometry(d.x2 - uiButtonHeight / 2 - m, d.y1 + uiButtonHeight / 2 + m, uiButtonHeight,
-                             uiButtonHeight);
     const float s = std::min(d.width() - 2 * m, (d.y2 - m - t.y2) - m);
     image.set(d.x1 + m, t.y2 + uiMediumTextSize, d.x1 + m + s, t.y2 + uiMediumTextSize + s);
     const float side = uiPanelHeaderHeight;
