@@ -522,7 +522,7 @@ TEST_F(TiltDialogTest, ACancelledGifKeepsTheFramesWritten)
 namespace {
 
 // The sample square without a table, swept on the real engine at the panel's defaults (200 x 200,
-// Quartz, head shadow 10 degrees), range 30: its table as the issue works it.
+// Quartz, head shadow 10 degrees), range 30: the rows of its values table.
 TEST_F(TiltDialogTest, TheSmallestSquareSweptOnTheRealEngineGivesItsTable)
 {
     std::unique_ptr<Design> square = design_stones::gemcadFixture("smallest-square.asc");
