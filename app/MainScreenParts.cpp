@@ -4,6 +4,7 @@
 #include "core/model/Design.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
+#include "render/UIYieldCalculatorDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -137,11 +138,20 @@ bool MainScreenParts::showBrowser(int source)
     return true;
 }
 
-// ---- Tilt performance ----
-
+// Each tool as MainTool names it; the tools not built yet do nothing.
 void MainScreenParts::showTool(MainTool tool)
 {
-    if (tool != MainTool::TiltPerformance || !renderView)
+    if (tool == MainTool::TiltPerformance)
+        showTiltPerformance();
+    else if (tool == MainTool::YieldCalculator)
+        showYieldCalculator();
+}
+
+// ---- Tilt performance ----
+
+void MainScreenParts::showTiltPerformance()
+{
+    if (!renderView)
         return;
     if (!tiltDialog_)
         tiltDialog_ = std::make_unique<UITiltPerformanceDialog>(browserListener_.get(), *renderView);
@@ -149,6 +159,27 @@ void MainScreenParts::showTool(MainTool tool)
 }
 
 void MainScreenParts::deleteToolDialogs() { tiltDialog_.reset(); }
+
+// ---- Size and yield calculator ----
+
+class MainScreenParts::PanelRefractiveIndex final : public RenderPanelSeam {
+public:
+    // Read at each show: the panel may be made or replaced after the calculator.
+    float getRefractiveIndex() override
+    {
+        return renderView ? renderView->getRefractiveIndex() : RenderPanelSeam::CurrentDesign().getRefractiveIndex();
+    }
+};
+
+void MainScreenParts::showYieldCalculator()
+{
+    if (!yieldCalculator_) {
+        panelRefractiveIndex_ = std::make_unique<PanelRefractiveIndex>();
+        // The main screen needs nothing when it closes: no listener.
+        yieldCalculator_ = std::make_unique<UIYieldCalculatorDialog>(nullptr, *panelRefractiveIndex_);
+    }
+    yieldCalculator_->show();
+}
 
 // ---- Browsers ----
 

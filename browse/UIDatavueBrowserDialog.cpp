@@ -50,17 +50,6 @@ void drawAtlasImage(float x1, float y1, float x2, float y2, const AtlasPixelRect
                    image.y2 / ATLAS_SIZE, colour);
 }
 
-// One line whatever it holds: the figures line separates its parts with '|', which the font's
-// multi-line drawing would take for line breaks.
-void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour)
-{
-    if (!uiFont)
-        return;
-    setFontColour(colour);
-    uiFont->drawTextLine(x, y, text.c_str(), size);
-    resetFontColour();
-}
-
 UIImageSelector* makeButton(UIControl* owner, const char* caption)
 {
     auto* button = new UIImageSelector(owner, 0, 0, 1, 1);
@@ -69,6 +58,15 @@ UIImageSelector* makeButton(UIControl* owner, const char* caption)
 }
 
 } // namespace
+
+void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour)
+{
+    if (!uiFont)
+        return;
+    setFontColour(colour);
+    uiFont->drawTextLine(x, y, text.c_str(), size);
+    resetFontColour();
+}
 
 std::string cutTextAtFront(const std::string& text, float width, float size)
 {

@@ -24,6 +24,12 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool folderExists(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void drawCentredCaption(const UIRect& r, const char* text)
 {
     if (!uiFont)
@@ -77,6 +83,11 @@ void FileDialogWindow::accept()
         return;
     }
     const std::string path = completeFileDialogAnswer(pathText, request_);
+    if (request_.chooseFolder) {
+        if (folderExists(path))
+            finish(true);
+        return;
+    }
     if (path.empty() || path.back() == '/')
         return;
     if (request_.save && fileExists(path)) {

@@ -3,7 +3,9 @@
 // the screen with the shade and takes every press and key, so the main screen takes no input but
 // keeps drawing; it polls the dialog once a frame. When zenity is missing or cannot start it is
 // the dialog itself: a path field typed at the keyboard, "OK" and "Cancel", and for a save over
-// an existing file the question "Replace the existing file?" with "Yes" and "No".
+// an existing file the question "Replace the existing file?" with "Yes" and "No". For a folder
+// request (chooseFolder) the field starts at the request's folder and OK takes only the path of
+// an existing folder; the answer then ends in '/'.
 //
 //   Enter     OK (or Yes)        Escape   Cancel (or No)        Backspace  deletes a character
 // It reports EVENT_CLOSED to its listener once, with `answered` and `answer` set.

@@ -117,4 +117,30 @@ TEST_F(BuiltInFileDialog, AnEndingAddedOntoAnExistingFileIsAskedAbout)
     }
 }
 
+// Without zenity a folder request is answered in the path field: only an existing folder.
+TEST_F(BuiltInFileDialog, AFolderIsChosenInThePathFieldOnlyWhenItExists)
+{
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    std::ofstream(dir.file("oval.lpz")) << "a file";
+    FileDialogRequest folderRequest;
+    folderRequest.chooseFolder = true;
+    folderRequest.title = "Locate the DataVue files folder...";
+    folderRequest.folder = dir.path() + "/";
+    window.begin(folderRequest);
+    ASSERT_TRUE(window.builtIn());
+    EXPECT_EQ(window.pathText, dir.path() + "/");
+    for (const char* refused : {"missing", "oval.lpz"}) {
+        SCOPED_TRACE(refused);
+        window.pathText = dir.file(refused);
+        window.onKey(KEY_ENTER);
+        EXPECT_EQ(listener.closes, 0);
+    }
+    window.pathText = dir.file("s");
+    type("ub");
+    window.onKey(KEY_ENTER);
+    EXPECT_EQ(listener.closes, 1);
+    EXPECT_TRUE(window.answered);
+    EXPECT_EQ(window.answer, dir.file("sub/"));
+}
+
 } // namespace
