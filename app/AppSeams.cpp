@@ -135,3 +135,5 @@ void removeSeams()
     setSeam<LapPlaneDrawingSeam>(nullptr);
     setSeam<TextureBindingSeam>(nullptr);
 }
+
+void deleteToolDialogs() { mainScreenParts.deleteToolDialogs(); }

@@ -24,3 +24,7 @@ void installSeams();
 // Removes every seam installSeams installed, in reverse order; each call then reaches its
 // default.
 void removeSeams();
+
+// Frees the program's tool dialogs whose threads use the ray-trace engine (the tilt dialog), each
+// waiting for its threads: at exit, before the render panel stops the engine.
+void deleteToolDialogs();

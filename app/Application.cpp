@@ -86,6 +86,7 @@ void createApplicationObjects()
 void destroyApplicationObjects()
 {
     removeSeams();
+    deleteToolDialogs();
     // The render panel first: it saves its settings into the store and stops the ray-trace
     // engine, and frees its texture and skin listener while the skin and the context are there.
     deleteRenderPanel();

@@ -3,6 +3,7 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
@@ -137,6 +138,28 @@ bool MainScreenParts::showBrowser(int source)
     return true;
 }
 
+// Each tool as MainTool names it; the tools not built yet do nothing.
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool == MainTool::TiltPerformance)
+        showTiltPerformance();
+    else if (tool == MainTool::YieldCalculator)
+        showYieldCalculator();
+}
+
+// ---- Tilt performance ----
+
+void MainScreenParts::showTiltPerformance()
+{
+    if (!renderView)
+        return;
+    if (!tiltDialog_)
+        tiltDialog_ = std::make_unique<UITiltPerformanceDialog>(browserListener_.get(), *renderView);
+    tiltDialog_->show();
+}
+
+void MainScreenParts::deleteToolDialogs() { tiltDialog_.reset(); }
+
 // ---- Size and yield calculator ----
 
 class MainScreenParts::PanelRefractiveIndex final : public RenderPanelSeam {
@@ -148,10 +171,8 @@ public:
     }
 };
 
-void MainScreenParts::showTool(MainTool tool)
+void MainScreenParts::showYieldCalculator()
 {
-    if (tool != MainTool::YieldCalculator)
-        return;
     if (!yieldCalculator_) {
         panelRefractiveIndex_ = std::make_unique<PanelRefractiveIndex>();
         // The main screen needs nothing when it closes: no listener.
@@ -182,7 +203,11 @@ private:
 MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
 
 // The browser goes before its listener (its thumbnail thread is stopped by its destructor).
-MainScreenParts::~MainScreenParts() { datavueBrowser_.reset(); }
+MainScreenParts::~MainScreenParts()
+{
+    tiltDialog_.reset();
+    datavueBrowser_.reset();
+}
 
 // Issue 41's recents browser will remember the design opened from the database here.
 static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }

@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UITiltPerformanceDialog;
 class UIYieldCalculatorDialog;
 
 class MainScreenParts : public MainViewParts {
@@ -44,10 +45,20 @@ public:
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
 
-    // ---- Size and yield calculator ----
-    // MainTool::YieldCalculator: the calculator (built on its first show), its material picked
-    // by the render panel's refractive index. The other tools are not there yet.
+    // Tools > "Tilt Performance" and the size and yield calculator; the other tools are not
+    // there yet.
     void showTool(MainTool tool) override;
+
+    // ---- Tilt performance ----
+    // The dialog over the render panel (built on its first show); nothing without a panel.
+    // Null until its first show.
+    UITiltPerformanceDialog* tiltDialog() const { return tiltDialog_.get(); }
+    // Frees the tool dialogs whose threads use the ray-trace engine (their threads stopped and
+    // waited for): at exit, before the render panel stops the engine.
+    void deleteToolDialogs();
+
+    // ---- Size and yield calculator ----
+    // Built on its first show, its material picked by the render panel's refractive index.
     // Null until its first show.
     UIYieldCalculatorDialog* yieldCalculator() const { return yieldCalculator_.get(); }
 
@@ -70,12 +81,15 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+    std::unique_ptr<UITiltPerformanceDialog> tiltDialog_;
+    void showTiltPerformance();
 
     // The render panel's refractive index as the calculator asks for it at each show (the
     // current design's without a panel).
     class PanelRefractiveIndex;
     std::unique_ptr<PanelRefractiveIndex> panelRefractiveIndex_;
     std::unique_ptr<UIYieldCalculatorDialog> yieldCalculator_;
+    void showYieldCalculator();
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

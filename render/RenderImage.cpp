@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include <lodepng.h>
+
+#include "core/model/AtomicFile.h"
 #include "core/raytrace/RenderJob.h"
 
 namespace {
@@ -104,4 +108,26 @@ float wrapDragAngle(float angleDeg)
     else if (angleDeg < -180.0f)
         angleDeg += 360.0f;
     return angleDeg;
+}
+
+bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height)
+{
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3)
+        return false;
+    unsigned char* png = nullptr;
+    size_t pngSize = 0;
+    // Always an 8-bit RGB file: left to choose, the encoder would store a grey picture as a
+    // greyscale image.
+    LodePNGState state;
+    lodepng_state_init(&state);
+    state.info_raw.colortype = state.info_png.color.colortype = LCT_RGB;
+    state.info_raw.bitdepth = state.info_png.color.bitdepth = 8;
+    state.encoder.auto_convert = 0;
+    const unsigned error = lodepng_encode(&png, &pngSize, rgb.data(), unsigned(width), unsigned(height), &state);
+    lodepng_state_cleanup(&state);
+    bool saved = false;
+    if (error == 0 && png)
+        saved = replaceFileAtomically(path, std::string(reinterpret_cast<const char*>(png), pngSize));
+    std::free(png);
+    return saved;
 }

@@ -46,6 +46,10 @@ ThemeEntry renderTextEntry(const float background[3]);
 // 0) takes the background × 255, truncated.
 std::vector<uint8_t> saveImageBytes(const std::vector<uint8_t>& rgba, int imageSize, const float background[3]);
 
+// Writes width x height RGB bytes (rows top to bottom) as an 8-bit RGB PNG, through
+// replaceFileAtomically: false (and any previous file kept) when it could not be written.
+bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
+
 // A view angle after a drag step: beyond ±360 (or not a number) it starts again at 0, then it is
 // brought into -180..180 by one turn.
 float wrapDragAngle(float angleDeg);

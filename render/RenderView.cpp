@@ -843,21 +843,7 @@ void RenderView::beginSaveImage()
 void RenderView::writeSavedImage(const std::string& path)
 {
     const std::vector<uint8_t> rgb = saveImageBytes(imageBytes, imageSize, imageBackground);
-    unsigned char* png = nullptr;
-    size_t pngSize = 0;
-    // Always an 8-bit RGB file: left to choose, the encoder would store a grey stone on a grey
-    // background as a greyscale image.
-    LodePNGState state;
-    lodepng_state_init(&state);
-    state.info_raw.colortype = state.info_png.color.colortype = LCT_RGB;
-    state.info_raw.bitdepth = state.info_png.color.bitdepth = 8;
-    state.encoder.auto_convert = 0;
-    const unsigned error = lodepng_encode(&png, &pngSize, rgb.data(), unsigned(imageSize), unsigned(imageSize), &state);
-    lodepng_state_cleanup(&state);
-    bool saved = false;
-    if (error == 0 && png)
-        saved = replaceFileAtomically(path, std::string(reinterpret_cast<const char*>(png), pngSize));
-    std::free(png);
+    const bool saved = writeRgbPng(path, rgb, imageSize, imageSize);
     if (!saved)
         seam<RenderPanelErrorSeam>().showError("Error", "Could not save file");
 }

@@ -35,6 +35,11 @@ void forgetBoundTexture();
 // Deletes a texture (0 is ignored), forgets it when it was the bound one, and sets `texture` to 0.
 void deleteTexture(unsigned& texture);
 
+// A new side x side RGBA texture of zero bytes, which images fill from its top-left corner with
+// glTexSubImage2D (the render panel's and the tilt tools'): linear filtering, clamped at the
+// edges, modulated by the current colour. Leaves it bound.
+unsigned createImageTexture(int side);
+
 // Uploads a decoded image as a new texture: luminance, RGB or RGBA by its bytes per pixel; linear
 // filtering, clamped at the edges, modulated by the current colour. Leaves it bound.
 unsigned uploadTexture(const TgaImage& image);
