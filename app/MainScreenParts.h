@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UIGemBrowserDialog;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -39,13 +40,14 @@ public:
     void setMarkerFade(float fade) override;
 
     // ---- Dialogs and tools ----
-    // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
-    // browser exists yet, so the others answer false.
+    // The design file browser (built on its first show, with DESIGN_FILE_BROWSER_TITLE and its
+    // extensions shown) and the DataVue browser (DATAVUE_BROWSER_TITLE); the others answer false.
     bool showBrowser(int source) override;
 
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
+    UIGemBrowserDialog* designFileBrowser() const { return designFileBrowser_.get(); }
 
     // ---- Printing ----
     // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
@@ -62,6 +64,11 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+
+    // What the design file browser's close asks: the chosen file opened, or the recents or the
+    // DataVue browser shown in its place.
+    void designFileBrowserClosed();
+    std::unique_ptr<UIGemBrowserDialog> designFileBrowser_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.
