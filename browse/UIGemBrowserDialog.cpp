@@ -516,7 +516,8 @@ bool UIGemBrowserDialog::onTouchDown(int pointer, float x, float y)
 
 bool UIGemBrowserDialog::onTouchMove(int pointer, float x, float y)
 {
-    if (pressActive_ && (std::abs(x - list.pressX) > list.rowHeight / 2 || std::abs(y - list.pressY) > list.rowHeight / 2))
+    if (pressActive_ &&
+        (std::abs(x - list.pressX) > list.rowHeight / 2 || std::abs(y - list.pressY) > list.rowHeight / 2))
         moved = true;
     int drawn = drawnIndexOf(selectedRow);
     list.move(x, y, int(drawnRows.size()), drawn);

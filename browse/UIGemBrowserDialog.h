@@ -140,7 +140,7 @@ public:
     bool longPressFired = false;
     bool showExtensions = false;
     HandOver handOver = HandOver::NONE;
-    std::string title; // at most 63 characters; set by the owner
+    std::string title;               // at most 63 characters; set by the owner
     std::vector<FileListEntry> rows; // under `lock`
     std::vector<int> drawnRows;      // indices of `rows` in drawn order; UI thread
     std::vector<std::string> drives; // whole folders of the drive list's entries

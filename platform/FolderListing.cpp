@@ -52,7 +52,8 @@ FolderListing listFolderEntries(const std::string& folder)
         return listing;
     }
     listing.opened = true;
-    struct stat self {}, up {};
+    struct stat self {
+    }, up {};
     const std::string base = withSlash(folder);
     const bool selfKnown = stat(base.c_str(), &self) == 0;
     const bool upKnown = stat((base + "..").c_str(), &up) == 0;
@@ -64,7 +65,7 @@ FolderListing listFolderEntries(const std::string& folder)
         FolderEntry entry;
         entry.name = name;
         entry.hidden = name[0] == '.';
-        struct stat st {};
+        struct stat st { };
         if (lstat((base + name).c_str(), &st) == 0) {
             if (S_ISREG(st.st_mode))
                 entry.kind = FolderEntryKind::FILE;
@@ -119,7 +120,7 @@ bool readListedFile(const std::string& path, std::string& bytes, std::size_t lim
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && std::size_t(st.st_size) <= limit;
     if (ok) {
         // One byte more than allowed tells a file that grew past the limit since fstat.

@@ -183,8 +183,8 @@ TEST(GemBrowserPaths, DrivesFromTheMountsTable)
                                          "/dev/sdd1 /mnt/data ext4 rw 0 0\n";
     ScopedEnv home("HOME", "/home/u");
     const std::vector<std::string> drives = driveFolders(dir.file("mounts"));
-    EXPECT_EQ(drives, (std::vector<std::string> {"/", "/home/u/", "/media/u/My Disk/", "/run/media/u/STICK/",
-                                                 "/mnt/data/"}));
+    EXPECT_EQ(drives,
+              (std::vector<std::string> {"/", "/home/u/", "/media/u/My Disk/", "/run/media/u/STICK/", "/mnt/data/"}));
     EXPECT_EQ(driveOfFolder(drives, "/media/u/My Disk/designs/"), 2);
     EXPECT_EQ(driveOfFolder(drives, "/home/u/x/"), 1) << "the longest that begins the folder";
     EXPECT_EQ(driveOfFolder(drives, "/usr/"), 0);
@@ -415,11 +415,10 @@ TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
     EXPECT_NEAR(browser->closeButton->cx, 779, 1e-3);
     EXPECT_NEAR(browser->closeButton->cy, 21, 1e-3);
     const std::string& text = lastTestRectsText();
-    for (const char* line : {"68.0 36.0 188.0 76.0 Parent\n", "188.0 36.0 308.0 76.0 Home\n",
-                             "9.0 562.0 111.0 596.0 Recents\n", "119.0 562.0 221.0 596.0 Datavue\n",
-                             "571.0 562.0 673.0 596.0 Open\n", "685.0 562.0 787.0 596.0 Cancel\n",
-                             "762.0 4.0 796.0 38.0 Close\n", "8.0 76.0 401.0 132.0 Row0\n",
-                             "8.0 132.0 401.0 188.0 Row2\n"})
+    for (const char* line :
+         {"68.0 36.0 188.0 76.0 Parent\n", "188.0 36.0 308.0 76.0 Home\n", "9.0 562.0 111.0 596.0 Recents\n",
+          "119.0 562.0 221.0 596.0 Datavue\n", "571.0 562.0 673.0 596.0 Open\n", "685.0 562.0 787.0 596.0 Cancel\n",
+          "762.0 4.0 796.0 38.0 Close\n", "8.0 76.0 401.0 132.0 Row0\n", "8.0 132.0 401.0 188.0 Row2\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     EXPECT_EQ(text.find(" Row3\n"), std::string::npos) << text;
     ASSERT_EQ(browser->children.size(), 8u);
