@@ -65,12 +65,21 @@ FolderListing listFolderEntries(const std::string& folder)
         FolderEntry entry;
         entry.name = name;
         entry.hidden = name[0] == '.';
-        struct stat st { };
-        if (lstat((base + name).c_str(), &st) == 0) {
-            if (S_ISREG(st.st_mode))
-                entry.kind = FolderEntryKind::FILE;
-            else if (S_ISDIR(st.st_mode))
-                entry.kind = FolderEntryKind::FOLDER;
+        // The entry's own type (a link is a link): from the listing when it says, else lstat.
+        switch (d->d_type) {
+        case DT_REG: entry.kind = FolderEntryKind::FILE; break;
+        case DT_DIR: entry.kind = FolderEntryKind::FOLDER; break;
+        case DT_UNKNOWN: {
+            struct stat st { };
+            if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISREG(st.st_mode))
+                    entry.kind = FolderEntryKind::FILE;
+                else if (S_ISDIR(st.st_mode))
+                    entry.kind = FolderEntryKind::FOLDER;
+            }
+            break;
+        }
+        default: break; // devices, FIFOs, sockets, links
         }
         listing.entries.push_back(std::move(entry));
     }

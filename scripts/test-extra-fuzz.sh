@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
   echo "-- $t (ASan+UBSan)"
   filter="*"
   [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
-  [ "$t" = test_browse ] && filter="-DatavueBrowser*" # the browser's own tests want a display
+  [ "$t" = test_browse ] && filter="-DatavueBrowser*:GemBrowserTest*" # the browsers' own tests want a display
   "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
   if grep -q '^\[  SKIPPED \]' "$asan/$t.log"; then
     echo "$t skipped tests under the sanitizers; each must run" >&2
