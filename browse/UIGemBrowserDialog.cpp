@@ -25,6 +25,7 @@
 #include "ui/TintedQuad.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIEditCtrl.h"
+#include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
@@ -260,6 +261,9 @@ void UIGemBrowserDialog::show()
     fileOperations->clipboardPath.clear();
     layout();
     UIDialog::show();
+    // The letter keys are the browser's while it is shown.
+    if (focusManager)
+        focusManager->setFocus(this);
 }
 
 void UIGemBrowserDialog::close()
@@ -288,7 +292,7 @@ void UIGemBrowserDialog::listFolder()
     clearList();
     const FolderListing listing = listFolderEntries(currentFolder);
     hasParent = listing.hasParent;
-    driveList->selectedIndex = std::max(0, driveOfFolder(drives, currentFolder));
+    driveList->selectedIndex = listedDrive_ = std::max(0, driveOfFolder(drives, currentFolder));
     std::vector<FileListEntry> found;
     for (const FolderEntry& entry : listing.entries) {
         if (entry.hidden || entry.kind == FolderEntryKind::OTHER)
@@ -398,8 +402,9 @@ bool UIGemBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t va
     if (code != EVENT_CHANGED)
         return UIDialog::onEvent(sender, code, value);
     if (sender == driveList) {
+        // The drop-down reports its close also when it was dismissed: only another drive moves.
         const int drive = driveList->selectedIndex;
-        if (drive >= 0 && std::size_t(drive) < drives.size())
+        if (drive != listedDrive_ && drive >= 0 && std::size_t(drive) < drives.size())
             changeFolder(drives[std::size_t(drive)]);
         return true;
     }

@@ -182,6 +182,7 @@ private:
     void drawHeader();
     void addTestRects();
 
+    int listedDrive_ = 0; // the drive selected for the folder listed
     bool pressActive_ = false;
     int pressedRow_ = -1;
     double pressTime_ = 0;

@@ -17,11 +17,14 @@ window_test_main lapizor "$@"
 samples="$here/tests/files/samples"
 out="$work/out"
 designs="$work/designs"
-mkdir -p "$out" "$designs/more" "$designs/.hidden"
+mkdir -p "$out" "$designs/more" "$designs/letters" "$designs/.hidden"
 for f in cube.gem cut-in.lpz example.asc round-brilliant-73.asc smallest-square.asc trichecker12.asc; do
   cp "$samples/$f" "$designs/"
 done
 cp "$samples/cube-by-hand.gem" "$samples/trichecker12.asc" "$designs/more/"
+# Thirty names from "a" and "zeta.asc": 'Z' scrolls the list 15 lines down.
+for i in $(seq 10 39); do cp "$samples/cube.gem" "$designs/letters/a$i.gem"; done
+cp "$samples/example.asc" "$designs/letters/zeta.asc"
 cp "$samples/cube.gem" "$designs/.dot.gem"
 cp "$samples/cube.gem" "$designs/notes.txt"
 ln -s "$designs/cube.gem" "$designs/link.gem"
@@ -55,32 +58,44 @@ home=$(new_home "S HOME_FOLDER $designs")
 start_app "$home"
 click_px 400 400 # the window takes the keys
 
-# 1. Ctrl+O lists the folder: "more" first, then the six designs; hidden names, the text file,
-#    the link and the FIFO are not listed.
+# 1. Ctrl+O lists the folder: "letters" and "more" first, then the six designs; hidden names,
+#    the text file, the link and the FIFO are not listed.
 keys ctrl+o
 check "Ctrl+O shows the browser's [home]" wait_rect Home
 sleep 1 # the thumbnail thread draws the outlines in
 shot browser
-same "the rows of the folder" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6"
+same "the rows of the folder" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6 Row7"
 for label in Parent Home Recents Datavue Open Cancel Close; do
   check "the browser reports $label" [ -n "$(rect_px "$label")" ]
 done
 row0=$(canvas_pixel 300 104)
-row1=$(canvas_pixel 700 104)
+row1=$(canvas_pixel 300 160)
 check "the folder row ($row0) and the design row ($row1) differ" [ "$row0" != "$row1" ]
 
 # 2. A click on the folder row enters it; "[parent]" comes back.
-click_rect Row0
+click_rect Row1
 for _ in $(seq 1 30); do [ "$(rows_shown)" = "Row0 Row1" ] && break; sleep 0.1; done
 same "\"more\" lists its two designs" "$(rows_shown)" "Row0 Row1"
 sleep 0.5
 shot more
 click_rect Parent
-for _ in $(seq 1 30); do [ -n "$(rect_px Row6)" ] && break; sleep 0.1; done
-same "[parent] lists the folder again" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6"
+for _ in $(seq 1 30); do [ -n "$(rect_px Row7)" ] && break; sleep 0.1; done
+same "[parent] lists the folder again" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6 Row7"
 
-# 3. A double click on smallest-square.asc (row 5) opens it; Save asks for a file.
-double_click_rect Row5
+# 3. A letter key: in "letters", 'z' scrolls to zeta.asc (row 30, line 15), so row 0 leaves.
+click_rect Row0
+for _ in $(seq 1 30); do [ -n "$(rect_px Row15)" ] && break; sleep 0.1; done
+check "\"letters\" shows row 0" [ -n "$(rect_px Row0)" ]
+keys z
+sleep 0.5
+shot letter-z
+check "'z' scrolls row 0 away" [ -z "$(rect_px Row0)" ]
+check "and shows zeta.asc's row 30" [ -n "$(rect_px Row30)" ]
+click_rect Parent
+for _ in $(seq 1 30); do [ -n "$(rect_px Row7)" ] && break; sleep 0.1; done
+
+# 4. A double click on smallest-square.asc (row 6) opens it; Save asks for a file.
+double_click_rect Row6
 check "the browser closes" wait_rect File
 answer "$out/a"
 save_keys "$out/a.lpz"
@@ -88,7 +103,7 @@ same "the opened design, saved" "$(lpz_tiers --sorted "$out/a.lpz" '{angle:.2f}/
   "96 10.00/4 20.00/4 90.00/4 142.00/4"
 shot opened
 
-# 4. Cancel closes the browser; the design stays.
+# 5. Cancel closes the browser; the design stays.
 keys ctrl+o
 check "Ctrl+O shows the browser again" wait_rect Home
 click_rect Cancel
@@ -98,7 +113,7 @@ save_keys "$out/a.lpz"
 same "after Cancel the same design" "$(lpz_tiers --sorted "$out/a.lpz" '{angle:.2f}/{facets}' '{index[gear]}')" \
   "96 10.00/4 20.00/4 90.00/4 142.00/4"
 
-# 5. A pointer held 1.2 s on a design row opens the file operations dialog over the browser.
+# 6. A pointer held 1.2 s on a design row opens the file operations dialog over the browser.
 keys ctrl+o
 check "Ctrl+O shows the browser for the held press" wait_rect Row1
 read -r x y < <(rect_centre Row1)
@@ -108,7 +123,7 @@ after=$(canvas_pixel "$x" "$y")
 check "the held row is covered ($before, then $after)" [ "$before" != "$after" ]
 stop_app
 
-# 6. Held on empty space below the rows: the file operations of the folder itself.
+# 7. Held on empty space below the rows: the file operations of the folder itself.
 start_app "$home"
 click_px 400 400
 keys ctrl+o

@@ -205,6 +205,15 @@ TEST_F(GemBrowserTest, RootHasNoParentAndParentGoesUp)
     EXPECT_EQ(browser->currentFolder, "/");
     browser->onEvent(browser->homeButton, EVENT_CHANGED);
     EXPECT_EQ(browser->currentFolder, d);
+    // The drive list: another drive moves there; a dismissed drop-down (the same drive) does not.
+    browser->drives = {"/", d};
+    browser->listFolder();
+    EXPECT_EQ(browser->driveList->selectedIndex, 1);
+    browser->onEvent(browser->driveList, EVENT_CHANGED);
+    EXPECT_EQ(browser->currentFolder, d);
+    browser->driveList->selectedIndex = 0;
+    browser->onEvent(browser->driveList, EVENT_CHANGED);
+    EXPECT_EQ(browser->currentFolder, "/");
     browser->changeFolder(d + "missing/");
     EXPECT_TRUE(browser->rows.empty());
     EXPECT_TRUE(browser->hasParent) << "an unreadable folder still offers the way up";
