@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "browse/BrowserDrawing.h"
 #include "browse/DatavueIndex.h"
 #include "browse/UIDatavueBrowserDialog.h"
 #include "browse/UIFileOperationsDialog.h"
@@ -36,47 +37,13 @@
 
 namespace {
 
-constexpr float ROW_TEXT_WIDTH = 683; // canvas units a row's texts may take
-constexpr float FOLDER_ODD_SHADE = 0.825f, FILE_ODD_SHADE = 0.85f;
 constexpr std::size_t TITLE_LIMIT = 63;
 constexpr double LONG_PRESS_SECONDS = 0.75;
 // A path the file system takes (PATH_MAX); longer folders are not entered.
 constexpr std::size_t FOLDER_LIMIT = 4095;
-const RgbaColor WHITE = {1, 1, 1, 1};
 const RgbaColor LINE = {0, 0, 0, 0.2f};
 
-RgbaColor shaded(RgbaColor colour, float factor)
-{
-    colour.r *= factor;
-    colour.g *= factor;
-    colour.b *= factor;
-    return colour;
-}
-
-void drawAtlasImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour)
-{
-    drawTintedQuad(x1, y1, x2, y2, image.x1 / ATLAS_SIZE, image.y1 / ATLAS_SIZE, image.x2 / ATLAS_SIZE,
-                   image.y2 / ATLAS_SIZE, colour);
-}
-
-// One line of text as it stands: never a format, never split at '|'.
-void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour)
-{
-    if (!uiFont)
-        return;
-    setFontColour(colour);
-    uiFont->drawTextLine(x, y, text.c_str(), size);
-    resetFontColour();
-}
-
 void drawLine(float x1, float y1, float x2, float y2) { drawLine2D(x1, y1, x2, y2, LINE.r, LINE.g, LINE.b, LINE.a); }
-
-UIImageSelector* makeButton(UIControl* owner, const char* caption)
-{
-    auto* button = new UIImageSelector(owner, 0, 0, 1, 1);
-    button->setCaption(caption, uiMediumTextSize, themePalette[THEME_BUTTON_CAPTION]);
-    return button;
-}
 
 std::string lowerCase(std::string text)
 {
@@ -215,10 +182,10 @@ UIGemBrowserDialog::UIGemBrowserDialog(UIControl* listener) : UIDialog(listener)
     driveList = new UIPropertyList(this, "");
     parentButton = new UIClickRect(this);
     homeButton = new UIClickRect(this);
-    recentsTab = makeButton(this, "Recents");
-    datavueTab = makeButton(this, "Datavue");
-    openButton = makeButton(this, "Open");
-    cancelButton = makeButton(this, "Cancel");
+    recentsTab = makeBrowserButton(this, "Recents");
+    datavueTab = makeBrowserButton(this, "Datavue");
+    openButton = makeBrowserButton(this, "Open");
+    cancelButton = makeBrowserButton(this, "Cancel");
     for (UIControl* child : std::initializer_list<UIControl*> {driveList, parentButton, homeButton, recentsTab,
                                                                datavueTab, openButton, cancelButton})
         addChild(child);
@@ -648,8 +615,8 @@ void UIGemBrowserDialog::draw()
     drawRows();
     drawHeader();
     list.drawScrollbarAndEdges();
-    drawTextIn(list.rect.x1, 0.4f * uiTextSize, uiTextSize, utf8ToFontText(title.substr(0, TITLE_LIMIT).c_str()),
-               themePalette[THEME_TEXT]);
+    drawBrowserText(list.rect.x1, 0.4f * uiTextSize, uiTextSize, utf8ToFontText(title.substr(0, TITLE_LIMIT).c_str()),
+                    themePalette[THEME_TEXT]);
     UIDialog::draw();
     addTestRects();
     checkLongPress();
@@ -668,31 +635,13 @@ void UIGemBrowserDialog::drawRows()
 
 void UIGemBrowserDialog::drawRow(int drawn, const FileListEntry& entry, const UIRect& row)
 {
-    const float m = uiMargin, t = uiTextSize, rh = list.rowHeight, small = uiSmallTextSize;
-    const float x = row.x1, y = row.y1, textX = x + rh + m;
-    RgbaColor fill = themePalette[entry.isFolder ? THEME_ACCENT_ALPHA75 : THEME_OPTION_PANEL];
-    if (drawn % 2 == 1)
-        fill = shaded(fill, entry.isFolder ? FOLDER_ODD_SHADE : FILE_ODD_SHADE);
     const bool selected = selectedRow >= 0 && drawnRows[std::size_t(drawn)] == selectedRow;
-    fillRect(row, selected ? themePalette[THEME_ACCENT_ALPHA30] : fill);
-    drawLine(x, y, list.rect.x2, y);
-    const std::string name = cutTextToWidth(shownName(entry.name, showExtensions || entry.isFolder), ROW_TEXT_WIDTH, t);
-    if (entry.isFolder) {
-        drawAtlasImage(x + 3, y, x + 3 + rh, y + rh, ATLAS_FOLDER, WHITE);
-        drawTextIn(textX, y + rh / 2 - t / 2, t, name, themePalette[THEME_CATEGORY_TEXT]);
-        return;
-    }
-    const RgbaColor& text = themePalette[THEME_LIST_TEXT];
-    drawTextIn(textX, y + m, t, name, text);
-    if (entry.segmentCount == 0)
-        return;
-    const RgbaColor faint = withAlphaScaled(text, 0.7f);
-    if (!entry.title.empty())
-        drawTextIn(textX, y + m + t, small, cutTextToWidth("\"" + entry.title + "\"", ROW_TEXT_WIDTH, small), faint);
-    drawTextIn(textX, y + 3 * m + 2 * small, small, cutTextToWidth(thumbnailSummaryText(entry), ROW_TEXT_WIDTH, small),
-               faint);
-    bindAtlas();
-    drawThumbnailOutline(entry, x + rh / 2, y + rh / 2, 0.4f * rh, text);
+    drawBrowserRowBackground(row, drawn, entry.isFolder, selected, list.rect.x2);
+    const std::string name = shownName(entry.name, showExtensions || entry.isFolder);
+    if (entry.isFolder)
+        drawFolderRowContent(row, list.rowHeight, name);
+    else
+        drawDesignRowContent(row, list.rowHeight, name, entry, false);
 }
 
 void UIGemBrowserDialog::drawHeader()
@@ -705,18 +654,18 @@ void UIGemBrowserDialog::drawHeader()
     const UIRect& h = homeButton->rect;
     if (hasParent) {
         const float iconX = p.x1 + 0.22f * p.width(), half = 0.3f * list.rowHeight;
-        drawAtlasImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
-        drawTextIn(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
+        drawBrowserImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
+        drawBrowserText(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
     }
     const float homeX = h.x1 + 0.22f * h.width(), homeHalf = 0.25f * list.rowHeight;
-    drawAtlasImage(homeX - homeHalf, h.cy - homeHalf, homeX + homeHalf, h.cy + homeHalf, ATLAS_HOME, label);
-    drawTextIn(h.x1 + 0.45f * h.width(), h.cy - 0.45f * t, 0.9f * t, "[home]", label);
+    drawBrowserImage(homeX - homeHalf, h.cy - homeHalf, homeX + homeHalf, h.cy + homeHalf, ATLAS_HOME, label);
+    drawBrowserText(h.x1 + 0.45f * h.width(), h.cy - 0.45f * t, 0.9f * t, "[home]", label);
     drawLine(p.x1, p.y1, p.x1, p.y2);
     drawLine(p.x2, p.y1, p.x2, p.y2);
     drawLine(h.x2, h.y1, h.x2, h.y2);
     const float textX = h.x2 + 2 * m;
-    drawTextIn(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(folderBandText(currentFolder), l.x2 - textX, 0.9f * t),
-               label);
+    drawBrowserText(textX, p.cy - 0.45f * t, 0.9f * t,
+                    cutTextAtFront(folderBandText(currentFolder), l.x2 - textX, 0.9f * t), label);
     driveList->drawAt(3 * m, l.y1 - r - 1.5f * r, 3 * r - 2 * m);
     bindAtlas();
 }
@@ -734,8 +683,7 @@ void UIGemBrowserDialog::addTestRects()
                                        {openButton, "Open"},
                                        {cancelButton, "Cancel"},
                                        {closeButton, "Close"}})
-        addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
-                    button->cy + button->halfHeight, name);
+        addButtonTestRect(*button, name);
     {
         MutexGuard guard(lock);
         for (int d = 0; d < int(drawnRows.size()); ++d) {
