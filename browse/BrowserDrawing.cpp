@@ -1,5 +1,8 @@
 #include "browse/BrowserDrawing.h"
 
+#include <algorithm>
+
+#include "browse/BrowserList.h"
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
@@ -89,4 +92,17 @@ void addButtonTestRect(const UIImageSelector& button, const char* label)
 {
     addTestRect(button.cx - button.halfWidth, button.cy - button.halfHeight, button.cx + button.halfWidth,
                 button.cy + button.halfHeight, label);
+}
+
+void layoutBrowserList(BrowserList& list)
+{
+    const float m = uiMargin, t = uiTextSize, rh = 2.8f * uiRowUnit;
+    const UIRect listRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, virtualHeight - 3 * m - uiButtonHeight);
+    list.setGeometry(listRect, rh, std::max(1, int(listRect.width() / (17 * t))), uiSmallButtonSize);
+}
+
+void setOpenButtonEnabled(UIImageSelector& button, bool enabled)
+{
+    button.setEnabled(enabled);
+    button.captionColour = themePalette[enabled ? THEME_BUTTON_CAPTION : THEME_BUTTON_CAPTION_OFF];
 }

@@ -8,6 +8,7 @@
 #include "ui/AtlasLayout.h"
 #include "ui/UIRect.h"
 
+class BrowserList;
 class UIControl;
 class UIImageSelector;
 
@@ -29,5 +30,10 @@ void drawFolderRowContent(const UIRect& row, float rowHeight, const std::string&
 // outline once the design has been read.
 void drawDesignRowContent(const UIRect& row, float rowHeight, const std::string& name, const DesignThumbnail& design,
                           bool titleBeforeLoad);
+// The full-screen list: (2m, T + rh) to (800 - 2m, H - 3m - b), rh = 2.8R, a column for each 17T
+// of width, the small button's width for the scrollbar.
+void layoutBrowserList(BrowserList& list);
+// "Open": enabled, with its caption in entry 31, or disabled with it in entry 32.
+void setOpenButtonEnabled(UIImageSelector& button, bool enabled);
 // LAPIZOR_TEST_RECTS: the button's rectangle under the label.
 void addButtonTestRect(const UIImageSelector& button, const char* label);

@@ -274,9 +274,7 @@ void UIDatavueBrowserDialog::onWheel(int notches, float x, float y) { list.wheel
 void UIDatavueBrowserDialog::layout()
 {
     const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
-    const float rh = 2.8f * r;
-    const UIRect listRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, h - 3 * m - b);
-    list.setGeometry(listRect, rh, std::max(1, int(listRect.width() / (17 * t))), uiSmallButtonSize);
+    layoutBrowserList(list);
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 0.8f * r, 6 * r + 2 * m, t + 2.8f * r);
     closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
@@ -294,8 +292,7 @@ void UIDatavueBrowserDialog::updateOpenButton()
 {
     const bool designSelected =
         selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isCategory;
-    openButton->setEnabled(designSelected);
-    openButton->captionColour = themePalette[designSelected ? THEME_BUTTON_CAPTION : THEME_BUTTON_CAPTION_OFF];
+    setOpenButtonEnabled(*openButton, designSelected);
 }
 
 void UIDatavueBrowserDialog::draw()

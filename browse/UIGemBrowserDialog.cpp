@@ -570,9 +570,8 @@ void UIGemBrowserDialog::checkLongPress()
 void UIGemBrowserDialog::layout()
 {
     const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
-    const float rh = 2.8f * r;
-    const UIRect listRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, h - 3 * m - b);
-    list.setGeometry(listRect, rh, std::max(1, int(listRect.width() / (17 * t))), uiSmallButtonSize);
+    layoutBrowserList(list);
+    const UIRect& listRect = list.rect;
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     // The drive list's box as its drawAt places it.
     const float driveX = 3 * m, driveY = listRect.y1 - r - 1.5f * r, driveWidth = 3 * r - 2 * m;
@@ -598,8 +597,7 @@ void UIGemBrowserDialog::updateOpenButton()
 {
     const bool fileSelected =
         selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isFolder;
-    openButton->setEnabled(fileSelected);
-    openButton->captionColour = themePalette[fileSelected ? THEME_BUTTON_CAPTION : THEME_BUTTON_CAPTION_OFF];
+    setOpenButtonEnabled(*openButton, fileSelected);
 }
 
 void UIGemBrowserDialog::draw()
