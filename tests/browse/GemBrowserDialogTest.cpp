@@ -398,6 +398,28 @@ TEST_F(GemBrowserTest, FileOperationsCloseListsAgainAndShowEmptiesTheClipboard)
     EXPECT_FALSE(browser->messageDialog->open) << "done: no message";
 }
 
+TEST_F(GemBrowserTest, EnteringAndLeavingAFolderFiftyTimesRunsOneThreadAtATime)
+{
+    const std::string d = designs.path() + "/";
+    ASSERT_EQ(mkdir((d + "sub").c_str(), 0700), 0);
+    for (int i = 0; i < 20; ++i) {
+        copySample("trichecker12.asc", d + "t" + std::to_string(i) + ".asc");
+        copySample("cube.gem", d + "sub/c" + std::to_string(i) + ".gem");
+    }
+    browser->show();
+    for (int i = 0; i < 50; ++i) {
+        browser->draw(); // the UI thread reads the rows the thread fills
+        browser->changeFolder(d + "sub/");
+        browser->draw();
+        browser->onEvent(browser->parentButton, EVENT_CHANGED);
+    }
+    EXPECT_EQ(browser->thumbnails.mostAtOnce(), 1);
+    EXPECT_EQ(browser->thumbnails.startCount(), 101);
+    waitForThumbnails();
+    EXPECT_EQ(browser->rows.size(), 21u);
+    EXPECT_GT(browser->rows[20].segmentCount, 0);
+}
+
 TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
 {
     const std::string d = designs.path() + "/";
