@@ -1,6 +1,7 @@
 #include "app/MainScreenParts.h"
 
 #include "browse/UIDatavueBrowserDialog.h"
+#include "browse/UIGemBrowserDialog.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
@@ -128,6 +129,15 @@ void MainScreenParts::setMarkerFade(float fade)
 
 bool MainScreenParts::showBrowser(int source)
 {
+    if (source == OPEN_SOURCE_FILE) {
+        if (!designFileBrowser_) {
+            designFileBrowser_ = std::make_unique<UIGemBrowserDialog>(browserListener_.get());
+            designFileBrowser_->title = DESIGN_FILE_BROWSER_TITLE;
+            designFileBrowser_->showExtensions = true;
+        }
+        designFileBrowser_->show();
+        return true;
+    }
     if (source != OPEN_SOURCE_DATAVUE)
         return false;
     if (!datavueBrowser_) {
@@ -190,6 +200,8 @@ public:
     {
         if (code == EVENT_CLOSED && sender && sender == parts_.datavueBrowser_.get())
             parts_.datavueBrowserClosed();
+        if (code == EVENT_CLOSED && sender && sender == parts_.designFileBrowser_.get())
+            parts_.designFileBrowserClosed();
         return true;
     }
     // Never drawn nor touched: it only hears.
@@ -207,6 +219,7 @@ MainScreenParts::~MainScreenParts()
 {
     tiltDialog_.reset();
     datavueBrowser_.reset();
+    designFileBrowser_.reset();
 }
 
 // Issue 41's recents browser will remember the design opened from the database here.
@@ -232,6 +245,32 @@ void MainScreenParts::datavueBrowserClosed()
     }
     addRecentDatavueDesign(category, index);
     uiRoot->designLoadedWithoutFile();
+}
+
+// The design file browser: "Open" opens the file (the main view adds it to the recents); a tab
+// shows its browser instead. Until the recents browser exists, "Recents" leaves the design file
+// browser open where it was, as if the tab had not been there.
+void MainScreenParts::designFileBrowserClosed()
+{
+    UIGemBrowserDialog& browser = *designFileBrowser_;
+    if (!uiRoot)
+        return;
+    switch (browser.handOver) {
+    case UIGemBrowserDialog::HandOver::DATAVUE:
+        uiRoot->openSource = OPEN_SOURCE_DATAVUE;
+        showBrowser(OPEN_SOURCE_DATAVUE);
+        return;
+    case UIGemBrowserDialog::HandOver::RECENTS:
+        uiRoot->openSource = OPEN_SOURCE_RECENTS;
+        if (!showBrowser(OPEN_SOURCE_RECENTS)) {
+            uiRoot->openSource = OPEN_SOURCE_FILE;
+            browser.show();
+        }
+        return;
+    case UIGemBrowserDialog::HandOver::NONE: break;
+    }
+    if (browser.openChosen && browser.selectedRow >= 0)
+        uiRoot->openDesign(browser.getSelectedPath());
 }
 
 // ---- Printing ----

@@ -15,6 +15,7 @@
 class UIDatavueBrowserDialog;
 class UITiltPerformanceDialog;
 class UIYieldCalculatorDialog;
+class UIGemBrowserDialog;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -41,8 +42,8 @@ public:
     void setMarkerFade(float fade) override;
 
     // ---- Dialogs and tools ----
-    // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
-    // browser exists yet, so the others answer false.
+    // The design file browser (built on its first show, with DESIGN_FILE_BROWSER_TITLE and its
+    // extensions shown) and the DataVue browser (DATAVUE_BROWSER_TITLE); the others answer false.
     bool showBrowser(int source) override;
 
     // Tools > "Tilt Performance" and the size and yield calculator; the other tools are not
@@ -65,6 +66,7 @@ public:
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
+    UIGemBrowserDialog* designFileBrowser() const { return designFileBrowser_.get(); }
 
     // ---- Printing ----
     // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
@@ -90,6 +92,11 @@ private:
     std::unique_ptr<PanelRefractiveIndex> panelRefractiveIndex_;
     std::unique_ptr<UIYieldCalculatorDialog> yieldCalculator_;
     void showYieldCalculator();
+
+    // What the design file browser's close asks: the chosen file opened, or the recents or the
+    // DataVue browser shown in its place.
+    void designFileBrowserClosed();
+    std::unique_ptr<UIGemBrowserDialog> designFileBrowser_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

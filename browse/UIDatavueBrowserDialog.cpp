@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "browse/BrowserDrawing.h"
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/model/UiThread.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-constexpr float ROW_TEXT_WIDTH = 683; // canvas units a row's texts may take
-constexpr float CATEGORY_ODD_SHADE = 0.825f, DESIGN_ODD_SHADE = 0.85f;
 constexpr std::size_t NAME_LIMIT = 31, TITLE_LIMIT = 63;
-const RgbaColor WHITE = {1, 1, 1, 1};
-const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 
 std::string categoryRowName(int category)
 {
@@ -35,27 +32,6 @@ std::string categoryRowName(int category)
 }
 
 float textWidth(const std::string& text, float size) { return uiFont ? uiFont->measureText(text.c_str(), size) : 0; }
-
-RgbaColor shaded(RgbaColor colour, float factor)
-{
-    colour.r *= factor;
-    colour.g *= factor;
-    colour.b *= factor;
-    return colour;
-}
-
-void drawAtlasImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour)
-{
-    drawTintedQuad(x1, y1, x2, y2, image.x1 / ATLAS_SIZE, image.y1 / ATLAS_SIZE, image.x2 / ATLAS_SIZE,
-                   image.y2 / ATLAS_SIZE, colour);
-}
-
-UIImageSelector* makeButton(UIControl* owner, const char* caption)
-{
-    auto* button = new UIImageSelector(owner, 0, 0, 1, 1);
-    button->setCaption(caption, uiMediumTextSize, themePalette[THEME_BUTTON_CAPTION]);
-    return button;
-}
 
 } // namespace
 
@@ -94,8 +70,8 @@ UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* listener) : UIDialog(l
 {
     lock.init();
     parentButton = new UIClickRect(this);
-    openButton = makeButton(this, "Open");
-    cancelButton = makeButton(this, "Cancel");
+    openButton = makeBrowserButton(this, "Open");
+    cancelButton = makeBrowserButton(this, "Cancel");
     addChild(parentButton);
     addChild(openButton);
     addChild(cancelButton);
@@ -307,9 +283,7 @@ void UIDatavueBrowserDialog::onWheel(int notches, float x, float y) { list.wheel
 void UIDatavueBrowserDialog::layout()
 {
     const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
-    const float rh = 2.8f * r;
-    const UIRect listRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, h - 3 * m - b);
-    list.setGeometry(listRect, rh, std::max(1, int(listRect.width() / (17 * t))), uiSmallButtonSize);
+    layoutBrowserList(list);
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 0.8f * r, 6 * r + 2 * m, t + 2.8f * r);
     closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
@@ -327,8 +301,7 @@ void UIDatavueBrowserDialog::updateOpenButton()
 {
     const bool designSelected =
         selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isCategory;
-    openButton->setEnabled(designSelected);
-    openButton->captionColour = themePalette[designSelected ? THEME_BUTTON_CAPTION : THEME_BUTTON_CAPTION_OFF];
+    setOpenButtonEnabled(*openButton, designSelected);
 }
 
 void UIDatavueBrowserDialog::draw()
@@ -342,7 +315,8 @@ void UIDatavueBrowserDialog::draw()
     drawRows();
     drawHeader();
     list.drawScrollbarAndEdges();
-    drawTextIn(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT), themePalette[THEME_TEXT]);
+    drawBrowserText(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT),
+                    themePalette[THEME_TEXT]);
     UIDialog::draw();
     addTestRects();
 }
@@ -360,30 +334,11 @@ void UIDatavueBrowserDialog::drawRows()
 void UIDatavueBrowserDialog::drawRow(int i, const UIRect& row)
 {
     const DatavueListEntry& entry = rows[std::size_t(i)];
-    const float m = uiMargin, t = uiTextSize, rh = list.rowHeight, small = uiSmallTextSize;
-    const float x = row.x1, y = row.y1, textX = x + rh + m;
-    RgbaColor fill = themePalette[entry.isCategory ? THEME_ACCENT_ALPHA75 : THEME_OPTION_PANEL];
-    if (i % 2 == 1)
-        fill = shaded(fill, entry.isCategory ? CATEGORY_ODD_SHADE : DESIGN_ODD_SHADE);
-    fillRect(row, i == selectedRow ? themePalette[THEME_ACCENT_ALPHA30] : fill);
-    drawLine2D(x, y, list.rect.x2, y, ROW_LINE.r, ROW_LINE.g, ROW_LINE.b, ROW_LINE.a);
-    if (entry.isCategory) {
-        drawAtlasImage(x + 3, y, x + 3 + rh, y + rh, ATLAS_FOLDER, WHITE);
-        drawTextIn(textX, y + rh / 2 - t / 2, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t),
-                   themePalette[THEME_CATEGORY_TEXT]);
-        return;
-    }
-    const RgbaColor& text = themePalette[THEME_LIST_TEXT];
-    drawTextIn(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);
-    const RgbaColor faint = withAlphaScaled(text, 0.7f);
-    if (!entry.title.empty())
-        drawTextIn(textX, y + m + t, small, cutTextToWidth("\"" + entry.title + "\"", ROW_TEXT_WIDTH, small), faint);
-    if (entry.segmentCount == 0)
-        return;
-    drawTextIn(textX, y + 3 * m + 2 * small, small, cutTextToWidth(thumbnailSummaryText(entry), ROW_TEXT_WIDTH, small),
-               faint);
-    bindAtlas();
-    drawThumbnailOutline(entry, x + rh / 2, y + rh / 2, 0.4f * rh, text);
+    drawBrowserRowBackground(row, i, entry.isCategory, i == selectedRow, list.rect.x2);
+    if (entry.isCategory)
+        drawFolderRowContent(row, list.rowHeight, entry.name);
+    else
+        drawDesignRowContent(row, list.rowHeight, entry.name, entry, true);
 }
 
 void UIDatavueBrowserDialog::drawHeader()
@@ -394,11 +349,11 @@ void UIDatavueBrowserDialog::drawHeader()
     const UIRect& p = parentButton->rect;
     const RgbaColor& label = themePalette[THEME_LABEL];
     const float iconX = p.x1 + 0.22f * p.width(), half = 0.3f * list.rowHeight;
-    drawAtlasImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
-    drawTextIn(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
+    drawBrowserImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
+    drawBrowserText(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
     const float textX = p.x2 + 2 * m;
     const std::string header = currentCategory == 0 ? std::string("Datavue") : categoryRowName(currentCategory);
-    drawTextIn(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(header, l.x2 - textX, 0.9f * t), label);
+    drawBrowserText(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(header, l.x2 - textX, 0.9f * t), label);
 }
 
 void UIDatavueBrowserDialog::addTestRects()
@@ -410,8 +365,7 @@ void UIDatavueBrowserDialog::addTestRects()
     for (const auto& [button, name] : {std::pair<UIImageSelector*, const char*> {openButton, "Open"},
                                        {cancelButton, "Cancel"},
                                        {closeButton, "Close"}})
-        addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
-                    button->cy + button->halfHeight, name);
+        addButtonTestRect(*button, name);
     MutexGuard guard(lock);
     for (int i = 0; i < int(rows.size()); ++i) {
         if (!list.rowShown(i))

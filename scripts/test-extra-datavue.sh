@@ -32,7 +32,8 @@ double_click_rect() {
 out="$work/out"
 mkdir -p "$out"
 
-home=$(new_home)
+# The design file chooser is the file dialog here (the design file browser has its own script).
+home=$(new_home "B USE_SYSTEM_OPEN_DIALOG TRUE")
 mkdir -p "$home/datavue"
 "$work/make-datavue" "$home/datavue"
 printf 'S DATAVUE_FOLDER %s\n' "$home/datavue" >>"$home/Documents/Lapizor/config"

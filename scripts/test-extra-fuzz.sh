@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
   echo "-- $t (ASan+UBSan)"
   filter="*"
   [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
-  [ "$t" = test_browse ] && filter="-DatavueBrowser*" # the browser's own tests want a display
+  [ "$t" = test_browse ] && filter="-DatavueBrowser*:GemBrowserTest*" # the browsers' own tests want a display
   if [ "$t" = test_draw ]; then
     # It draws: a private display, required. The GL driver's own allocations live to the exit,
     # and the driver's compiler news through the sanitizer's operator but deletes through the

@@ -22,7 +22,8 @@ out="$work/out"
 mkdir -p "$out"
 
 # 1. The command line's design, Save As, Save, Export.
-home=$(new_home)
+# Open answers through the file dialog here (the design file browser has its own script).
+home=$(new_home "B USE_SYSTEM_OPEN_DIALOG TRUE")
 start_app "$home" "$fixture"
 answer "$out/one"
 save_keys "$out/one.lpz" ctrl+shift+s

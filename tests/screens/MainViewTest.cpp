@@ -415,6 +415,7 @@ TEST_F(MainViewTest, OpenThroughTheFileDialog)
 {
     const std::string good = samplePath("trichecker12.asc");
     build();
+    appConfig->setBool("USE_SYSTEM_OPEN_DIALOG", true); // else the design file browser shows
     answerDialogWith(good);
     pressCtrl('O');
     EXPECT_EQ(currentDesignPath, good);

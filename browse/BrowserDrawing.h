@@ -1,0 +1,39 @@
+#pragma once
+// What the browsers draw alike: their buttons, one-line texts, atlas images and rows (a folder or
+// category row with the folder icon, a design row with its name, quoted title, figures and
+// outline). Canvas units; UI thread, the atlas bound.
+#include <string>
+
+#include "browse/DesignThumbnail.h"
+#include "ui/AtlasLayout.h"
+#include "ui/UIRect.h"
+
+class BrowserList;
+class UIControl;
+class UIImageSelector;
+
+// The canvas width a row's texts may take.
+constexpr float BROWSER_ROW_TEXT_WIDTH = 683;
+
+// A button with its caption at the medium text size; the owner places it.
+UIImageSelector* makeBrowserButton(UIControl* owner, const char* caption);
+// One line of text as it stands: never a format, never split at '|' (the figures line holds
+// '|', which the font's multi-line drawing takes for a line break).
+void drawBrowserText(float x, float y, float size, const std::string& text, const RgbaColor& colour);
+void drawBrowserImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour);
+// Row i's fill (a folder or category in entry 7, a design in entry 15, odd rows darker, the
+// selected one in entry 9) and the line along its top to lineEndX.
+void drawBrowserRowBackground(const UIRect& row, int i, bool folder, bool selected, float lineEndX);
+// The folder icon and the name centred on the row's height in entry 19.
+void drawFolderRowContent(const UIRect& row, float rowHeight, const std::string& name);
+// The name, the quoted title (once loaded unless titleBeforeLoad), the figures line and the
+// outline once the design has been read.
+void drawDesignRowContent(const UIRect& row, float rowHeight, const std::string& name, const DesignThumbnail& design,
+                          bool titleBeforeLoad);
+// The full-screen list: (2m, T + rh) to (800 - 2m, H - 3m - b), rh = 2.8R, a column for each 17T
+// of width, the small button's width for the scrollbar.
+void layoutBrowserList(BrowserList& list);
+// "Open": enabled, with its caption in entry 31, or disabled with it in entry 32.
+void setOpenButtonEnabled(UIImageSelector& button, bool enabled);
+// LAPIZOR_TEST_RECTS: the button's rectangle under the label.
+void addButtonTestRect(const UIImageSelector& button, const char* label);
