@@ -12,8 +12,7 @@
 namespace {
 
 constexpr int64_t SECONDS_PER_YEAR = 31536000, SECONDS_PER_DAY = 86400;
-constexpr int64_t MINUTES_PER_HOUR = 60, MINUTES_PER_DAY = 1440, MINUTES_PER_MONTH = 43805,
-                  MINUTES_PER_YEAR = 525600;
+constexpr int64_t MINUTES_PER_HOUR = 60, MINUTES_PER_DAY = 1440, MINUTES_PER_MONTH = 43805, MINUTES_PER_YEAR = 525600;
 
 std::tm systemLocalTime()
 {
@@ -90,8 +89,9 @@ std::string indexedKey(const char* prefix, int i) { return prefix + std::to_stri
 
 int32_t recentsStampOf(const std::tm& local)
 {
-    const int64_t seconds = (int64_t(local.tm_year) - 100) * SECONDS_PER_YEAR + int64_t(local.tm_yday) * SECONDS_PER_DAY +
-                            int64_t(local.tm_hour) * 3600 + int64_t(local.tm_min) * 60 + int64_t(local.tm_sec);
+    const int64_t seconds = (int64_t(local.tm_year) - 100) * SECONDS_PER_YEAR +
+                            int64_t(local.tm_yday) * SECONDS_PER_DAY + int64_t(local.tm_hour) * 3600 +
+                            int64_t(local.tm_min) * 60 + int64_t(local.tm_sec);
     return int32_t(uint32_t(uint64_t(seconds)));
 }
 

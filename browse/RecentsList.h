@@ -28,8 +28,8 @@ enum RecentKind : int { RECENT_FILE = 0, RECENT_DATAVUE = 1 };
 
 struct RecentEntry {
     int kind = RECENT_FILE;
-    std::string path; // files: the absolute path, at most CONFIG_MAX_TEXT characters
-    std::string name; // at most RECENT_NAME_LIMIT characters
+    std::string path;            // files: the absolute path, at most CONFIG_MAX_TEXT characters
+    std::string name;            // at most RECENT_NAME_LIMIT characters
     int category = 0, index = 0; // DataVue designs
     int32_t stamp = 0;           // recentsTimestamp
     DesignThumbnail summary;     // its title unused; segmentCount 0 until filled

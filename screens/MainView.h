@@ -36,6 +36,7 @@ class RenderView;
 class MastView;
 class UICuttingAssistant;
 class UINotesEditor;
+class UIPreferencesDialog;
 
 enum MenuId : int { MENU_FILE = 0, MENU_EDIT = 1, MENU_VIEW = 2, MENU_TOOLS = 3, MENU_HELP = 4, MENU_COUNT = 5 };
 
@@ -169,6 +170,8 @@ public:
     // The tool dialogs the main view owns: Tools > "Cutting Assistant", Edit > "Info / Comments...".
     UICuttingAssistant* cuttingAssistant = nullptr;
     UINotesEditor* notesEditor = nullptr;
+    // Edit > "Preferences...": built first thing, as it applies the stored theme.
+    UIPreferencesDialog* preferencesDialog = nullptr;
 
 private:
     // The views of the screen, in their order: index wheel, instructions, design view, render
