@@ -1,6 +1,8 @@
 #include "app/MainScreenParts.h"
 
 #include "browse/UIDatavueBrowserDialog.h"
+#include "browse/UIRecentsBrowserDialog.h"
+#include "core/files/LpzFile.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
 #include "screens/DesignView.h"
@@ -9,6 +11,7 @@
 #include "screens/MainView.h"
 #include "screens/MastView.h"
 #include "screens/RenderPanelSeam.h"
+#include "ui/DocumentState.h"
 #include "ui/UIPrecisionSlider.h"
 
 // ---- Mast panel ----
@@ -126,14 +129,23 @@ void MainScreenParts::setMarkerFade(float fade)
 
 bool MainScreenParts::showBrowser(int source)
 {
+    if (source == OPEN_SOURCE_RECENTS) {
+        recentsBrowser().show();
+        return true;
+    }
     if (source != OPEN_SOURCE_DATAVUE)
         return false;
+    datavueBrowserMade().show();
+    return true;
+}
+
+UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
+{
     if (!datavueBrowser_) {
         datavueBrowser_ = std::make_unique<UIDatavueBrowserDialog>(browserListener_.get());
         datavueBrowser_->title = DATAVUE_BROWSER_TITLE;
     }
-    datavueBrowser_->show();
-    return true;
+    return *datavueBrowser_;
 }
 
 // ---- Browsers ----
@@ -145,6 +157,8 @@ public:
     {
         if (code == EVENT_CLOSED && sender && sender == parts_.datavueBrowser_.get())
             parts_.datavueBrowserClosed();
+        if (code == EVENT_CLOSED && sender && sender == parts_.recentsBrowser_.get())
+            parts_.recentsBrowserClosed();
         return true;
     }
     // Never drawn nor touched: it only hears.
@@ -157,11 +171,22 @@ private:
 
 MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
 
-// The browser goes before its listener (its thumbnail thread is stopped by its destructor).
-MainScreenParts::~MainScreenParts() { datavueBrowser_.reset(); }
+// The browsers go before their listener (their threads are stopped by their destructors); the
+// recents browser first, as it reads the DataVue browser's database.
+MainScreenParts::~MainScreenParts()
+{
+    recentsBrowser_.reset();
+    datavueBrowser_.reset();
+}
 
-// Issue 41's recents browser will remember the design opened from the database here.
-static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }
+// The design opened from the database, by its index name.
+void MainScreenParts::addRecentDatavueDesign(int category, int index)
+{
+    const UIDatavueBrowserDialog& browser = *datavueBrowser_;
+    const bool listed = index >= 0 && std::size_t(index) < browser.rows.size();
+    recentsBrowser().addRecentDatavueDesign(listed ? browser.rows[std::size_t(index)].title : std::string(), category,
+                                            index);
+}
 
 void MainScreenParts::datavueBrowserClosed()
 {
@@ -183,6 +208,48 @@ void MainScreenParts::datavueBrowserClosed()
     }
     addRecentDatavueDesign(category, index);
     uiRoot->designLoadedWithoutFile();
+}
+
+// ---- The recents ----
+
+UIRecentsBrowserDialog& MainScreenParts::recentsBrowser()
+{
+    if (!recentsBrowser_) {
+        recentsBrowser_ = std::make_unique<UIRecentsBrowserDialog>(browserListener_.get(), &datavueBrowserMade());
+        recentsBrowser_->title = RECENTS_BROWSER_TITLE;
+    }
+    return *recentsBrowser_;
+}
+
+void MainScreenParts::addRecentFile(const std::string& path) { recentsBrowser().addRecentFile(path); }
+
+void MainScreenParts::recentsBrowserClosed()
+{
+    UIRecentsBrowserDialog& browser = *recentsBrowser_;
+    if (!uiRoot)
+        return;
+    if (browser.parentChosen) {
+        uiRoot->chooseDesignFile();
+        return;
+    }
+    const int chosen = browser.selectedEntry;
+    if (!browser.openChosen || chosen < 0 || std::size_t(chosen) >= browser.entries.size() || !currentDesign)
+        return;
+    // The list changes below: the summary thread must have ended.
+    browser.stopSummaries();
+    const RecentEntry entry = browser.entries[std::size_t(chosen)];
+    const bool loaded = entry.kind == RECENT_FILE
+                            ? loadDesignFile(*currentDesign, entry.path.c_str(), true)
+                            : datavueBrowser_ && datavueBrowser_->loadDesign(*currentDesign, unsigned(entry.category),
+                                                                             unsigned(entry.index));
+    if (!loaded) {
+        uiRoot->showError("Error", "Failed to load selected design", "");
+        return;
+    }
+    uiRoot->designLoadedWithoutFile();
+    if (entry.kind == RECENT_FILE)
+        currentDesignPath = entry.path;
+    browser.restampAndSave(chosen);
 }
 
 // ---- Printing ----

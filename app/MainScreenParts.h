@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UIRecentsBrowserDialog;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -39,13 +40,18 @@ public:
     void setMarkerFade(float fade) override;
 
     // ---- Dialogs and tools ----
-    // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
-    // browser exists yet, so the others answer false.
+    // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE) and the recents
+    // browser; the others answer false.
     bool showBrowser(int source) override;
+    // The file opened or saved goes to the top of the recents.
+    void addRecentFile(const std::string& path) override;
 
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
+    // Built on first need, after the DataVue browser it checks its DataVue entries with, with
+    // RECENTS_BROWSER_TITLE.
+    UIRecentsBrowserDialog& recentsBrowser();
 
     // ---- Printing ----
     // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
@@ -59,9 +65,15 @@ private:
     // What the DataVue browser's close asks of the main screen: the design file chooser after
     // "[parent]", the chosen design loaded after "Open" or a double click.
     void datavueBrowserClosed();
+    UIDatavueBrowserDialog& datavueBrowserMade();
+    // The recents browser's close: the chooser after "[parent]", else the chosen entry loaded,
+    // re-stamped and saved; a failed load shows the error.
+    void recentsBrowserClosed();
+    void addRecentDatavueDesign(int category, int index);
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+    std::unique_ptr<UIRecentsBrowserDialog> recentsBrowser_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

@@ -299,6 +299,8 @@ MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [
     splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
     if (const char* source = std::getenv(TEST_OPEN_SOURCE_ENV); source && std::strcmp(source, "1") == 0)
         openSource = OPEN_SOURCE_DATAVUE;
+    else if (source && std::strcmp(source, "2") == 0)
+        openSource = OPEN_SOURCE_RECENTS;
     if (!currentDesign)
         currentDesign = new Design();
     if (!basicCutCalculator)

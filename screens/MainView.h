@@ -94,7 +94,7 @@ using RenderPanelFactory = std::function<RenderPanelParts(UIControl& listener, c
 enum OpenSource : int { OPEN_SOURCE_FILE = 0, OPEN_SOURCE_DATAVUE = 1, OPEN_SOURCE_RECENTS = 2 };
 
 // Tests and scripted runs: "1" starts the main view with File > "Open..." going to the DataVue
-// browser (until the design file browser's tab can hand over to it).
+// browser, "2" to the recents browser (until the design file browser's tabs can hand over).
 constexpr const char* TEST_OPEN_SOURCE_ENV = "LAPIZOR_TEST_OPEN_SOURCE";
 
 // What a file dialog of the main screen is answering.

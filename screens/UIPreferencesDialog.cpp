@@ -123,8 +123,8 @@ void UIPreferencesDialog::show()
         if (strcasecmp(layoutName, LAYOUTS[i]) == 0)
             layoutList->selectedIndex = i;
     tintSlider->hue = storedHue(THEME_DEFAULT_HUE);
-    const int stored = appConfig ? appConfig->getInt("INSTRUCTION_ANGLE_PRECISION", DEFAULT_PRECISION)
-                                 : DEFAULT_PRECISION;
+    const int stored =
+        appConfig ? appConfig->getInt("INSTRUCTION_ANGLE_PRECISION", DEFAULT_PRECISION) : DEFAULT_PRECISION;
     chosenPrecision = std::clamp(stored, 1, 3);
     scaleSlider->value = std::clamp(uiScale, MIN_SCALE_SLIDER, MAX_SCALE_SLIDER);
     designsFolder = appConfig ? appConfig->getString("HOME_FOLDER", "") : "";
@@ -278,8 +278,8 @@ void UIPreferencesDialog::draw()
     bindAtlas();
     UIDialog::draw();
     setFontColour(themePalette[THEME_DIALOG_TITLE_TEXT]);
-    drawText(frame.window.x1 + 2 * uiMargin, frame.window.y1 + uiTextSize / 2 - uiMargin, uiTextSize,
-             PREFERENCES_TITLE, 0);
+    drawText(frame.window.x1 + 2 * uiMargin, frame.window.y1 + uiTextSize / 2 - uiMargin, uiTextSize, PREFERENCES_TITLE,
+             0);
     resetFontColour();
     writeTestRects();
 }

@@ -56,7 +56,7 @@ public:
     UIPropertyCheckbox* systemDialogCheckbox = nullptr;
     UIPropertySlider* scaleSlider = nullptr; // never shown
     UIImageSelector* folderButton = nullptr;
-    int chosenPrecision = 2; // 1..3
+    int chosenPrecision = 2;   // 1..3
     std::string designsFolder; // empty: the default
     UIRect folderBox;
     float splitX = 0, controlWidth = 0;
