@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "browse/BrowserChrome.h"
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/model/UiThread.h"
@@ -36,36 +37,10 @@ std::string categoryRowName(int category)
 
 float textWidth(const std::string& text, float size) { return uiFont ? uiFont->measureText(text.c_str(), size) : 0; }
 
-RgbaColor shaded(RgbaColor colour, float factor)
-{
-    colour.r *= factor;
-    colour.g *= factor;
-    colour.b *= factor;
-    return colour;
-}
-
 void drawAtlasImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour)
 {
     drawTintedQuad(x1, y1, x2, y2, image.x1 / ATLAS_SIZE, image.y1 / ATLAS_SIZE, image.x2 / ATLAS_SIZE,
                    image.y2 / ATLAS_SIZE, colour);
-}
-
-// One line whatever it holds: the figures line separates its parts with '|', which the font's
-// multi-line drawing would take for line breaks.
-void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour)
-{
-    if (!uiFont)
-        return;
-    setFontColour(colour);
-    uiFont->drawTextLine(x, y, text.c_str(), size);
-    resetFontColour();
-}
-
-UIImageSelector* makeButton(UIControl* owner, const char* caption)
-{
-    auto* button = new UIImageSelector(owner, 0, 0, 1, 1);
-    button->setCaption(caption, uiMediumTextSize, themePalette[THEME_BUTTON_CAPTION]);
-    return button;
 }
 
 } // namespace
@@ -96,8 +71,8 @@ UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* listener) : UIDialog(l
 {
     lock.init();
     parentButton = new UIClickRect(this);
-    openButton = makeButton(this, "Open");
-    cancelButton = makeButton(this, "Cancel");
+    openButton = makeBrowserButton(this, "Open");
+    cancelButton = makeBrowserButton(this, "Cancel");
     addChild(parentButton);
     addChild(openButton);
     addChild(cancelButton);
@@ -314,14 +289,7 @@ void UIDatavueBrowserDialog::layout()
     list.setGeometry(listRect, rh, std::max(1, int(listRect.width() / (17 * t))), uiSmallButtonSize);
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 0.8f * r, 6 * r + 2 * m, t + 2.8f * r);
-    closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
-    openButton->setGeometry(CANVAS_WIDTH - 5 * b - 2 * m, h - b / 2 - m, 3 * b, b);
-    cancelButton->setGeometry(CANVAS_WIDTH - 2 * b + m, h - b / 2 - m, 3 * b, b);
-    for (UIImageSelector* button : {openButton, cancelButton}) {
-        button->tint = themePalette[THEME_BUTTON_FACE];
-        button->captionSize = uiMediumTextSize;
-    }
-    cancelButton->captionColour = themePalette[THEME_BUTTON_CAPTION];
+    layoutBrowserButtons(*closeButton, *openButton, *cancelButton);
     updateOpenButton();
 }
 
@@ -344,7 +312,8 @@ void UIDatavueBrowserDialog::draw()
     drawRows();
     drawHeader();
     list.drawScrollbarAndEdges();
-    drawTextIn(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT), themePalette[THEME_TEXT]);
+    drawBrowserTextLine(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT),
+                        themePalette[THEME_TEXT]);
     UIDialog::draw();
     addTestRects();
 }
@@ -366,60 +335,43 @@ void UIDatavueBrowserDialog::drawRow(int i, const UIRect& row)
     const float x = row.x1, y = row.y1, textX = x + rh + m;
     RgbaColor fill = themePalette[entry.isCategory ? THEME_ACCENT_ALPHA75 : THEME_OPTION_PANEL];
     if (i % 2 == 1)
-        fill = shaded(fill, entry.isCategory ? CATEGORY_ODD_SHADE : DESIGN_ODD_SHADE);
+        fill = shadedColour(fill, entry.isCategory ? CATEGORY_ODD_SHADE : DESIGN_ODD_SHADE);
     fillRect(row, i == selectedRow ? themePalette[THEME_ACCENT_ALPHA30] : fill);
     drawLine2D(x, y, list.rect.x2, y, ROW_LINE.r, ROW_LINE.g, ROW_LINE.b, ROW_LINE.a);
     if (entry.isCategory) {
         drawAtlasImage(x + 3, y, x + 3 + rh, y + rh, ATLAS_FOLDER, WHITE);
-        drawTextIn(textX, y + rh / 2 - t / 2, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t),
-                   themePalette[THEME_CATEGORY_TEXT]);
+        drawBrowserTextLine(textX, y + rh / 2 - t / 2, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t),
+                            themePalette[THEME_CATEGORY_TEXT]);
         return;
     }
     const RgbaColor& text = themePalette[THEME_LIST_TEXT];
-    drawTextIn(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);
+    drawBrowserTextLine(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);
     const RgbaColor faint = withAlphaScaled(text, 0.7f);
     if (!entry.title.empty())
-        drawTextIn(textX, y + m + t, small, cutTextToWidth("\"" + entry.title + "\"", ROW_TEXT_WIDTH, small), faint);
+        drawBrowserTextLine(textX, y + m + t, small, cutTextToWidth("\"" + entry.title + "\"", ROW_TEXT_WIDTH, small),
+                            faint);
     if (entry.segmentCount == 0)
         return;
-    drawTextIn(textX, y + 3 * m + 2 * small, small, cutTextToWidth(thumbnailSummaryText(entry), ROW_TEXT_WIDTH, small),
-               faint);
+    drawBrowserTextLine(textX, y + 3 * m + 2 * small, small,
+                        cutTextToWidth(thumbnailSummaryText(entry), ROW_TEXT_WIDTH, small), faint);
     bindAtlas();
     drawThumbnailOutline(entry, x + rh / 2, y + rh / 2, 0.4f * rh, text);
 }
 
 void UIDatavueBrowserDialog::drawHeader()
 {
-    const float m = uiMargin, r = uiRowUnit, t = uiTextSize;
+    const float m = uiMargin, t = uiTextSize;
     const UIRect& l = list.rect;
-    fillRect(l.x1, l.y1 - 2 * r, l.x2, l.y1, themePalette[THEME_HEADER]);
     const UIRect& p = parentButton->rect;
+    drawParentBand(list, p);
     const RgbaColor& label = themePalette[THEME_LABEL];
-    const float iconX = p.x1 + 0.22f * p.width(), half = 0.3f * list.rowHeight;
-    drawAtlasImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
-    drawTextIn(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
     const float textX = p.x2 + 2 * m;
     const std::string header = currentCategory == 0 ? std::string("Datavue") : categoryRowName(currentCategory);
-    drawTextIn(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(header, l.x2 - textX, 0.9f * t), label);
+    drawBrowserTextLine(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(header, l.x2 - textX, 0.9f * t), label);
 }
 
 void UIDatavueBrowserDialog::addTestRects()
 {
-    if (!testRectsEnabled())
-        return;
-    const UIRect& p = parentButton->rect;
-    addTestRect(p.x1, p.y1, p.x2, p.y2, "Parent");
-    for (const auto& [button, name] : {std::pair<UIImageSelector*, const char*> {openButton, "Open"},
-                                       {cancelButton, "Cancel"},
-                                       {closeButton, "Close"}})
-        addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
-                    button->cy + button->halfHeight, name);
     MutexGuard guard(lock);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (!list.rowShown(i))
-            continue;
-        const UIRect row = list.rowRect(i);
-        addTestRect(row.x1, std::max(row.y1, list.rect.y1), std::min(row.x2, list.rect.x2),
-                    std::min(row.y2, list.rect.y2), "Row" + std::to_string(i));
-    }
+    addBrowserTestRects(parentButton->rect, *openButton, *cancelButton, *closeButton, list, int(rows.size()));
 }

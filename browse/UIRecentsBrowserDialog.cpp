@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "browse/BrowserChrome.h"
 #include "browse/DatavueIndex.h"
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/draw/Draw2D.h"
@@ -28,31 +29,6 @@ constexpr float ODD_SHADE = 0.85f;
 constexpr std::size_t TITLE_LIMIT = 63;
 const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 
-// One line of text, '|' included (the font's multi-line drawing would break there).
-void drawLine(float x, float y, float size, const std::string& text, const RgbaColor& colour)
-{
-    if (!uiFont)
-        return;
-    setFontColour(colour);
-    uiFont->drawTextLine(x, y, text.c_str(), size);
-    resetFontColour();
-}
-
-UIImageSelector* makeButton(UIControl* owner, const char* caption)
-{
-    auto* button = new UIImageSelector(owner, 0, 0, 1, 1);
-    button->setCaption(caption, uiMediumTextSize, themePalette[THEME_BUTTON_CAPTION]);
-    return button;
-}
-
-RgbaColor shaded(RgbaColor colour, float factor)
-{
-    colour.r *= factor;
-    colour.g *= factor;
-    colour.b *= factor;
-    return colour;
-}
-
 } // namespace
 
 void makeRecentThumbnail(const Design& design, RecentEntry& entry)
@@ -69,8 +45,8 @@ UIRecentsBrowserDialog::UIRecentsBrowserDialog(UIControl* listener, UIDatavueBro
     lock.init();
     list.oneLineBeyond = true;
     parentButton = new UIClickRect(this);
-    openButton = makeButton(this, "Open");
-    cancelButton = makeButton(this, "Cancel");
+    openButton = makeBrowserButton(this, "Open");
+    cancelButton = makeBrowserButton(this, "Cancel");
     addChild(parentButton);
     addChild(openButton);
     addChild(cancelButton);
@@ -160,9 +136,10 @@ void UIRecentsBrowserDialog::recentsSummaryThread(std::vector<RecentEntry> work)
     auto design = std::make_unique<Design>();
     for (std::size_t i = 0; i < work.size() && !summaries.stopRequested; ++i) {
         const RecentEntry& entry = work[i];
-        const bool loaded = entry.kind == RECENT_FILE
-                                ? loadDesignFile(*design, entry.path.c_str(), false)
-                                : datavue_ && datavue_->loadDesign(*design, unsigned(entry.category), unsigned(entry.index));
+        const bool loaded =
+            entry.kind == RECENT_FILE
+                ? loadDesignFile(*design, entry.path.c_str(), false)
+                : datavue_ && datavue_->loadDesign(*design, unsigned(entry.category), unsigned(entry.index));
         if (!loaded)
             continue;
         RecentEntry figures;
@@ -248,14 +225,7 @@ void UIRecentsBrowserDialog::layout()
     list.setGeometry(UIRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, h - 3 * m - b), rh, 1, uiSmallButtonSize);
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 1.5f * r, 6 * r + 2 * m, t + 3.5f * r);
-    closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
-    openButton->setGeometry(CANVAS_WIDTH - 5 * b - 2 * m, h - b / 2 - m, 3 * b, b);
-    cancelButton->setGeometry(CANVAS_WIDTH - 2 * b + m, h - b / 2 - m, 3 * b, b);
-    for (UIImageSelector* button : {openButton, cancelButton}) {
-        button->tint = themePalette[THEME_BUTTON_FACE];
-        button->captionSize = uiMediumTextSize;
-    }
-    cancelButton->captionColour = themePalette[THEME_BUTTON_CAPTION];
+    layoutBrowserButtons(*closeButton, *openButton, *cancelButton);
     updateOpenButton();
 }
 
@@ -277,7 +247,8 @@ void UIRecentsBrowserDialog::draw()
     drawRows();
     drawHeader();
     list.drawScrollbarAndEdges();
-    drawLine(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT), themePalette[THEME_TEXT]);
+    drawBrowserTextLine(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT),
+                        themePalette[THEME_TEXT]);
     UIDialog::draw();
     addTestRects();
 }
@@ -300,60 +271,39 @@ void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row, int32_t now)
     const float x = row.x1, y = row.y1, textX = x + rh + m;
     RgbaColor fill = themePalette[THEME_OPTION_PANEL];
     if (i % 2 == 1)
-        fill = shaded(fill, ODD_SHADE);
+        fill = shadedColour(fill, ODD_SHADE);
     fillRect(row, i == selectedEntry ? themePalette[THEME_ACCENT_ALPHA30] : fill);
     drawLine2D(x, y, list.rect.x2, y, ROW_LINE.r, ROW_LINE.g, ROW_LINE.b, ROW_LINE.a);
     const RgbaColor& text = themePalette[THEME_LIST_TEXT];
     const RgbaColor faint = withAlphaScaled(text, 0.7f);
-    drawLine(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);
+    drawBrowserTextLine(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);
     const std::string age = recentAgeText(entry.stamp, now);
     if (!age.empty()) {
-        drawLine(textX, y + m + t, small, age, faint);
+        drawBrowserTextLine(textX, y + m + t, small, age, faint);
         const std::string location = entry.kind == RECENT_FILE
                                          ? recentFileLocation(entry.path)
                                          : std::string("Location: Datavue\\") + datavueShapeName(entry.category);
-        drawLine(textX, y + m + t + small, small, cutTextToWidth(location, ROW_TEXT_WIDTH, small), faint);
+        drawBrowserTextLine(textX, y + m + t + small, small, cutTextToWidth(location, ROW_TEXT_WIDTH, small), faint);
     }
     if (entry.summary.segmentCount == 0)
         return;
-    drawLine(textX, y + 3 * m + 3 * small, small,
-             cutTextToWidth(thumbnailSummaryText(entry.summary), ROW_TEXT_WIDTH, small), faint);
+    drawBrowserTextLine(textX, y + 3 * m + 3 * small, small,
+                        cutTextToWidth(thumbnailSummaryText(entry.summary), ROW_TEXT_WIDTH, small), faint);
     bindAtlas();
     drawThumbnailOutline(entry.summary, x + rh / 2, y + rh / 2, 0.4f * rh, text);
 }
 
 void UIRecentsBrowserDialog::drawHeader()
 {
-    const float m = uiMargin, r = uiRowUnit, t = uiTextSize;
-    const UIRect& l = list.rect;
-    fillRect(l.x1, l.y1 - 2 * r, l.x2, l.y1, themePalette[THEME_HEADER]);
     const UIRect& p = parentButton->rect;
+    drawParentBand(list, p);
     const RgbaColor& label = themePalette[THEME_LABEL];
-    const float iconX = p.x1 + 0.22f * p.width(), half = 0.3f * list.rowHeight;
-    drawTintedQuad(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT.x1 / ATLAS_SIZE,
-                   ATLAS_PARENT.y1 / ATLAS_SIZE, ATLAS_PARENT.x2 / ATLAS_SIZE, ATLAS_PARENT.y2 / ATLAS_SIZE, label);
-    drawLine(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
     drawLine2D(p.x2, p.y1, p.x2, p.y2, label.r, label.g, label.b, label.a);
-    drawLine(p.x2 + 2 * m, p.cy - 0.45f * t, 0.9f * t, "Recents", label);
+    drawBrowserTextLine(p.x2 + 2 * uiMargin, p.cy - 0.45f * uiTextSize, 0.9f * uiTextSize, "Recents", label);
 }
 
 void UIRecentsBrowserDialog::addTestRects()
 {
-    if (!testRectsEnabled())
-        return;
-    const UIRect& p = parentButton->rect;
-    addTestRect(p.x1, p.y1, p.x2, p.y2, "Parent");
-    for (const auto& [button, name] : {std::pair<UIImageSelector*, const char*> {openButton, "Open"},
-                                       {cancelButton, "Cancel"},
-                                       {closeButton, "Close"}})
-        addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
-                    button->cy + button->halfHeight, name);
     MutexGuard guard(lock);
-    for (int i = 0; i < int(entries.size()); ++i) {
-        if (!list.rowShown(i))
-            continue;
-        const UIRect row = list.rowRect(i);
-        addTestRect(row.x1, std::max(row.y1, list.rect.y1), std::min(row.x2, list.rect.x2),
-                    std::min(row.y2, list.rect.y2), "Row" + std::to_string(i));
-    }
+    addBrowserTestRects(parentButton->rect, *openButton, *cancelButton, *closeButton, list, int(entries.size()));
 }
