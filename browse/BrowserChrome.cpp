@@ -67,9 +67,8 @@ void addBrowserTestRects(const UIRect& p, const UIImageSelector& open, const UII
     if (!testRectsEnabled())
         return;
     addTestRect(p.x1, p.y1, p.x2, p.y2, "Parent");
-    for (const auto& [button, name] : {std::pair<const UIImageSelector*, const char*> {&open, "Open"},
-                                       {&cancel, "Cancel"},
-                                       {&close, "Close"}})
+    for (const auto& [button, name] :
+         {std::pair<const UIImageSelector*, const char*> {&open, "Open"}, {&cancel, "Cancel"}, {&close, "Close"}})
         addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
                     button->cy + button->halfHeight, name);
     for (int i = 0; i < rowCount; ++i) {

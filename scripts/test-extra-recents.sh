@@ -3,7 +3,9 @@
 # 768 window, UI scale 1: one pixel is 1.28 canvas units), driven by xdotool, over a prepared
 # recents file: its rows (a deleted design drops out), the ages and locations, an entry opened
 # by a tap and "Open" (re-stamped to the top), the recents file after Save As, and "[parent]"
-# handing over to the file dialog. LAPIZOR_TEST_OPEN_SOURCE=2 makes Open start at the recents;
+# handing over to the file dialog; a design opened from a generated DataVue database
+# (tests/window/make-datavue.cpp) remembered and opened again from the recents.
+# LAPIZOR_TEST_OPEN_SOURCE=2 makes Open start at the recents;
 # file dialogs answer through LAPIZOR_TEST_DIALOG_ANSWER; the browser reports its rows and
 # buttons through LAPIZOR_TEST_RECTS. Screenshots in $LAPIZOR_SHOTS (default a temporary folder).
 set -euo pipefail
@@ -11,6 +13,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
+before_display() { c++ -std=c++17 -O1 -I"$here" -o "$work/make-datavue" "$here/tests/window/make-datavue.cpp"; }
 window_test_main lapizor "$@"
 
 # The recents stamp of the local time now, less $1 seconds: seconds since 2000 with years of 365 days.
@@ -23,6 +26,14 @@ wait_recents_change() {
   local before=$2
   for _ in $(seq 1 100); do [ "$(recents_files "$1")" != "$before" ] && return 0; sleep 0.1; done
   return 1
+}
+
+# Two presses 0.1 s apart: a double press of the list.
+double_click_rect() {
+  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
+  sleep 0.5
 }
 
 out="$work/out"
@@ -85,6 +96,38 @@ answer "$out/b"
 save_keys "$out/b.lpz"
 same "the file dialog's design opened" "$(lpz_tiers --sorted "$out/b.lpz" '{angle:.2f}/{facets}')" \
   "10.00/4 20.00/4 90.00/4 142.00/4"
+stop_app
+
+# 4. A design opened from the DataVue browser is remembered by its category, number and name,
+# and opens again from the recents.
+home=$(new_home)
+mkdir -p "$home/datavue"
+"$work/make-datavue" "$home/datavue"
+printf 'S DATAVUE_FOLDER %s\n' "$home/datavue" >>"$home/Documents/Lapizor/config"
+LAPIZOR_TEST_OPEN_SOURCE=1 start_app "$home"
+click_px 400 400
+keys ctrl+o
+check "Ctrl+O shows the DataVue browser" wait_rect Parent
+click_rect Row0
+for _ in $(seq 1 50); do [ -z "$(rect_px Row2)" ] && break; sleep 0.1; done
+double_click_rect Row0
+check "the DataVue browser closes" wait_rect File
+wait_file "$home/Documents/Lapizor/recents" || true
+same "the recents file" "$(cat "$home/Documents/Lapizor/recents" 2>/dev/null | head -n1)" "S FILE_0 datavue 1 0 Octahedron*test"
+stop_app
+start_app "$home"
+click_px 400 400
+keys ctrl+o
+check "the recents list it" wait_rect Row0
+sleep 1
+shot recents-datavue
+double_click_rect Row0
+check "the recents browser closes" wait_rect File
+answer "$out/c"
+save_keys "$out/c.lpz"
+same "the DataVue design opened again" \
+  "$(lpz_tiers --sorted "$out/c.lpz" '{angle:.2f}/{facets}' '{index[gear]} {info[title]} |')" \
+  "96 Octahedron test | 45.00/4 135.00/4"
 stop_app
 ls "$shots" | sed 's/^/screenshot: /'
 window_test_end "recents browser tests"
