@@ -31,6 +31,12 @@ const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 
 } // namespace
 
+std::string recentLocationText(const RecentEntry& entry)
+{
+    return entry.kind == RECENT_FILE ? recentFileLocation(entry.path)
+                                     : std::string("Location: Datavue\\") + datavueShapeName(entry.category);
+}
+
 void makeRecentThumbnail(const Design& design, RecentEntry& entry)
 {
     makeThumbnail(design, entry.summary);
@@ -280,10 +286,8 @@ void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row, int32_t now)
     const std::string age = recentAgeText(entry.stamp, now);
     if (!age.empty()) {
         drawBrowserTextLine(textX, y + m + t, small, age, faint);
-        const std::string location = entry.kind == RECENT_FILE
-                                         ? recentFileLocation(entry.path)
-                                         : std::string("Location: Datavue\\") + datavueShapeName(entry.category);
-        drawBrowserTextLine(textX, y + m + t + small, small, cutTextToWidth(location, ROW_TEXT_WIDTH, small), faint);
+        drawBrowserTextLine(textX, y + m + t + small, small,
+                            cutTextToWidth(recentLocationText(entry), ROW_TEXT_WIDTH, small), faint);
     }
     if (entry.summary.segmentCount == 0)
         return;

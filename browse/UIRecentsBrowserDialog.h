@@ -82,5 +82,8 @@ private:
     UIDatavueBrowserDialog* datavue_;
 };
 
+// The location line: the file's folder with backslashes, or "Location: Datavue\<shape>".
+std::string recentLocationText(const RecentEntry& entry);
+
 // The summary of a loaded design for a recents line: makeThumbnail without the title.
 void makeRecentThumbnail(const Design& design, RecentEntry& entry);

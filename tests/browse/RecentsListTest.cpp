@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "browse/RecentsList.h"
+#include "browse/UIRecentsBrowserDialog.h"
 #include "platform/DocumentsRoot.h"
 #include "tests/support/TestPaths.h"
 
@@ -230,4 +231,15 @@ TEST_F(RecentsListTest, AnEmptyListLeavesTheFileAsItWas)
     list.load(dir.file("recents"), checks);
     list.save();
     EXPECT_EQ(readText(dir.file("recents")), "S FILE_0 /nowhere/x.asc\nI DATE_0 5\n");
+}
+
+TEST(RecentsLocationLine, NamesTheFolderOrTheDatavueShape)
+{
+    RecentEntry file;
+    file.path = "/home/u/d/x.asc";
+    EXPECT_EQ(recentLocationText(file), "Location: \\home\\u\\d\\");
+    RecentEntry datavue;
+    datavue.kind = RECENT_DATAVUE;
+    datavue.category = 3;
+    EXPECT_EQ(recentLocationText(datavue), "Location: Datavue\\Marquise / Navette");
 }
