@@ -2,6 +2,8 @@
 
 #include "browse/UIDatavueBrowserDialog.h"
 #include "browse/UIGemBrowserDialog.h"
+#include "browse/UIRecentsBrowserDialog.h"
+#include "core/files/LpzFile.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
@@ -12,6 +14,7 @@
 #include "screens/MainView.h"
 #include "screens/MastView.h"
 #include "screens/RenderPanelSeam.h"
+#include "ui/DocumentState.h"
 #include "ui/UIPrecisionSlider.h"
 
 // ---- Mast panel ----
@@ -138,14 +141,23 @@ bool MainScreenParts::showBrowser(int source)
         designFileBrowser_->show();
         return true;
     }
+    if (source == OPEN_SOURCE_RECENTS) {
+        recentsBrowser().show();
+        return true;
+    }
     if (source != OPEN_SOURCE_DATAVUE)
         return false;
+    datavueBrowserMade().show();
+    return true;
+}
+
+UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
+{
     if (!datavueBrowser_) {
         datavueBrowser_ = std::make_unique<UIDatavueBrowserDialog>(browserListener_.get());
         datavueBrowser_->title = DATAVUE_BROWSER_TITLE;
     }
-    datavueBrowser_->show();
-    return true;
+    return *datavueBrowser_;
 }
 
 // Each tool as MainTool names it; the tools not built yet do nothing.
@@ -202,6 +214,8 @@ public:
             parts_.datavueBrowserClosed();
         if (code == EVENT_CLOSED && sender && sender == parts_.designFileBrowser_.get())
             parts_.designFileBrowserClosed();
+        if (code == EVENT_CLOSED && sender && sender == parts_.recentsBrowser_.get())
+            parts_.recentsBrowserClosed();
         return true;
     }
     // Never drawn nor touched: it only hears.
@@ -214,16 +228,24 @@ private:
 
 MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
 
-// The browser goes before its listener (its thumbnail thread is stopped by its destructor).
+// The browsers go before their listener (their threads are stopped by their destructors); the
+// recents browser first, as it reads the DataVue browser's database.
 MainScreenParts::~MainScreenParts()
 {
     tiltDialog_.reset();
+    recentsBrowser_.reset();
     datavueBrowser_.reset();
     designFileBrowser_.reset();
 }
 
-// Issue 41's recents browser will remember the design opened from the database here.
-static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }
+// The design opened from the database, by its index name.
+void MainScreenParts::addRecentDatavueDesign(int category, int index)
+{
+    const UIDatavueBrowserDialog& browser = *datavueBrowser_;
+    const bool listed = index >= 0 && std::size_t(index) < browser.rows.size();
+    recentsBrowser().addRecentDatavueDesign(listed ? browser.rows[std::size_t(index)].title : std::string(), category,
+                                            index);
+}
 
 void MainScreenParts::datavueBrowserClosed()
 {
@@ -248,8 +270,8 @@ void MainScreenParts::datavueBrowserClosed()
 }
 
 // The design file browser: "Open" opens the file (the main view adds it to the recents); a tab
-// shows its browser instead. Until the recents browser exists, "Recents" leaves the design file
-// browser open where it was, as if the tab had not been there.
+// shows its browser instead (should the recents browser not show, the design file browser stays
+// open where it was).
 void MainScreenParts::designFileBrowserClosed()
 {
     UIGemBrowserDialog& browser = *designFileBrowser_;
@@ -271,6 +293,48 @@ void MainScreenParts::designFileBrowserClosed()
     }
     if (browser.openChosen && browser.selectedRow >= 0)
         uiRoot->openDesign(browser.getSelectedPath());
+}
+
+// ---- The recents ----
+
+UIRecentsBrowserDialog& MainScreenParts::recentsBrowser()
+{
+    if (!recentsBrowser_) {
+        recentsBrowser_ = std::make_unique<UIRecentsBrowserDialog>(browserListener_.get(), &datavueBrowserMade());
+        recentsBrowser_->title = RECENTS_BROWSER_TITLE;
+    }
+    return *recentsBrowser_;
+}
+
+void MainScreenParts::addRecentFile(const std::string& path) { recentsBrowser().addRecentFile(path); }
+
+void MainScreenParts::recentsBrowserClosed()
+{
+    UIRecentsBrowserDialog& browser = *recentsBrowser_;
+    if (!uiRoot)
+        return;
+    if (browser.parentChosen) {
+        uiRoot->chooseDesignFile();
+        return;
+    }
+    const int chosen = browser.selectedEntry;
+    if (!browser.openChosen || chosen < 0 || std::size_t(chosen) >= browser.entries.size() || !currentDesign)
+        return;
+    // The list changes below: the summary thread must have ended.
+    browser.stopSummaries();
+    const RecentEntry entry = browser.entries[std::size_t(chosen)];
+    const bool loaded = entry.kind == RECENT_FILE
+                            ? loadDesignFile(*currentDesign, entry.path.c_str(), true)
+                            : datavueBrowser_ && datavueBrowser_->loadDesign(*currentDesign, unsigned(entry.category),
+                                                                             unsigned(entry.index));
+    if (!loaded) {
+        uiRoot->showError("Error", "Failed to load selected design", "");
+        return;
+    }
+    uiRoot->designLoadedWithoutFile();
+    if (entry.kind == RECENT_FILE)
+        currentDesignPath = entry.path;
+    browser.restampAndSave(chosen);
 }
 
 // ---- Printing ----

@@ -16,6 +16,7 @@ class UIDatavueBrowserDialog;
 class UITiltPerformanceDialog;
 class UIYieldCalculatorDialog;
 class UIGemBrowserDialog;
+class UIRecentsBrowserDialog;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -43,8 +44,11 @@ public:
 
     // ---- Dialogs and tools ----
     // The design file browser (built on its first show, with DESIGN_FILE_BROWSER_TITLE and its
-    // extensions shown) and the DataVue browser (DATAVUE_BROWSER_TITLE); the others answer false.
+    // extensions shown), the DataVue browser (DATAVUE_BROWSER_TITLE) and the recents browser; the
+    // others answer false.
     bool showBrowser(int source) override;
+    // The file opened or saved goes to the top of the recents.
+    void addRecentFile(const std::string& path) override;
 
     // Tools > "Tilt Performance" and the size and yield calculator; the other tools are not
     // there yet.
@@ -67,6 +71,9 @@ public:
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
     UIGemBrowserDialog* designFileBrowser() const { return designFileBrowser_.get(); }
+    // Built on first need, after the DataVue browser it checks its DataVue entries with, with
+    // RECENTS_BROWSER_TITLE.
+    UIRecentsBrowserDialog& recentsBrowser();
 
     // ---- Printing ----
     // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
@@ -80,6 +87,11 @@ private:
     // What the DataVue browser's close asks of the main screen: the design file chooser after
     // "[parent]", the chosen design loaded after "Open" or a double click.
     void datavueBrowserClosed();
+    UIDatavueBrowserDialog& datavueBrowserMade();
+    // The recents browser's close: the chooser after "[parent]", else the chosen entry loaded,
+    // re-stamped and saved; a failed load shows the error.
+    void recentsBrowserClosed();
+    void addRecentDatavueDesign(int category, int index);
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
@@ -97,6 +109,7 @@ private:
     // DataVue browser shown in its place.
     void designFileBrowserClosed();
     std::unique_ptr<UIGemBrowserDialog> designFileBrowser_;
+    std::unique_ptr<UIRecentsBrowserDialog> recentsBrowser_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

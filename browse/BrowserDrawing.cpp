@@ -19,15 +19,15 @@ constexpr float FOLDER_ODD_SHADE = 0.825f, DESIGN_ODD_SHADE = 0.85f;
 const RgbaColor WHITE = {1, 1, 1, 1};
 const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 
-RgbaColor shaded(RgbaColor colour, float factor)
+} // namespace
+
+RgbaColor shadedColour(RgbaColor colour, float factor)
 {
     colour.r *= factor;
     colour.g *= factor;
     colour.b *= factor;
     return colour;
 }
-
-} // namespace
 
 UIImageSelector* makeBrowserButton(UIControl* owner, const char* caption)
 {
@@ -55,7 +55,7 @@ void drawBrowserRowBackground(const UIRect& row, int i, bool folder, bool select
 {
     RgbaColor fill = themePalette[folder ? THEME_ACCENT_ALPHA75 : THEME_OPTION_PANEL];
     if (i % 2 == 1)
-        fill = shaded(fill, folder ? FOLDER_ODD_SHADE : DESIGN_ODD_SHADE);
+        fill = shadedColour(fill, folder ? FOLDER_ODD_SHADE : DESIGN_ODD_SHADE);
     fillRect(row, selected ? themePalette[THEME_ACCENT_ALPHA30] : fill);
     drawLine2D(row.x1, row.y1, lineEndX, row.y1, ROW_LINE.r, ROW_LINE.g, ROW_LINE.b, ROW_LINE.a);
 }

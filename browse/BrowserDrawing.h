@@ -15,6 +15,8 @@ class UIImageSelector;
 // The canvas width a row's texts may take.
 constexpr float BROWSER_ROW_TEXT_WIDTH = 683;
 
+// The colour darkened by the factor (alpha kept): odd rows of the lists.
+RgbaColor shadedColour(RgbaColor colour, float factor);
 // A button with its caption at the medium text size; the owner places it.
 UIImageSelector* makeBrowserButton(UIControl* owner, const char* caption);
 // One line of text as it stands: never a format, never split at '|' (the figures line holds

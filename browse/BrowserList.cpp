@@ -27,6 +27,10 @@ void BrowserList::setGeometry(const UIRect& listRect, float rowHeightUnits, int 
 float BrowserList::maxScroll(int rowCount) const
 {
     const int lines = (std::max(0, rowCount) + columns - 1) / columns;
+    if (oneLineBeyond) {
+        const int k = int(float(lines) - rect.height() / rowHeight);
+        return k < 0 ? rowHeight : float(k + 1) * rowHeight;
+    }
     const int shown = int(rect.height() / rowHeight);
     return float(std::max(0, lines - shown)) * rowHeight;
 }

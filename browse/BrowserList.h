@@ -22,7 +22,9 @@ public:
     // Rectangle, row height, column count (at least 1) and scrollbar width: the owner's layout.
     void setGeometry(const UIRect& listRect, float rowHeightUnits, int columnCount, float scrollbarWidthUnits);
 
-    // The largest scroll: max(0, lines - int(height / rh)) x rh.
+    // The largest scroll: max(0, lines - int(height / rh)) x rh; with oneLineBeyond (the recents)
+    // k = int(lines - height / rh) gives rh when negative, else (k + 1) x rh, so the list always
+    // moves by at least one line.
     float maxScroll(int rowCount) const;
     // Each frame: holds P + D within [0, maxScroll] (by D), glides S toward it, places the thumb.
     void advance(int rowCount);
@@ -55,6 +57,7 @@ public:
     float dragOffset = 0;     // D
     float shownPosition = 0;  // S
     float smoothing = 0.75f;
+    bool oneLineBeyond = false;
     float pressX = 0, pressY = 0;
     double lastPressTime = -1e9; // seconds of the widget clock
     bool listDrag = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "browse/BrowserChrome.h"
 #include "browse/BrowserDrawing.h"
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
@@ -282,18 +283,11 @@ void UIDatavueBrowserDialog::onWheel(int notches, float x, float y) { list.wheel
 
 void UIDatavueBrowserDialog::layout()
 {
-    const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
+    const float m = uiMargin, r = uiRowUnit, t = uiTextSize, h = virtualHeight;
     layoutBrowserList(list);
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 0.8f * r, 6 * r + 2 * m, t + 2.8f * r);
-    closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
-    openButton->setGeometry(CANVAS_WIDTH - 5 * b - 2 * m, h - b / 2 - m, 3 * b, b);
-    cancelButton->setGeometry(CANVAS_WIDTH - 2 * b + m, h - b / 2 - m, 3 * b, b);
-    for (UIImageSelector* button : {openButton, cancelButton}) {
-        button->tint = themePalette[THEME_BUTTON_FACE];
-        button->captionSize = uiMediumTextSize;
-    }
-    cancelButton->captionColour = themePalette[THEME_BUTTON_CAPTION];
+    layoutBrowserButtons(*closeButton, *openButton, *cancelButton);
     updateOpenButton();
 }
 
@@ -343,10 +337,10 @@ void UIDatavueBrowserDialog::drawRow(int i, const UIRect& row)
 
 void UIDatavueBrowserDialog::drawHeader()
 {
-    const float m = uiMargin, r = uiRowUnit, t = uiTextSize;
+    const float m = uiMargin, t = uiTextSize;
     const UIRect& l = list.rect;
-    fillRect(l.x1, l.y1 - 2 * r, l.x2, l.y1, themePalette[THEME_HEADER]);
     const UIRect& p = parentButton->rect;
+    drawParentBand(list, p);
     const RgbaColor& label = themePalette[THEME_LABEL];
     const float iconX = p.x1 + 0.22f * p.width(), half = 0.3f * list.rowHeight;
     drawBrowserImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
@@ -367,11 +361,5 @@ void UIDatavueBrowserDialog::addTestRects()
                                        {closeButton, "Close"}})
         addButtonTestRect(*button, name);
     MutexGuard guard(lock);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (!list.rowShown(i))
-            continue;
-        const UIRect row = list.rowRect(i);
-        addTestRect(row.x1, std::max(row.y1, list.rect.y1), std::min(row.x2, list.rect.x2),
-                    std::min(row.y2, list.rect.y2), "Row" + std::to_string(i));
-    }
+    addBrowserTestRects(parentButton->rect, *openButton, *cancelButton, *closeButton, list, int(rows.size()));
 }

@@ -175,6 +175,7 @@ public:
         explicit Link(RenderView& panel) : panel_(panel) { }
         void requestRender() override { panel_.requestRender(); }
         float getRefractiveIndex() override { return panel_.getRefractiveIndex(); }
+        void setBackgroundColor(const RgbaColor& colour) override { panel_.setBackgroundColor(colour); }
 
     private:
         RenderView& panel_;

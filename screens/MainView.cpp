@@ -27,6 +27,7 @@
 #include "screens/TopBarText.h"
 #include "screens/UICuttingAssistant.h"
 #include "screens/UINotesEditor.h"
+#include "screens/UIPreferencesDialog.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
@@ -107,16 +108,13 @@ const MenuEntry HELP_ITEMS[] = {{"User's Manual", HELP_USERS_MANUAL, 0}, {"Tutor
 
 bool settingOn(const char* key) { return appConfig && appConfig->getBool(key, false); }
 
-// The theme and the UI scale of the settings, until the preferences dialog exists.
-void applySettingsTheme()
+// The UI scale of the settings (the preferences dialog applies the theme).
+void applySettingsScale()
 {
     if (!appConfig)
         return;
     const float scale = appConfig->getFloat("UI_SCALE", 1.0f);
     uiScale = std::isfinite(scale) && scale > 0.1f && scale < 10.0f ? scale : 1.0f;
-    float hue = appConfig->getFloat("THEME_HL_HUE", THEME_DEFAULT_HUE);
-    hue = std::isfinite(hue) ? std::min(std::max(hue, 0.0f), 360.0f) : THEME_DEFAULT_HUE;
-    applyTheme(themeNameIsLight(appConfig->getString("THEME", "Dark")), hue);
 }
 
 // Closes the tools that work on the design while a command changes it: those of the parts, then
@@ -208,7 +206,11 @@ void editCommand(MainView& view, int command)
             view.notesEditor->show();
         mainViewParts().showTool(MainTool::NotesEditor);
         break;
-    case EDIT_PREFERENCES: mainViewParts().showTool(MainTool::Preferences); break;
+    case EDIT_PREFERENCES:
+        if (view.preferencesDialog)
+            view.preferencesDialog->show();
+        mainViewParts().showTool(MainTool::Preferences);
+        break;
     case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
     case EDIT_SCALE_XY: enterScratchMode(MAST_MODE_SCALE_XY); break;
     case EDIT_SPLIT_STRETCH: enterScratchMode(MAST_MODE_SPLIT_STRETCH); break;
@@ -292,10 +294,13 @@ MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [
 {
     screenPointers.root = this;
     lock.init();
-    applySettingsTheme();
+    applySettingsScale();
+    preferencesDialog = new UIPreferencesDialog(this);
     splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
     if (const char* source = std::getenv(TEST_OPEN_SOURCE_ENV); source && std::strcmp(source, "1") == 0)
         openSource = OPEN_SOURCE_DATAVUE;
+    else if (source && std::strcmp(source, "2") == 0)
+        openSource = OPEN_SOURCE_RECENTS;
     if (!currentDesign)
         currentDesign = new Design();
     if (!basicCutCalculator)
@@ -435,6 +440,8 @@ void MainView::deleteOwned()
     cuttingAssistant = nullptr;
     delete notesEditor;
     notesEditor = nullptr;
+    delete preferencesDialog;
+    preferencesDialog = nullptr;
 }
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
@@ -467,6 +474,11 @@ bool MainView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
             handleMenuCommand(m, picked ? menu.items[std::size_t(menu.selected)].id : -1);
             return true;
         }
+    }
+    // A new angle precision: the instruction rows are built again with it.
+    if (code == EVENT_CHANGED && sender && sender == preferencesDialog) {
+        layout();
+        return true;
     }
     if (code == EVENT_CLOSED)
         handleDialogClosed(sender);

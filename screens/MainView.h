@@ -36,6 +36,7 @@ class RenderView;
 class MastView;
 class UICuttingAssistant;
 class UINotesEditor;
+class UIPreferencesDialog;
 
 enum MenuId : int { MENU_FILE = 0, MENU_EDIT = 1, MENU_VIEW = 2, MENU_TOOLS = 3, MENU_HELP = 4, MENU_COUNT = 5 };
 
@@ -93,7 +94,7 @@ using RenderPanelFactory = std::function<RenderPanelParts(UIControl& listener, c
 enum OpenSource : int { OPEN_SOURCE_FILE = 0, OPEN_SOURCE_DATAVUE = 1, OPEN_SOURCE_RECENTS = 2 };
 
 // Tests and scripted runs: "1" starts the main view with File > "Open..." going to the DataVue
-// browser (until the design file browser's tab can hand over to it).
+// browser, "2" to the recents browser (until the design file browser's tabs can hand over).
 constexpr const char* TEST_OPEN_SOURCE_ENV = "LAPIZOR_TEST_OPEN_SOURCE";
 
 // What a file dialog of the main screen is answering.
@@ -169,6 +170,8 @@ public:
     // The tool dialogs the main view owns: Tools > "Cutting Assistant", Edit > "Info / Comments...".
     UICuttingAssistant* cuttingAssistant = nullptr;
     UINotesEditor* notesEditor = nullptr;
+    // Edit > "Preferences...": built first thing, as it applies the stored theme.
+    UIPreferencesDialog* preferencesDialog = nullptr;
 
 private:
     // The views of the screen, in their order: index wheel, instructions, design view, render

@@ -1,9 +1,11 @@
 #pragma once
 // What the editing screens ask of the render panel. Implemented by the render panel
-// (`RenderView`) once it exists; called by the notes editor. Default: the current design's own
-// render refractive index (1.54 without a design). UI thread only.
+// (`RenderView`) once it exists; called by the notes editor and the preferences. Default: the
+// current design's own render refractive index (1.54 without a design); no background to set.
+// UI thread only.
 #include "core/model/Design.h"
 #include "core/model/Seam.h"
+#include "ui/HsvColor.h"
 
 class RenderPanelSeam {
 public:
@@ -12,6 +14,8 @@ public:
     virtual ~RenderPanelSeam() = default;
     // `RenderView::getRefractiveIndex`: the refractive index the panel renders with.
     virtual float getRefractiveIndex() = 0;
+    // `RenderView::setBackgroundColor`: the render's background (a new render follows).
+    virtual void setBackgroundColor(const RgbaColor& colour) { }
 };
 
 class RenderPanelSeam::CurrentDesign final : public RenderPanelSeam {

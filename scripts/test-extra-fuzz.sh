@@ -2,8 +2,8 @@
 # Runs the model, geometry, file and settings test binaries, the registry tests, the DataVue
 # reader's tests and the drawing tests (under a private display) in a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes
 # the three design file readers (.lpz, .asc, .gem), the settings file reader, the registry file
-# reader, the materials library reader and the DataVue reader with libFuzzer under the same
-# sanitizers for a short while each, as many at once as there are cores.
+# reader, the materials library reader, the DataVue reader and the recents file with libFuzzer
+# under the same sanitizers for a short while each, as many at once as there are cores.
 # Each part builds only the targets it needs, in build folders of its own.
 #
 # A crash leaves its input in build-fuzz/crashes/; copy it into tests/files/regressions/
@@ -26,7 +26,7 @@ ninja -C "$asan" -j"$jobs" "${targets[@]}"
 echo "-- fuzz build (clang, libFuzzer)"
 fuzz="$here/build-fuzz"
 bash "$here/scripts/configure-fuzz.sh" "$fuzz"
-ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry fuzz_materials fuzz_datavue
+ninja -C "$fuzz" -j"$jobs" fuzz_lpz fuzz_asc fuzz_gem fuzz_settings fuzz_registry fuzz_materials fuzz_datavue fuzz_recents
 
 [ "${1:-}" = --build-only ] && exit 0
 
@@ -59,6 +59,9 @@ status=0
 mkdir -p "$fuzz/corpus-settings" "$fuzz/corpus-registry"
 printf 'B FLAG TRUE\nI COUNT -12\nS NAME a\\nb\nF SCALE 0.700000\nC TINT 255 128 0 255\nU AREA 1 2 3 4\nR REF NAME\n' \
   >"$fuzz/corpus-settings/all-types"
+mkdir -p "$fuzz/corpus-recents"
+printf 'S FILE_0 /d/a.asc\nI DATE_0 793542645\nS FILE_1 datavue 3 7 Oval*brilliant\nI DATE_1 793542625\n' \
+  >"$fuzz/corpus-recents/recents"
 printf 'S RootPath /home/cutter/Documents/\nS AppLocation /opt/lapizor/bin/lapizor\n' >"$fuzz/corpus-registry/registry"
 mkdir -p "$fuzz/corpus-materials"
 cp -f "$here/tests/files/samples/"materials-*.xml "$fuzz/corpus-materials/"
@@ -77,7 +80,7 @@ fuzz_reader() {
   echo "-- fuzz_$reader: $(grep -E '^#[0-9]+.*DONE|^Done' "$fuzz/fuzz_$reader.log" | tail -n1 || true)"
 }
 
-readers=(lpz asc gem settings registry materials datavue)
+readers=(lpz asc gem settings registry materials datavue recents)
 for reader in "${readers[@]}"; do
   corpus="$fuzz/corpus-$reader"
   mkdir -p "$corpus"

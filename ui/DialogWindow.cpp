@@ -89,13 +89,16 @@ void DialogWindow::endDrag()
     keepInside();
 }
 
-void DialogWindow::drawFrame(UIControl* coveredRoot) const
+void DialogWindow::drawFrame(UIControl* coveredRoot, bool shadeBorderOnly) const
 {
     bindAtlas();
     if (coveredRoot)
         coveredRoot->draw();
     bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_DIALOG_SHADE]);
+    if (shadeBorderOnly)
+        fillRect(window.x1 - 2, window.y1 - 2, window.x2 + 2, window.y2 + 2, themePalette[THEME_DIALOG_SHADE]);
+    else
+        fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_DIALOG_SHADE]);
     fillRect(window, themePalette[THEME_DIALOG_BODY]);
     fillRect(titleBar, themePalette[THEME_DIALOG_TITLE_BAR]);
     const RgbaColor& o = themePalette[THEME_OUTLINE];

@@ -60,7 +60,10 @@ struct DialogWindow {
     void endDrag();
 
     // The covered root, the shade, the body, the title bar and the outline; binds the atlas.
-    void drawFrame(UIControl* coveredRoot) const;
+    void drawFrame(UIControl* coveredRoot) const { drawFrame(coveredRoot, false); }
+    // With shadeBorderOnly the covered screen is not dimmed: only a border 2 units wide around the
+    // window is drawn in the shade (the preferences while the tint is dragged show its effect).
+    void drawFrame(UIControl* coveredRoot, bool shadeBorderOnly) const;
 
     bool dragging() const { return drag.dragging != 0; }
 

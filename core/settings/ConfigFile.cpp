@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -245,7 +246,9 @@ char configTypeLetter(ConfigValueType type)
 
 ConfigFile::ConfigFile(ConfigValueType defaultType) : defaultType_(defaultType) { }
 
-bool ConfigFile::load(const std::string& path)
+bool ConfigFile::load(const std::string& path) { return load(path, SIZE_MAX); }
+
+bool ConfigFile::load(const std::string& path, size_t maxBytes)
 {
     path_ = path.substr(0, CONFIG_MAX_TEXT);
     entries_.clear();
@@ -255,8 +258,14 @@ bool ConfigFile::load(const std::string& path)
     std::string text;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (n > maxBytes - text.size()) {
+            std::fclose(f);
+            debugLog("Config file larger than %zu bytes not read: %s", maxBytes, path_.c_str());
+            return false;
+        }
         text.append(buffer, n);
+    }
     std::fclose(f);
     parse(text);
     return true;
@@ -424,6 +433,18 @@ void ConfigFile::setString(const char* key, const char* value)
         e->stringValue = value ? std::string(value).substr(0, CONFIG_MAX_TEXT) : std::string();
         save();
     }
+}
+
+void ConfigFile::putString(const char* key, const char* value)
+{
+    if (ConfigEntry* e = entryForSet(key, CONFIG_TYPE_STRING))
+        e->stringValue = value ? std::string(value).substr(0, CONFIG_MAX_TEXT) : std::string();
+}
+
+void ConfigFile::putInt(const char* key, int value)
+{
+    if (ConfigEntry* e = entryForSet(key, CONFIG_TYPE_INT))
+        e->intValue = value;
 }
 
 ConfigColor ConfigFile::getColor(const char* key, const ConfigColor& defaultValue) const

@@ -50,6 +50,9 @@ public:
     // Stores the path (for later saves, also when the file is missing) and reads the file.
     // False when the file cannot be opened; the entries are then left empty.
     bool load(const std::string& path);
+    // The same for a file of outside origin: one larger than maxBytes is not read (a debugLog
+    // line, the entries empty, the file left as it is) and yields false.
+    bool load(const std::string& path, size_t maxBytes);
 
     bool getBool(const char* key, bool defaultValue) const;
     void setBool(const char* key, bool value);
@@ -65,6 +68,12 @@ public:
     // Matches an entry of type C or U; a new entry gets type C.
     ConfigColor getColor(const char* key, const ConfigColor& defaultValue) const;
     void setColor(const char* key, const ConfigColor& value);
+
+    // Changes in memory only, for a caller that replaces many entries and then writes them with
+    // one save(): every entry gone; a text or integer entry set as the setters set it.
+    void clearEntries() { entries_.clear(); }
+    void putString(const char* key, const char* value);
+    void putInt(const char* key, int value);
 
     // Deletes the first entry with the key, of any type, then rewrites the file (always).
     void remove(const char* key);

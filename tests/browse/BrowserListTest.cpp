@@ -119,3 +119,14 @@ TEST_F(BrowserListTest, StripPressDragsTheThumb)
 }
 
 } // namespace
+
+TEST(BrowserListRecents, TheListAlwaysMovesByAtLeastOneLine)
+{
+    BrowserList list;
+    list.oneLineBeyond = true;
+    list.setGeometry(UIRect(8, 90, 792, 554), 70, 1, 20); // the recents at u = 1
+    EXPECT_FLOAT_EQ(list.maxScroll(3), 70);
+    list.setGeometry(UIRect(8, 90, 792, 615), 70, 1, 20); // V = 7.5 lines
+    EXPECT_FLOAT_EQ(list.maxScroll(20), 13 * 70);
+    EXPECT_FLOAT_EQ(list.maxScroll(7), 70); // k = int(-0.5) = 0: one line
+}

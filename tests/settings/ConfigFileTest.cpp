@@ -283,4 +283,26 @@ TEST_F(ConfigFileTest, SaveReplacesTheWholeFile)
     EXPECT_EQ(readAll(path), "I A 2\n");
 }
 
+TEST_F(ConfigFileTest, ChangesInMemoryWaitForOneSave)
+{
+    loaded("I A 1\n");
+    config.clearEntries();
+    config.putString("FILE_0", "/d/a.asc");
+    config.putInt("DATE_0", 5);
+    EXPECT_EQ(readAll(path), "I A 1\n");
+    ASSERT_TRUE(config.save());
+    EXPECT_EQ(readAll(path), "S FILE_0 /d/a.asc\nI DATE_0 5\n");
+}
+
+TEST_F(ConfigFileTest, AFileOverTheLimitIsNotRead)
+{
+    writeAll(path, "I A 1\nI B 2\n");
+    EXPECT_FALSE(config.load(path, 8));
+    EXPECT_EQ(config.getInt("A", 0), 0);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(config.load(path, 12));
+    EXPECT_EQ(config.getInt("B", 0), 2);
+    EXPECT_EQ(readAll(path), "I A 1\nI B 2\n");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/MainScreenScope.h"
 
 #include "core/settings/ConfigFile.h"
+#include "platform/DocumentsRoot.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -10,6 +11,8 @@ namespace testing_support {
 MainScreenScope::MainScreenScope(int clientWidth, int clientHeight)
 {
     appConfig = new ConfigFile();
+    if (documentsRoot[0] == 0)
+        ownDocumentsRoot_ = setDocumentsRoot(documents_.path());
     createInputManagers();
     if (clientWidth > 0 && clientHeight > 0)
         setClientSize(clientWidth, clientHeight);
@@ -28,6 +31,8 @@ MainScreenScope::~MainScreenScope()
     designModified = false;
     currentDesignPath.clear();
     resetUiMetrics();
+    if (ownDocumentsRoot_)
+        documentsRoot[0] = 0;
 }
 
 MainView& MainScreenScope::build(const RenderPanelFactory& makeRenderPanel)

@@ -17,6 +17,7 @@
 #include "app/MainScreenParts.h"
 #include "screens/MainView.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 
 namespace testing_support {
@@ -51,6 +52,9 @@ public:
 
 private:
     std::unique_ptr<MainView> view_;
+    // The documents root while none is set (the recents file goes there): never the user's.
+    TempDir documents_;
+    bool ownDocumentsRoot_ = false;
 };
 
 } // namespace testing_support

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# File > "Open..." through the recents browser in the real program under a private Xvfb (1024 x
+# 768 window, UI scale 1: one pixel is 1.28 canvas units), driven by xdotool, over a prepared
+# recents file: its rows (a deleted design drops out), the ages and locations, an entry opened
+# by a tap and "Open" (re-stamped to the top), the recents file after Save As, and "[parent]"
+# handing over to the file dialog; a design opened from a generated DataVue database
+# (tests/window/make-datavue.cpp) remembered and opened again from the recents.
+# LAPIZOR_TEST_OPEN_SOURCE=2 makes Open start at the recents;
+# file dialogs answer through LAPIZOR_TEST_DIALOG_ANSWER; the browser reports its rows and
+# buttons through LAPIZOR_TEST_RECTS. Screenshots in $LAPIZOR_SHOTS (default a temporary folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+before_display() { c++ -std=c++17 -O1 -I"$here" -o "$work/make-datavue" "$here/tests/window/make-datavue.cpp"; }
+window_test_main lapizor "$@"
+
+# The recents stamp of the local time now, less $1 seconds: seconds since 2000 with years of 365 days.
+stamp_ago() {
+  read -r y d h m s < <(date +'%Y %j %H %M %S')
+  echo $(((10#$y - 2000) * 31536000 + (10#$d - 1) * 86400 + 10#$h * 3600 + 10#$m * 60 + 10#$s - $1))
+}
+recents_files() { grep '^S FILE_' "$1/Documents/Lapizor/recents" | cut -d' ' -f3- | tr '\n' '|'; }
+wait_recents_change() {
+  local before=$2
+  for _ in $(seq 1 100); do [ "$(recents_files "$1")" != "$before" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# Two presses 0.1 s apart: a double press of the list.
+double_click_rect() {
+  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
+  sleep 0.5
+}
+
+out="$work/out"
+mkdir -p "$out"
+home=$(new_home)
+designs="$home/designs"
+mkdir -p "$designs"
+cp "$here/tests/files/samples/round-brilliant-73.asc" "$designs/round.asc"
+cp "$here/tests/files/samples/trichecker12.asc" "$designs/tri.asc"
+cp "$here/tests/files/samples/example.asc" "$designs/gone.asc"
+cat >"$home/Documents/Lapizor/recents" <<RECENTS
+S FILE_0 $designs/round.asc
+I DATE_0 $(stamp_ago 120)
+S FILE_1 $designs/gone.asc
+I DATE_1 $(stamp_ago 7200)
+S FILE_2 $designs/tri.asc
+I DATE_2 $(stamp_ago 86400)
+RECENTS
+export LAPIZOR_TEST_OPEN_SOURCE=2
+start_app "$home"
+click_px 400 400
+rm "$designs/gone.asc" # deleted after the program read the list: the next show drops it
+
+# 1. Ctrl+O shows the two designs still there, newest first, with their outlines.
+keys ctrl+o
+check "Ctrl+O shows the recents' [parent]" wait_rect Parent
+sleep 1.5 # the summary thread fills in the figures
+shot recents
+check "Row0 and Row1" [ -n "$(rect_px Row0)" ]
+check "and Row1" [ -n "$(rect_px Row1)" ]
+check "the deleted design dropped out" [ -z "$(rect_px Row2)" ]
+same "the list's first line" "$(awk '$5 == "Row0" { printf "%g %g %g %g", $1, $2, $3, $4 }' "$work/rects")" "8 90 792 160"
+same "[parent]" "$(awk '$5 == "Parent" { printf "%g %g %g %g", $1, $2, $3, $4 }' "$work/rects")" "8 50 128 90"
+
+# 2. A tap on the second line and "Open" open tri.asc; it goes to the top of the file.
+before=$(recents_files "$home")
+click_rect Row1
+click_rect Open
+check "the browser closes" wait_rect File
+check "the opened entry is re-stamped to the top" wait_recents_change "$home" "$before"
+same "the recents after opening" "$(recents_files "$home")" "$designs/tri.asc|$designs/round.asc|"
+answer "$out/a"
+save_keys "$out/a.lpz"
+check "Ctrl+S of the opened .asc saves a new .lpz" [ -s "$out/a.lpz" ]
+for _ in $(seq 1 50); do grep -q "$out/a.lpz" "$home/Documents/Lapizor/recents" && break; sleep 0.1; done
+same "the recents after Save As" "$(recents_files "$home")" "$out/a.lpz|$designs/tri.asc|$designs/round.asc|"
+
+# 3. "[parent]" hands over to the file dialog, which opens the fixture and adds it.
+keys ctrl+o
+check "Ctrl+O shows the recents again" wait_rect Parent
+sleep 0.5
+shot recents-again
+click_rect Row2
+answer "$fixture"
+click_rect Parent
+check "[parent] closes the browser" wait_rect File
+for _ in $(seq 1 50); do grep -q "$fixture" "$home/Documents/Lapizor/recents" && break; sleep 0.1; done
+same "the file dialog's design heads the recents" "$(recents_files "$home" | cut -d'|' -f1)" "$fixture"
+answer "$out/b"
+save_keys "$out/b.lpz"
+same "the file dialog's design opened" "$(lpz_tiers --sorted "$out/b.lpz" '{angle:.2f}/{facets}')" \
+  "10.00/4 20.00/4 90.00/4 142.00/4"
+stop_app
+
+# 4. A design opened from the DataVue browser is remembered by its category, number and name,
+# and opens again from the recents.
+home=$(new_home)
+mkdir -p "$home/datavue"
+"$work/make-datavue" "$home/datavue"
+printf 'S DATAVUE_FOLDER %s\n' "$home/datavue" >>"$home/Documents/Lapizor/config"
+LAPIZOR_TEST_OPEN_SOURCE=1 start_app "$home"
+click_px 400 400
+keys ctrl+o
+check "Ctrl+O shows the DataVue browser" wait_rect Parent
+click_rect Row0
+for _ in $(seq 1 50); do [ -z "$(rect_px Row2)" ] && break; sleep 0.1; done
+double_click_rect Row0
+check "the DataVue browser closes" wait_rect File
+wait_file "$home/Documents/Lapizor/recents" || true
+same "the recents file" "$(cat "$home/Documents/Lapizor/recents" 2>/dev/null | head -n1)" "S FILE_0 datavue 1 0 Octahedron*test"
+stop_app
+start_app "$home"
+click_px 400 400
+keys ctrl+o
+check "the recents list it" wait_rect Row0
+sleep 1
+shot recents-datavue
+double_click_rect Row0
+check "the recents browser closes" wait_rect File
+answer "$out/c"
+save_keys "$out/c.lpz"
+same "the DataVue design opened again" \
+  "$(lpz_tiers --sorted "$out/c.lpz" '{angle:.2f}/{facets}' '{index[gear]} {info[title]} |')" \
+  "96 Octahedron test | 45.00/4 135.00/4"
+stop_app
+ls "$shots" | sed 's/^/screenshot: /'
+window_test_end "recents browser tests"
