@@ -3,6 +3,7 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
+#include "render/UILightrayViewer.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -124,6 +125,12 @@ void MainScreenParts::setMarkerFade(float fade)
 
 // ---- Dialogs and tools ----
 
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool == MainTool::LightPathViewer)
+        showLightPathViewer();
+}
+
 bool MainScreenParts::showBrowser(int source)
 {
     if (source != OPEN_SOURCE_DATAVUE)
@@ -158,7 +165,11 @@ private:
 MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
 
 // The browser goes before its listener (its thumbnail thread is stopped by its destructor).
-MainScreenParts::~MainScreenParts() { datavueBrowser_.reset(); }
+MainScreenParts::~MainScreenParts()
+{
+    datavueBrowser_.reset();
+    lightPathViewer_.reset();
+}
 
 // Issue 41's recents browser will remember the design opened from the database here.
 static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }
@@ -183,6 +194,21 @@ void MainScreenParts::datavueBrowserClosed()
     }
     addRecentDatavueDesign(category, index);
     uiRoot->designLoadedWithoutFile();
+}
+
+// ---- Light path viewer ----
+
+void MainScreenParts::showLightPathViewer()
+{
+    if (!uiRoot || !currentDesign)
+        return;
+    if (!lightPathViewer_)
+        lightPathViewer_ = std::make_unique<UILightrayViewer>(uiRoot, renderView);
+    // The main view hears the keys the viewer passes on (Ctrl+S saves under it); the screen may
+    // have been built again since the viewer was made.
+    lightPathViewer_->listener = uiRoot;
+    lightPathViewer_->renderPanel = renderView;
+    lightPathViewer_->show();
 }
 
 // ---- Printing ----

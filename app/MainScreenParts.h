@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UILightrayViewer;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -39,6 +40,8 @@ public:
     void setMarkerFade(float fade) override;
 
     // ---- Dialogs and tools ----
+    // The light path viewer (built on its first show); the other tools are not there yet.
+    void showTool(MainTool tool) override;
     // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
@@ -46,6 +49,10 @@ public:
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
+
+    // ---- Light path viewer ----
+    // Null until its first show.
+    UILightrayViewer* lightPathViewer() const { return lightPathViewer_.get(); }
 
     // ---- Printing ----
     // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
@@ -62,6 +69,10 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+
+    // Over the main view, with the render panel's index and bounce limit.
+    void showLightPathViewer();
+    std::unique_ptr<UILightrayViewer> lightPathViewer_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

@@ -136,7 +136,8 @@ void traceLightRay(const LightTraceScene& scene, LightPath& path, Vec3f origin, 
 {
     for (;;) {
         float t = 0;
-        const int hit = inside || cameraRay ? nearestHit(scene.triangles, origin, direction, lastTriangle, inside, t) : -1;
+        const int hit =
+            inside || cameraRay ? nearestHit(scene.triangles, origin, direction, lastTriangle, inside, t) : -1;
         if (hit < 0) {
             path.push_back(vertexAt(origin + direction * PATH_END_LENGTH));
             return;
@@ -180,13 +181,10 @@ void traceLightRay(const LightTraceScene& scene, LightPath& path, Vec3f origin, 
     }
 }
 
-float viewEasingFactor(float frameSeconds)
-{
-    return std::clamp(0.9462686f - frameSeconds * 7.462686f, 0.2f, 0.7f);
-}
+float viewEasingFactor(float frameSeconds) { return std::clamp(0.9462686f - frameSeconds * 7.462686f, 0.2f, 0.7f); }
 
-void viewPlanePoint(float x, float y, float centreX, float centreY, float width, float height, float aspect,
-                    float zoom, float& u, float& v)
+void viewPlanePoint(float x, float y, float centreX, float centreY, float width, float height, float aspect, float zoom,
+                    float& u, float& v)
 {
     u = (x - centreX) / width * 2 * zoom * aspect;
     v = (centreY - y) / height * 2 * zoom;

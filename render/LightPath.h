@@ -88,8 +88,8 @@ float viewEasingFactor(float frameSeconds);
 // The view-plane point (model units from the area's centre, v up) under the canvas point (x, y)
 // of a 3-D area centred at (centreX, centreY), width by height canvas units, showing the
 // half-height `zoom` and the half-width zoom x aspect.
-void viewPlanePoint(float x, float y, float centreX, float centreY, float width, float height, float aspect,
-                    float zoom, float& u, float& v);
+void viewPlanePoint(float x, float y, float centreX, float centreY, float width, float height, float aspect, float zoom,
+                    float& u, float& v);
 
 // The camera ray through the view-plane point (u, v): it starts CAMERA_RAY_START toward the
 // viewer and runs straight into the screen, taken into model space by undoing the whole model

@@ -82,10 +82,13 @@ TEST(LightPath, DownIntoTheTableOfSmallestSquareReflectsTwiceOffThePavilionAndLe
     LightPath path;
     std::vector<LightPathSurface> surfaces;
     ASSERT_TRUE(fireFromAbove(triangles, 0.5f, 0, RI_QUARTZ, path, surfaces));
-    const Vec3f vertices[] = {{0.5f, 0, 1.74836f},       {0.5f, 0, 0.49836f},       {0.40608f, 0, -0.24847f},
+    const Vec3f vertices[] = {{0.5f, 0, 1.74836f},       {0.5f, 0, 0.49836f},      {0.40608f, 0, -0.24847f},
                               {-0.55317f, 0, -0.13355f}, {-0.75790f, 0, 0.40449f}, {-0.93937f, 0, 0.87039f}};
-    const Vec3f directions[] = {
-        {0, 0, -1}, {-0.12478f, 0, -0.99218f}, {-0.99290f, 0, 0.11896f}, {-0.35563f, 0, 0.93463f}, {-0.36294f, 0, 0.93181f}};
+    const Vec3f directions[] = {{0, 0, -1},
+                                {-0.12478f, 0, -0.99218f},
+                                {-0.99290f, 0, 0.11896f},
+                                {-0.35563f, 0, 0.93463f},
+                                {-0.36294f, 0, 0.93181f}};
     ASSERT_EQ(path.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i)
         expectNear(path[i].position, vertices[i], 2e-5f, "vertex");
@@ -245,8 +248,8 @@ TEST(LightPath, ViewEasingFollowsTheFrameTime)
     struct Case {
         float seconds, factor;
     };
-    for (const Case& c : {Case {0.0f, 0.7f}, Case {0.01f, 0.7f}, Case {0.05f, 0.5731343f}, Case {0.1f, 0.2f},
-                          Case {0.2f, 0.2f}}) {
+    for (const Case& c :
+         {Case {0.0f, 0.7f}, Case {0.01f, 0.7f}, Case {0.05f, 0.5731343f}, Case {0.1f, 0.2f}, Case {0.2f, 0.2f}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_NEAR(viewEasingFactor(c.seconds), c.factor, 1e-6f);
     }
