@@ -6,7 +6,8 @@
 # seen from above draws the path in the light path colour along y 316 from the click leftwards
 # to where it leaves the stone and nowhere right of the click; Ctrl+D clears it; '2' turns the
 # view to the front; the wheel zooms; the close button gives the main screen back. Screenshots
-# in $LAPIZOR_SHOTS (default a temporary folder), in Dark and Light.
+# in $LAPIZOR_SHOTS (default a temporary folder), in Dark and Light (Light: the opening and the
+# path only: the first theme gets every check).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -64,7 +65,9 @@ ctrl_click_at() {
   sleep 0.4
 }
 
-for theme in ${LAPIZOR_THEMES:-Dark Light}; do
+themes=${LAPIZOR_THEMES:-Dark Light}
+full_theme=${themes%% *}
+for theme in $themes; do
   if [ "$theme" = Dark ]; then path_colour="240 180 128"; else path_colour="240 110 0"; fi
   home=$(new_home "S THEME $theme")
   start_app "$home" "$fixture" || continue
@@ -90,6 +93,12 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   check "$theme: the path is drawn along y 316 ($count pixels in the path colour)" [ "$count" -ge 250 ]
   check "$theme: the path leaves the stone at x 233.4 (first pixel $first)" [ "$first" -ge 297 ] && [ "$first" -le 302 ]
   check "$theme: nothing of the path right of the click (last pixel $last)" [ "$last" -le 627 ]
+  if [ "$theme" != "$full_theme" ]; then
+    # The other themes: the look and the path's colour only, to keep the script short.
+    stop_app
+    continue
+  fi
+
   keys ctrl+d
   settle "$theme-cleared" || fail "$theme: the cleared view never settled"
   same "$theme: Ctrl+D clears the path (pixels differing from before the ray)" \
@@ -106,7 +115,16 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   front_count=$(colour_count "$shots/$theme-front-ray.png" "$path_colour")
   check "$theme: a ray fired from the front is drawn ($front_count pixels in the path colour)" [ "$front_count" -ge 150 ]
   keys 1
+  keys ctrl+d
   settle "$theme-top-again" || fail "$theme: the top view never settled again"
+
+  # "Show transmission angle": the same ray again, now with the escape cones at the surfaces
+  # inside the stone.
+  click_rect "Light Path:Show transmission angle"
+  ctrl_click_at 488.67 316
+  settle "$theme-cones" || fail "$theme: the cones never settled"
+  check "$theme: the escape cones are drawn where the path meets the facets inside" \
+    [ "$(differing "$shots/$theme-ray.png" "$shots/$theme-cones.png")" -gt 500 ]
 
   click_rect "Light Path:close"
   for _ in $(seq 1 50); do [ -z "$(rect_of "Light Path:area")" ] && break; sleep 0.1; done

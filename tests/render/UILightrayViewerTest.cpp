@@ -5,18 +5,18 @@
 
 #include <cmath>
 
+#include "core/draw/Fixed2DState.h"
 #include "render/UILightrayViewer.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "ui/ResourceFile.h"
+#include "ui/Texture.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIPropertyCheckbox.h"
 #include "ui/UIPropertySlider.h"
-#include "ui/WidgetClock.h"
-#include "core/draw/Fixed2DState.h"
 #include "ui/UISkin.h"
-#include "ui/Texture.h"
+#include "ui/WidgetClock.h"
 
 namespace {
 
