@@ -211,6 +211,45 @@ TEST_F(LightrayViewer, KeysChooseTheViewsAndCtrlDClearsAndIsPassedOn)
     EXPECT_FALSE(viewer->onKey('x'));
 }
 
+// Hears the keys the viewer passes on, as the main view does.
+struct KeyListener final : UIControl {
+    bool onKey(KeyCode key) override
+    {
+        heard.push_back(key);
+        return true;
+    }
+    UIControl* hitTest(int, float, float) override { return nullptr; }
+    void draw() override { }
+    std::vector<KeyCode> heard;
+};
+
+TEST_F(LightrayViewer, CtrlDReachesTheListenersBelowTheViewer)
+{
+    KeyListener below;
+    viewer->listener = &below;
+    click(canvasOf(0.5f, 0).x, canvasOf(0.5f, 0).y, true);
+    ASSERT_EQ(focusManager->focused, viewer.get());
+    focusManager->markKey(KEY_CTRL);
+    focusManager->keyPress('D');
+    focusManager->clearKeyMark(KEY_CTRL);
+    focusManager->keyPress('2');
+    EXPECT_EQ(pathCount(), 0u);
+    EXPECT_EQ(below.heard, std::vector<KeyCode> {'D'}) << "'2' is the viewer's own";
+    viewer->listener = nullptr;
+}
+
+TEST_F(LightrayViewer, TitleStripDragsTheWindowWhichSnapsBackInsideTheCanvas)
+{
+    viewer->onTouchDown(0, 400, 16);
+    viewer->onTouchMove(0, 430, 26);
+    viewer->layout();
+    expectRect(viewer->frameRect(), 50, 10, 810, 610, "dragged: it may leave the canvas");
+    viewer->onTouchUp(0, 430, 26);
+    viewer->layout();
+    expectRect(viewer->frameRect(), 40, 0, 800, 600, "released: held inside, at the right edge");
+    EXPECT_FLOAT_EQ(viewer->targetYDeg, 0) << "a drag of the window turns nothing";
+}
+
 TEST_F(LightrayViewer, ViewButtonsTurnAndTheViewEasesTowardThem)
 {
     viewer->onEvent(viewer->frontButton, EVENT_CHANGED);
