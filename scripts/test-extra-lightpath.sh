@@ -40,11 +40,11 @@ colour_count() {
 }
 # differing A B: how many pixels of two images differ.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-# settle NAME: a shot once two shots 0.3 s apart are the same (the view has eased; 10 s at most).
+# settle NAME: a shot once two shots 0.2 s apart are the same (the view has eased; 10 s at most).
 settle() {
   shot "$1"
-  for _ in $(seq 1 30); do
-    sleep 0.3
+  for _ in $(seq 1 50); do
+    sleep 0.2
     shot "$1-next"
     if [ "$(differing "$shots/$1.png" "$shots/$1-next.png")" = 0 ]; then rm -f "$shots/$1-next.png"; return 0; fi
     mv "$shots/$1-next.png" "$shots/$1.png"
@@ -91,7 +91,7 @@ for theme in $themes; do
   settle "$theme-ray" || fail "$theme: the fired ray never settled"
   read -r first last count < <(coloured_span "$shots/$theme-open.png" "$shots/$theme-ray.png" 404 "$path_colour")
   check "$theme: the path is drawn along y 316 ($count pixels in the path colour)" [ "$count" -ge 250 ]
-  check "$theme: the path leaves the stone at x 233.4 (first pixel $first)" [ "$first" -ge 297 ] && [ "$first" -le 302 ]
+  check "$theme: the path leaves the stone at x 233.4 (first pixel $first)" [ "$first" -ge 297 -a "$first" -le 302 ]
   check "$theme: nothing of the path right of the click (last pixel $last)" [ "$last" -le 627 ]
   if [ "$theme" != "$full_theme" ]; then
     # The other themes: the look and the path's colour only, to keep the script short.
@@ -116,7 +116,6 @@ for theme in $themes; do
   check "$theme: a ray fired from the front is drawn ($front_count pixels in the path colour)" [ "$front_count" -ge 150 ]
   keys 1
   keys ctrl+d
-  settle "$theme-top-again" || fail "$theme: the top view never settled again"
 
   # "Show transmission angle": the same ray again, now with the escape cones at the surfaces
   # inside the stone.
@@ -125,6 +124,18 @@ for theme in $themes; do
   settle "$theme-cones" || fail "$theme: the cones never settled"
   check "$theme: the escape cones are drawn where the path meets the facets inside" \
     [ "$(differing "$shots/$theme-ray.png" "$shots/$theme-cones.png")" -gt 500 ]
+
+  # The wheel over the area: three notches one way, then six the other. One way zooms in, the
+  # other comes back to the widest view (zoom 1.5) and stops there.
+  read -r ax ay < <(canvas 400 316)
+  xdotool mousemove --window "$wid" "$ax" "$ay" click --repeat 3 --delay 80 4
+  settle "$theme-wheel-up" || fail "$theme: the view never settled after the wheel"
+  xdotool mousemove --window "$wid" "$ax" "$ay" click --repeat 6 --delay 80 5
+  settle "$theme-wheel-down" || fail "$theme: the view never settled after the wheel"
+  up=$(differing "$shots/$theme-cones.png" "$shots/$theme-wheel-up.png")
+  down=$(differing "$shots/$theme-cones.png" "$shots/$theme-wheel-down.png")
+  check "$theme: the wheel zooms ($up and $down pixels differ from before)" [ "$up" -gt 2000 -o "$down" -gt 2000 ]
+  check "$theme: the wheel stops at the widest view" [ "$up" = 0 -o "$down" = 0 ]
 
   click_rect "Light Path:close"
   for _ in $(seq 1 50); do [ -z "$(rect_of "Light Path:area")" ] && break; sleep 0.1; done
