@@ -4,6 +4,7 @@
 #include "core/model/Design.h"
 #include "render/RenderView.h"
 #include "render/UILightrayViewer.h"
+#include "render/UIYieldCalculatorDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -125,12 +126,6 @@ void MainScreenParts::setMarkerFade(float fade)
 
 // ---- Dialogs and tools ----
 
-void MainScreenParts::showTool(MainTool tool)
-{
-    if (tool == MainTool::LightPathViewer)
-        showLightPathViewer();
-}
-
 bool MainScreenParts::showBrowser(int source)
 {
     if (source != OPEN_SOURCE_DATAVUE)
@@ -141,6 +136,33 @@ bool MainScreenParts::showBrowser(int source)
     }
     datavueBrowser_->show();
     return true;
+}
+
+// ---- Size and yield calculator ----
+
+class MainScreenParts::PanelRefractiveIndex final : public RenderPanelSeam {
+public:
+    // Read at each show: the panel may be made or replaced after the calculator.
+    float getRefractiveIndex() override
+    {
+        return renderView ? renderView->getRefractiveIndex() : RenderPanelSeam::CurrentDesign().getRefractiveIndex();
+    }
+};
+
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool == MainTool::LightPathViewer) {
+        showLightPathViewer();
+        return;
+    }
+    if (tool != MainTool::YieldCalculator)
+        return;
+    if (!yieldCalculator_) {
+        panelRefractiveIndex_ = std::make_unique<PanelRefractiveIndex>();
+        // The main screen needs nothing when it closes: no listener.
+        yieldCalculator_ = std::make_unique<UIYieldCalculatorDialog>(nullptr, *panelRefractiveIndex_);
+    }
+    yieldCalculator_->show();
 }
 
 // ---- Browsers ----

@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UIYieldCalculatorDialog;
 class UILightrayViewer;
 
 class MainScreenParts : public MainViewParts {
@@ -40,11 +41,17 @@ public:
     void setMarkerFade(float fade) override;
 
     // ---- Dialogs and tools ----
-    // The light path viewer (built on its first show); the other tools are not there yet.
-    void showTool(MainTool tool) override;
     // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
+
+    // ---- Size and yield calculator ----
+    // MainTool::YieldCalculator: the calculator (built on its first show), its material picked
+    // by the render panel's refractive index; MainTool::LightPathViewer: the light path viewer
+    // (below). The other tools are not there yet.
+    void showTool(MainTool tool) override;
+    // Null until its first show.
+    UIYieldCalculatorDialog* yieldCalculator() const { return yieldCalculator_.get(); }
 
     // ---- Browsers ----
     // Null until its first show.
@@ -73,6 +80,12 @@ private:
     // Over the main view, with the render panel's index and bounce limit.
     void showLightPathViewer();
     std::unique_ptr<UILightrayViewer> lightPathViewer_;
+
+    // The render panel's refractive index as the calculator asks for it at each show (the
+    // current design's without a panel).
+    class PanelRefractiveIndex;
+    std::unique_ptr<PanelRefractiveIndex> panelRefractiveIndex_;
+    std::unique_ptr<UIYieldCalculatorDialog> yieldCalculator_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

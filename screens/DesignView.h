@@ -173,6 +173,9 @@ public:
     UINumericEdit* heightField = nullptr;
     UISelectEdgeMeetpointDialog* edgeDialog = nullptr; // owned, not a child
 
+    // One frame of the layout transition, frameDelta seconds long (the draw's first step).
+    void stepTransition();
+
 private:
     UIImageSelector* makeButton(const char* caption);
     void handleButton(UIControl* sender);
@@ -188,7 +191,6 @@ private:
     void zoomBy(float factor, float add);
 
     // Drawing steps (DesignViewDrawing.cpp).
-    void stepTransition();
     void drawBackground(const struct RgbaColor& textColour);
     void drawTexts(const struct RgbaColor& textColour);
     void drawScene(const struct RgbaColor& textColour);

@@ -21,6 +21,7 @@
 #include "screens/DesignView.h"
 #include "screens/DesignViewSeams.h"
 #include "ui/BitmapFont.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -180,6 +181,12 @@ void DesignView::draw()
     drawCrosshair();
     bindAtlas();
     UIControlCollection::draw();
+    if (testRectsEnabled()) {
+        // Scripted runs read the camera from the label: its turn about X and Z (degrees) and zoom.
+        char label[96];
+        std::snprintf(label, sizeof label, "Design view %.3f %.3f %.4f", rotationX, rotationZ, zoom);
+        addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, label);
+    }
 }
 
 void DesignView::drawBackground(const RgbaColor& textColour)

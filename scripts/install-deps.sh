@@ -9,7 +9,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format
-  xvfb xauth xdotool imagemagick gifsicle poppler-utils zenity xdg-utils locales python3
+  xvfb xauth xdotool xclip imagemagick gifsicle poppler-utils zenity xdg-utils locales python3
 )
 
 sudo_cmd=()

@@ -2,8 +2,11 @@
 # The design view in the real program under a private Xvfb (1024 x 768 window, UI scale 1: one
 # pixel is 1.28 canvas units), driven by xdotool with smallest-square.asc on the command line:
 # the wheel zooms (the stone's pixels counted), a drag turns the stone, a tap selects a tier, a
-# double click looks along the axis and shows the index ring, and a meetpoint picked on an edge
-# through the edge dialog shows "Clear 1 meet". Screenshots are kept in LAPIZOR_SHOTS when given.
+# double click looks along the axis and shows the index ring, a meetpoint picked on an edge
+# through the edge dialog shows "Clear 1 meet" and cuts a tier through it, expand and collapse
+# move the view, and the starting ratios shape a new block; the camera and the rectangle are read
+# from the rectangles file, the designs from the saved .lpz. Screenshots are kept in LAPIZOR_SHOTS
+# when given.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -80,6 +83,10 @@ for y in range(y1, y2):
 print(n)
 EOF
 }
+# view_camera: the design view's turn about X and Z and its zoom, as it reports them.
+view_camera() { awk '$5 == "Design" && $6 == "view" { print $7, $8, $9; exit }' "$work/rects"; }
+# view_rect: the design view's rectangle (canvas units, one decimal).
+view_rect() { awk '$5 == "Design" && $6 == "view" { printf "%.1f %.1f %.1f %.1f\n", $1, $2, $3, $4; exit }' "$work/rects"; }
 ratio_near() { python3 -c "import sys; a, b, want, tol = map(float, sys.argv[1:]); sys.exit(0 if abs(a / b - want) <= tol else 1)" "$@"; }
 
 # 1. The wheel: away from the user grows the stone, towards shrinks it to the upper limit.
@@ -96,12 +103,19 @@ snap zoomed-out
 shrunk=$(count zoomed-out)
 check "10 steps towards leave x0.871 of the first ($shrunk)" ratio_near "$shrunk" "$first" 0.871 0.06
 
-# 2. A drag of 40 canvas units turns the stone.
+# 2. A drag of 40 canvas units to the right turns the stone about its axis by half a degree a unit
+#    times the zoom, and not about X. The view reports its camera and rectangle in the rectangles
+#    file ("Design view RX RZ ZOOM").
+read -r rx0 rz0 zoom0 <<<"$(view_camera)"
 xdotool mousedown 1; sleep 0.1
 for step in 1 2 3 4; do move $(python3 -c "print($centre_x + 10 * $step)") $centre_y; done
 xdotool mouseup 1; sleep 0.5
 snap dragged
-check "a drag changes the picture" [ "$(cmp -s "$work/zoomed-out.ppm" "$work/dragged.ppm" && echo same)" != same ]
+read -r rx1 rz1 _ <<<"$(view_camera)"
+# The pointer moves in whole pixels: 40 units are 51 pixels, 39.84 units.
+check "the drag turns the stone by 0.5 x zoom x 39.84 degrees about Z (X $rx0 -> $rx1, Z $rz0 -> $rz1, zoom $zoom0)" \
+  python3 -c "import sys; a, b, c, d, z = map(float, sys.argv[1:]); turn = (d - c + 180) % 360 - 180; \
+sys.exit(0 if abs(turn - 0.5 * z * 39.84) <= 0.5 * z * 1.3 and abs((b - a + 180) % 360 - 180) < 1e-3 else 1)" "$rx0" "$rx1" "$rz0" "$rz1" "$zoom0"
 
 # 3. A tap selects a facet and its tier, drawn in the accent over the stone.
 click_at $centre_x $centre_y
@@ -142,10 +156,13 @@ depths=$(lpz_tiers "$work/cut.lpz" '{angle:.0f}={depth!r}' | tr ' ' '\n' \
   | awk -F= '{ depth[$1] = $2 } END { if (depth[135] == "" || depth[142] == "") print "no 135 and 142 degree tiers"; else printf "%.4f\n", depth[135] / depth[142] }')
 check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 degree tier ($depths)" [ "$depths" = 1.0708 ]
 
-# 6. The expand button shows the design view alone, with its measurements and toggles.
+# 6. The expand button shows the design view alone, with its measurements and toggles; a second
+#    press puts it back beside the other views.
+beside=$(view_rect)
 click_at 665 92
 sleep 0.3
 snap expanded
+same "expanded: the view's rectangle" "$(view_rect)" "4.0 76.0 681.0 596.0"
 expanded_area=$(count expanded 4 76 681 596)
 check "expanded: the view covers the left column ($expanded_area pixels differ)" [ "$expanded_area" -gt 20000 ]
 check "expanded: Solid lit, Hidden|Lines not ($(pixel expanded 36 134) / $(pixel expanded 36 236))" \
@@ -153,8 +170,11 @@ check "expanded: Solid lit, Hidden|Lines not ($(pixel expanded 36 134) / $(pixel
 click_at 665 92
 sleep 0.3
 snap collapsed
+same "collapsed: the view's rectangle as before ($beside)" "$(view_rect)" "$beside"
 
-# 7. A new design offers the starting ratios; W 2 shapes the block, OK keeps it.
+# 7. A new design offers the starting ratios; W 2 shapes the block, OK keeps it: the saved design
+#    is a block 1 wide, 2 long and 1 high (the faces along y at 1, those along x, the table and the
+#    bottom at 0.5).
 stop_app
 start_app "$home"
 enter_window
@@ -165,9 +185,12 @@ snap starting-ratios
 click_at 499.4 386
 xdotool key --clearmodifiers ctrl+a BackSpace 2 Return; sleep 0.6
 snap width-two
-check "W 2 reshapes the block" [ "$(cmp -s "$work/starting-ratios.ppm" "$work/width-two.ppm" && echo same)" != same ]
 click_at 629 386
 snap block-kept
+answer "$work/block"
+save_keys "$work/block.lpz"
+same "W 2 and OK keep the block" "$(lpz_tiers "$work/block.lpz" '{angle:.0f}={depth!r}:{index_angles}')" \
+  "180=0.5:0.0 90=1.0:0.0 180.0 90=0.5:90.0 270.0 0=0.5:0.0"
 
 stop_app
 trap - EXIT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the model, geometry, file and settings test binaries, the registry tests and the DataVue
-# reader's tests in a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes
+# Runs the model, geometry, file and settings test binaries, the registry tests, the DataVue
+# reader's tests and the drawing tests (under a private display) in a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then fuzzes
 # the three design file readers (.lpz, .asc, .gem), the settings file reader, the registry file
 # reader, the materials library reader and the DataVue reader with libFuzzer under the same
 # sanitizers for a short while each, as many at once as there are cores.
@@ -14,12 +14,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 seconds=${LAPIZOR_FUZZ_SECONDS:-15}
 
-echo "-- sanitizer build: test_model, test_geometry, test_files, test_settings, test_platform, test_browse"
+echo "-- sanitizer build: test_model, test_geometry, test_files, test_settings, test_platform, test_browse, test_draw"
 asan="$here/build-asan"
 cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DLAPIZOR_SANITIZE=ON -DLAPIZOR_BENCH=OFF >/dev/null
 targets=()
-for t in test_model test_geometry test_files test_settings test_platform test_browse; do
+for t in test_model test_geometry test_files test_settings test_platform test_browse test_draw; do
   if ninja -C "$asan" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
 done
 ninja -C "$asan" -j"$jobs" "${targets[@]}"
@@ -38,7 +38,15 @@ for t in "${targets[@]}"; do
   filter="*"
   [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
   [ "$t" = test_browse ] && filter="-DatavueBrowser*" # the browser's own tests want a display
-  "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
+  if [ "$t" = test_draw ]; then
+    # It draws: a private display, required. The GL driver's own allocations live to the exit,
+    # and the driver's compiler news through the sanitizer's operator but deletes through the
+    # allocation counter's (tests/draw/AllocationCounter.cpp, malloc and free on both sides).
+    ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:abort_on_error=1 LAPIZOR_REQUIRE_DISPLAY=1 \
+      env -u DISPLAY bash "$here/scripts/with-display.sh" "$bin" --gtest_brief=1 | tee "$asan/$t.log"
+  else
+    "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
+  fi
   if grep -q '^\[  SKIPPED \]' "$asan/$t.log"; then
     echo "$t skipped tests under the sanitizers; each must run" >&2
     exit 1

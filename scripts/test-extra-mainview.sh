@@ -96,8 +96,11 @@ done
 check "Yes ends with status 0" [ "$status" = 0 ]
 
 # 6. The system dialog itself: zenity opens in the designs folder with the design's name, and
-#    its answer is saved while the program keeps drawing.
-if command -v zenity >/dev/null; then
+#    its answer is saved while the program keeps drawing. The install script installs zenity:
+#    without it this part fails.
+if ! command -v zenity >/dev/null; then
+  fail "zenity is not installed (scripts/install-deps.sh installs it)"
+else
   home=$(new_home)
   test_answers=
   start_app "$home" "$fixture"

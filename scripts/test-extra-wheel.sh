@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The index wheel and the index gear dialog in the real program under a private Xvfb (1024 x 768
 # window, UI scale 1: one pixel is 1.28 canvas units), driven by xdotool: typed rollers, a wheel
-# notch, Arbitrary mode with a typed list, gear 77 with "Round to nearest index", then Ctrl+Z,
+# notch, Arbitrary mode with a typed list cut as a tier, gear 77 with "Round to nearest index", then Ctrl+Z,
 # each saved and read back from the .lpz (its `index` element and the facets' index angles) by
 # Python's own XML parser. The program reports where its controls are through LAPIZOR_TEST_RECTS.
 set -euo pipefail
@@ -84,6 +84,20 @@ typed "3-1-3-100"
 keys Tab
 sleep 0.3
 shot arbitrary-list
+# The list is kept as 3-1-4 (the repeat dropped, 100 past the gear's 96 teeth is 4): a girdle tier
+# (90 degrees) three jumps deep cuts facets at those teeth, 3.75, 11.25 and 15 degrees; Ctrl+Z
+# takes it out again.
+click_rect "angle field"; typed 90; keys Return
+for _ in 1 2 3; do click_rect jump; done
+sleep 0.3
+shot arbitrary-cut
+click_rect CUT
+sleep 0.3
+save_keys "$saved"
+cut_tier=$(lpz_tiers "$saved" '{index_angles}' | tr ' ' '\n' | awk '{ printf "%.2f\n", $1 }' | { grep -xE "3.75|11.25|15.00" || true; } | sort -n | tr '\n' ' ')
+same "the list 3-1-4 is cut" "${cut_tier% }" "3.75 11.25 15.00"
+keys ctrl+z
+sleep 0.3
 
 # 5. Gear 77 with "Round to nearest index".
 click_rect "Index gear"

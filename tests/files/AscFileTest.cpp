@@ -178,18 +178,13 @@ TEST(AscFile, ABadFileLeavesTheDesignAsItWas)
 {
     Design design;
     ASSERT_TRUE(readText(design, kExample));
-    design.setName("mine");
-    auto before = snapshot(design);
-    for (const char* bad :
-         {"GemCad 4.1\na 41 1 96\n", "GemCad 5.0\ng 0 0.0\na 41 1 96\n", "GemCad 5.0\ng 96\na 41 nan 96\n"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(readText(design, bad));
-        expectSameDesign(design, *before);
-        EXPECT_STREQ(design.name, "mine");
-        EXPECT_TRUE(design.loaded);
-    }
-    EXPECT_FALSE(readAscFile(design, "/nonexistent/x.asc", true));
-    expectSameDesign(design, *before);
+    expectRefusedLeavingTheDesign(
+        design,
+        {"GemCad 4.1\na 41 1 96\n", "GemCad 5.0\ng 0 0.0\na 41 1 96\n", "GemCad 5.0\ng 96\na 41 nan 96\n", "missing"},
+        [](Design& d, const std::string& input) {
+            return input == "missing" ? readAscFile(d, "/nonexistent/x.asc", true) : readText(d, input);
+        });
+    EXPECT_TRUE(design.loaded);
 }
 
 TEST(AscFile, SymmetryIsClampedToTheWheel)

@@ -169,13 +169,8 @@ TEST(GemFile, EveryPrefixFailsAndLeavesTheDesign)
     const std::string bytes = readBytes(dir.file("c.gem"));
     Design design;
     ASSERT_TRUE(readBytesInto(design, handMadeCube(), true));
-    design.setName("mine");
-    auto before = snapshot(design);
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-        ASSERT_FALSE(readBytesInto(design, bytes.substr(0, n), true)) << n;
-    }
-    expectSameDesign(design, *before);
-    EXPECT_STREQ(design.name, "mine");
+    expectRefusedLeavingTheDesign(design, everyPrefix(bytes, bytes.size()),
+                                  [](Design& d, const std::string& input) { return readBytesInto(d, input, true); });
     EXPECT_TRUE(design.loaded);
 }
 

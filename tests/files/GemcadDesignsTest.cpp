@@ -272,20 +272,18 @@ TEST(GemcadDesigns, BytesThatAreNoDesignAreRefused)
 {
     Design design;
     ASSERT_TRUE(readText(design, smallDesigns()[6].text));
-    design.setName("mine");
-    const auto before = snapshot(design);
-    for (const std::string& bad : {std::string(), std::string("\r\n\n"), std::string("hello world\n"),
-                                   std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(readText(design, bad));
-        expectSameDesign(design, *before);
-        EXPECT_STREQ(design.name, "mine");
-    }
     testing_support::TempDir dir;
     writeBytes(dir.file("empty.asc"), "");
-    EXPECT_FALSE(readAscFile(design, dir.file("empty.asc").c_str(), true));
-    EXPECT_FALSE(loadDesignFile(design, dir.file("empty.asc").c_str(), true));
-    expectSameDesign(design, *before);
+    expectRefusedLeavingTheDesign(design,
+                                  {std::string(), std::string("\r\n\n"), std::string("hello world\n"),
+                                   std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "empty file", "empty load"},
+                                  [&](Design& d, const std::string& input) {
+                                      if (input == "empty file")
+                                          return readAscFile(d, dir.file("empty.asc").c_str(), true);
+                                      if (input == "empty load")
+                                          return loadDesignFile(d, dir.file("empty.asc").c_str(), true);
+                                      return readText(d, input);
+                                  });
 
     Design bare;
     ASSERT_TRUE(readText(bare, "GemCad 5.0\ng 96 0.0\n"));

@@ -252,16 +252,12 @@ TEST(LpzFile, ABadFileLeavesTheDesignAsItWas)
     auto design = sampleDesign();
     ASSERT_EQ(writeLpzFile(*design, dir.file("a.lpz").c_str(), designWriteSettingsFromDesign(*design)), 0);
     const std::string text = readBytes(dir.file("a.lpz"));
-    design->setName("mine");
-    auto before = snapshot(*design);
-    const std::size_t end = text.rfind("</Lapizor>");
-    for (std::size_t n = 0; n < end; n += 97) {
-        SCOPED_TRACE(n);
-        ASSERT_FALSE(readText(*design, text.substr(0, n), true));
-    }
-    EXPECT_FALSE(readLpzFile(*design, dir.file("missing.lpz").c_str(), true));
-    expectSameDesign(*design, *before);
-    EXPECT_STREQ(design->name, "mine");
+    // Every cut before the closing element, then a missing file.
+    std::vector<std::string> inputs = everyPrefix(text, text.rfind("</Lapizor>"));
+    inputs.push_back("missing");
+    expectRefusedLeavingTheDesign(*design, inputs, [&](Design& d, const std::string& input) {
+        return input == "missing" ? readLpzFile(d, dir.file("missing.lpz").c_str(), true) : readText(d, input, true);
+    });
     EXPECT_TRUE(design->loaded);
 }
 

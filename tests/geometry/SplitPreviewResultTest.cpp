@@ -186,8 +186,16 @@ TEST(SplitPreviewResult, StaysAsPinnedAndClosed)
         SCOPED_TRACE(std::string(c.design) + " " + std::to_string(c.distance));
         std::unique_ptr<Design> design = makeDesign(c.design);
         ASSERT_NE(design, nullptr);
+        ASSERT_NEAR(design->metrics.lOverW, 1, 1e-9) << "every design here is as long as wide";
+        const double volume = design->metrics.volumeOverW3;
         previewElongate(*design, c.distance);
         expectPinnedPreview(*design, c.shape, c.digest);
+        const DesignMetrics& m = design->scratch->metrics;
+        EXPECT_NEAR(m.lOverW, 1 + std::fabs(c.distance), 1e-6);
+        EXPECT_GT(m.volumeOverW3, volume);
+        if (std::string(c.design) == "cube") {
+            EXPECT_NEAR(m.volumeOverW3, m.lOverW, 1e-6) << "a box one wide and high";
+        }
     }
 }
 
@@ -200,6 +208,7 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned)
         void (*run)(Design&);
         PreviewShape shape;
         uint64_t digest;
+        double lOverW; // what the recut must give
     };
     // A rotation keeps the round stone round (L/W 1) with its 201 facets; a stretch by 1.25, or
     // by 0.8, gives L/W 1.25; snapped to the gear the stretched stone keeps 189 facets.
@@ -207,25 +216,30 @@ TEST(SplitPreviewResult, OtherRecutPreviewsStayAsPinned)
         {"rotate 2 0",
          [](Design& d) { previewRotateCrownPavilion(d, 2, 0); },
          {201, 1, 0.41328633468720349},
-         0xd96d45fcfee142a2ull},
+         0xd96d45fcfee142a2ull,
+         1},
         {"rotate 1 3",
          [](Design& d) { previewRotateCrownPavilion(d, 1, 3); },
          {201, 1, 0.41328633519631441},
-         0x32e5848ad7554e03ull},
+         0x32e5848ad7554e03ull,
+         1},
         {"stretch 1.25",
          [](Design& d) { previewStretch(d, 1.25, false); },
          {201, 1.2499999813735487, 0.51660777534045987},
-         0xf241439af1a2e581ull},
+         0xf241439af1a2e581ull,
+         1.25},
         {"stretch 0.8 snapped",
          [](Design& d) { previewStretch(d, 0.8, true); },
          {189, 1.2499999813735487, 0.51588674910509802},
-         0x15cd9bd1f1105f0bull},
+         0x15cd9bd1f1105f0bull,
+         1.25},
     };
     for (const Recut& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Design> design = testing_support::roundStone();
         c.run(*design);
         expectPinnedPreview(*design, c.shape, c.digest);
+        EXPECT_NEAR(design->scratch->metrics.lOverW, c.lOverW, 1e-6);
     }
 }
 

@@ -13,7 +13,7 @@ TEST(TestEnvironment, EveryVariableTheBuildListsReachesTheTest)
 {
     const char* list = std::getenv("LAPIZOR_TEST_ENVIRONMENT");
     if (!list)
-        return; // not run by ctest
+        GTEST_SKIP() << "run outside ctest: no list of variables to check";
     std::istringstream names(list);
     std::string name;
     int count = 0;

@@ -255,6 +255,19 @@ TEST(TraceRay, ClarityAddsGreyOfTheStone)
     EXPECT_NEAR(a.R, 0.086403f, TOLERANCE);
     EXPECT_GT(b.ISO, 0.25f);
     EXPECT_GT(b.R, a.R);
+
+    // With one surface the light inside is cut off at once (half the stone colour, ISO 1), so the
+    // camera surface alone tells the grey term: clarity c weighs the inside by c T and adds
+    // (1 - c) / 2 of grey; the reflection F is the same. From clarity 1 to 0.5 the ISO value moves
+    // by 0.25 - T / 2 and red by 0.25 s - T s / 4, T = 1 - F at normal incidence.
+    clear.bounceLimit = cloudy.bounceLimit = 1;
+    const RenderPixel one = renderAlone(clear).pixel(99, 99);
+    const RenderPixel grey = renderAlone(cloudy).pixel(99, 99);
+    const float n = clear.refractiveIndex;
+    const float T = 1 - ((n - 1) / (n + 1)) * ((n - 1) / (n + 1));
+    const float stone = clear.stoneColor[0];
+    EXPECT_NEAR(grey.ISO - one.ISO, 0.25f - T / 2, 1e-6f);
+    EXPECT_NEAR(grey.R - one.R, 0.25f * stone - T * stone / 4, 1e-6f);
 }
 
 TEST(TraceRay, DispersionTakesRedAndBlueFromTheirTraces)

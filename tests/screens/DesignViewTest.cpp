@@ -199,13 +199,20 @@ TEST_F(DesignViewTest, RectanglesOfTheNormalAndExpandedLayout)
     }
 }
 
-TEST_F(DesignViewTest, TheTransitionTakesAFiftiethOfASecondTimesTwoAndEndsOnTheTarget)
+TEST_F(DesignViewTest, TheTransitionTakesATwentiethOfASecondOfFramesAndEndsOnTheTarget)
 {
     const UIRect from = dv->rect;
     setDesignViewLayout(true);
-    const UIRect half = lerpColor(from, dv->toRect, 0.5f);
-    EXPECT_NEAR(half.x1, (from.x1 + 4) / 2, 1e-4f);
-    expectRect(lerpColor(from, dv->toRect, 3), 4, 76, 681, 596);
+    frameDelta = 0.025f;
+    dv->stepTransition();
+    EXPECT_NEAR(dv->rect.x1, (from.x1 + 4) / 2, 1e-4f) << "half way after 1/40 s";
+    EXPECT_NEAR(dv->rect.y2, (from.y2 + 596) / 2, 1e-4f);
+    frameDelta = 0.03f; // the last frame overshoots the end
+    dv->stepTransition();
+    expectRect(dv->rect, 4, 76, 681, 596);
+    dv->stepTransition();
+    expectRect(dv->rect, 4, 76, 681, 596);
+    frameDelta = 0;
     expectRect(lerpColor(from, dv->toRect, -1), from.x1, from.y1, from.x2, from.y2);
 }
 
@@ -445,7 +452,9 @@ TEST_F(DesignViewTest, DeleteAndFrostTheTappedFacetWithOneSnapshotEach)
     EXPECT_EQ(view->session().undoRing.cursor, before + 1);
     EXPECT_TRUE(designModified);
     const int after = tierAt(142);
-    EXPECT_TRUE(after < 0 || currentDesign->tiers[std::size_t(after)].facets.size() == facets - 1);
+    ASSERT_GE(after, 0) << "the tier keeps its other facets";
+    EXPECT_EQ(facets, 4u);
+    EXPECT_EQ(currentDesign->tiers[std::size_t(after)].facets.size(), 3u);
 }
 
 TEST_F(DesignViewTest, StartingRatiosShapeTheBlockAndOkKeepsItWithoutASnapshot)

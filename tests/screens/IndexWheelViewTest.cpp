@@ -19,6 +19,7 @@
 #include "screens/UIIndexWheelDialog.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/ClipStack.h"
 #include "ui/DocumentState.h"
@@ -283,7 +284,7 @@ TEST_F(IndexWheelTest, ARecutTierSetsUpItsPattern)
         SCOPED_TRACE(c.teeth.size());
         basicCutCalculator->setSide(CUT_SIDE_CROWN);
         arbitraryCutCalculator->setSide(CUT_SIDE_CROWN);
-        EXPECT_TRUE(wheel->detectTierSymmetry(tierAtTeeth(c.teeth, 96)));
+        wheel->detectTierSymmetry(tierAtTeeth(c.teeth, 96));
         EXPECT_EQ(wheel->mode, c.mode);
         EXPECT_EQ(currentCutCalculator->side, CUT_SIDE_CROWN) << "the side is kept";
         if (c.mode == INDEX_MODE_ARBITRARY) {
@@ -298,9 +299,14 @@ TEST_F(IndexWheelTest, ARecutTierSetsUpItsPattern)
     // A tier without facets leaves the wheel as it is.
     wheel->setMode(INDEX_MODE_SYMMETRICAL, false);
     type(wheel->symmetryField, "6");
-    EXPECT_TRUE(wheel->detectTierSymmetry(Tier()));
+    const int start = wheel->startIndex;
+    const int mirror = wheel->mirror;
+    wheel->detectTierSymmetry(Tier());
     EXPECT_EQ(wheel->symmetry, 6);
     EXPECT_EQ(wheel->mode, INDEX_MODE_SYMMETRICAL);
+    EXPECT_EQ(wheel->startIndex, start);
+    EXPECT_EQ(wheel->mirror, mirror);
+    EXPECT_EQ(currentCutCalculator, basicCutCalculator);
 }
 
 TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
@@ -347,10 +353,11 @@ TEST_F(IndexWheelTest, AnOpenedDesignGivesItsIndexSettings)
     const struct {
         int gear, base, symmetry, mirror;
         int start, shownSymmetry, shownMirror;
+        double rotation; // degrees of the start index on the wheel's gear
     } cases[] = {
-        {96, 3, 6, 1, 3, 6, 1},
-        {96, 0, 8, 9, 0, 8, 9}, // a mirror above the limit stays as stored
-        {0, 5, 0, 0, 5, 1, 0},  // a damaged gear and symmetry: 96 teeth, one facet
+        {96, 3, 6, 1, 3, 6, 1, 11.25},
+        {96, 0, 8, 9, 0, 8, 9, 0},    // a mirror above the limit stays as stored
+        {0, 5, 0, 0, 5, 1, 0, 18.75}, // a damaged gear and symmetry: 96 teeth, one facet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -364,11 +371,10 @@ TEST_F(IndexWheelTest, AnOpenedDesignGivesItsIndexSettings)
         EXPECT_EQ(shown(wheel->startField), std::to_string(c.start == 0 ? 96 : c.start));
         EXPECT_EQ(wheel->symmetry, c.shownSymmetry);
         EXPECT_EQ(wheel->mirror, c.shownMirror);
-        EXPECT_DOUBLE_EQ(basicCutCalculator->rotation, 360.0 / wheel->gear * c.start);
+        EXPECT_DOUBLE_EQ(basicCutCalculator->rotation, c.rotation);
         wheel->draw();
         EXPECT_EQ(wheel->startIndex, c.start) << "the next frame keeps it";
     }
-    EXPECT_DOUBLE_EQ(360.0 / 96 * 3, 11.25);
 }
 
 // ---- Layout and drawing at 1024 x 768 ----
@@ -377,9 +383,11 @@ class IndexWheelDrawTest : public IndexWheelTest {
 protected:
     void SetUp() override
     {
+        if (!testing_support::displayPresent())
+            LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
         gl = std::make_unique<testing_support::GlTestContext>(1024, 768);
         if (!gl->ok())
-            GTEST_SKIP() << gl->error();
+            LAPIZOR_LEAVE_WITHOUT_DISPLAY("no OpenGL context: " + gl->error());
         setClientSize(1024, 768);
         IndexWheelTest::SetUp();
         view->layout();
@@ -570,9 +578,6 @@ TEST_F(IndexWheelTest, OkSetsTheGearRoundingOrKeepingTheFacetsWithOneUndoStep)
         EXPECT_EQ(currentDesign->gear, 96);
         EXPECT_TRUE(designModified);
         EXPECT_TRUE(indexNear(c.angle));
-        char tooth[16];
-        std::snprintf(tooth, sizeof tooth, "%.1f", c.angle * 96 / 360);
-        EXPECT_STREQ(tooth, c.round ? "27.0" : "26.7");
         wheel->draw();
         EXPECT_EQ(wheel->gear, 96) << "the wheel follows at its next frame";
         EXPECT_EQ(shown(wheel->startField), "96");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/FileDialog.h"
@@ -257,7 +259,10 @@ TEST_F(MainViewTest, ExportWritesByTheEndingAndReportsAnUnknownOne)
     const struct {
         const char* name;
         const char* starts; // null: nothing is written and the error shows
-    } cases[] = {{"a.STL", "solid gem"}, {"a.asc", "GemCad 5.0"}, {"a.dxf", ""}, {"a.txt", nullptr}};
+    } cases[] = {{"a.STL", "solid gem"},
+                 {"a.asc", "GemCad 5.0"},
+                 {"a.dxf", "999\nLapizor DXF\n0\nSECTION\n"},
+                 {"a.txt", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         answerDialogWith(dir.file(c.name));
@@ -324,7 +329,15 @@ TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
     EXPECT_EQ(parts.mode, MAST_MODE_CUT) << "the tool mode is left first";
     EXPECT_TRUE(designModified);
     const std::vector<double> flipped = angles();
-    EXPECT_NE(flipped, read);
+    // Every tier turned over (180 - a), kept in the design's own order of tiers.
+    std::vector<double> turned, sorted = flipped;
+    for (double a : read)
+        turned.push_back(180 - a);
+    std::sort(turned.begin(), turned.end());
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted.size(), turned.size());
+    for (std::size_t i = 0; i < turned.size(); ++i)
+        EXPECT_NEAR(sorted[i], turned[i], 1e-9);
     designModified = false;
     view->session().editedTierIndex = 1;
     pressCtrl('Z');

@@ -7,6 +7,7 @@
 
 #include "FieldTestSupport.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/UIEditCtrl.h"
 
 using field_test::FieldTest;
@@ -228,11 +229,11 @@ namespace {
 // Through the system clipboard (SDL's UTF-8) and back into the font's codes.
 TEST_F(EditCtrlTest, AccentedTextRoundTripsThroughTheSystemClipboard)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (the test script starts Xvfb)";
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
     testing_support::GlTestContext window(64, 64); // the clipboard needs the video subsystem
     if (!window.ok())
-        GTEST_SKIP() << window.error();
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("no OpenGL context: " + window.error());
     useSystemClipboard();
     field->setText("caf\xE9");
     click(200, 65);

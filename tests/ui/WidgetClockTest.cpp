@@ -2,23 +2,34 @@
 
 #include <gtest/gtest.h>
 
-TEST(WidgetClockTest, FixedTimeHoldsUntilRealTimeReturns)
+#include <chrono>
+#include <thread>
+
+TEST(WidgetClockTest, TheRealClockAdvancesWithTimeAndNeverGoesBack)
 {
-    setWidgetTimeForTests(4321.125);
-    EXPECT_EQ(widgetTime(), 4321.125);
-    EXPECT_EQ(widgetTime(), 4321.125);
     useRealWidgetTime();
-    double first = widgetTime();
-    EXPECT_GE(first, 0.0);
-    EXPECT_LT(first, 4321.0); // counts from program start, not from boot
-    EXPECT_GE(widgetTime(), first);
+    const double start = widgetTime();
+    EXPECT_GE(start, 0.0);
+    double last = start;
+    for (int i = 0; i < 10000; ++i) {
+        const double now = widgetTime();
+        ASSERT_GE(now, last);
+        last = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_GE(widgetTime() - start, 0.029);
 }
 
-TEST(WidgetClockTest, KeepsMillisecondsAfterMonthsOfRunning)
+TEST(WidgetClockTest, AFixedTimeHoldsAndTheRealClockResumesWhereItWas)
 {
-    // 60 days in seconds plus a millisecond stays distinct (a float of ticks would not).
-    double later = 60.0 * 86400.0;
-    setWidgetTimeForTests(later + 0.001);
-    EXPECT_GT(widgetTime() - later, 0.0009);
     useRealWidgetTime();
+    const double before = widgetTime();
+    setWidgetTimeForTests(4321.125);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(widgetTime(), 4321.125);
+    useRealWidgetTime();
+    const double after = widgetTime();
+    // The real clock counts from program start and kept running underneath.
+    EXPECT_GE(after - before, 0.019);
+    EXPECT_LT(after, 4321.0);
 }

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The size and yield calculator in the real program under a private Xvfb (1024 x 768 window, UI
+# scale 1: one pixel is 1.28 canvas units), on smallest-square.asc, driven by xdotool and aimed by
+# the dialog's "Yield:*" rectangles of LAPIZOR_TEST_RECTS: Tools > "Size / Yield Calculator" opens
+# it centred, a typed Length of 8 and then a typed Weight of 1 set the other fields, each read back
+# from the field with Ctrl+C (xclip); a drag of the title bar moves it. Screenshots in
+# $LAPIZOR_SHOTS (default a temporary folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
+
+# rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle.
+rect_of() {
+  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
+}
+# field NAME: the text of the calculator's field NAME as Ctrl+C copies it (the first press on a
+# field selects all of it; a press on the title bar then takes the focus back, so that the next
+# press on it is a first press again). The clipboard is emptied first, so that an old text never
+# passes.
+field() {
+  printf '' | xclip -selection clipboard -i
+  click_rect "Yield:$1" >/dev/null
+  keys ctrl+c
+  local text=
+  for _ in $(seq 1 30); do
+    text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+    [ -n "$text" ] && break
+    sleep 0.2
+  done
+  click_rect "Yield:title" >/dev/null
+  echo "$text"
+}
+# type_into NAME TEXT: a press on the field (all selected), the text typed over it, then a press
+# on the dialog's title bar, which ends the edit.
+type_into() {
+  click_rect "Yield:$1"
+  xdotool type --delay 80 "$2"
+  sleep 0.4
+  click_rect "Yield:title"
+}
+# fields NAME...: the fields' texts, space separated.
+fields() {
+  local out=() name
+  for name in "$@"; do out+=("$(field "$name")"); done
+  echo "${out[*]}"
+}
+
+home=$(new_home)
+start_app "$home" "$fixture"
+
+# 1. Opened from the Tools menu, centred on the canvas (400, 300).
+menu_item Tools 2
+check "Tools > Size / Yield Calculator opens the calculator" wait_rect "Yield:Length"
+sleep 0.5
+same "the window's title bar" "$(rect_of "Yield:title")" "230.0 100.0 570.0 132.0"
+same "the Length field" "$(rect_of "Yield:Length")" "343.2 220.0 403.2 240.0"
+same "the SG field" "$(rect_of "Yield:SG")" "459.2 423.3 503.2 443.3"
+shot yield-open
+same "at show: Width, Girdle %W, SG, Weight" "$(fields Width Girdle SG Weight)" "10.00 5.04 2.65 3.08"
+
+# 2. Length 8.
+type_into Length 8
+shot yield-length-8
+same "Length 8: Width, Crown, Pavilion, Height, Weight" "$(fields Width Crown Pavilion Height Weight)" \
+  "8.00 1.00 3.13 4.53 1.57"
+
+# 3. Then Weight 1.
+type_into Weight 1
+shot yield-weight-1
+same "Weight 1: Weight, Length, Width" "$(fields Weight Length Width)" "1.00 6.88 6.88"
+
+# 4. Diamond from the material list (it opens upwards from the canvas's top, one row unit a row,
+# Diamond the 21st) weighs the same stone at SG 3.52; the girdle in "mm" shows its thickness.
+read -r mx1 _ mx2 _ < <(rect_of "Yield:material")
+click_rect "Yield:material"
+sleep 0.5
+shot yield-material-list
+click_at "$(awk -v a="$mx1" -v b="$mx2" 'BEGIN { print (a + b) / 2 - 20 }')" 410
+sleep 0.5
+same "Diamond: SG, Weight" "$(fields SG Weight)" "3.52 1.33"
+# The unit list opens downwards over its box: "mm" is the row on the box.
+click_rect "Yield:girdle unit"
+sleep 0.5
+click_rect "Yield:girdle unit"
+sleep 0.5
+shot yield-girdle-mm
+same "the girdle in mm: Girdle" "$(fields Girdle)" "0.35"
+
+# 5. The title bar drags the window; released, it stays inside the canvas.
+drag_at 400 110 300 60
+same "dragged by (-100, -50)" "$(rect_of "Yield:title")" "130.0 50.0 470.0 82.0"
+drag_at 300 60 300 0
+same "dragged past the canvas's top, it is held inside when released" "$(rect_of "Yield:title")" \
+  "130.0 0.0 470.0 32.0"
+click_rect "Yield:close"
+sleep 0.5
+check "the close button closes it" [ -z "$(rect_of "Yield:Length")" ]
+shot yield-closed
+stop_app
+
+window_test_end "yield calculator tests"
