@@ -15,10 +15,6 @@ build=${LAPIZOR_BUILD:-$here/build}
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
-# rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle.
-rect_of() {
-  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
-}
 # row FILE Y: the pixels of row Y of a screenshot, one "x r g b" a line.
 row() {
   convert "$1" -crop "1024x1+0+$2" +repage -depth 8 txt:- |
