@@ -7,6 +7,7 @@
 #include "core/model/Design.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
+#include "render/UILightrayViewer.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
@@ -167,6 +168,8 @@ void MainScreenParts::showTool(MainTool tool)
         showTiltPerformance();
     else if (tool == MainTool::YieldCalculator)
         showYieldCalculator();
+    else if (tool == MainTool::LightPathViewer)
+        showLightPathViewer();
 }
 
 // ---- Tilt performance ----
@@ -236,6 +239,7 @@ MainScreenParts::~MainScreenParts()
     recentsBrowser_.reset();
     datavueBrowser_.reset();
     designFileBrowser_.reset();
+    lightPathViewer_.reset();
 }
 
 // The design opened from the database, by its index name.
@@ -335,6 +339,21 @@ void MainScreenParts::recentsBrowserClosed()
     if (entry.kind == RECENT_FILE)
         currentDesignPath = entry.path;
     browser.restampAndSave(chosen);
+}
+
+// ---- Light path viewer ----
+
+void MainScreenParts::showLightPathViewer()
+{
+    if (!uiRoot || !currentDesign)
+        return;
+    if (!lightPathViewer_)
+        lightPathViewer_ = std::make_unique<UILightrayViewer>(uiRoot, renderView);
+    // The main view hears the keys the viewer passes on (Ctrl+S saves under it); the screen may
+    // have been built again since the viewer was made.
+    lightPathViewer_->listener = uiRoot;
+    lightPathViewer_->renderPanel = renderView;
+    lightPathViewer_->show();
 }
 
 // ---- Printing ----

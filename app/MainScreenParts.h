@@ -17,6 +17,7 @@ class UITiltPerformanceDialog;
 class UIYieldCalculatorDialog;
 class UIGemBrowserDialog;
 class UIRecentsBrowserDialog;
+class UILightrayViewer;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -50,8 +51,8 @@ public:
     // The file opened or saved goes to the top of the recents.
     void addRecentFile(const std::string& path) override;
 
-    // Tools > "Tilt Performance" and the size and yield calculator; the other tools are not
-    // there yet.
+    // Tools > "Tilt Performance", the size and yield calculator and the light path viewer; the
+    // other tools are not there yet.
     void showTool(MainTool tool) override;
 
     // ---- Tilt performance ----
@@ -75,6 +76,10 @@ public:
     // RECENTS_BROWSER_TITLE.
     UIRecentsBrowserDialog& recentsBrowser();
 
+    // ---- Light path viewer ----
+    // Null until its first show.
+    UILightrayViewer* lightPathViewer() const { return lightPathViewer_.get(); }
+
     // ---- Printing ----
     // The sheet or chart of currentDesign, at the render panel's refractive index, saved into the
     // documents root and opened; when no file could be saved, the main view shows why.
@@ -97,6 +102,10 @@ private:
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
     std::unique_ptr<UITiltPerformanceDialog> tiltDialog_;
     void showTiltPerformance();
+
+    // Over the main view, with the render panel's index and bounce limit.
+    void showLightPathViewer();
+    std::unique_ptr<UILightrayViewer> lightPathViewer_;
 
     // The render panel's refractive index as the calculator asks for it at each show (the
     // current design's without a panel).

@@ -335,6 +335,12 @@ float RenderView::getRefractiveIndex()
     return values.refractiveIndex;
 }
 
+int RenderView::getBounceLimit()
+{
+    MutexGuard guard(lock);
+    return int32_t(values.bounces);
+}
+
 RenderMaterialValues RenderView::getMaterialValues()
 {
     MutexGuard guard(lock);

@@ -158,6 +158,8 @@ public:
     void saveSettings();
 
     float getRefractiveIndex();
+    // "# Bounces": the surfaces a ray meets before the tracer stops following it.
+    int getBounceLimit();
     RenderMaterialValues getMaterialValues();
     float getLowResolution();
     float getHighResolution();

@@ -17,10 +17,6 @@ trichecker="$here/tests/files/samples/trichecker12.asc"
 out="$work/out"
 mkdir -p "$out"
 
-# rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle.
-rect_of() {
-  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
-}
 # image_crop FILE: the inside of the rendered image (2 pixels in from its edges) as a PNG.
 image_crop() {
   local x1 y1 x2 y2

@@ -12,10 +12,6 @@ build=${LAPIZOR_BUILD:-$here/build}
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
-# rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle.
-rect_of() {
-  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
-}
 # field NAME: the text of the calculator's field NAME as Ctrl+C copies it (the first press on a
 # field selects all of it; a press on the title bar then takes the focus back, so that the next
 # press on it is a first press again). The clipboard is emptied first, so that an old text never

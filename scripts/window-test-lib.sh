@@ -215,6 +215,10 @@ keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 rect_px() {
   awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d\n", ($1 + $3) / 2 * 1.28, ($2 + $4) / 2 * 1.28; exit }' "$work/rects"
 }
+# rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle, or nothing.
+rect_of() {
+  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
+}
 wait_rect() {
   for _ in $(seq 1 100); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
   return 1

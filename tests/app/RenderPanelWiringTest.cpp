@@ -22,6 +22,7 @@
 #include "screens/MainView.h"
 #include "screens/MastView.h"
 #include "screens/RenderPanelSeam.h"
+#include "tests/app/ProgramScreenTest.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/UIMessageDialog.h"
@@ -31,20 +32,8 @@ namespace {
 
 // A fresh home and documents folder (the panel writes its built-in lighting models there), and
 // the main screen built with the program's render panel.
-class RenderPanelWiring : public ::testing::Test {
+class RenderPanelWiring : public app_test::ProgramScreenTest {
 protected:
-    RenderPanelWiring()
-    {
-        savedRoot_ = documentsRoot;
-        setDocumentsRoot(docs_.path());
-        createDocumentsFolders();
-    }
-    ~RenderPanelWiring() override
-    {
-        screen_.destroy();
-        setDocumentsRoot(savedRoot_);
-    }
-
     MainView& build() { return screen_.build(makeRenderPanel); }
 
     // The position of a control among the main view's children (-1: not a child).
@@ -53,11 +42,6 @@ protected:
         const auto it = std::find(view.children.begin(), view.children.end(), control);
         return it == view.children.end() ? -1 : int(it - view.children.begin());
     }
-
-    testing_support::TempHome home_;
-    testing_support::TempDir docs_;
-    std::string savedRoot_;
-    testing_support::MainScreenScope screen_;
 };
 
 // The program's seams go before the screen does, also after a failed assertion.

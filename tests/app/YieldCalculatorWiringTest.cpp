@@ -9,6 +9,7 @@
 #include "render/RenderView.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/MainView.h"
+#include "tests/app/ProgramScreenTest.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/UIInputManager.h"
@@ -17,25 +18,7 @@
 
 namespace {
 
-class YieldCalculatorWiring : public ::testing::Test {
-protected:
-    YieldCalculatorWiring()
-    {
-        savedRoot_ = documentsRoot;
-        setDocumentsRoot(docs_.path());
-        createDocumentsFolders();
-    }
-    ~YieldCalculatorWiring() override
-    {
-        screen_.destroy();
-        setDocumentsRoot(savedRoot_);
-    }
-
-    testing_support::TempHome home_;
-    testing_support::TempDir docs_;
-    std::string savedRoot_;
-    testing_support::MainScreenScope screen_;
-};
+using YieldCalculatorWiring = app_test::ProgramScreenTest;
 
 const char* chosenMaterial(const UIYieldCalculatorDialog& dialog)
 {
