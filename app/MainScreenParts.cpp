@@ -2,6 +2,8 @@
 
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
+#include "core/raytrace/RenderJob.h"
+#include "games/FallingGemEasterEgg.h"
 #include "render/RenderView.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
@@ -134,6 +136,22 @@ bool MainScreenParts::showBrowser(int source)
     }
     datavueBrowser_->show();
     return true;
+}
+
+// ---- The game ----
+
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool != MainTool::FallingGemGame)
+        return;
+    if (!fallingGemGame_ || fallingGemGame_->listener != uiRoot) {
+        // The sprites start from the render panel's settings; the game does not see the panel.
+        fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, [](RenderJob& job) {
+            if (renderView)
+                renderView->fillRenderSettings(job);
+        });
+    }
+    fallingGemGame_->show();
 }
 
 // ---- Browsers ----

@@ -12,6 +12,7 @@
 #include "screens/DesignViewSeams.h"
 #include "screens/MainViewParts.h"
 
+class FallingGemEasterEgg;
 class UIDatavueBrowserDialog;
 
 class MainScreenParts : public MainViewParts {
@@ -43,6 +44,13 @@ public:
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
 
+    // ---- The game ----
+    // MainTool::FallingGemGame: the falling-gem game, built on its first show (and again for a
+    // new main view, its listener) and shown.
+    void showTool(MainTool tool) override;
+    // Null until its first show.
+    FallingGemEasterEgg* fallingGemGame() const { return fallingGemGame_.get(); }
+
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
@@ -62,6 +70,8 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+
+    std::unique_ptr<FallingGemEasterEgg> fallingGemGame_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.
