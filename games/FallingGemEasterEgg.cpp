@@ -54,8 +54,7 @@ FallingGemLayout fallingGemLayout()
 
 FallingGemEasterEgg::FallingGemEasterEgg(UIControl* listener, std::function<void(RenderJob&)> fillRenderSettings,
                                          FallingGemSpriteEngine* engine)
-    : UIDialog(listener),
-      fillRenderSettings_(std::move(fillRenderSettings)),
+    : UIDialog(listener), fillRenderSettings_(std::move(fillRenderSettings)),
       ownEngine_(engine ? nullptr : std::make_unique<RayTraceSpriteEngine>()),
       engine_(engine ? engine : ownEngine_.get()),
       spriteBytes_(size_t(FALLING_GEM_SPRITE_SIDE) * FALLING_GEM_SPRITE_SIDE * 4, 0)
@@ -352,7 +351,8 @@ void FallingGemEasterEgg::addTestRects(const FallingGemLayout& layout)
     }
     if (rules.state == GAME_STATE_GAME_OVER) {
         const float h = layout.closeSide / 2;
-        addTestRect(layout.closeCentreX - h, layout.closeCentreY - h, layout.closeCentreX + h,
-                    layout.closeCentreY + h, "Game:close");
+        addTestRect(layout.closeCentreX - h, layout.closeCentreY - h, layout.closeCentreX + h, layout.closeCentreY + h,
+                    "Game:close");
     }
+    flushTestRects(); // the main view is not drawn under the game, so its frame end is ours
 }

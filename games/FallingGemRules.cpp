@@ -120,8 +120,7 @@ void FallingGemRules::press(float x, float y)
         return;
     for (int i = FALLING_GEM_COUNT - 1; i >= 0; --i) {
         FallingGem& gem = gems[i];
-        if (gem.state == FALLING_GEM_FALLING && x >= gem.hitX1 && x <= gem.hitX2 && y >= gem.hitY1 &&
-            y <= gem.hitY2) {
+        if (gem.state == FALLING_GEM_FALLING && x >= gem.hitX1 && x <= gem.hitX2 && y >= gem.hitY1 && y <= gem.hitY2) {
             gem.state = FALLING_GEM_FADING;
             gem.fadeTimer = 1;
             addPoint();

@@ -34,11 +34,11 @@ enum FallingGemGameState : int32_t {
 };
 
 struct FallingGem {
-    float x = 0, y = 0;  // centre
-    float speed = 0;     // units per second, downwards
-    float halfSize = 0;  // half the side of the drawn square
+    float x = 0, y = 0;                               // centre
+    float speed = 0;                                  // units per second, downwards
+    float halfSize = 0;                               // half the side of the drawn square
     float hitX1 = 0, hitY1 = 0, hitX2 = 0, hitY2 = 0; // the square a press must fall in (edges count)
-    int32_t frame = 0;   // sprite 0..63
+    int32_t frame = 0;                                // sprite 0..63
     int32_t state = FALLING_GEM_WAITING;
     float framePeriod = 0, frameTimer = 0; // seconds
     float spinDeg = 0, spinRateDegPerSecond = 0;
@@ -96,7 +96,7 @@ public:
     template <class DrawGem> void advance(float dt, DrawGem&& drawGem);
     void advance(float dt)
     {
-        advance(dt, [](const FallingGem&) { });
+        advance(dt, [](const FallingGem&) {});
     }
 
     // A pointer press at canvas (x, y).
