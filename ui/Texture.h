@@ -35,6 +35,10 @@ void forgetBoundTexture();
 // Deletes a texture (0 is ignored), forgets it when it was the bound one, and sets `texture` to 0.
 void deleteTexture(unsigned& texture);
 
+// The bound texture's parameters for an image: linear filtering, clamped at the edges, modulated
+// by the current colour.
+void setImageTextureParameters();
+
 // Uploads a decoded image as a new texture: luminance, RGB or RGBA by its bytes per pixel; linear
 // filtering, clamped at the edges, modulated by the current colour. Leaves it bound.
 unsigned uploadTexture(const TgaImage& image);

@@ -74,9 +74,12 @@ TEST(FallingGemWaves, ThousandWavesAtLevelZeroStayInTheirRangesAndFillThem)
         Range got;
         float low, high, slack;
     } cases[] = {
-        {"half size", halfSize, 25, 50, 0.05f},       {"frame", frame, 0, 62, 0},
-        {"period", period, 1 / 90.0f, 1 / 50.0f, 1e-5f}, {"spin rate", spinRate, -30, 30, 0.1f},
-        {"speed", speed, 90, 150, 0.2f},              {"spin", spin, 0, 360, 0.5f},
+        {"half size", halfSize, 25, 50, 0.05f},
+        {"frame", frame, 0, 62, 0},
+        {"period", period, 1 / 90.0f, 1 / 50.0f, 1e-5f},
+        {"spin rate", spinRate, -30, 30, 0.1f},
+        {"speed", speed, 90, 150, 0.2f},
+        {"spin", spin, 0, 360, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,8 +271,8 @@ TEST(FallingGemPresses, ScoreFollowsHitsAndMisses)
         float x, y;
         uint16_t scoreAfter;
     } cases[] = {
-        {"miss at 0 stays 0", 0, 700, 500, 0},  {"miss at 3 gives 2", 3, 700, 500, 2},
-        {"hit at 0 gives 1", 0, 100, 100, 1},   {"left top corner counts", 0, 90, 90, 1},
+        {"miss at 0 stays 0", 0, 700, 500, 0},          {"miss at 3 gives 2", 3, 700, 500, 2},
+        {"hit at 0 gives 1", 0, 100, 100, 1},           {"left top corner counts", 0, 90, 90, 1},
         {"right bottom corner counts", 0, 110, 110, 1}, {"just outside misses", 2, 110.01f, 100, 1},
     };
     for (const auto& c : cases) {
