@@ -14,7 +14,7 @@ build=${LAPIZOR_BUILD:-$here/build}
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
-key() { xdotool key --window "$wid" "$@"; sleep 0.2; }
+key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
 # The hidden sequence: Home Home Enter Enter Tab Alt Tab Alt q z.
 sequence() { for k in Home Home Return Return Tab Alt_L Tab Alt_L q z; do key "$k"; done; }
 
@@ -73,7 +73,7 @@ hit_a_gem() {
 
 home=$(new_home "S THEME Dark")
 if start_app "$home" "$fixture"; then
-  sleep 1
+  sleep 0.5
   shot "main-before"
   before=$(canvas_pixel 400 300)
   before_list=$(canvas_pixel 100 140)
@@ -89,7 +89,7 @@ if start_app "$home" "$fixture"; then
   click_at 400 450
   check "a click starts level 1" wait_game 'state[23]:level0:'
   check "play begins after the level intro" wait_game 'state3:' 50
-  sleep 1.2
+  sleep 0.8
   shot "play"
   check "a falling gem clicked away scores" hit_a_gem
   check "the high score follows" wait_game 'score[1-9][0-9]*:high[1-9]' 10
@@ -121,7 +121,7 @@ fi
 
 home=$(new_home "S THEME Light")
 if start_app "$home" "$fixture"; then
-  sleep 1
+  sleep 0.5
   sequence
   check "fresh home: the game opens at high 0" wait_game 'state[01]:.*:high0$'
   key Escape
@@ -137,7 +137,7 @@ if start_app "$home" "$fixture"; then
   edited=$(python3 -c "import sys; s = sys.argv[1]; d = '0123456789ABCDEF'; print(s[:3] + d[(d.index(s[3]) + 1) % 16] + s[4:])" "${stored:-00000000}")
   sed -i "s/^S GAME_HS .*/S GAME_HS $edited/" "$(config_of "$home")"
   if start_app "$home" "$fixture"; then
-    sleep 1
+    sleep 0.5
     sequence
     check "an edited GAME_HS reads as 0" wait_game 'state[01]:.*:high0$'
     check "the game loads" wait_game 'state1:' 600
@@ -158,7 +158,7 @@ fi
 
 home=$(new_home "S THEME Dark")
 if start_app "$home" "$fixture"; then
-  sleep 1
+  sleep 0.5
   click_at 100 192.5 # the first crown row: its note field shows
   sleep 0.5
   note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | sed -n 1p)
