@@ -133,12 +133,12 @@ protected:
         beginCanvasFrame();
         game->draw();
     }
-    // Opened, every sprite delivered and collected: the intro.
-    void loadEverything()
+    // Opened, every sprite delivered in one colour and collected: the intro.
+    void loadEverything(float grey = 0.5f)
     {
         game->show();
         for (int i = 0; i < FALLING_GEM_SPRITE_COUNT; ++i)
-            engine.finish(i);
+            engine.finish(i, grey, grey, grey);
         for (int f = 0; f < 8; ++f)
             frame();
         ASSERT_EQ(game->rules.state, GAME_STATE_INTRO);
@@ -277,11 +277,7 @@ TEST_F(FallingGemDialogTest, LoadingDrawsABlackCanvasAndABarOfTheSpritesReceived
 
 TEST_F(FallingGemDialogTest, GemsAreDrawnFromTheirSpriteTinted)
 {
-    game->show();
-    for (int i = 0; i < 64; ++i)
-        engine.finish(i, 1, 1, 1);
-    for (int f = 0; f < 8; ++f)
-        frame();
+    loadEverything(1);
     game->rules.random.seed(1);
     click(400, 300);
     ASSERT_EQ(game->rules.state, GAME_STATE_LEVEL_INTRO);
