@@ -5,6 +5,8 @@
 #include "browse/UIRecentsBrowserDialog.h"
 #include "core/files/LpzFile.h"
 #include "core/model/Design.h"
+#include "core/raytrace/RenderJob.h"
+#include "games/FallingGemEasterEgg.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UILightrayViewer.h"
@@ -204,6 +206,22 @@ void MainScreenParts::showYieldCalculator()
         yieldCalculator_ = std::make_unique<UIYieldCalculatorDialog>(nullptr, *panelRefractiveIndex_);
     }
     yieldCalculator_->show();
+}
+
+// ---- The game ----
+
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool != MainTool::FallingGemGame)
+        return;
+    if (!fallingGemGame_ || fallingGemGame_->listener != uiRoot) {
+        // The sprites start from the render panel's settings; the game does not see the panel.
+        fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, [](RenderJob& job) {
+            if (renderView)
+                renderView->fillRenderSettings(job);
+        });
+    }
+    fallingGemGame_->show();
 }
 
 // ---- Browsers ----

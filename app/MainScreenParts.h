@@ -12,6 +12,7 @@
 #include "screens/DesignViewSeams.h"
 #include "screens/MainViewParts.h"
 
+class FallingGemEasterEgg;
 class UIDatavueBrowserDialog;
 class UITiltPerformanceDialog;
 class UIYieldCalculatorDialog;
@@ -68,6 +69,13 @@ public:
     // Null until its first show.
     UIYieldCalculatorDialog* yieldCalculator() const { return yieldCalculator_.get(); }
 
+    // ---- The game ----
+    // MainTool::FallingGemGame: the falling-gem game, built on its first show (and again for a
+    // new main view, its listener) and shown.
+    void showTool(MainTool tool) override;
+    // Null until its first show.
+    FallingGemEasterEgg* fallingGemGame() const { return fallingGemGame_.get(); }
+
     // ---- Browsers ----
     // Null until its first show.
     UIDatavueBrowserDialog* datavueBrowser() const { return datavueBrowser_.get(); }
@@ -119,6 +127,8 @@ private:
     void designFileBrowserClosed();
     std::unique_ptr<UIGemBrowserDialog> designFileBrowser_;
     std::unique_ptr<UIRecentsBrowserDialog> recentsBrowser_;
+
+    std::unique_ptr<FallingGemEasterEgg> fallingGemGame_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

@@ -39,6 +39,9 @@ void deleteTexture(unsigned& texture);
 // glTexSubImage2D (the render panel's and the tilt tools'): linear filtering, clamped at the
 // edges, modulated by the current colour. Leaves it bound.
 unsigned createImageTexture(int side);
+// The bound texture's parameters for an image: linear filtering, clamped at the edges, modulated
+// by the current colour.
+void setImageTextureParameters();
 
 // Uploads a decoded image as a new texture: luminance, RGB or RGBA by its bytes per pixel; linear
 // filtering, clamped at the edges, modulated by the current colour. Leaves it bound.

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The falling-gem game in the real program under a private Xvfb (1024 x 768 window, UI scale 1:
+# one pixel is 1.28 canvas units), driven by real keys and clicks over smallest-square.asc: the
+# hidden key sequence opens it (a third Home does not), the loading, the intro, play with a gem
+# clicked away, game over and a retry, Escape back to the main screen as it was with GAME_HS
+# stored, the note words opening it with the note kept, and a hand-edited GAME_HS read as zero.
+# The game reports its state on its canvas rectangle of LAPIZOR_TEST_RECTS
+# ("Game:stateS:levelL:scoreN:highH"), each falling gem's square ("Game:gemI") and its close
+# button ("Game:close").
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
+
+key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
+# The hidden sequence: Home Home Enter Enter Tab Alt Tab Alt q z.
+sequence() { for k in Home Home Return Return Tab Alt_L Tab Alt_L q z; do key "$k"; done; }
+
+# game_label: the game's state line, or nothing while it is not shown.
+game_label() { sed -n 's/^[-0-9. ]* \(Game:state.*\)$/\1/p' "$work/rects" 2>/dev/null | head -n1; }
+# wait_game PATTERN [TENTHS]: true once the state line matches the extended regular expression.
+wait_game() {
+  for _ in $(seq 1 "${2:-300}"); do
+    game_label | grep -Eq "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# wait_no_game: true once no state line is shown.
+wait_no_game() {
+  for _ in $(seq 1 100); do
+    [ -z "$(game_label)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+stored_hs() { sed -n 's/^S GAME_HS \(.*\)$/\1/p' "$1/Documents/Lapizor/config"; }
+config_of() { echo "$1/Documents/Lapizor/config"; }
+# black_at X Y...: every canvas point is black.
+black_at() {
+  while [ $# -gt 1 ]; do
+    [ "$(canvas_pixel "$1" "$2")" = "0,0,0" ] || return 1
+    shift 2
+  done
+}
+# gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.
+gem_rect() { awk -v l="Game:gem$1" '$5 == l { print $1, $2, $3, $4; exit }' "$work/rects"; }
+# hit_a_gem: aims at the highest falling gem fully on the canvas where it will be when the click
+# lands (its speed measured from two looks 0.2 s apart, the click taken to need 0.3 s), until the
+# score counts one; false after 12 tries.
+hit_a_gem() {
+  local gem a b t0 t1
+  for _ in $(seq 1 12); do
+    game_label | grep -Eq 'score[1-9]' && return 0
+    gem=$(awk '$5 ~ /^Game:gem/ && $2 > 0 { print $2, substr($5, 9) }' "$work/rects" | sort -n | head -n1 | cut -d' ' -f2)
+    if [ -n "$gem" ]; then
+      t0=$(date +%s.%N); a=$(gem_rect "$gem"); sleep 0.2
+      t1=$(date +%s.%N); b=$(gem_rect "$gem")
+      if [ -n "$a" ] && [ -n "$b" ]; then
+        # shellcheck disable=SC2046
+        click_at $(awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" 'BEGIN { split(a, p, " "); split(b, q, " ");
+          v = (q[2] - p[2]) / (t1 - t0); print (q[1] + q[3]) / 2, (q[2] + q[4]) / 2 + v * 0.3 }')
+      fi
+    fi
+    sleep 0.2
+  done
+  game_label | grep -Eq 'score[1-9]'
+}
+
+# ---- The key sequence, a game played through, Escape ----
+
+home=$(new_home "S THEME Dark")
+if start_app "$home" "$fixture"; then
+  sleep 0.5
+  shot "main-before"
+  before=$(canvas_pixel 400 300)
+  before_list=$(canvas_pixel 100 140)
+
+  sequence
+  check "the sequence opens the game" wait_game 'state[01]:'
+  shot "loading"
+  check "the canvas is black" black_at 20 60 400 120 780 590
+  check "the sprites load and the intro follows" wait_game 'state1:' 600
+  sleep 0.3
+  shot "intro"
+
+  click_at 400 450
+  check "a click starts level 1" wait_game 'state[23]:level0:'
+  check "play begins after the level intro" wait_game 'state3:' 50
+  sleep 0.8
+  shot "play"
+  check "a falling gem clicked away scores" hit_a_gem
+  check "the high score follows" wait_game 'score[1-9][0-9]*:high[1-9]' 10
+  check "a gem reaching the floor ends the game" wait_game 'state4:' 400
+  sleep 1.3
+  shot "game-over"
+  check "the close button shows at game over" wait_rect "Game:close"
+  high=$(game_label | sed 's/.*:high//')
+
+  click_at 400 450
+  check "a click after a second retries at level 1 with score 0" wait_game 'state[23]:level0:score0:'
+  key Escape
+  check "Escape closes the game" wait_no_game
+  sleep 0.5
+  shot "main-after"
+  same "the main screen is back as it was" "$(canvas_pixel 400 300)" "$before"
+  same "the list is back as it was" "$(canvas_pixel 100 140)" "$before_list"
+  stored=$(stored_hs "$home")
+  check "GAME_HS is 8 hex digits" grep -Eq '^[0-9A-F]{8}$' <<<"$stored"
+
+  sequence
+  check "shown again, the best score comes back" wait_game "state[01]:.*:high$high\$"
+  key Escape
+  wait_no_game || true
+  stop_app
+fi
+
+# ---- The close button, a fresh best score of zero, and a hand-edited GAME_HS ----
+
+home=$(new_home "S THEME Light")
+if start_app "$home" "$fixture"; then
+  sleep 0.5
+  sequence
+  check "fresh home: the game opens at high 0" wait_game 'state[01]:.*:high0$'
+  key Escape
+  wait_no_game || true
+  zero=$(stored_hs "$home")
+  check "a best score of 0 is stored" grep -Eq '^[0-9A-F]{8}$' <<<"$zero"
+  # Tab moves the focus into the panels, which take Enter: the check comes last in this run.
+  for k in Home Home Home Return Return Tab Alt_L Tab Alt_L q z; do key "$k"; done
+  sleep 1
+  check "a third Home opens nothing" test -z "$(game_label)"
+  stop_app
+  # One digit of a stored best score changed by hand.
+  edited=$(python3 -c "import sys; s = sys.argv[1]; d = '0123456789ABCDEF'; print(s[:3] + d[(d.index(s[3]) + 1) % 16] + s[4:])" "${stored:-00000000}")
+  sed -i "s/^S GAME_HS .*/S GAME_HS $edited/" "$(config_of "$home")"
+  if start_app "$home" "$fixture"; then
+    sleep 0.5
+    sequence
+    check "an edited GAME_HS reads as 0" wait_game 'state[01]:.*:high0$'
+    check "the game loads" wait_game 'state1:' 600
+    click_at 400 450
+    wait_game 'state3:' 50 || true
+    # Played to its end without a hit, then the close button.
+    check "game over" wait_game 'state4:' 400
+    sleep 1.2
+    shot "game-over-light"
+    click_rect "Game:close"
+    check "the close button closes the game" wait_no_game
+    same "the edited value is overwritten with the stored zero" "$(stored_hs "$home")" "$zero"
+    stop_app
+  fi
+fi
+
+# ---- The note words ----
+
+home=$(new_home "S THEME Dark")
+if start_app "$home" "$fixture"; then
+  sleep 0.5
+  click_at 100 192.5 # the first crown row: its note field shows
+  sleep 0.5
+  note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | sed -n 1p)
+  if [ -n "$note" ]; then
+    # shellcheck disable=SC2086
+    set -- $note
+    nx=$(awk -v a="$1" -v c="$3" 'BEGIN { print (a + c) / 2 }')
+    ny=$(awk -v b="$2" -v d="$4" 'BEGIN { print (b + d) / 2 }')
+    click_at "$nx" "$ny"
+    click_at "$nx" "$ny"
+    xdotool type --window "$wid" --delay 30 "polish"
+    key Return
+    check "a plain note opens nothing" test -z "$(game_label)"
+    # The note words, typed over it in any case.
+    click_at "$nx" "$ny"
+    click_at "$nx" "$ny"
+    for _ in $(seq 1 8); do key BackSpace; done
+    xdotool type --window "$wid" --delay 30 "HheeTataqz"
+    key Return
+    check "the note words open the game" wait_game 'state[01]:'
+    shot "note-words"
+    key Escape
+    check "Escape closes it" wait_no_game
+    answer "$home/noted.lpz"
+    key ctrl+s
+    wait_file "$home/noted.lpz" || true
+    sleep 0.5
+    same "the tier keeps its note" "$(lpz_tiers "$home/noted.lpz" '{instructions}' | tr -s ' ' | sed 's/^ *//; s/ *$//')" "polish"
+  else
+    fail "no Note rectangle: $(tr '\n' ';' <"$work/rects")"
+  fi
+  stop_app
+fi
+
+window_test_end "game tests"
