@@ -11,3 +11,9 @@ bool RayTraceRenderPanelEngine::submit(const RenderJob& job) { return submitRend
 RenderJob* RayTraceRenderPanelEngine::findFinished() { return findFinishedRenderJob(RENDER_OWNER_RENDER_PANEL); }
 
 void RayTraceRenderPanelEngine::release(RenderJob* job) { releaseRenderJob(job); }
+
+bool RayTraceRenderPanelEngine::queue(const RenderJob& job) { return queueRenderJob(job); }
+
+void RayTraceRenderPanelEngine::cancelAll() { cancelAllRenderJobs(); }
+
+RenderJob* RayTraceRenderPanelEngine::findFinishedOf(std::int32_t owner) { return findFinishedRenderJob(owner); }

@@ -19,6 +19,15 @@ public:
     // stays valid until release.
     virtual RenderJob* findFinished() = 0;
     virtual void release(RenderJob* job) = 0;
+
+    // What the tools that share the panel's engine ask besides (the manual optimizer): the queue,
+    // the take-over and the finished jobs of their own owner tag. The defaults do nothing.
+    // queueRenderJob: whether a queue slot took the job.
+    virtual bool queue(const RenderJob& job) { return false; }
+    // cancelAllRenderJobs: every job of every owner, the priority slot's included.
+    virtual void cancelAll() { }
+    // findFinishedRenderJob for `owner`; null when none is done.
+    virtual RenderJob* findFinishedOf(std::int32_t owner) { return nullptr; }
 };
 
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
@@ -29,4 +38,7 @@ public:
     bool submit(const RenderJob& job) override;
     RenderJob* findFinished() override;
     void release(RenderJob* job) override;
+    bool queue(const RenderJob& job) override;
+    void cancelAll() override;
+    RenderJob* findFinishedOf(std::int32_t owner) override;
 };
