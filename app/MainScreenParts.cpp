@@ -3,6 +3,7 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "render/RenderView.h"
+#include "render/UIManualOptimizer.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -78,6 +79,8 @@ void MainScreenParts::resetViews()
         renderView->reset();
     if (designView)
         designView->resetView();
+    if (manualOptimizer_)
+        manualOptimizer_->reset();
 }
 
 void MainScreenParts::designLoaded()
@@ -136,6 +139,29 @@ bool MainScreenParts::showBrowser(int source)
     return true;
 }
 
+void MainScreenParts::showTool(MainTool tool)
+{
+    if (tool == MainTool::ManualOptimizer)
+        showManualOptimizer();
+}
+
+void MainScreenParts::closeTools()
+{
+    if (manualOptimizer_ && manualOptimizer_->open)
+        manualOptimizer_->close();
+}
+
+// ---- Manual optimizer ----
+
+void MainScreenParts::showManualOptimizer()
+{
+    if (!renderView || !uiRoot)
+        return;
+    if (!manualOptimizer_)
+        manualOptimizer_ = std::make_unique<UIManualOptimizer>(browserListener_.get(), uiRoot->session(), *renderView);
+    manualOptimizer_->show();
+}
+
 // ---- Browsers ----
 
 class MainScreenParts::BrowserListener final : public UIControl {
@@ -158,7 +184,11 @@ private:
 MainScreenParts::MainScreenParts() : browserListener_(std::make_unique<BrowserListener>(*this)) { }
 
 // The browser goes before its listener (its thumbnail thread is stopped by its destructor).
-MainScreenParts::~MainScreenParts() { datavueBrowser_.reset(); }
+MainScreenParts::~MainScreenParts()
+{
+    manualOptimizer_.reset();
+    datavueBrowser_.reset();
+}
 
 // Issue 41's recents browser will remember the design opened from the database here.
 static void addRecentDatavueDesign(int /*category*/, int /*index*/) { }

@@ -13,6 +13,7 @@
 #include "screens/MainViewParts.h"
 
 class UIDatavueBrowserDialog;
+class UIManualOptimizer;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -39,6 +40,10 @@ public:
     void setMarkerFade(float fade) override;
 
     // ---- Dialogs and tools ----
+    // MainTool::ManualOptimizer opens the manual optimizer (built with the render panel on its
+    // first show; nothing without a panel).
+    void showTool(MainTool tool) override;
+    void closeTools() override;
     // The DataVue browser (built on its first show, with DATAVUE_BROWSER_TITLE); no other
     // browser exists yet, so the others answer false.
     bool showBrowser(int source) override;
@@ -62,6 +67,15 @@ private:
 
     std::unique_ptr<BrowserListener> browserListener_;
     std::unique_ptr<UIDatavueBrowserDialog> datavueBrowser_;
+
+    // ---- Manual optimizer ----
+public:
+    // Null until its first show.
+    UIManualOptimizer* manualOptimizer() const { return manualOptimizer_.get(); }
+
+private:
+    void showManualOptimizer();
+    std::unique_ptr<UIManualOptimizer> manualOptimizer_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

@@ -235,7 +235,7 @@ protected:
     testing_support::SeamScope seams;
     std::unique_ptr<Design> design;
     Design* previous = nullptr;
-    EditSession session {lock, [] { }};
+    EditSession session {lock, [] {}};
     OptimizerGrid grid;
 };
 
@@ -252,7 +252,7 @@ TEST_F(OptimizerApplyTest, ApplyPutsTheVariantInAsOneUndoStepAndUndoGivesTheDesi
         const std::unique_ptr<Design> before = readFixture();
         design = readFixture();
         currentDesign = design.get();
-        EditSession fresh {lock, [] { }};
+        EditSession fresh {lock, [] {}};
         grid.selectSquaresInRect(grid.squares[c.square].rect.cx, 60, grid.squares[c.square].rect.cx, 60, *design);
         ASSERT_EQ(grid.previewSquare, c.square);
         ASSERT_TRUE(grid.applyPreviewSquare(fresh, *design));
