@@ -160,18 +160,27 @@ UIManualOptimizer::UIManualOptimizer(UIControl* listener, EditSession& session, 
     lightingModelList = new UIPropertyList(this, "Lighting Model");
     scanLightingModels(lightingModelFolder(), *lightingModelList, lightingModels);
     refractiveIndexSlider = makeSlider(this, "Refractive Index", 1.4f, 2.85f, 100, false);
-    divisionsSlider = makeSlider(this, "Grid Divisions", float(OPTIMIZER_MIN_DIVISIONS),
-                                 float(OPTIMIZER_MAX_DIVISIONS), 0, true);
+    divisionsSlider =
+        makeSlider(this, "Grid Divisions", float(OPTIMIZER_MIN_DIVISIONS), float(OPTIMIZER_MAX_DIVISIONS), 0, true);
     setSilently(divisionsSlider, 5);
     applyButton = makeButton(this, "Apply");
     previewTab = makeButton(this, "Preview");
     graphTab = makeButton(this, "Graph");
-    for (UIControl* child : std::initializer_list<UIControl*> {pavilionRange, crownRange, lightingModelList,
-                                                               refractiveIndexSlider, divisionsSlider, applyButton,
-                                                               previewTab, graphTab})
+    for (UIControl* child :
+         std::initializer_list<UIControl*> {pavilionRange, crownRange, lightingModelList, refractiveIndexSlider,
+                                            divisionsSlider, applyButton, previewTab, graphTab})
         addChild(child);
-    if (closeButton)
+    if (closeButton) {
+        // A plain captioned button like "Apply": the cross image gives way to the white patch.
+        closeButton->u1 = applyButton->u1;
+        closeButton->u2 = applyButton->u2;
+        closeButton->baseV = applyButton->baseV;
+        closeButton->frameHeight = applyButton->frameHeight;
+        closeButton->cornerW = applyButton->cornerW;
+        closeButton->cornerH = applyButton->cornerH;
+        closeButton->overlay = 0;
         closeButton->setCaption("Cancel", uiSmallTextSize, themePalette[THEME_BUTTON_CAPTION]);
+    }
     previewTextureSide = panel_.textureSide;
     previewBytes.assign(size_t(previewTextureSide) * size_t(previewTextureSide) * 4, 0);
     if (uiSkin)
@@ -183,9 +192,9 @@ UIManualOptimizer::~UIManualOptimizer()
 {
     if (uiSkin && skinListener_)
         uiSkin->removeReloadListener(skinListener_);
-    for (UIControl* child : std::initializer_list<UIControl*> {pavilionRange, crownRange, lightingModelList,
-                                                               refractiveIndexSlider, divisionsSlider, applyButton,
-                                                               previewTab, graphTab})
+    for (UIControl* child :
+         std::initializer_list<UIControl*> {pavilionRange, crownRange, lightingModelList, refractiveIndexSlider,
+                                            divisionsSlider, applyButton, previewTab, graphTab})
         delete child;
     lock.destroy();
 }
@@ -382,7 +391,8 @@ void UIManualOptimizer::layout()
     const float right = CANVAS_WIDTH - 2 * m;
     const float p = std::min({PREVIEW_SIDE_LIMIT, right - (gridRect.x2 + 2 * m + 3 * u), gridRect.height() - 6 * u});
     previewRect.set(right - p, gridRect.y1, right, gridRect.y1 + p);
-    graphFrame.set(previewRect.x1, previewRect.y2 + 0.5f * u, previewRect.x2, previewRect.y2 + std::min(0.667f * p, 8 * u));
+    graphFrame.set(previewRect.x1, previewRect.y2 + 0.5f * u, previewRect.x2,
+                   previewRect.y2 + std::min(0.667f * p, 8 * u));
     bothPanels = h - p - graphFrame.height() > 11.5f * u;
     if (!bothPanels) {
         const float frameHeight = graphFrame.height();
@@ -447,7 +457,9 @@ void UIManualOptimizer::draw()
     bindAtlas();
     drawLabels();
 
-    UIDialog::draw();
+    // The children as UIDialog::draw draws them, without its close-button tint: "Cancel" keeps
+    // the button colours of the layout.
+    UIControlCollection::draw();
     const float u = uiRowUnit;
     pavilionRange->drawAt(gridRect.x1, gridRect.y2 + 4 * m, gridRect.width());
     crownRange->drawAt(gridRect.x2 + m, gridRect.y1 - u - m, gridRect.height());
@@ -543,9 +555,8 @@ void UIManualOptimizer::addTestRects()
     addTestRect(graphFrame.x1, graphFrame.y1, graphFrame.x2, graphFrame.y2, "OptimizerGraph");
     for (UIImageSelector* button : {applyButton, closeButton})
         if (button)
-            addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight,
-                        button->cx + button->halfWidth, button->cy + button->halfHeight,
-                        button == applyButton ? "Apply" : "Cancel");
+            addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
+                        button->cy + button->halfHeight, button == applyButton ? "Apply" : "Cancel");
 }
 
 // --- Jobs ------------------------------------------------------------------------------------

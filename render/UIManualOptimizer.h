@@ -93,7 +93,7 @@ public:
     float bandStartX = 0, bandStartY = 0, bandEndX = 0, bandEndY = 0;
     float lastTurnX = 0, lastTurnY = 0;
     float previewTiltXDeg = 0, previewTiltYDeg = 0;
-    std::string modelAtShow; // at most 63 characters
+    std::string modelAtShow;           // at most 63 characters
     std::vector<uint8_t> previewBytes; // S x S RGBA
     int previewTextureSide = 1024;     // S: the render panel's texture side
     int previewSize = 300;             // N of the preview shown

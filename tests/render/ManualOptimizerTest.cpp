@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(readAscFile(*design, testing_support::fixturePath("smallest-square.asc").c_str(), true));
         currentDesign = design.get();
         scene->make();
-        session = std::make_unique<EditSession>(lock, [] { });
+        session = std::make_unique<EditSession>(lock, [] {});
         optimizer = std::make_unique<UIManualOptimizer>(nullptr, *session, *scene->panel);
     }
     void TearDown() override
