@@ -18,6 +18,7 @@
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
+#include "render/PanelRows.h"
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
@@ -99,17 +100,22 @@ void RenderView::makeTexture()
     }
     if (texture)
         deleteTexture(texture);
+    texture = createBlankTexture(textureSide);
+}
+
+unsigned createBlankTexture(int n)
+{
     GLuint name = 0;
     glGenTextures(1, &name);
-    texture = name;
-    bindTexture(texture);
-    const std::vector<uint8_t> zeros(size_t(textureSide) * size_t(textureSide) * 4, 0);
+    bindTexture(name);
+    const std::vector<uint8_t> zeros(size_t(n) * size_t(n) * 4, 0);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureSide, textureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    return name;
 }
 
 // 3. The view rectangle moves corner by corner from the start to the target.

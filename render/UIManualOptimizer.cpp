@@ -14,6 +14,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "render/LightingModelList.h"
+#include "render/PanelRows.h"
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
@@ -39,14 +40,6 @@ constexpr size_t MODEL_NAME_LIMIT = 63;
 constexpr float TILT_RANGE_LIMIT_DEG = 90;
 const char* const PREVIEW_HINT = "Select a grid square to|preview ratio changes";
 
-void setSilently(UIPropertySlider* slider, float value)
-{
-    const uint8_t report = slider->reportOnSet;
-    slider->reportOnSet = 0;
-    slider->setValue(value);
-    slider->reportOnSet = report;
-}
-
 void setRangeSilently(UIMinMaxSlider* slider, float low, float high)
 {
     const uint8_t report = slider->report;
@@ -68,17 +61,6 @@ bool sliderHeld(const UIMinMaxSlider* slider)
         if (slider->lowCaptured[p] || slider->highCaptured[p])
             return true;
     return false;
-}
-
-UIPropertySlider* makeSlider(UIControl* listener, const char* label, float minimum, float maximum, float precision,
-                             bool whole)
-{
-    auto* slider = new UIPropertySlider(listener, label);
-    slider->minimum = minimum;
-    slider->maximum = maximum;
-    slider->precision = precision;
-    slider->integerMode = whole ? 1 : 0;
-    return slider;
 }
 
 UIImageSelector* makeButton(UIControl* owner, const char* caption)
@@ -131,21 +113,6 @@ float wrapTilt(float angleDeg)
 }
 
 } // namespace
-
-unsigned createBlankTexture(int n)
-{
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    bindTexture(name);
-    const std::vector<uint8_t> zeros(size_t(n) * size_t(n) * 4, 0);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
-    return name;
-}
 
 // --- Life, show and close --------------------------------------------------------------------
 

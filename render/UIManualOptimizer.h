@@ -41,9 +41,6 @@ struct RenderJob;
 // Settings key of the tilt graph's range (degrees, read at show, held within 0..90).
 constexpr const char* PERFORMANCE_TILT_ANGLE_RANGE = "PERFORMANCE_TILT_ANGLE_RANGE";
 
-// A new GL texture of n x n zero RGBA bytes: linear filtering, clamped, modulated.
-unsigned createBlankTexture(int n);
-
 class UIManualOptimizer : public UIDialog {
 public:
     UIManualOptimizer(UIControl* listener, EditSession& session, RenderView& panel);
