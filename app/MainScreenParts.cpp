@@ -8,8 +8,9 @@
 #include "core/raytrace/RenderJob.h"
 #include "games/FallingGemEasterEgg.h"
 #include "render/RenderView.h"
-#include "render/UITiltPerformanceDialog.h"
 #include "render/UILightrayViewer.h"
+#include "render/UIManualOptimizer.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
@@ -87,6 +88,8 @@ void MainScreenParts::resetViews()
         renderView->reset();
     if (designView)
         designView->resetView();
+    if (manualOptimizer_)
+        manualOptimizer_->reset();
 }
 
 void MainScreenParts::designLoaded()
@@ -172,6 +175,10 @@ void MainScreenParts::showTool(MainTool tool)
         showYieldCalculator();
     else if (tool == MainTool::LightPathViewer)
         showLightPathViewer();
+    else if (tool == MainTool::ManualOptimizer)
+        showManualOptimizer();
+    else if (tool == MainTool::FallingGemGame)
+        showFallingGemGame();
 }
 
 // ---- Tilt performance ----
@@ -210,10 +217,8 @@ void MainScreenParts::showYieldCalculator()
 
 // ---- The game ----
 
-void MainScreenParts::showTool(MainTool tool)
+void MainScreenParts::showFallingGemGame()
 {
-    if (tool != MainTool::FallingGemGame)
-        return;
     if (!fallingGemGame_ || fallingGemGame_->listener != uiRoot) {
         // The sprites start from the render panel's settings; the game does not see the panel.
         fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, [](RenderJob& job) {
@@ -222,6 +227,23 @@ void MainScreenParts::showTool(MainTool tool)
         });
     }
     fallingGemGame_->show();
+}
+
+void MainScreenParts::closeTools()
+{
+    if (manualOptimizer_ && manualOptimizer_->open)
+        manualOptimizer_->close();
+}
+
+// ---- Manual optimizer ----
+
+void MainScreenParts::showManualOptimizer()
+{
+    if (!renderView || !uiRoot)
+        return;
+    if (!manualOptimizer_)
+        manualOptimizer_ = std::make_unique<UIManualOptimizer>(browserListener_.get(), uiRoot->session(), *renderView);
+    manualOptimizer_->show();
 }
 
 // ---- Browsers ----
@@ -258,6 +280,7 @@ MainScreenParts::~MainScreenParts()
     datavueBrowser_.reset();
     designFileBrowser_.reset();
     lightPathViewer_.reset();
+    manualOptimizer_.reset();
 }
 
 // The design opened from the database, by its index name.

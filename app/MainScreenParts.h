@@ -19,6 +19,7 @@ class UIYieldCalculatorDialog;
 class UIGemBrowserDialog;
 class UIRecentsBrowserDialog;
 class UILightrayViewer;
+class UIManualOptimizer;
 
 class MainScreenParts : public MainViewParts {
 public:
@@ -52,9 +53,11 @@ public:
     // The file opened or saved goes to the top of the recents.
     void addRecentFile(const std::string& path) override;
 
-    // Tools > "Tilt Performance", the size and yield calculator and the light path viewer; the
-    // other tools are not there yet.
+    // Tools > "Tilt Performance", the size and yield calculator, the light path viewer, the
+    // manual optimizer (built with the render panel on its first show; nothing without a panel)
+    // and the falling-gem game.
     void showTool(MainTool tool) override;
+    void closeTools() override;
 
     // ---- Tilt performance ----
     // The dialog over the render panel (built on its first show); nothing without a panel.
@@ -72,7 +75,6 @@ public:
     // ---- The game ----
     // MainTool::FallingGemGame: the falling-gem game, built on its first show (and again for a
     // new main view, its listener) and shown.
-    void showTool(MainTool tool) override;
     // Null until its first show.
     FallingGemEasterEgg* fallingGemGame() const { return fallingGemGame_.get(); }
 
@@ -129,6 +131,16 @@ private:
     std::unique_ptr<UIRecentsBrowserDialog> recentsBrowser_;
 
     std::unique_ptr<FallingGemEasterEgg> fallingGemGame_;
+    void showFallingGemGame();
+
+    // ---- Manual optimizer ----
+public:
+    // Null until its first show.
+    UIManualOptimizer* manualOptimizer() const { return manualOptimizer_.get(); }
+
+private:
+    void showManualOptimizer();
+    std::unique_ptr<UIManualOptimizer> manualOptimizer_;
 
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.

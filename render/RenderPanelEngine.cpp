@@ -18,3 +18,8 @@ bool RayTraceRenderPanelEngine::renderRecordedFrame(const RenderJob& job, const 
 {
     return ::renderRecordedFrame(job, stop, rgba);
 }
+bool RayTraceRenderPanelEngine::queue(const RenderJob& job) { return queueRenderJob(job); }
+
+void RayTraceRenderPanelEngine::cancelAll() { cancelAllRenderJobs(); }
+
+RenderJob* RayTraceRenderPanelEngine::findFinishedOf(std::int32_t owner) { return findFinishedRenderJob(owner); }

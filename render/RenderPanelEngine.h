@@ -26,6 +26,15 @@ public:
     // render/AnimationExport.h); false when `stop` ended it first. Called on the export's thread.
     virtual bool renderRecordedFrame(const RenderJob& job, const std::atomic<bool>& stop,
                                      std::vector<uint8_t>& rgba) = 0;
+
+    // What the tools that share the panel's engine ask besides (the manual optimizer): the queue,
+    // the take-over and the finished jobs of their own owner tag. The defaults do nothing.
+    // queueRenderJob: whether a queue slot took the job.
+    virtual bool queue(const RenderJob& job) { return false; }
+    // cancelAllRenderJobs: every job of every owner, the priority slot's included.
+    virtual void cancelAll() { }
+    // findFinishedRenderJob for `owner`; null when none is done.
+    virtual RenderJob* findFinishedOf(std::int32_t owner) { return nullptr; }
 };
 
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
@@ -37,4 +46,7 @@ public:
     RenderJob* findFinished() override;
     void release(RenderJob* job) override;
     bool renderRecordedFrame(const RenderJob& job, const std::atomic<bool>& stop, std::vector<uint8_t>& rgba) override;
+    bool queue(const RenderJob& job) override;
+    void cancelAll() override;
+    RenderJob* findFinishedOf(std::int32_t owner) override;
 };

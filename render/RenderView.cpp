@@ -17,6 +17,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "render/LightingModelList.h"
+#include "render/PanelRows.h"
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderViewSeams.h"
@@ -56,26 +57,6 @@ constexpr const char* SAVING_ANIMATION_TITLE = "Saving animation...";
 constexpr int EXPORT_STOP_WAIT_MS = 2000;
 
 const char DEGREE_SUFFIX[] = "\xB0";
-
-UIPropertySlider* makeSlider(UIControl* listener, const char* label, float minimum, float maximum, float precision,
-                             bool whole)
-{
-    auto* slider = new UIPropertySlider(listener, label);
-    slider->minimum = minimum;
-    slider->maximum = maximum;
-    slider->precision = precision;
-    slider->integerMode = whole ? 1 : 0;
-    return slider;
-}
-
-// Sets a slider without its report (construction, materials, the drag's mirror of the angles).
-void setSilently(UIPropertySlider* slider, float value)
-{
-    const uint8_t report = slider->reportOnSet;
-    slider->reportOnSet = 0;
-    slider->setValue(value);
-    slider->reportOnSet = report;
-}
 
 void copyColour(float out[4], const RgbaColor& colour)
 {

@@ -19,6 +19,7 @@
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
+#include "render/PanelRows.h"
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"

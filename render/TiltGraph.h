@@ -17,6 +17,9 @@
 
 #include "ui/UIRect.h"
 
+// Settings key of the tilt range both tilt tools read (degrees, held within 0..90).
+constexpr const char* PERFORMANCE_TILT_ANGLE_RANGE = "PERFORMANCE_TILT_ANGLE_RANGE";
+
 struct RenderJob;
 
 constexpr int TILT_SAMPLE_COUNT = 180;

@@ -42,7 +42,6 @@ class UIPropertyCheckbox;
 class UIPropertySlider;
 class UITiltPerformanceResultsDialog;
 
-constexpr const char* PERFORMANCE_TILT_ANGLE_RANGE = "PERFORMANCE_TILT_ANGLE_RANGE";
 constexpr const char* PERFORMANCE_TILT_SHOW_ISO = "PERFORMANCE_TILT_SHOW_ISO";
 constexpr const char* PERFORMANCE_TILT_SHOW_COS = "PERFORMANCE_TILT_SHOW_COS";
 constexpr const char* PERFORMANCE_TILT_SHOW_WINDOW = "PERFORMANCE_TILT_SHOW_WINDOW";

@@ -101,6 +101,34 @@ public:
         finished.reset();
     }
 
+    // The tools' side: queued jobs finish in order at findFinishedOf their owner, after the
+    // priority slot's.
+    bool queue(const RenderJob& job) override
+    {
+        queuedJobs.push_back(std::make_unique<RenderJob>(job));
+        return true;
+    }
+    void cancelAll() override
+    {
+        ++cancelAlls;
+        pending.reset();
+        queuedJobs.clear();
+    }
+    RenderJob* findFinishedOf(std::int32_t owner) override
+    {
+        if (pending && pending->owner == owner)
+            return findFinished();
+        for (auto it = queuedJobs.begin(); it != queuedJobs.end(); ++it)
+            if ((*it)->owner == owner && !pending) {
+                pending = std::move(*it);
+                queuedJobs.erase(it);
+                return findFinished();
+            }
+        return nullptr;
+    }
+
+    int cancelAlls = 0;
+    std::vector<std::unique_ptr<RenderJob>> queuedJobs;
     int startedWorkers = -1;
     int stops = 0;
     int refuseNext = 0;

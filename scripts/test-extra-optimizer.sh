@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The manual optimizer in the real program under a private Xvfb (1024 x 768 window, UI scale 1:
+# one pixel is 1.28 canvas units), driven by xdotool and aimed by its "OptimizerGrid",
+# "OptimizerPreview" and "Apply" rectangles of LAPIZOR_TEST_RECTS: Tools > "Manual Optimizer" on
+# smallest-square.asc draws all 25 squares; "Apply" does nothing without a preview; a band over
+# squares (0,1)-(1,2) zooms both ranges; a tap on (0,0) then fills the preview; "Apply" and Ctrl+S
+# save the variant's tiers, Ctrl+Z and Ctrl+S the tiers as read. Screenshots in $LAPIZOR_SHOTS
+# (default a temporary folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
+
+out="$work/out"
+mkdir -p "$out"
+
+# Tier angles (three decimals) by angle.
+tiers() { lpz_tiers --sorted "$1" '{angle:.3f}'; }
+# near_all "A B C" "X Y Z": each angle within 0.01 of its expected one.
+near_all() {
+  awk -v a="$1" -v b="$2" 'BEGIN { n = split(a, x, " "); m = split(b, y, " "); if (n != m) exit 1;
+    for (i = 1; i <= n; i++) if ((x[i] - y[i]) ^ 2 > 0.0001) exit 1 }'
+}
+rect_of() {
+  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
+}
+# square_centre I J: the canvas centre of square (row I, column J) of the 5 x 5 grid.
+square_centre() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 < <(rect_of OptimizerGrid)
+  awk -v a="$x1" -v b="$y1" -v c="$x2" -v i="$1" -v j="$2" 'BEGIN { q = (c - a) / 5; printf "%.1f %.1f\n", a + (j + 0.5) * q, b + (i + 0.5) * q }'
+}
+# squares_drawn: every square's centre differs from the dialog's background (left of the grid).
+squares_drawn() {
+  local background i j
+  import -window "$wid" "$work/grid.png" 2>/dev/null
+  background=$(convert "$work/grid.png" -crop "1x1+4+740" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
+  for i in 0 1 2 3 4; do
+    for j in 0 1 2 3 4; do
+      read -r x y < <(square_centre "$i" "$j")
+      px=$(convert "$work/grid.png" -crop "1x1+$(awk -v v="$x" 'BEGIN { printf "%d", v * 1.28 }')+$(awk -v v="$y" 'BEGIN { printf "%d", v * 1.28 }')" \
+        -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
+      [ "$px" != "$background" ] || return 1
+    done
+  done
+}
+wait_squares() { for _ in $(seq 1 120); do squares_drawn && return 0; sleep 0.5; done; return 1; }
+preview_pixel() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 < <(rect_of OptimizerPreview)
+  canvas_pixel "$(awk -v a="$x1" -v c="$x2" 'BEGIN { print (a + c) / 2 }')" "$(awk -v b="$y1" -v d="$y2" 'BEGIN { print b + (d - b) * 0.25 }')"
+}
+# wait_preview_change BEFORE: the preview's upper middle is no longer that colour.
+wait_preview_change() { for _ in $(seq 1 120); do [ "$(preview_pixel)" != "$1" ] && return 0; sleep 0.5; done; return 1; }
+closed() { for _ in $(seq 1 100); do [ -z "$(rect_px OptimizerGrid)" ] && return 0; sleep 0.1; done; return 1; }
+
+home=$(new_home "F RENDER_LOW_RES 100" "F RENDER_HIGH_RES 120")
+start_app "$home" "$fixture"
+click_px 400 400 # the window takes the keys
+answer "$out/a"
+save_keys "$out/a.lpz"
+as_read=$(tiers "$out/a.lpz")
+check "the tiers as read: $as_read" near_all "$as_read" "10.000 20.000 90.000 142.000"
+
+menu_item Tools 1
+check "Tools > Manual Optimizer shows the grid" wait_rect OptimizerGrid
+check "all 25 squares drawn" wait_squares
+shot optimizer-grid
+
+click_rect Apply
+sleep 0.5
+check "Apply without a preview leaves the optimizer open" wait_rect OptimizerGrid
+
+# A band over (0,1)-(1,2): pavilion 90..100, crown 110..120. Square (0,0) is then pavilion 0.9,
+# crown 1.2.
+read -r ax ay < <(square_centre 0 1)
+read -r bx by < <(square_centre 1 2)
+before_zoom="$work/before-zoom.png"
+import -window "$wid" "$before_zoom" 2>/dev/null
+drag_at "$ax" "$ay" "$bx" "$by"
+sleep 1
+check "the zoomed grid drawn" wait_squares
+shot optimizer-zoomed
+
+hint=$(preview_pixel)
+read -r tx ty < <(square_centre 0 0)
+click_at "$tx" "$ty"
+check "a tap on (0,0) fills the preview" wait_preview_change "$hint"
+shot optimizer-preview
+
+click_rect Apply
+check "Apply closes the optimizer" closed
+save_keys "$out/a.lpz"
+applied=$(tiers "$out/a.lpz")
+check "Apply and Ctrl+S save the variant: $applied" near_all "$applied" "11.947 23.594 90.000 144.887"
+
+keys ctrl+z
+save_keys "$out/a.lpz"
+undone=$(tiers "$out/a.lpz")
+check "Ctrl+Z and Ctrl+S save the tiers as read: $undone" near_all "$undone" "$as_read"
+stop_app
+
+window_test_end "optimizer tests"

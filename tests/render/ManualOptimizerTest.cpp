@@ -1,0 +1,277 @@
+// The manual optimizer dialog at 1024 x 768, UI scale 1, with the skin's font, against the
+// scripted engine: its layout, the grid's jobs and squares, a tap's preview and its sharper pass,
+// turning the preview, the optimizer's index in dispersive jobs, "Apply" and "Cancel".
+#include "render/UIManualOptimizer.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/files/GemcadFiles.h"
+#include "core/model/Mutex.h"
+#include "screens/EditSession.h"
+#include "tests/render/RenderViewTestSupport.h"
+#include "ui/BitmapFont.h"
+#include "ui/ResourceFile.h"
+#include "ui/Texture.h"
+#include "ui/ThemePalette.h"
+#include "ui/UIImageSelector.h"
+#include "ui/UIMinMaxSlider.h"
+#include "ui/UIPropertySlider.h"
+#include "ui/UISkin.h"
+#include "ui/WidgetClock.h"
+
+namespace {
+
+class ManualOptimizerTest : public testing_support::GlTest {
+protected:
+    int contextWidth() const override { return 1024; }
+    int contextHeight() const override { return 768; }
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        scene = std::make_unique<render_test::PanelFixture>();
+        savedFolder = resourceFolder();
+        setResourceFolder(testing_support::binaryDir() + "/res/drawable/");
+        uiSkin = new UISkin();
+        uiSkin->reloadWhenFlagged();
+        ASSERT_NE(uiFont, nullptr) << "the built font";
+        lock.init();
+        design = std::make_unique<Design>();
+        ASSERT_TRUE(readAscFile(*design, testing_support::fixturePath("smallest-square.asc").c_str(), true));
+        currentDesign = design.get();
+        scene->make();
+        session = std::make_unique<EditSession>(lock, [] {});
+        optimizer = std::make_unique<UIManualOptimizer>(nullptr, *session, *scene->panel);
+    }
+    void TearDown() override
+    {
+        optimizer.reset();
+        session.reset();
+        if (scene)
+            scene->panel.reset();
+        currentDesign = scene ? scene->stone.get() : nullptr;
+        delete uiSkin;
+        uiSkin = nullptr;
+        if (!savedFolder.empty())
+            setResourceFolder(savedFolder);
+        scene.reset();
+        lock.destroy();
+        forgetBoundTexture();
+        GlTest::TearDown();
+    }
+    void frame()
+    {
+        beginCanvasFrame();
+        optimizer->draw();
+    }
+    // Frames until every queued and submitted job is collected.
+    void drain()
+    {
+        for (int i = 0; i < 400 && (!scene->engine.queuedJobs.empty() || scene->engine.pending); ++i)
+            frame();
+    }
+    void tap(float x, float y)
+    {
+        optimizer->onTouchDown(0, x, y);
+        optimizer->onTouchUp(0, x, y);
+    }
+    // The centre of square (row i, column j).
+    UIPoint squareCentre(int i, int j) const
+    {
+        const UIRect& g = optimizer->gridRect;
+        const float q = g.width() / float(optimizer->grid.divisions);
+        return {g.x1 + (float(j) + 0.5f) * q, g.y1 + (float(i) + 0.5f) * q};
+    }
+
+    std::unique_ptr<render_test::PanelFixture> scene;
+    std::string savedFolder;
+    Mutex lock;
+    std::unique_ptr<Design> design;
+    std::unique_ptr<EditSession> session;
+    std::unique_ptr<UIManualOptimizer> optimizer;
+};
+
+} // namespace
+
+TEST_F(ManualOptimizerTest, LaysOutAt1024By768)
+{
+    optimizer->show();
+    frame();
+    const UIRect& g = optimizer->gridRect;
+    const float w0 = uiFont->measureText("200", uiSmallTextSize) + uiMargin;
+    EXPECT_FLOAT_EQ(g.x1, w0);
+    EXPECT_NEAR(g.y1, 41, 1e-3);
+    EXPECT_NEAR(g.width(), 480, 1e-3);
+    EXPECT_NEAR(g.height(), 467, 1e-3);
+    EXPECT_NEAR(g.width() / 5, 96, 1e-3) << "q at N 5";
+    EXPECT_NEAR(optimizer->previewRect.width(), 244 - w0, 1e-3);
+    EXPECT_TRUE(optimizer->bothPanels);
+    EXPECT_EQ(optimizer->previewTab->visible, 0);
+    EXPECT_EQ(optimizer->graphTab->visible, 0);
+    const UIImageSelector* apply = optimizer->applyButton;
+    const UIImageSelector* cancel = optimizer->closeButton;
+    EXPECT_NEAR(apply->cx, 677.6, 1e-3);
+    EXPECT_NEAR(apply->cy, 578.4, 1e-3);
+    EXPECT_NEAR(cancel->cx, 759.2, 1e-3);
+    EXPECT_NEAR(cancel->cy, 578.4, 1e-3);
+    EXPECT_NEAR(2 * apply->halfWidth, 68, 1e-3);
+    EXPECT_NEAR(2 * apply->halfHeight, 27.2, 1e-3);
+    EXPECT_NEAR(2 * cancel->halfWidth, 68, 1e-3);
+    EXPECT_FALSE(optimizer->applyButton->enabled) << "no preview square yet";
+}
+
+TEST_F(ManualOptimizerTest, ShowTakesOverAndQueuesTheGridWhoseSquaresAreDrawnWhenReady)
+{
+    const int before = scene->engine.cancelAlls;
+    optimizer->show();
+    EXPECT_GT(scene->engine.cancelAlls, before) << "the take-over at show";
+    frame();
+    ASSERT_EQ(scene->engine.queuedJobs.size(), 25u);
+    for (int k = 0; k < 25; ++k)
+        EXPECT_EQ(scene->engine.queuedJobs[size_t(k)]->item, k);
+    drain();
+    for (int k = 0; k < 25; ++k) {
+        EXPECT_EQ(optimizer->grid.squares[k].ready, 1) << k;
+        EXPECT_GT(optimizer->grid.squares[k].rect.width(), 95.9f) << k;
+    }
+    // The scripted colour (0.5, 0.25, 1) drawn in the centre of square (0, 0).
+    const UIPoint c = squareCentre(0, 0);
+    unsigned char rgba[4] = {};
+    glReadPixels(int(c.x * 1.28f), 768 - int(c.y * 1.28f), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_NEAR(rgba[0], 127, 2);
+    EXPECT_NEAR(rgba[1], 63, 2);
+    EXPECT_NEAR(rgba[2], 255, 2);
+}
+
+TEST_F(ManualOptimizerTest, ATapPreviewsTheSquareThenRefinesOnceAndAGridChangeClearsIt)
+{
+    optimizer->show();
+    frame();
+    drain();
+    const UIPoint c = squareCentre(0, 1);
+    tap(c.x, c.y);
+    EXPECT_EQ(optimizer->grid.previewSquare, 1);
+    EXPECT_TRUE(optimizer->applyEnabled());
+    scene->engine.submitted.clear();
+    frame(); // the preview submitted at low resolution
+    frame(); // collected; the sharper pass submitted
+    frame(); // collected
+    frame();
+    const int low = int(scene->panel->getLowResolution()), high = int(scene->panel->getHighResolution());
+    ASSERT_NE(low, high);
+    EXPECT_EQ(scene->engine.submitted, (std::vector<int> {low, high}));
+    EXPECT_TRUE(optimizer->grid.previewReady);
+
+    optimizer->divisionsSlider->setValue(3);
+    EXPECT_EQ(optimizer->grid.previewSquare, -1);
+    EXPECT_FALSE(optimizer->applyEnabled());
+    EXPECT_EQ(optimizer->grid.thumbnailSize, 300);
+}
+
+TEST_F(ManualOptimizerTest, WithLowEqualToHighThePreviewIsSubmittedOncePerChange)
+{
+    scene->panel->lowResolutionSlider->setValue(200);
+    scene->panel->highResolutionSlider->setValue(200);
+    ASSERT_EQ(scene->panel->getLowResolution(), scene->panel->getHighResolution());
+    optimizer->show();
+    frame();
+    drain();
+    const UIPoint c = squareCentre(2, 2);
+    tap(c.x, c.y);
+    scene->engine.submitted.clear();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(scene->engine.submitted, (std::vector<int> {200}));
+}
+
+TEST_F(ManualOptimizerTest, DispersiveJobsTakeTheChannelIndicesOfTheOptimizersIndex)
+{
+    scene->panel->dispersionSlider->setValue(0.044f);
+    optimizer->show();
+    optimizer->refractiveIndexSlider->setValue(2.0f);
+    frame();
+    ASSERT_FALSE(scene->engine.queuedJobs.empty());
+    const RenderJob& job = *scene->engine.queuedJobs[0];
+    EXPECT_FLOAT_EQ(job.refractiveIndex, 2.0f);
+    RenderJob expected;
+    expected.refractiveIndex = 2.0f;
+    expected.dispersion = job.dispersion;
+    ASSERT_GT(job.dispersion, 0);
+    setChannelIndices(expected);
+    EXPECT_EQ(job.redIndex, expected.redIndex);
+    EXPECT_EQ(job.greenIndex, expected.greenIndex);
+    EXPECT_EQ(job.blueIndex, expected.blueIndex);
+}
+
+TEST_F(ManualOptimizerTest, TurningWrapsTheTiltAndADoubleTapPutsItBack)
+{
+    optimizer->show();
+    frame();
+    drain();
+    const UIPoint c = squareCentre(1, 1);
+    tap(c.x, c.y);
+    frame();
+    const UIRect& p = optimizer->previewRect;
+    // 380 units down in one move: X 190, wrapped to -170.
+    optimizer->onTouchDown(0, p.cx, p.y1);
+    optimizer->onTouchMove(0, p.cx, p.y1 + 380);
+    EXPECT_FLOAT_EQ(optimizer->previewTiltXDeg, -170);
+    // Then 740 units up: past -360, reset to 0.
+    optimizer->onTouchMove(0, p.cx, p.y1 + 380 - 740);
+    EXPECT_FLOAT_EQ(optimizer->previewTiltXDeg, 0);
+    optimizer->onTouchMove(0, p.cx + 20, p.y1 + 380 - 740);
+    EXPECT_FLOAT_EQ(optimizer->previewTiltYDeg, 10);
+    optimizer->onTouchUp(0, p.cx, p.y1);
+    setWidgetTimeForTests(100);
+    optimizer->onTouchDown(0, p.cx, p.cy);
+    optimizer->onTouchUp(0, p.cx, p.cy);
+    setWidgetTimeForTests(100.1);
+    optimizer->onTouchDown(0, p.cx, p.cy);
+    optimizer->onTouchUp(0, p.cx, p.cy);
+    EXPECT_EQ(optimizer->previewTiltXDeg, 0);
+    EXPECT_EQ(optimizer->previewTiltYDeg, 0);
+    useRealWidgetTime();
+}
+
+TEST_F(ManualOptimizerTest, ApplyClosesWithOneUndoStepAndCloseAsksThePanelForARender)
+{
+    optimizer->show();
+    frame();
+    drain();
+    // Row 0 (crown 1.2), column 1 (pavilion 0.9).
+    const UIPoint c = squareCentre(0, 1);
+    tap(c.x, c.y);
+    scene->panel->renderRequested = false;
+    optimizer->onEvent(optimizer->applyButton, EVENT_CHANGED, 0);
+    EXPECT_EQ(optimizer->open, 0);
+    EXPECT_TRUE(scene->panel->renderRequested) << "the take-over cancelled the panel's job";
+    EXPECT_EQ(session->undoRing.head, 1);
+    std::vector<double> angles;
+    for (const Tier& t : design->tiers)
+        angles.push_back(t.angle);
+    std::sort(angles.begin(), angles.end());
+    const double expected[] = {11.947, 23.594, 90, 144.887};
+    ASSERT_EQ(angles.size(), 4u);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(angles[k], expected[k], 0.01);
+}
+
+TEST_F(ManualOptimizerTest, CancelChangesNothingAndADamagedTiltRangeIsHeld)
+{
+    appConfig->setFloat(PERFORMANCE_TILT_ANGLE_RANGE, 1e30f);
+    optimizer->show();
+    EXPECT_EQ(optimizer->tiltRangeDeg, 90);
+    frame();
+    drain();
+    const UIPoint c = squareCentre(0, 0);
+    tap(c.x, c.y);
+    const double angle = design->tiers[1].angle;
+    optimizer->onEvent(optimizer->closeButton, EVENT_CHANGED, 0);
+    EXPECT_EQ(optimizer->open, 0);
+    EXPECT_EQ(design->tiers[1].angle, angle);
+    EXPECT_EQ(session->undoRing.head, 0);
+}
