@@ -216,27 +216,14 @@ bool UIDatavueBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_
         }
         return true;
     }
-    if (sender == openButton) {
-        if (!openButton->enabled)
-            return true;
-        openChosen = true;
-        close();
+    if (closeOnBrowserButton(*this, sender, *openButton, cancelButton, closeButton, openChosen))
         return true;
-    }
-    if (sender == cancelButton || sender == closeButton) {
-        openChosen = false;
-        close();
-        return true;
-    }
     return UIDialog::onEvent(sender, code, value);
 }
 
 UIControl* UIDatavueBrowserDialog::hitTest(int pointer, float x, float y)
 {
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return list.rect.contains(x, y) ? this : nullptr;
+    return browserHitTest(*this, pointer, x, y, list.rect);
 }
 
 void UIDatavueBrowserDialog::openCategoryRow(int row)

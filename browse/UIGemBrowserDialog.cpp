@@ -397,18 +397,8 @@ bool UIGemBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t va
         }
         return true;
     }
-    if (sender == openButton) {
-        if (!openButton->enabled)
-            return true;
-        openChosen = true;
-        close();
+    if (closeOnBrowserButton(*this, sender, *openButton, cancelButton, closeButton, openChosen))
         return true;
-    }
-    if (sender == cancelButton || sender == closeButton) {
-        openChosen = false;
-        close();
-        return true;
-    }
     return UIDialog::onEvent(sender, code, value);
 }
 
@@ -459,10 +449,7 @@ void UIGemBrowserDialog::showMessage(const std::string& heading, const std::stri
 
 UIControl* UIGemBrowserDialog::hitTest(int pointer, float x, float y)
 {
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return list.rect.contains(x, y) ? this : nullptr;
+    return browserHitTest(*this, pointer, x, y, list.rect);
 }
 
 bool UIGemBrowserDialog::onTouchDown(int pointer, float x, float y)

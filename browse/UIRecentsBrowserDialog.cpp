@@ -171,27 +171,14 @@ bool UIRecentsBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_
         close();
         return true;
     }
-    if (sender == openButton) {
-        if (!openButton->enabled)
-            return true;
-        openChosen = true;
-        close();
+    if (closeOnBrowserButton(*this, sender, *openButton, cancelButton, closeButton, openChosen))
         return true;
-    }
-    if (sender == cancelButton || sender == closeButton) {
-        openChosen = false;
-        close();
-        return true;
-    }
     return UIDialog::onEvent(sender, code, value);
 }
 
 UIControl* UIRecentsBrowserDialog::hitTest(int pointer, float x, float y)
 {
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return list.rect.contains(x, y) ? this : nullptr;
+    return browserHitTest(*this, pointer, x, y, list.rect);
 }
 
 bool UIRecentsBrowserDialog::onTouchDown(int pointer, float x, float y)
