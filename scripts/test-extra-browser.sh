@@ -121,6 +121,8 @@ before=$(canvas_pixel "$x" "$y")
 held_press "$x" "$y" 1.2 held-row
 after=$(canvas_pixel "$x" "$y")
 check "the held row is covered ($before, then $after)" [ "$before" != "$after" ]
+check "the file operations of a design offer Rename" wait_rect Rename
+check "and Delete" wait_rect Delete
 stop_app
 
 # 7. Held on empty space below the rows: the file operations of the folder itself.
@@ -132,6 +134,8 @@ before=$(canvas_pixel 300 400)
 held_press 300 400 1.2 held-folder
 after=$(canvas_pixel 300 400)
 check "the empty list is covered ($before, then $after)" [ "$before" != "$after" ]
+check "the folder's file operations offer Create Folder" wait_rect CreateFolder
+check "and no Rename" [ -z "$(rect_centre Rename)" ]
 stop_app
 ls "$shots" | sed 's/^/screenshot: /'
 window_test_end "design file browser tests"
