@@ -204,13 +204,13 @@ bool RecentsList::addFile(const std::string& given)
     const auto same = std::find_if(entries.begin(), entries.end(),
                                    [&](const RecentEntry& e) { return e.kind == RECENT_FILE && e.path == path; });
     if (same != entries.end()) {
-        same->stamp = recentsTimestamp();
+        stampNow(std::size_t(same - entries.begin()));
     } else {
         RecentEntry entry;
         entry.path = path;
         entry.name = nameOfPath(path);
         entry.stamp = recentsTimestamp();
-        entries.push_back(std::move(entry));
+        entries.insert(entries.begin(), std::move(entry));
     }
     sortAndTrim();
     save();
@@ -223,7 +223,7 @@ void RecentsList::addDatavueDesign(const std::string& name, int category, int in
         return e.kind == RECENT_DATAVUE && e.category == category && e.index == index;
     });
     if (same != entries.end()) {
-        same->stamp = recentsTimestamp();
+        stampNow(std::size_t(same - entries.begin()));
     } else {
         RecentEntry entry;
         entry.kind = RECENT_DATAVUE;
@@ -231,10 +231,18 @@ void RecentsList::addDatavueDesign(const std::string& name, int category, int in
         entry.category = category;
         entry.index = index;
         entry.stamp = recentsTimestamp();
-        entries.push_back(std::move(entry));
+        entries.insert(entries.begin(), std::move(entry));
     }
     sortAndTrim();
     save();
+}
+
+void RecentsList::stampNow(std::size_t i)
+{
+    if (i >= entries.size())
+        return;
+    entries[i].stamp = recentsTimestamp();
+    std::rotate(entries.begin(), entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(i) + 1);
 }
 
 void RecentsList::sortAndTrim()

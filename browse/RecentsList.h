@@ -79,7 +79,10 @@ public:
     bool addFile(const std::string& path);
     // The DataVue entry of this category and index stamped now, else a new one (name cut to 63).
     void addDatavueDesign(const std::string& name, int category, int index);
-    // Newest first, at most RECENTS_LIMIT.
+    // Entry i stamped now and moved to the front, so that it stays ahead of an entry stamped in
+    // the same second before it.
+    void stampNow(std::size_t i);
+    // Newest first (entries of one second in their order), at most RECENTS_LIMIT.
     void sortAndTrim();
     // Every entry into the store, then one write; an empty list leaves the file as it was.
     void save();

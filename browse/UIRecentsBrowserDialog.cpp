@@ -130,7 +130,7 @@ void UIRecentsBrowserDialog::restampAndSave(int entry)
     MutexGuard guard(lock);
     if (entry < 0 || std::size_t(entry) >= entries.size())
         return;
-    entries[std::size_t(entry)].stamp = recentsTimestamp();
+    recents.stampNow(std::size_t(entry));
     recents.sortAndTrim();
     recents.save();
     selectedEntry = -1;

@@ -38,7 +38,9 @@ double_click_rect() {
 
 out="$work/out"
 mkdir -p "$out"
-home=$(new_home)
+# The system dialog, so that "[parent]" hands over to the file dialog (the design file browser
+# has its own script).
+home=$(new_home "B USE_SYSTEM_OPEN_DIALOG TRUE")
 designs="$home/designs"
 mkdir -p "$designs"
 cp "$here/tests/files/samples/round-brilliant-73.asc" "$designs/round.asc"

@@ -156,14 +156,27 @@ TEST_F(RecentsListTest, KeepsThe32NewestAndMatchesPathsExactly)
     EXPECT_EQ(cases.entries.size(), 2u);
 }
 
-TEST_F(RecentsListTest, SameStampsKeepTheirOrder)
+// Stamps count whole seconds: within one second the last design opened or saved still comes first
+// (a design opened from the recents and saved as a new file at once), and the sort keeps the
+// order of the rest.
+TEST_F(RecentsListTest, WithinOneSecondTheLatestComesFirst)
 {
+    const auto paths = [&] {
+        std::string text;
+        for (const RecentEntry& e : list.entries)
+            text += e.path + " ";
+        return text;
+    };
     list.addFile("/d/a.asc");
     list.addFile("/d/b.asc");
     list.addFile("/d/c.asc");
-    ASSERT_EQ(list.entries.size(), 3u);
-    EXPECT_EQ(list.entries[0].path, "/d/a.asc");
-    EXPECT_EQ(list.entries[2].path, "/d/c.asc");
+    EXPECT_EQ(paths(), "/d/c.asc /d/b.asc /d/a.asc ");
+    list.addFile("/d/a.asc");
+    EXPECT_EQ(paths(), "/d/a.asc /d/c.asc /d/b.asc ");
+    list.addDatavueDesign("Oval", 3, 7);
+    list.stampNow(2);
+    list.sortAndTrim();
+    EXPECT_EQ(paths(), "/d/c.asc  /d/a.asc /d/b.asc ") << "the re-stamped entry, then the DataVue one";
 }
 
 TEST_F(RecentsListTest, RefusesPathsTheStoreCannotHoldAndMakesRelativeOnesAbsolute)
@@ -172,8 +185,9 @@ TEST_F(RecentsListTest, RefusesPathsTheStoreCannotHoldAndMakesRelativeOnesAbsolu
     EXPECT_TRUE(list.entries.empty());
     EXPECT_TRUE(list.addFile("/d/" + std::string(256, 'x'))); // 259 characters fit
     EXPECT_TRUE(list.addFile("rel.asc"));
-    EXPECT_EQ(list.entries.back().path, absolutePath("rel.asc"));
-    EXPECT_EQ(list.entries.back().path.front(), '/');
+    ASSERT_EQ(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries.front().path, absolutePath("rel.asc")) << "the latest first";
+    EXPECT_EQ(list.entries.front().path.front(), '/');
 }
 
 TEST_F(RecentsListTest, ALineBreakInAPathStaysInItsEntry)
