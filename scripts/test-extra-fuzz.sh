@@ -36,8 +36,9 @@ for t in "${targets[@]}"; do
   bin=$(find "$asan/tests" -name "$t" -type f -perm -u+x | sed -n 1p)
   echo "-- $t (ASan+UBSan)"
   filter="*"
+  [ "$t" = test_model ] && filter="-TestEnvironment*" # it checks what ctest gives its tests
   [ "$t" = test_platform ] && filter="Registry*" # the rest of the platform tests want a display
-  [ "$t" = test_browse ] && filter="-DatavueBrowser*:GemBrowserTest*" # the browsers' own tests want a display
+  [ "$t" = test_browse ] && filter="-DatavueBrowser*:GemBrowserTest*:FileOperationsDialogTest*:FileOperationsPictureTest*" # the dialogs' own tests want a display
   if [ "$t" = test_draw ]; then
     # It draws: a private display, required. The GL driver's own allocations live to the exit,
     # and the driver's compiler news through the sanitizer's operator but deletes through the
