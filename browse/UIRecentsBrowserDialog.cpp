@@ -226,8 +226,7 @@ void UIRecentsBrowserDialog::layout()
 void UIRecentsBrowserDialog::updateOpenButton()
 {
     const bool selected = selectedEntry >= 0 && std::size_t(selectedEntry) < entries.size();
-    openButton->setEnabled(selected);
-    openButton->captionColour = themePalette[selected ? THEME_BUTTON_CAPTION : THEME_BUTTON_CAPTION_OFF];
+    setOpenButtonEnabled(*openButton, selected);
 }
 
 void UIRecentsBrowserDialog::draw()
