@@ -7,6 +7,7 @@
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/WidgetClock.h"
 
 uint8_t mouseButtonDown = 0;
 int64_t touchContactIds[TOUCH_POINTER_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -68,6 +69,8 @@ void onTouchInput(const PlatformEvent& e)
     }
 }
 
+double widgetTimeOfEvent(const PlatformEvent& e) { return widgetTime() - platformEventAgeSeconds(e); }
+
 namespace {
 
 void onResize(int width, int height)
@@ -91,6 +94,7 @@ void onClose()
 
 void wndProc(const PlatformEvent& e)
 {
+    const WidgetEventTimeScope eventTime(widgetTimeOfEvent(e));
     switch (e.kind) {
     case PlatformEventKind::Resized: onResize(e.width, e.height); break;
     case PlatformEventKind::FocusLost:

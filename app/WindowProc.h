@@ -42,7 +42,11 @@ void onTouchInput(const PlatformEvent& event);
 // Marks every touch pointer free.
 void resetTouchContacts();
 
-// Handles one event that is not a key event.
+// When the event happened on the widgets' clock: now less its age in the queue (now for an
+// event without a stamp). Both clocks are monotonic, so an age of seconds carries over to well within a millisecond.
+double widgetTimeOfEvent(const PlatformEvent& event);
+
+// Handles one event that is not a key event, with widgetEventTime() at the event's time.
 void wndProc(const PlatformEvent& event);
 
 // The frame loop's message step: keys to the key translation, the rest to wndProc.

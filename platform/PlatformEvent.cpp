@@ -167,5 +167,20 @@ PlatformEvent translateSdlEvent(const SDL_Event& ev)
         break;
     default: break;
     }
+    e.timestampMs = ev.common.timestamp;
     return e;
+}
+
+uint32_t platformTicksMs() { return SDL_GetTicks(); }
+
+double platformEventAgeSeconds(const PlatformEvent& e)
+{
+    if (e.timestampMs == 0)
+        return 0;
+    // Unsigned difference: right across the tick's wrap. A stamp ahead of the tick comes out as
+    // a huge age (above half the range) and counts as no age at all.
+    const uint32_t ageMs = platformTicksMs() - e.timestampMs;
+    if (ageMs > UINT32_MAX / 2)
+        return 0;
+    return double(ageMs) * 0.001;
 }

@@ -73,6 +73,9 @@ struct PlatformEvent {
     bool ctrl = false;
     bool alt = false;
     uint32_t character = 0;
+    // When the system queued the event, in milliseconds of platformTicksMs() (0: not known). It
+    // can lie well before the event is handled: the loop handles one queued event a pass.
+    uint32_t timestampMs = 0;
 };
 
 // The desktop virtual-key number of an SDL key code; 0 for keys without one.
@@ -81,6 +84,13 @@ int virtualKeyFromSdl(int32_t sdlKeycode);
 // Translates one SDL event. Mouse events that SDL synthesises from touch are dropped (touch
 // arrives as touch events), as are buttons other than the left one.
 PlatformEvent translateSdlEvent(const SDL_Event& event);
+
+// The millisecond tick that stamps events: a monotonic count that wraps after about 49 days.
+uint32_t platformTicksMs();
+
+// Seconds from the event's stamp to now, never negative; 0 for an event without one (made by
+// the program or a test) and for a stamp that lies ahead of the tick.
+double platformEventAgeSeconds(const PlatformEvent& event);
 
 // The first code point of UTF-8 text, 0xFFFD for a damaged sequence, 0 for empty text.
 uint32_t firstCodePoint(const char* utf8);

@@ -12,11 +12,11 @@ constexpr double DOUBLE_TAP_SECONDS = 0.33;
 
 bool DoubleTapDetector::check(int pointer, float x, float y)
 {
-    const double now = widgetTime();
-    const double since = now - lastPressTime;
+    const double pressTime = widgetEventTime();
+    const double since = pressTime - lastPressTime;
     const bool isDouble = lastPointer != -1 && pointer == lastPointer && since > 0 && since < DOUBLE_TAP_SECONDS &&
                           std::fabs(x - lastX) < tolerance && std::fabs(y - lastY) < tolerance;
-    lastPressTime = now;
+    lastPressTime = pressTime;
     lastPointer = pointer;
     lastX = x;
     lastY = y;

@@ -1,6 +1,8 @@
 #pragma once
 // Tells a double tap: a press less than 0.33 s after the previous press of the same pointer and
-// within the tolerance of it on both axes. Times from widgetTime.
+// within the tolerance of it on both axes. Times are when the presses happened (widgetEventTime),
+// not when they are handled: a slow frame that delays a quick pair, or handles a slow pair close
+// together, does not change the answer.
 #include <cstdint>
 
 class DoubleTapDetector {

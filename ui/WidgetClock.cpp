@@ -14,6 +14,9 @@ const SteadyClock::time_point programStart = SteadyClock::now();
 bool timeFixed = false;
 double fixedSeconds = 0;
 
+bool eventTimeSet = false;
+double eventSeconds = 0;
+
 } // namespace
 
 double widgetTime()
@@ -30,3 +33,17 @@ void setWidgetTimeForTests(double seconds)
 }
 
 void useRealWidgetTime() { timeFixed = false; }
+
+double widgetEventTime() { return eventTimeSet ? eventSeconds : widgetTime(); }
+
+WidgetEventTimeScope::WidgetEventTimeScope(double seconds) : hadTime_(eventTimeSet), previousSeconds_(eventSeconds)
+{
+    eventTimeSet = true;
+    eventSeconds = seconds;
+}
+
+WidgetEventTimeScope::~WidgetEventTimeScope()
+{
+    eventTimeSet = hadTime_;
+    eventSeconds = previousSeconds_;
+}

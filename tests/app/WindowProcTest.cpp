@@ -15,9 +15,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
+#include "ui/DoubleTapDetector.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
+#include "ui/WidgetClock.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ protected:
     {
         deleteInputManagers();
         resetUiMetrics();
+        useRealWidgetTime();
         seams.restore();
         quitRequested = 0;
     }
@@ -138,6 +141,53 @@ TEST_F(WindowProcTest, TouchContactsTakeTheFirstFreePointerAndAnEleventhIsIgnore
     EXPECT_EQ(pad.calls.size(), before);
     wndProc(touch(PlatformEventKind::TouchMove, 101, 1.0f, 1.0f));
     EXPECT_EQ(pad.calls.back(), "move 1 800,450");
+}
+
+TEST_F(WindowProcTest, DoubleClicksAreTimedByWhenTheEventsWereQueued)
+{
+    struct TapPad : UIControl {
+        UIControl* hitTest(int, float, float) override { return this; }
+        bool onTouchDown(int p, float x, float y) override
+        {
+            doubles.push_back(tap.check(p, x, y));
+            return true;
+        }
+        bool onTouchUp(int, float, float) override { return true; }
+        void draw() override { }
+        DoubleTapDetector tap;
+        std::vector<bool> doubles;
+    };
+    // Each click: how long its events waited in the queue and when the shell handles them.
+    struct Click {
+        uint32_t waitedMs;
+        double handled;
+    };
+    const struct {
+        const char* why;
+        Click first, second;
+        bool isDouble;
+    } cases[] = {
+        {"0.2 s apart, the second handled after a slow frame", {0, 10.0}, {300, 10.5}, true},
+        {"0.5 s apart, handled 0.1 s apart", {400, 10.0}, {0, 10.1}, false},
+        {"0.1 s apart, handled so", {0, 10.0}, {0, 10.1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TapPad tapPad;
+        setInputRoot(&tapPad);
+        for (const Click& click : {c.first, c.second}) {
+            setWidgetTimeForTests(click.handled);
+            for (PlatformEventKind kind : {PlatformEventKind::MouseDown, PlatformEventKind::MouseUp}) {
+                PlatformEvent e = event(kind, 400, 300);
+                e.timestampMs = platformTicksMs() - click.waitedMs;
+                wndProc(e);
+            }
+        }
+        EXPECT_EQ(tapPad.doubles, (std::vector<bool> {false, c.isDouble}));
+        setInputRoot(&pad);
+    }
+    setWidgetTimeForTests(42);
+    EXPECT_EQ(widgetEventTime(), 42) << "no event time is left behind once an event is handled";
 }
 
 TEST_F(WindowProcTest, ResizeCancelsPressesAndRecomputesTheCanvasButMinimisingChangesNothing)

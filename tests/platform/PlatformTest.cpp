@@ -88,6 +88,27 @@ TEST(EventTranslation, MouseEventsMadeFromTouchAreDropped)
     EXPECT_EQ(translateSdlEvent(mouseButton(SDL_MOUSEBUTTONUP, 0, SDL_BUTTON_LEFT)).kind, PlatformEventKind::MouseUp);
 }
 
+TEST(EventTranslation, EveryEventKeepsItsStampAndItsAgeIsNeverNegative)
+{
+    SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT);
+    down.common.timestamp = 123456;
+    EXPECT_EQ(translateSdlEvent(down).timestampMs, 123456u);
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.common.timestamp = 77;
+    EXPECT_EQ(translateSdlEvent(key).timestampMs, 77u);
+
+    PlatformEvent e;
+    EXPECT_EQ(platformEventAgeSeconds(e), 0) << "no stamp: the event is as old as now";
+    // The tick may be below the age early in a run: the stamp then lies before the wrap.
+    e.timestampMs = platformTicksMs() - 250;
+    const double age = platformEventAgeSeconds(e);
+    EXPECT_GE(age, 0.25);
+    EXPECT_LT(age, 0.35);
+    e.timestampMs = platformTicksMs() + 5000;
+    EXPECT_EQ(platformEventAgeSeconds(e), 0) << "a stamp ahead of the tick";
+}
+
 TEST(EventTranslation, WindowCloseAndQuitTakeTheOneClosePath)
 {
     SDL_Event quit {};

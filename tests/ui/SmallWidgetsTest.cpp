@@ -14,6 +14,7 @@
 #include "ui/UITextBox.h"
 #include "ui/UIToolbar.h"
 #include "ui/UIVerticalScrollbar.h"
+#include "ui/WidgetClock.h"
 
 using namespace widget_test;
 
@@ -266,6 +267,59 @@ TEST_F(SmallWidgetsTest, DoubleTap)
     DoubleTapDetector fresh;
     setWidgetTimeForTests(0.1);
     EXPECT_FALSE(fresh.check(0, 0, 0)); // early in the program, at the origin
+}
+
+TEST_F(SmallWidgetsTest, DoubleTapCountsWhenThePressesHappenedNotWhenTheyAreHandled)
+{
+    // Each press: when it happened (the event's time; < 0: none, a press the program makes) and
+    // when it is handled (the widgets' clock).
+    struct Press {
+        double happened, handled;
+    };
+    struct Case {
+        const char* why;
+        Press first, second;
+        bool isDouble;
+    } cases[] = {
+        {"a quick pair, the second handled 0.9 s late", {5.0, 5.0}, {5.2, 5.9}, true},
+        {"a quick pair, both handled a second late", {5.0, 6.0}, {5.2, 6.5}, true},
+        {"a slow pair handled 10 ms apart", {5.0, 5.6}, {5.5, 5.61}, false},
+        {"a slow pair handled in the same pass", {5.0, 5.6}, {5.5, 5.6}, false},
+        {"one instant, handled apart", {5.0, 5.0}, {5.0, 5.1}, false},
+        {"presses without an event time", {-1, 5.0}, {-1, 5.2}, true},
+        {"slow presses without an event time", {-1, 5.0}, {-1, 5.4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DoubleTapDetector d;
+        bool answers[2] = {};
+        const Press presses[2] = {c.first, c.second};
+        for (int i = 0; i < 2; ++i) {
+            setWidgetTimeForTests(presses[i].handled);
+            if (presses[i].happened < 0) {
+                answers[i] = d.check(0, 100, 100);
+            } else {
+                const WidgetEventTimeScope eventTime(presses[i].happened);
+                answers[i] = d.check(0, 100, 100);
+            }
+        }
+        EXPECT_FALSE(answers[0]);
+        EXPECT_EQ(answers[1], c.isDouble);
+    }
+}
+
+TEST_F(SmallWidgetsTest, EventTimeScopesNestAndEndBackOnTheWidgetClock)
+{
+    setWidgetTimeForTests(7);
+    {
+        const WidgetEventTimeScope outer(3);
+        {
+            const WidgetEventTimeScope inner(4);
+            EXPECT_EQ(widgetEventTime(), 4);
+        }
+        EXPECT_EQ(widgetEventTime(), 3);
+    }
+    EXPECT_EQ(widgetEventTime(), 7);
 }
 
 TEST_F(SmallWidgetsTest, ToolbarSwallowsAndTextBoxIsNeverHit)
