@@ -2,11 +2,15 @@
 // order, damaged files, and the design loaded from a store.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "browse/DatavueIndex.h"
+#include "core/files/GemcadFiles.h"
+#include "core/geometry/PlaneCut.h"
 #include "core/model/Design.h"
 #include "core/settings/DebugLog.h"
 #include "tests/support/DatavueFiles.h"
@@ -262,6 +266,39 @@ TEST_F(DatavueIndexTest, TextBeyondTheStoreFailsAndLeavesTheDesign)
     EXPECT_NE(logLines[0].find("01.002"), std::string::npos) << logLines[0];
 }
 
+// A store design asking for more cuts than any design file may is refused like an unreadable
+// one: the design in hand stays as it was; one of exactly the limit loads.
+TEST_F(DatavueIndexTest, StoreDesignOverTheCutLimitIsRefusedAndLeavesTheDesign)
+{
+    const auto ascOfCuts = [](std::size_t cuts) {
+        std::string text = "GemCad 5.0\ng 96 0.0\n";
+        for (std::size_t done = 0; done < cuts; done += 4) {
+            text += "a 45 0.9";
+            for (std::size_t k = 1; k <= 4 && done + k <= cuts; ++k)
+                text += ' ' + std::to_string(24 * k);
+            text += '\n';
+        }
+        return text;
+    };
+    write("DLIST.DBF", datavueIndexBytes(WORKED_RECORDS));
+    write("GASC0101.STO", workedStore());
+    write("GASC0208.STO", datavueStoreBytes({{"GA01001.ASC", ascOfCuts(DESIGN_FILE_CUT_LIMIT + 1)},
+                                             {"GA01002W.ASC", ascOfCuts(DESIGN_FILE_CUT_LIMIT)}}));
+    DatavueDatabase database;
+    database.reload(dir.path());
+    ASSERT_STREQ(database.index()->categories[1][0].storeFileName, "GASC0208.STO");
+    Design design;
+    ASSERT_TRUE(readAscBuffer(design, octahedronAsc().data(), octahedronAsc().size(), true));
+    design.setName("mine");
+    EXPECT_FALSE(database.loadDesign(design, 1, 0, true));
+    EXPECT_STREQ(design.name, "mine");
+    EXPECT_EQ(design.gear, 80);
+    EXPECT_EQ(design.tiers.size(), 2u);
+    ASSERT_TRUE(database.loadDesign(design, 1, 1, true));
+    EXPECT_EQ(design.gear, 96);
+    EXPECT_STREQ(design.name, "01.002");
+}
+
 TEST_F(DatavueIndexTest, CutIndexKeepsItsWholeRecords)
 {
     write("GASC0208.STO", datavueStoreBytes({{"GA02001.ASC", octahedronAsc()}}));
@@ -309,6 +346,24 @@ TEST_F(DatavueIndexTest, EmptyFolderIsNoDatabase)
     database.reload("");
     EXPECT_TRUE(database.isLoadedFrom(""));
     EXPECT_FALSE(database.hasDesign(1, 0));
+}
+
+TEST_F(DatavueIndexTest, AFolderPastTheOldPathLengthIsReadWhole)
+{
+    std::string folder = dir.path();
+    while (folder.size() < 260) {
+        folder += "/" + std::string(50, 'd');
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    }
+    ASSERT_TRUE(writeBytes(folder + "/DLIST.DBF", datavueIndexBytes(WORKED_RECORDS)));
+    ASSERT_TRUE(writeBytes(folder + "/GASC0101.STO", workedStore()));
+    DatavueDatabase database;
+    database.reload(folder);
+    EXPECT_TRUE(database.isLoadedFrom(folder));
+    ASSERT_TRUE(database.hasDesign(1, 1));
+    Design design;
+    ASSERT_TRUE(database.loadDesign(design, 1, 0, true));
+    EXPECT_EQ(design.gear, 80);
 }
 
 TEST_F(DatavueIndexTest, ReloadReplacesTheIndexWholeAndOldHoldersKeepTheirs)
