@@ -13,6 +13,7 @@
 #include "core/geometry/PlaneCut.h"
 #include "core/model/Design.h"
 #include "core/settings/DebugLog.h"
+#include "tests/support/CutCountText.h"
 #include "tests/support/DatavueFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -270,20 +271,10 @@ TEST_F(DatavueIndexTest, TextBeyondTheStoreFailsAndLeavesTheDesign)
 // one: the design in hand stays as it was; one of exactly the limit loads.
 TEST_F(DatavueIndexTest, StoreDesignOverTheCutLimitIsRefusedAndLeavesTheDesign)
 {
-    const auto ascOfCuts = [](std::size_t cuts) {
-        std::string text = "GemCad 5.0\ng 96 0.0\n";
-        for (std::size_t done = 0; done < cuts; done += 4) {
-            text += "a 45 0.9";
-            for (std::size_t k = 1; k <= 4 && done + k <= cuts; ++k)
-                text += ' ' + std::to_string(24 * k);
-            text += '\n';
-        }
-        return text;
-    };
     write("DLIST.DBF", datavueIndexBytes(WORKED_RECORDS));
     write("GASC0101.STO", workedStore());
-    write("GASC0208.STO", datavueStoreBytes({{"GA01001.ASC", ascOfCuts(DESIGN_FILE_CUT_LIMIT + 1)},
-                                             {"GA01002W.ASC", ascOfCuts(DESIGN_FILE_CUT_LIMIT)}}));
+    write("GASC0208.STO", datavueStoreBytes({{"GA01001.ASC", ascTextOfCuts(DESIGN_FILE_CUT_LIMIT + 1)},
+                                             {"GA01002W.ASC", ascTextOfCuts(DESIGN_FILE_CUT_LIMIT)}}));
     DatavueDatabase database;
     database.reload(dir.path());
     ASSERT_STREQ(database.index()->categories[1][0].storeFileName, "GASC0208.STO");
