@@ -224,7 +224,8 @@ std::string printedToothText(double indexAngleDeg, int gear, bool last)
     double printed = std::round(t * 100.0) / 100.0;
     if (printed == 0)
         printed = gear;
-    const bool whole = std::fabs(printed - std::round(printed)) <= 0.05;
+    // Whole or not by the tooth itself, before its rounding to hundredths.
+    const bool whole = std::fabs(t - std::round(t)) <= 0.05;
     const bool wide = gear >= 100;
     const char* format = whole ? (wide ? "%03.0f%s" : "%02.0f%s") : (wide ? "%03.01f%s" : "%02.01f%s");
     char text[64];

@@ -2,13 +2,18 @@
 // order, damaged files, and the design loaded from a store.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "browse/DatavueIndex.h"
+#include "core/files/GemcadFiles.h"
+#include "core/geometry/PlaneCut.h"
 #include "core/model/Design.h"
 #include "core/settings/DebugLog.h"
+#include "tests/support/CutCountText.h"
 #include "tests/support/DatavueFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -262,6 +267,29 @@ TEST_F(DatavueIndexTest, TextBeyondTheStoreFailsAndLeavesTheDesign)
     EXPECT_NE(logLines[0].find("01.002"), std::string::npos) << logLines[0];
 }
 
+// A store design asking for more cuts than any design file may is refused like an unreadable
+// one: the design in hand stays as it was; one of exactly the limit loads.
+TEST_F(DatavueIndexTest, StoreDesignOverTheCutLimitIsRefusedAndLeavesTheDesign)
+{
+    write("DLIST.DBF", datavueIndexBytes(WORKED_RECORDS));
+    write("GASC0101.STO", workedStore());
+    write("GASC0208.STO", datavueStoreBytes({{"GA01001.ASC", ascTextOfCuts(DESIGN_FILE_CUT_LIMIT + 1)},
+                                             {"GA01002W.ASC", ascTextOfCuts(DESIGN_FILE_CUT_LIMIT)}}));
+    DatavueDatabase database;
+    database.reload(dir.path());
+    ASSERT_STREQ(database.index()->categories[1][0].storeFileName, "GASC0208.STO");
+    Design design;
+    ASSERT_TRUE(readAscBuffer(design, octahedronAsc().data(), octahedronAsc().size(), true));
+    design.setName("mine");
+    EXPECT_FALSE(database.loadDesign(design, 1, 0, true));
+    EXPECT_STREQ(design.name, "mine");
+    EXPECT_EQ(design.gear, 80);
+    EXPECT_EQ(design.tiers.size(), 2u);
+    ASSERT_TRUE(database.loadDesign(design, 1, 1, true));
+    EXPECT_EQ(design.gear, 96);
+    EXPECT_STREQ(design.name, "01.002");
+}
+
 TEST_F(DatavueIndexTest, CutIndexKeepsItsWholeRecords)
 {
     write("GASC0208.STO", datavueStoreBytes({{"GA02001.ASC", octahedronAsc()}}));
@@ -309,6 +337,24 @@ TEST_F(DatavueIndexTest, EmptyFolderIsNoDatabase)
     database.reload("");
     EXPECT_TRUE(database.isLoadedFrom(""));
     EXPECT_FALSE(database.hasDesign(1, 0));
+}
+
+TEST_F(DatavueIndexTest, AFolderPastTheOldPathLengthIsReadWhole)
+{
+    std::string folder = dir.path();
+    while (folder.size() < 260) {
+        folder += "/" + std::string(50, 'd');
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    }
+    ASSERT_TRUE(writeBytes(folder + "/DLIST.DBF", datavueIndexBytes(WORKED_RECORDS)));
+    ASSERT_TRUE(writeBytes(folder + "/GASC0101.STO", workedStore()));
+    DatavueDatabase database;
+    database.reload(folder);
+    EXPECT_TRUE(database.isLoadedFrom(folder));
+    ASSERT_TRUE(database.hasDesign(1, 1));
+    Design design;
+    ASSERT_TRUE(database.loadDesign(design, 1, 0, true));
+    EXPECT_EQ(design.gear, 80);
 }
 
 TEST_F(DatavueIndexTest, ReloadReplacesTheIndexWholeAndOldHoldersKeepTheirs)

@@ -11,25 +11,12 @@
 #include "core/geometry/PlaneCut.h"
 #include "core/model/Design.h"
 #include "tests/files/DesignFileTestSupport.h"
+#include "tests/support/CutCountText.h"
 #include "tests/support/TestPaths.h"
 
 using namespace files_test;
 
 namespace {
-
-// `cuts` teeth in lines of four, every line on the planes of the first: what a reader must count
-// is the teeth it is asked to cut, not the facets that survive, and the stone stays small.
-std::string ascOfCuts(std::size_t cuts)
-{
-    std::string text = "GemCad 5.0\ng 96 0.0\n";
-    for (std::size_t done = 0; done < cuts; done += 4) {
-        text += "a 45 0.9";
-        for (std::size_t k = 1; k <= 4 && done + k <= cuts; ++k)
-            text += ' ' + std::to_string(24 * k);
-        text += '\n';
-    }
-    return text;
-}
 
 // The cube and a table tier of plane-only facets, `cuts` facets in all: the .lpz reader cuts
 // each one in, the .gem reader keeps each one as a record.
@@ -56,7 +43,7 @@ using Reader = std::function<bool(Design&, bool interactive)>;
 Reader readerOf(const std::string& format, std::size_t cuts, const testing_support::TempDir& dir)
 {
     if (format == "asc") {
-        const std::string text = ascOfCuts(cuts);
+        const std::string text = testing_support::ascTextOfCuts(cuts);
         return [text](Design& d, bool interactive) { return readAscBuffer(d, text.data(), text.size(), interactive); };
     }
     Design design = designOfCuts(cuts);

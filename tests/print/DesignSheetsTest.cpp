@@ -442,14 +442,15 @@ TEST_F(DesignSheets, ALongDocumentsRootKeepsTheWholeFileName)
 {
     // A root of 250 characters: with "gem_print0.pdf" the path is longer than 259.
     std::string root = folders.root().path();
-    while (root.size() < 240)
-        root += "/" + std::string(std::min<size_t>(60, 240 - root.size() - 1), 'd');
+    while (root.size() < 250)
+        root += "/" + std::string(std::min<size_t>(60, 250 - root.size() - 1), 'd');
     ASSERT_TRUE(createFolder(root));
     ASSERT_TRUE(setDocumentsRoot(root));
     ASSERT_TRUE(print(Sheet::CLASSIC, *oct));
     EXPECT_EQ(printedPdfPath, root + "/gem_print0.pdf");
-    EXPECT_GT(printedPdfPath.size(), 253u);
+    EXPECT_EQ(printedPdfPath.size(), 265u);
     EXPECT_TRUE(fileExists(printedPdfPath));
+    EXPECT_EQ(folders.opened(1), std::vector<std::string> {printedPdfPath});
 }
 
 TEST(PrintDesign, WithoutADesignNothingIsPrinted)

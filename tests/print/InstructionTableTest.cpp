@@ -86,14 +86,14 @@ TEST(PrintedToothText, RoundsToHundredthsAndPadsByTheGear)
         const char* text;
     };
     const Case cases[] = {
-        {0, 96, true, "96"},      // tooth 0 reads as the gear
-        {3.75, 96, false, "01-"}, //
-        {5.625, 96, true, "1.5"}, // half a tooth: one decimal
-        {356.25, 96, true, "95"}, //
-        {360, 96, true, "96"},    // a full turn is tooth 0 again
-        {9, 120, false, "003-"},  // three digits from a gear of 100
-        {4.5, 120, true, "1.5"},  // the width of the format counts the point
-        {37.5, 120, true, "12.5"},
+        {0, 96, true, "96"},                                 // tooth 0 reads as the gear
+        {3.75, 96, false, "01-"},                            //
+        {5.625, 96, true, "1.5"},                            // half a tooth: one decimal
+        {356.25, 96, true, "95"},                            //
+        {360, 96, true, "96"},                               // a full turn is tooth 0 again
+        {9, 120, false, "003-"},                             // three digits from a gear of 100
+        {4.5, 120, true, "1.5"},                             // the width of the format counts the point
+        {37.5, 120, true, "12.5"}, {7.695, 96, true, "2.0"}, // tooth 2.052: over 0.05 from 2, though it rounds to 2.05
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -500,6 +500,23 @@ TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
     EXPECT_TRUE(parts.sheets.back());
 }
 
+TEST_F(MainViewTest, PrintLayoutClassicInAnyCasePrintsClassicAndAnythingElseModern)
+{
+    build();
+    const struct {
+        const char* layout;
+        bool classic;
+    } cases[] = {{"classic", true}, {"CLASSIC", true}, {"Classic", true},
+                 {"Modern", false}, {"", false},       {"xyz", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        appConfig->setString("PRINT_LAYOUT", c.layout);
+        parts.sheets.clear();
+        view->onPrint();
+        EXPECT_EQ(parts.sheets, std::vector<bool> {c.classic});
+    }
+}
+
 TEST_F(MainViewTest, NewOpenAndQuitAskWithUnsavedChanges)
 {
     build();
