@@ -205,8 +205,6 @@ namespace {
 // vertex it held; its vertices form a list of their own.
 class WeldGrid {
 public:
-    static constexpr size_t NONE = size_t(-1);
-
     explicit WeldGrid(const std::vector<Vec3d*>& points)
         : nodes_(points.size()), nodeOf_(points.size()), nextVertex_(points.size(), NONE)
     {
@@ -287,6 +285,7 @@ public:
     }
 
 private:
+    static constexpr size_t NONE = size_t(-1);
     static constexpr double WELD_RADIUS = 1e-4;
     static constexpr double CELL = 4 * WELD_RADIUS;
 
