@@ -1,12 +1,15 @@
 // Speed of the GemCad readers on a real design: the text reader cuts every tier line into the
 // stone as it comes, the binary reader takes the polygons as stored. Then the dearest design a
-// reader accepts: DESIGN_FILE_CUT_LIMIT cuts, every one of them a facet of the stone.
+// reader accepts: DESIGN_FILE_CUT_LIMIT cuts, every one of them a facet of the stone. And a damaged
+// binary file whose one facet stacks a hundred thousand points on one spot, read as the edited
+// design, which welds them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
 
 #include "bench/BenchDesigns.h"
+#include "core/files/GemBinary.h"
 #include "core/files/GemcadFiles.h"
 #include "core/geometry/PlaneCut.h"
 #include "core/model/Design.h"
@@ -65,6 +68,43 @@ void BM_ReadWorstDesign(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadWorstDesign)->Unit(benchmark::kMillisecond);
+
+// One facet record of `points` equal points, then the end of the list and a bare trailer.
+std::string stackedFacetGem(int points)
+{
+    lapizor_files::GemByteWriter out;
+    out.putF64(0);
+    out.putF64(0);
+    out.putF64(0.9);
+    out.putI32(1);
+    out.putU8(0);
+    for (int i = 0; i < points; ++i) {
+        out.putI32(1);
+        out.putF64(0.5);
+        out.putF64(0.25);
+        out.putF64(1);
+    }
+    out.putI32(0);
+    out.putF64(lapizor_files::kGemEndOfList);
+    for (std::int32_t field : {0, 0, 96})
+        out.putI32(field);
+    out.putF64(1.54);
+    for (int i = 0; i < 12 + 8; ++i)
+        out.putU8(0);
+    return out.bytes();
+}
+
+void BM_ReadStackedFacet(benchmark::State& state)
+{
+    const std::string bytes = stackedFacetGem(100000);
+    for (auto _ : state) {
+        Design d;
+        if (!readGemBuffer(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true))
+            state.SkipWithError("the stacked facet was refused");
+        benchmark::DoNotOptimize(d.tiers.data());
+    }
+}
+BENCHMARK(BM_ReadStackedFacet)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 
 #include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
@@ -195,27 +197,38 @@ void Design::rebuildFromFacets(bool snapToGear)
 
 namespace {
 
-// Vertices bucketed by cells four welding radii wide, following them as they move, so that the
-// neighbours of a vertex are found in the one to eight cells that its welding ball touches. The
-// cells live in an open-addressed table; each holds a list of its vertices.
+// Vertices that share one position are held together as one node: once a step has moved them to
+// one mean they stay together, for every later welding ball holds all of them or none. The nodes
+// are bucketed by cells four welding radii wide, following them as they move, so that the nodes
+// near a position are found in the one to eight cells that its welding ball touches. The cells
+// live in an open-addressed table; each holds a list of its nodes. A node is named by the first
+// vertex it held; its vertices form a list of their own.
 class WeldGrid {
 public:
     explicit WeldGrid(const std::vector<Vec3d*>& points)
-        : points_(points), cells_(points.size()), next_(points.size(), NONE)
+        : nodes_(points.size()), nodeOf_(points.size()), nextVertex_(points.size(), NONE)
     {
         size_t capacity = 16;
         while (capacity < points.size() * 4)
             capacity *= 2;
         slots_.assign(capacity, Slot {});
         for (size_t i = 0; i < points.size(); ++i) {
-            cells_[i] = cellOf(*points[i]);
-            link(i, slotFor(cells_[i]));
+            Node& node = nodes_[i];
+            node.at = *points[i];
+            node.firstVertex = node.lastVertex = i;
+            node.cell = cellOf(node.at);
+            nodeOf_[i] = i;
+            link(i, slotFor(node.cell));
         }
     }
 
-    // Every vertex within the welding radius of q (squared distance below 1e-8). The cell range
-    // is widened by a hundredth of the radius so that rounding in the cell arithmetic never
-    // misses a vertex; the distance test alone decides.
+    size_t nodeOf(size_t vertex) const { return nodeOf_[vertex]; }
+    const Vec3d& position(size_t node) const { return nodes_[node].at; }
+    size_t vertexCount(size_t node) const { return nodes_[node].vertexCount; }
+
+    // Every node within the welding radius of q (squared distance below 1e-8), in no particular
+    // order. The cell range is widened by a hundredth of the radius so that rounding in the cell
+    // arithmetic never misses a node; the distance test alone decides.
     void near(const Vec3d& q, std::vector<size_t>& out) const
     {
         out.clear();
@@ -228,21 +241,47 @@ public:
                     const size_t slot = findSlot(Cell {x, y, z});
                     if (slot == NONE)
                         continue;
-                    for (size_t i = slots_[slot].head; i != NONE; i = next_[i])
-                        if (lengthSquared(*points_[i] - q) < WELD_RADIUS_SQ)
-                            out.push_back(i);
+                    for (size_t n = slots_[slot].head; n != NONE; n = nodes_[n].nextInCell)
+                        if (lengthSquared(nodes_[n].at - q) < WELD_RADIUS_SQ)
+                            out.push_back(n);
                 }
     }
 
-    void move(size_t i, const Vec3d& to)
+    // Appends the vertices of a node to `out`.
+    void vertices(size_t node, std::vector<size_t>& out) const
     {
-        *points_[i] = to;
-        const Cell c = cellOf(to);
-        if (c == cells_[i])
-            return;
-        unlink(i, findSlot(cells_[i]));
-        cells_[i] = c;
-        link(i, slotFor(c));
+        for (size_t v = nodes_[node].firstVertex; v != NONE; v = nextVertex_[v])
+            out.push_back(v);
+    }
+
+    // Puts every node of `group` into one at `to` and returns it. The smaller lists join the
+    // largest, so that a vertex changes node at most log2 of the vertex count times.
+    size_t merge(const std::vector<size_t>& group, const Vec3d& to)
+    {
+        size_t into = group.front();
+        for (size_t n : group)
+            if (nodes_[n].vertexCount > nodes_[into].vertexCount)
+                into = n;
+        for (size_t n : group) {
+            if (n == into)
+                continue;
+            Node& gone = nodes_[n];
+            for (size_t v = gone.firstVertex; v != NONE; v = nextVertex_[v])
+                nodeOf_[v] = into;
+            nextVertex_[nodes_[into].lastVertex] = gone.firstVertex;
+            nodes_[into].lastVertex = gone.lastVertex;
+            nodes_[into].vertexCount += gone.vertexCount;
+            unlink(n, findSlot(gone.cell));
+        }
+        move(into, to);
+        return into;
+    }
+
+    // Writes every vertex's final position.
+    void store(const std::vector<Vec3d*>& points) const
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+            *points[i] = nodes_[nodeOf_[i]].at;
     }
 
 private:
@@ -256,10 +295,28 @@ private:
     };
     struct Slot {
         Cell cell;
-        size_t head = NONE; // first vertex of the cell's list
+        size_t head = NONE; // first node of the cell's list
         bool used = false;
     };
+    struct Node {
+        Vec3d at;
+        Cell cell;
+        size_t prevInCell = NONE, nextInCell = NONE; // the cell's list runs both ways
+        size_t firstVertex = NONE, lastVertex = NONE;
+        size_t vertexCount = 1;
+    };
 
+    void move(size_t n, const Vec3d& to)
+    {
+        Node& node = nodes_[n];
+        node.at = to;
+        const Cell c = cellOf(to);
+        if (c == node.cell)
+            return;
+        unlink(n, findSlot(node.cell));
+        node.cell = c;
+        link(n, slotFor(c));
+    }
     static Cell cellOf(const Vec3d& p)
     {
         return {int64_t(std::floor(p.x / CELL)), int64_t(std::floor(p.y / CELL)), int64_t(std::floor(p.z / CELL))};
@@ -269,7 +326,7 @@ private:
         const uint64_t h = uint64_t(c.x) * 73856093u ^ uint64_t(c.y) * 19349663u ^ uint64_t(c.z) * 83492791u;
         return size_t((h ^ (h >> 29)) & (slots_.size() - 1));
     }
-    // The cell's slot, or NONE when no vertex was ever in it.
+    // The cell's slot, or NONE when no node was ever in it.
     size_t findSlot(const Cell& c) const
     {
         for (size_t s = home(c);; s = (s + 1) & (slots_.size() - 1)) {
@@ -307,25 +364,74 @@ private:
             slots_[s] = o;
         }
     }
-    void link(size_t i, size_t slot)
+    void link(size_t n, size_t slot)
     {
-        next_[i] = slots_[slot].head;
-        slots_[slot].head = i;
+        Node& node = nodes_[n];
+        node.prevInCell = NONE;
+        node.nextInCell = slots_[slot].head;
+        if (node.nextInCell != NONE)
+            nodes_[node.nextInCell].prevInCell = n;
+        slots_[slot].head = n;
     }
-    void unlink(size_t i, size_t slot)
+    void unlink(size_t n, size_t slot)
     {
-        size_t* at = &slots_[slot].head;
-        while (*at != i)
-            at = &next_[*at];
-        *at = next_[i];
+        const Node& node = nodes_[n];
+        if (node.prevInCell == NONE)
+            slots_[slot].head = node.nextInCell;
+        else
+            nodes_[node.prevInCell].nextInCell = node.nextInCell;
+        if (node.nextInCell != NONE)
+            nodes_[node.nextInCell].prevInCell = node.prevInCell;
     }
 
-    const std::vector<Vec3d*>& points_;
-    std::vector<Cell> cells_;
-    std::vector<size_t> next_;
+    std::vector<Node> nodes_;
+    std::vector<size_t> nodeOf_;
+    std::vector<size_t> nextVertex_;
     std::vector<Slot> slots_;
     size_t used_ = 0;
 };
+
+// The most vertices a welding step sums one by one. A corner of a real stone gathers one vertex
+// of each facet that meets there, a few dozen at a culet of many mains; a damaged or hostile file
+// may stack many thousands of points on one spot, where the sum vertex by vertex, repeated for
+// every vertex of the stack, would hold a reader for minutes. A larger group is summed node by
+// node (each node's position times its vertex count), and a lone node of equal points stays.
+constexpr size_t WELD_EXACT_GROUP = 256;
+
+// A polygon of more points than this finds its repeats through a hash set instead of comparing
+// every point with every earlier one (a damaged file may hold a facet of a hundred thousand).
+constexpr size_t REPEAT_SCAN_POINTS = 64;
+
+// Drops every point equal (==) to an earlier one, keeping the order of the rest.
+void removeRepeatedPoints(std::vector<Vec3d>& pts)
+{
+    size_t kept = 0;
+    if (pts.size() <= REPEAT_SCAN_POINTS) {
+        for (size_t i = 0; i < pts.size(); ++i) {
+            bool repeated = false;
+            for (size_t j = 0; j < kept && !repeated; ++j)
+                repeated = pts[j] == pts[i];
+            if (!repeated)
+                pts[kept++] = pts[i];
+        }
+    } else {
+        // Equal points hash alike: adding 0.0 makes -0.0 the 0.0 it equals. A point with a NaN
+        // equals nothing, so it is always kept, as the scan keeps it.
+        struct Hash {
+            size_t operator()(const Vec3d& p) const
+            {
+                const std::hash<double> h;
+                return h(p.x + 0.0) ^ (h(p.y + 0.0) * 31) ^ (h(p.z + 0.0) * 1009);
+            }
+        };
+        std::unordered_set<Vec3d, Hash> seen;
+        seen.reserve(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (seen.insert(pts[i]).second)
+                pts[kept++] = pts[i];
+    }
+    pts.resize(kept);
+}
 
 } // namespace
 
@@ -342,36 +448,36 @@ void Design::weldVertices()
 
     WeldGrid grid(all);
     std::vector<size_t> group;
-    for (Vec3d* qp : all) {
-        grid.near(*qp, group);
-        if (group.size() < 2)
+    std::vector<size_t> members;
+    for (size_t v = 0; v < all.size(); ++v) {
+        grid.near(grid.position(grid.nodeOf(v)), group);
+        size_t count = 0;
+        for (size_t n : group)
+            count += grid.vertexCount(n);
+        if (count < 2 || (count > WELD_EXACT_GROUP && group.size() == 1))
             continue;
-        std::sort(group.begin(), group.end()); // the mean sums in vertex order
         Vec3d sum;
-        for (size_t i : group)
-            sum += *all[i];
-        const Vec3d mean = sum / double(group.size());
-        for (size_t i : group)
-            grid.move(i, mean);
+        if (count <= WELD_EXACT_GROUP) {
+            members.clear();
+            for (size_t n : group)
+                grid.vertices(n, members);
+            std::sort(members.begin(), members.end()); // the mean sums in vertex order
+            for (size_t i : members)
+                sum += grid.position(grid.nodeOf(i));
+        } else {
+            std::sort(group.begin(), group.end());
+            for (size_t n : group)
+                sum += grid.position(n) * double(grid.vertexCount(n));
+        }
+        grid.merge(group, sum / double(count));
     }
+    grid.store(all);
 
     // Repeated points inside one polygon of more than three points go; the first stays.
-    for (Tier& tier : tiers) {
-        for (Facet& facet : tier.facets) {
-            std::vector<Vec3d>& pts = facet.points;
-            if (pts.size() <= 3)
-                continue;
-            size_t kept = 0;
-            for (size_t i = 0; i < pts.size(); ++i) {
-                bool repeated = false;
-                for (size_t j = 0; j < kept && !repeated; ++j)
-                    repeated = pts[j] == pts[i];
-                if (!repeated)
-                    pts[kept++] = pts[i];
-            }
-            pts.resize(kept);
-        }
-    }
+    for (Tier& tier : tiers)
+        for (Facet& facet : tier.facets)
+            if (facet.points.size() > 3)
+                removeRepeatedPoints(facet.points);
 }
 
 namespace {

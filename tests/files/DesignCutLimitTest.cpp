@@ -3,12 +3,15 @@
 // given as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/files/GemcadFiles.h"
 #include "core/files/LpzFile.h"
 #include "core/geometry/PlaneCut.h"
+#include "core/geometry/TierCuts.h"
 #include "core/model/Design.h"
 #include "tests/files/DesignFileTestSupport.h"
 #include "tests/support/CutCountText.h"
@@ -86,4 +89,19 @@ TEST(DesignCutLimit, EveryReaderTakesTheLimitAndRefusesOneMoreLeavingTheDesign)
         EXPECT_EQ(facetCount(design), c.facetsRead);
         EXPECT_FALSE(design.mesh.empty());
     }
+}
+
+TEST(DesignCutLimit, CuttingByHandIsNotBounded)
+{
+    // DESIGN_FILE_CUT_LIMIT + 1 pending planes cut in at once as the cut tool does: four crown
+    // planes, the rest far outside the stone (they cut nothing, so the test stays quick).
+    Design design;
+    design.resetToCube(1.0);
+    queueTierCuts(design, 45, indexAnglesOfTeeth({24, 48, 72, 96}, 96), 0.9, true);
+    for (std::size_t k = design.pendingCuts.size(); k <= DESIGN_FILE_CUT_LIMIT; ++k)
+        queueCut(design, Vec3d(std::cos(double(k)), std::sin(double(k)), 0), 10.0);
+    ASSERT_EQ(design.pendingCuts.size(), DESIGN_FILE_CUT_LIMIT + 1);
+    design.previewCuts(false, true);
+    design.commitPreviewFacets(false, true);
+    EXPECT_EQ(facetCount(design), 10); // the cube's six and the four crown facets
 }

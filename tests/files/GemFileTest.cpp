@@ -25,7 +25,8 @@ Design* newCube()
 }
 
 // A cube of half size 1/0.9 in file units, written by hand: six faces, no texts (918 bytes).
-std::string handMadeCube()
+// The bottom face may carry `repeats` more copies of its first corner after its four.
+std::string handMadeCube(std::size_t repeats = 0)
 {
     struct Face {
         double nx, ny, nz;
@@ -53,6 +54,12 @@ std::string handMadeCube()
             out.putF64(c[0]);
             out.putF64(c[1]);
             out.putF64(c[2]);
+        }
+        for (std::size_t r = 0; &f == faces && r < repeats; ++r) {
+            out.putI32(1);
+            out.putF64(f.corners[0][0]);
+            out.putF64(f.corners[0][1]);
+            out.putF64(f.corners[0][2]);
         }
         out.putI32(0);
     }
@@ -86,16 +93,25 @@ TEST(GemFile, TheCubeIsWrittenAtTheFormatsFixedLength)
 
 TEST(GemFile, HandMadeCubeReadsBackAsTheCube)
 {
-    const std::string bytes = handMadeCube();
-    ASSERT_EQ(bytes.size(), 918u);
-    for (bool interactive : {true, false}) {
-        SCOPED_TRACE(interactive);
+    ASSERT_EQ(handMadeCube().size(), 918u);
+    struct Case {
+        std::size_t repeats;   // copies of one corner the bottom face adds to its four
+        bool interactive;      // read as the edited design (welded) or as a browser reads it
+        std::size_t bottom;    // the points the bottom face keeps
+        std::size_t triangles; // the mesh
+    };
+    // A hundred thousand points on one spot: the weld takes each stack of equal points as one, so
+    // the edited design reads as fast as the browser's copy, which keeps the points as stored.
+    const Case cases[] = {{0, true, 4, 12}, {0, false, 4, 12}, {100000, true, 4, 12}, {100000, false, 100004, 100012}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.repeats) + (c.interactive ? " edited" : " private"));
         Design design;
-        ASSERT_TRUE(readBytesInto(design, bytes, interactive));
+        ASSERT_TRUE(readBytesInto(design, handMadeCube(c.repeats), c.interactive));
         ASSERT_EQ(design.tiers.size(), 3u);
         EXPECT_EQ(design.tiers[1].facets.size(), 4u);
         EXPECT_EQ(facetCount(design), 6);
-        EXPECT_EQ(design.mesh.size(), 12u);
+        EXPECT_EQ(design.tiers[0].facets[0].points.size(), c.bottom);
+        EXPECT_EQ(design.mesh.size(), c.triangles);
         EXPECT_NEAR(design.metrics.volumeOverW3, 1.0, 1e-6);
         EXPECT_NEAR(design.metrics.width, 2.0, 1e-9);
         EXPECT_NEAR(largestCoordinate(design), 1.0, 1e-12);

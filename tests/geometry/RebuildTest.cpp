@@ -399,6 +399,71 @@ TEST(Weld, GroupsAsTheDefinitionAcrossCellBorders)
     }
 }
 
+TEST(Weld, CrowdedCornersMeetAtOnePoint)
+{
+    // One corner where many facets meet, their vertices scattered within a third of the welding
+    // radius: up to 256 vertices weld exactly as defined, bit for bit; a larger crowd (a damaged
+    // file's stack) is summed by groups of equal points and meets at the mean of the scattered
+    // points, within rounding (re-averaging it at each of its 1,200 vertices drifts by 4e-14).
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> jitter(-0.19e-4, 0.19e-4);
+    for (int facets : {85, 86, 400}) {
+        SCOPED_TRACE(facets);
+        Design d;
+        Tier t;
+        for (int i = 0; i < facets; ++i) {
+            Facet f;
+            for (int k = 0; k < 3; ++k)
+                f.points.push_back(Vec3d {0.3, -0.7, 0.2} + Vec3d {jitter(random), jitter(random), jitter(random)});
+            t.facets.push_back(f);
+        }
+        d.tiers.push_back(t);
+        long double mean[3] = {0, 0, 0};
+        for (const Facet& f : t.facets)
+            for (const Vec3d& p : f.points) {
+                mean[0] += p.x;
+                mean[1] += p.y;
+                mean[2] += p.z;
+            }
+        Design expected(d);
+        weldByDefinition(expected);
+        d.weldVertices();
+        const Vec3d at = d.tiers[0].facets[0].points[0];
+        for (int i = 0; i < facets; ++i) {
+            const std::vector<Vec3d>& p = d.tiers[0].facets[i].points;
+            if (3 * facets <= 256) {
+                ASSERT_EQ(p, expected.tiers[0].facets[i].points) << "facet " << i;
+            }
+            ASSERT_EQ(p, std::vector<Vec3d>(3, at)) << "facet " << i;
+        }
+        if (3 * facets > 256) {
+            EXPECT_NEAR(at.x, double(mean[0] / (3 * facets)), 1e-14);
+            EXPECT_NEAR(at.y, double(mean[1] / (3 * facets)), 1e-14);
+            EXPECT_NEAR(at.z, double(mean[2] / (3 * facets)), 1e-14);
+        }
+    }
+}
+
+TEST(Weld, RepeatedPointsOfALargePolygonGoTheFirstStaying)
+{
+    // More points than a scan compares one by one: every repeat goes, -0.0 is the 0.0 it equals,
+    // the order of the rest stays.
+    Design d;
+    Tier t;
+    Facet f;
+    for (int i = 0; i < 100; ++i)
+        f.points.push_back({double(i % 40), 0.0, 1.0});
+    f.points.push_back({-0.0, 0.0, 1.0});
+    t.facets.push_back(f);
+    d.tiers.push_back(t);
+    d.weldVertices();
+    std::vector<Vec3d> expected;
+    for (int i = 0; i < 40; ++i)
+        expected.push_back({double(i), 0.0, 1.0});
+    EXPECT_EQ(d.tiers[0].facets[0].points, expected);
+    EXPECT_FALSE(std::signbit(d.tiers[0].facets[0].points[0].x));
+}
+
 TEST(Weld, LaterVerticesSeeMovedPositions)
 {
     // A chain 0.6e-4 apart along x: the first pair meets at 0.3e-4, which then lies within the
