@@ -17,6 +17,7 @@
 #include "core/model/Mutex.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/RenderImage.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "ui/BitmapFont.h"
@@ -499,4 +500,25 @@ TEST_F(ManualOptimizerTest, TheCentreSquareOfThreeIsTheDesignRenderedDirectly)
     ASSERT_EQ(square.size(), 300u * 300u * 3u);
     EXPECT_TRUE(square == plain);
     EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](uint8_t b) { return b > 0; }), 1000) << "a stone is seen";
+}
+
+// The scripted stone has no table pixel (TABLE 0).
+TEST_F(ManualOptimizerTest, WithTheTableCurvesKeyATableLessDesignsDashedCurvesLieOnTheZeroLine)
+{
+    appConfig->setBool(PERFORMANCE_TILT_SHOW_TABLE_CURVES, true);
+    appConfig->setBool(PERFORMANCE_TILT_SHOW_COS, false);
+    scene->engine.colour = RenderPixel {0.5f, 0.5f, 0.5f, 1, 0.4f, 0.3f, 0.2f, 0.1f, 0};
+    previewSquareOneOne();
+    EXPECT_TRUE(optimizer->showTableCurves);
+    EXPECT_FALSE(optimizer->showSeries[1]);
+    EXPECT_TRUE(optimizer->showSeries[0]);
+    frame();
+    drain();
+    ASSERT_EQ(optimizer->curvePointCount, 61);
+    const UIRect& a = optimizer->graphArea;
+    for (int k = 0; k < 61; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(optimizer->tiltCurves[0].tablePoints[2 * k + 1], a.y2);
+        EXPECT_NEAR(optimizer->tiltCurves[0].points[2 * k + 1], a.y2 - 0.4f * a.height(), 1e-3);
+    }
 }
