@@ -3,34 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/MainScreen.h"
-#include "platform/DocumentsRoot.h"
 #include "render/RenderView.h"
 #include "render/UIManualOptimizer.h"
 #include "screens/MainView.h"
-#include "tests/support/MainScreenScope.h"
-#include "tests/support/TestPaths.h"
+#include "tests/app/ProgramScreenTest.h"
 
 namespace {
 
-class ManualOptimizerWiring : public ::testing::Test {
-protected:
-    ManualOptimizerWiring()
-    {
-        savedRoot_ = documentsRoot;
-        setDocumentsRoot(docs_.path());
-        createDocumentsFolders();
-    }
-    ~ManualOptimizerWiring() override
-    {
-        screen_.destroy();
-        setDocumentsRoot(savedRoot_);
-    }
-
-    testing_support::TempHome home_;
-    testing_support::TempDir docs_;
-    std::string savedRoot_;
-    testing_support::MainScreenScope screen_;
-};
+using ManualOptimizerWiring = app_test::ProgramScreenTest;
 
 TEST_F(ManualOptimizerWiring, ALayoutOfTheMainScreenRaisesTheCurvesFlag)
 {
