@@ -76,6 +76,8 @@ void MainScreenParts::layoutViews()
         mastView->layout();
     if (instructionsView)
         instructionsView->rebuild();
+    if (manualOptimizer_)
+        manualOptimizer_->layoutChanged();
 }
 
 void MainScreenParts::resetViews()

@@ -1,7 +1,10 @@
 // The render panel in a GL context under Xvfb, frames back to back on the real engine, the
 // 73-facet brilliant, the default resolutions (200, then 400) and 6 workers: how long a change
 // takes to show at the low resolution and refined, and the panel's own work for a 400 image
-// (triangles, submit, bytes, upload) against an engine that answers at once.
+// (triangles, submit, bytes, upload) against an engine that answers at once. And the manual
+// optimizer's grid on 8 workers: a 12 x 12 grid's variants prepared and queued (one frame's
+// work; the first grid of an engine apart), and a 12 x 12 and the default 5 x 5 grid rendered
+// until every square is collected.
 //
 //     bash scripts/with-display.sh build/bench/bench_render_panel --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
+#include "render/OptimizerGrid.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
 #include "tests/support/GlTestContext.h"
@@ -138,6 +142,92 @@ void BM_PanelWorkPer400Image(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PanelWorkPer400Image)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The optimizer's grid on the program's engine with 8 workers, from the panel's settings.
+struct OptimizerBench {
+    OptimizerBench()
+    {
+        appConfig->load(bench.home.file("config")); // the panel saves its settings at the end
+        appConfig->setInt(NUM_RAYTRACER_WORKERS, 8);
+        panel = std::make_unique<RenderView>(nullptr);
+        panel->fillRenderSettings(settings);
+        settings.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
+        setChannelIndices(settings);
+    }
+    // The engine's queue slots take their pixel storage at their first job: one full grid first,
+    // so that the measures are of a grid after the first.
+    void warmUp()
+    {
+        grid.queueGrid(*panel->engine, settings, *bench.stone);
+        panel->engine->cancelAll();
+    }
+    // Every square of the grid collected (polled as a frame loop would, finer).
+    void collect(int count)
+    {
+        for (int done = 0; done < count;) {
+            if (RenderJob* job = panel->engine->findFinishedOf(RENDER_OWNER_MANUAL_OPTIMIZER)) {
+                panel->engine->release(job);
+                ++done;
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+    }
+    PanelBench bench;
+    std::unique_ptr<RenderView> panel;
+    RenderJob settings;
+    OptimizerGrid grid;
+};
+
+void BM_OptimizerGridQueued(benchmark::State& state)
+{
+    OptimizerBench b;
+    b.grid.setDivisions(12);
+    b.grid.computeRatios({80, 120}, {80, 120});
+    b.warmUp();
+    for (auto _ : state) {
+        state.PauseTiming(); // the take-over stops the previous grid's squares
+        b.panel->engine->cancelAll();
+        state.ResumeTiming();
+        if (b.grid.queueGrid(*b.panel->engine, b.settings, *b.bench.stone) != 144)
+            state.SkipWithError("the queue refused a square");
+    }
+    b.panel->engine->cancelAll();
+}
+BENCHMARK(BM_OptimizerGridQueued)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first grid of a started engine: its queue slots take their pixel storage meanwhile.
+void BM_OptimizerFirstGridQueued(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = std::make_unique<OptimizerBench>();
+        b->grid.setDivisions(12);
+        b->grid.computeRatios({80, 120}, {80, 120});
+        state.ResumeTiming();
+        b->grid.queueGrid(*b->panel->engine, b->settings, *b->bench.stone);
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OptimizerFirstGridQueued)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the take-over until the last square is collected.
+void BM_OptimizerGridRendered(benchmark::State& state)
+{
+    OptimizerBench b;
+    const int n = int(state.range(0));
+    b.grid.setDivisions(n);
+    b.grid.computeRatios({80, 120}, {80, 120});
+    b.warmUp();
+    for (auto _ : state) {
+        b.panel->engine->cancelAll();
+        b.grid.queueGrid(*b.panel->engine, b.settings, *b.bench.stone);
+        b.collect(n * n);
+    }
+}
+BENCHMARK(BM_OptimizerGridRendered)->Arg(12)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -165,6 +165,41 @@ bool OptimizerGrid::submitPreview(RenderPanelEngine& engine, const RenderJob& se
     return engine.submit(job);
 }
 
+void optimizerSampleTilt(int k, float rangeDeg, float& tiltXDeg, float& tiltYDeg)
+{
+    constexpr float THIRTIETH = 0.033333335f;
+    const int half = OPTIMIZER_TILT_SAMPLES / 2;
+    if (k < half) {
+        tiltXDeg = float(k) * rangeDeg * THIRTIETH - rangeDeg;
+        tiltYDeg = 0;
+    } else {
+        tiltXDeg = 0;
+        tiltYDeg = float(k - half) * rangeDeg * THIRTIETH;
+    }
+}
+
+int OptimizerGrid::queueTiltSamples(RenderPanelEngine& engine, const RenderJob& settings, float rangeDeg)
+{
+    engine.cancelItems(RENDER_OWNER_MANUAL_OPTIMIZER, OPTIMIZER_FIRST_TILT_ITEM,
+                       OPTIMIZER_FIRST_TILT_ITEM + OPTIMIZER_TILT_SAMPLES - 1);
+    if (previewSquare < 0)
+        return 0;
+    RenderJob job;
+    job.copyRequestFrom(settings);
+    job.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
+    job.size = OPTIMIZER_TILT_SAMPLE_SIZE;
+    job.bounceLimit = OPTIMIZER_TILT_BOUNCES;
+    job.squaredRadius = previewDesign.maxSquaredRadius;
+    int queued = 0;
+    for (int k = 0; k < OPTIMIZER_TILT_SAMPLES; ++k) {
+        job.item = OPTIMIZER_FIRST_TILT_ITEM + k;
+        optimizerSampleTilt(k, rangeDeg, job.tiltX, job.tiltY);
+        previewDesign.rotatedTriangles(job.tiltX * DEG_TO_RAD, job.tiltY * DEG_TO_RAD, job.triangles);
+        queued += engine.queue(job) ? 1 : 0;
+    }
+    return queued;
+}
+
 bool OptimizerGrid::applyPreviewSquare(EditSession& session, Design& design) const
 {
     if (previewSquare < 0)

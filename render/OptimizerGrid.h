@@ -22,8 +22,11 @@ constexpr int OPTIMIZER_MAX_DIVISIONS = 12;
 constexpr int OPTIMIZER_SQUARES = OPTIMIZER_MAX_DIVISIONS * OPTIMIZER_MAX_DIVISIONS;
 constexpr int OPTIMIZER_SQUARE_TEXTURE_SIDE = 512;
 constexpr std::int32_t OPTIMIZER_PREVIEW_ITEM = -1;
-// Items from here on are the tilt samples of the previewed variant.
+// Items from here on are the tilt samples of the previewed variant: sample k is item 1000 + k.
 constexpr std::int32_t OPTIMIZER_FIRST_TILT_ITEM = 1000;
+constexpr int OPTIMIZER_TILT_SAMPLES = 61;
+constexpr int OPTIMIZER_TILT_SAMPLE_SIZE = 80; // pixels
+constexpr int OPTIMIZER_TILT_BOUNCES = 16;
 
 struct OptimizerSquare {
     unsigned texture = 0; // 512 x 512 RGBA, made by the dialog
@@ -71,6 +74,12 @@ public:
     // the priority slot; false when refused (or without a preview square).
     bool submitPreview(RenderPanelEngine& engine, const RenderJob& settings, float tiltXDeg, float tiltYDeg);
 
+    // The previewed variant's tilt samples: the earlier samples' jobs cancelled (a job of an
+    // earlier variant never reaches the new graph), then 61 jobs of `settings` at 80 x 80 with 16
+    // bounces queued, sample k as item 1000 + k at its tilt. Returns how many the engine took;
+    // none without a preview square.
+    int queueTiltSamples(RenderPanelEngine& engine, const RenderJob& settings, float rangeDeg);
+
     // "Apply": the preview square's variant put into `design` as one undoable edit (the document
     // marked modified and a snapshot taken first), its scratch's mesh rebuilt. False, and nothing
     // done, without a preview square or when the design has no continuous girdle.
@@ -85,6 +94,11 @@ public:
     bool previewReady = false;
     Design previewDesign; // the preview square's variant
 };
+
+// The tilt of sample k (0..60) over the range (degrees): k < 30 tilt X k range / 30 - range and
+// Y 0 (sample 0 at -range, 29 at -range / 30); from 30 on X 0 and Y (k - 30) range / 30 (30 the
+// untilted stone, 60 at +range).
+void optimizerSampleTilt(int k, float rangeDeg, float& tiltXDeg, float& tiltYDeg);
 
 // `variant` := `source` with its pavilion and crown tangent ratios scaled, centred, normalised,
 // measured and meshed. False, `variant` a plain copy, when the design has no continuous girdle.

@@ -23,3 +23,8 @@ bool RayTraceRenderPanelEngine::queue(const RenderJob& job) { return queueRender
 void RayTraceRenderPanelEngine::cancelAll() { cancelAllRenderJobs(); }
 
 RenderJob* RayTraceRenderPanelEngine::findFinishedOf(std::int32_t owner) { return findFinishedRenderJob(owner); }
+
+void RayTraceRenderPanelEngine::cancelItems(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem)
+{
+    cancelRenderJobs(owner, firstItem, lastItem);
+}

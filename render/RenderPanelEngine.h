@@ -35,6 +35,8 @@ public:
     virtual void cancelAll() { }
     // findFinishedRenderJob for `owner`; null when none is done.
     virtual RenderJob* findFinishedOf(std::int32_t owner) { return nullptr; }
+    // cancelRenderJobs: only the owner's jobs whose item lies in firstItem..lastItem.
+    virtual void cancelItems(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem) { }
 };
 
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
@@ -49,4 +51,5 @@ public:
     bool queue(const RenderJob& job) override;
     void cancelAll() override;
     RenderJob* findFinishedOf(std::int32_t owner) override;
+    void cancelItems(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem) override;
 };

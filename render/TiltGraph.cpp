@@ -29,26 +29,22 @@ void line(float x1, float y1, float x2, float y2, ThemeEntry entry)
     drawLine2D(x1, y1, x2, y2, c.r, c.g, c.b, c.a);
 }
 
-// The label column beside the area: 2.5 small text sizes wide.
-float labelColumnWidth() { return 2.5f * uiSmallTextSize; }
-
-void drawPercentGrid(const UIRect& area)
+void drawPercentGrid(const UIRect& area, const TiltGridStyle& style)
 {
-    const float tiny = uiTinyTextSize;
-    const float leftX = area.x1 - labelColumnWidth() / 2;
-    const float rightX = area.x2 + labelColumnWidth() / 2;
+    const float leftX = area.x1 - style.labelColumn / 2;
+    const float rightX = area.x2 + style.labelColumn / 2;
     for (int i = 0; i <= 9; ++i) {
         const float y = area.y1 + area.height() * 0.1f * float(i);
         line(area.x1, y, area.x2, y, THEME_GRAPH_GRID);
-        const std::string label = formatText("%d%%", 100 - 10 * i);
-        drawText(leftX, y - tiny / 2 + 1, tiny, label.c_str(), 1);
-        drawText(rightX, y - tiny / 2 + 1, tiny, label.c_str(), 1);
+        const std::string label = formatText(style.percentFormat, 100 - 10 * i);
+        drawText(leftX, y - style.percentRaise, style.percentSize, label.c_str(), 1);
+        drawText(rightX, y - style.percentRaise, style.percentSize, label.c_str(), 1);
     }
 }
 
-void drawDegreeGrid(const UIRect& area, float rangeDeg)
+void drawDegreeGrid(const UIRect& area, float rangeDeg, const TiltGridStyle& style)
 {
-    const float labelY = area.y2 + uiSmallTextSize - uiTinyTextSize;
+    const float labelY = area.y2 + uiSmallTextSize - style.degreeSize;
     const float cx = (area.x1 + area.x2) / 2;
     // A range of 0 has no width to divide: no ten-degree lines.
     const int lines = rangeDeg > 0 ? int(rangeDeg * 0.1f) : 0;
@@ -57,10 +53,10 @@ void drawDegreeGrid(const UIRect& area, float rangeDeg)
         const std::string label = formatText("%d0", i);
         for (float x : {cx - float(i) * step, cx + float(i) * step}) {
             line(x, area.y1, x, area.y2, THEME_GRAPH_GRID);
-            drawText(x, labelY, uiTinyTextSize, label.c_str(), 1);
+            drawText(x, labelY, style.degreeSize, label.c_str(), 1);
         }
     }
-    drawText(cx, labelY, uiTinyTextSize, "0", 1);
+    drawText(cx, labelY, style.zeroSize, "0", 1);
     drawText(area.x1 + 0.25f * area.width(), area.y1 - uiTinyTextSize, uiTinyTextSize, "Tilt X", 1);
     drawText(area.x1 + 0.75f * area.width(), area.y1 - uiTinyTextSize, uiTinyTextSize, "Tilt Y", 1);
 }
@@ -154,13 +150,17 @@ int buildTiltCurves(const TiltSample* samples, float rangeDeg, const UIRect& are
         return 0;
     const int lo = std::clamp(90 - r, 0, 89);
     const int hi = std::clamp(r + 91, 90, TILT_SAMPLE_COUNT);
-    const float xStep = area.width() / float(2 * r);
+    return buildTiltCurvePoints(samples + lo, hi - lo, area.width() / float(2 * r), area, curves);
+}
+
+int buildTiltCurvePoints(const TiltSample* samples, int sampleCount, float xStep, const UIRect& area, TiltCurve* curves)
+{
     int count = 0;
-    for (int i = lo; i < hi; ++i) {
+    for (int i = 0; i < std::min(sampleCount, TILT_SAMPLE_COUNT); ++i) {
         const TiltSample& sample = samples[i];
         if (sample.ISO == 0)
             continue;
-        const float x = area.x1 + xStep * float(i - lo);
+        const float x = area.x1 + xStep * float(i);
         for (int k = 0; k < TILT_SERIES_COUNT; ++k) {
             TiltCurve& c = curves[k];
             c.points[2 * count] = c.tablePoints[2 * count] = x;
@@ -220,18 +220,40 @@ float tiltAngleX(const UIRect& area, float angleDeg, float rangeDeg)
     return rangeDeg > 0 ? cx + area.width() * angleDeg / (2 * rangeDeg) : cx;
 }
 
+TiltGridStyle tiltDialogGridStyle()
+{
+    TiltGridStyle style;
+    style.labelColumn = 2.5f * uiSmallTextSize;
+    style.percentFormat = "%d%%";
+    style.percentSize = uiTinyTextSize;
+    style.percentRaise = uiTinyTextSize / 2 - 1;
+    style.degreeSize = uiTinyTextSize;
+    style.zeroSize = uiTinyTextSize;
+    return style;
+}
+
 void drawTiltGraphGrid(const UIRect& frame, const UIRect& area, float rangeDeg)
+{
+    drawTiltGraphGrid(frame, area, rangeDeg, tiltDialogGridStyle());
+}
+
+void drawTiltGraphGrid(const UIRect& frame, const UIRect& area, float rangeDeg, const TiltGridStyle& style)
 {
     fillRect(frame, themePalette[THEME_GRAPH_BACKGROUND]);
     setFontColour(themePalette[THEME_GRAPH_TEXT]);
-    drawPercentGrid(area);
-    drawDegreeGrid(area, rangeDeg);
+    drawPercentGrid(area, style);
+    drawDegreeGrid(area, rangeDeg, style);
+}
+
+void drawTiltCentreLine(const UIRect& area)
+{
+    const float cx = (area.x1 + area.x2) / 2;
+    line(cx, area.y1, cx, area.y2, THEME_GRAPH_TEXT);
 }
 
 void drawTiltMarker(const UIRect& area, float angleDeg, float rangeDeg)
 {
-    const float cx = (area.x1 + area.x2) / 2;
-    line(cx, area.y1, cx, area.y2, THEME_GRAPH_TEXT);
+    drawTiltCentreLine(area);
     const float x = tiltAngleX(area, angleDeg, rangeDeg);
     line(x, area.y1, x, area.y2, THEME_GRAPH_TEXT);
 }

@@ -70,6 +70,11 @@ int measureTiltImage(const RenderJob& job, int side, std::vector<uint8_t>& previ
 // Returns the point count (0 with r = 0: a graph of no width has no curve).
 int buildTiltCurves(const TiltSample* samples, float rangeDeg, const UIRect& area, TiltCurve* curves);
 
+// The curves of the measured ones among samples[0 .. count - 1] (at most TILT_SAMPLE_COUNT),
+// sample i at x = area.x1 + xStep i; 100 % is the area's top. Unmeasured samples leave no point
+// but keep their place on the x scale. Returns the point count.
+int buildTiltCurvePoints(const TiltSample* samples, int count, float xStep, const UIRect& area, TiltCurve* curves);
+
 // One step of the sweep (stepDeg 0 or 1): X from 0 down to -range and back, then Y up to +range
 // and back.
 void advanceTiltSweep(TiltSweepState& state, float& tiltXDeg, float& tiltYDeg, float rangeDeg, float stepDeg);
@@ -77,12 +82,28 @@ void advanceTiltSweep(TiltSweepState& state, float& tiltXDeg, float& tiltYDeg, f
 // The canvas x of a signed tilt angle over the area (0 at the centre); the centre for range 0.
 float tiltAngleX(const UIRect& area, float angleDeg, float rangeDeg);
 
+// How a graph's grid is lettered (canvas units): the width of each label column beside the
+// area, the percentage labels (format of 100 - 10 i, size, how far their top stands above their
+// line), the size of the ten-degree labels and of the "0" under the centre.
+struct TiltGridStyle {
+    float labelColumn = 0;
+    const char* percentFormat = "%d%%";
+    float percentSize = 0;
+    float percentRaise = 0;
+    float degreeSize = 0;
+    float zeroSize = 0;
+};
+// The tilt-performance dialog's: "%d%%" at the tiny text size, columns 2.5 small sizes wide.
+TiltGridStyle tiltDialogGridStyle();
+
 // The graph's fill and grid: the frame filled, the percentage lines and labels (100 % at the
 // area's top, left and right label columns), the ten-degree lines labelled below the area, "0",
 // "Tilt X" and "Tilt Y". Text colour THEME_GRAPH_TEXT on return.
 void drawTiltGraphGrid(const UIRect& frame, const UIRect& area, float rangeDeg);
+void drawTiltGraphGrid(const UIRect& frame, const UIRect& area, float rangeDeg, const TiltGridStyle& style);
 
-// The centre line and the position marker at the angle.
+// The centre line alone, and the centre line with the position marker at the angle.
+void drawTiltCentreLine(const UIRect& area);
 void drawTiltMarker(const UIRect& area, float angleDeg, float rangeDeg);
 
 // The shown series' stone curves at line width 2 (then the width of the 2-D state again) and,

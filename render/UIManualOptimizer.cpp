@@ -18,7 +18,9 @@
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "ui/BitmapFont.h"
+#include "ui/ClipStack.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -39,6 +41,11 @@ constexpr float PREVIEW_SIDE_LIMIT = 240;
 constexpr size_t MODEL_NAME_LIMIT = 63;
 constexpr float TILT_RANGE_LIMIT_DEG = 90;
 const char* const PREVIEW_HINT = "Select a grid square to|preview ratio changes";
+constexpr float SIXTIETH = 0.016666668f;
+// A measured sample is never 0, not even for a stone that shows only the window.
+constexpr float MEASURED_ISO_FLOOR = 0.000001f;
+
+bool setting(const char* key, bool fallback) { return appConfig ? appConfig->getBool(key, fallback) : fallback; }
 
 void setRangeSilently(UIMinMaxSlider* slider, float low, float high)
 {
@@ -195,6 +202,12 @@ void UIManualOptimizer::show()
         square.marked = 0;
         square.rect = UIRect();
     }
+    showSeries[0] = setting(PERFORMANCE_TILT_SHOW_ISO, true);
+    showSeries[1] = setting(PERFORMANCE_TILT_SHOW_COS, true);
+    showSeries[2] = setting(PERFORMANCE_TILT_SHOW_WINDOW, true);
+    showSeries[3] = setting(PERFORMANCE_TILT_SHOW_HEADSHADOW, true);
+    showTableCurves = setting(PERFORMANCE_TILT_SHOW_TABLE_CURVES, false);
+    clearTiltSamples();
     if (currentDesign)
         grid.previewDesign.copyFrom(*currentDesign);
     chooseLightingModel();
@@ -222,6 +235,14 @@ void UIManualOptimizer::close()
     // The take-over cancelled the panel's own job.
     panel_.requestRender();
     UIDialog::close();
+}
+
+void UIManualOptimizer::clearTiltSamples()
+{
+    std::fill(std::begin(tiltSamples), std::end(tiltSamples), TiltSample {});
+    for (TiltCurve& curve : tiltCurves)
+        std::fill(std::begin(curve.points), std::end(curve.points), -1.0f);
+    curvePointCount = 0;
 }
 
 void UIManualOptimizer::selectModelNamed(const std::string& name)
@@ -417,6 +438,7 @@ void UIManualOptimizer::draw()
         drawTextAt(previewRect.x2, previewRect.y1 - uiMediumTextSize - m, uiMediumTextSize, "Preview", 2,
                    themePalette[THEME_TEXT]);
     createTextures();
+    createDashTexture();
     collectFinishedJob();
     if (bothPanels || shownTab == 1)
         drawPreview();
@@ -430,7 +452,8 @@ void UIManualOptimizer::draw()
     const float u = uiRowUnit;
     pavilionRange->drawAt(gridRect.x1, gridRect.y2 + 4 * m, gridRect.width());
     crownRange->drawAt(gridRect.x2 + m, gridRect.y1 - u - m, gridRect.height());
-    // The tilt graph's area (graphFrame) stays empty until the graph is drawn there.
+    if (bothPanels || shownTab == 0)
+        drawTiltGraph();
     const float p = previewRect.width();
     lightingModelList->drawAt(previewRect.x1, graphFrame.y2 + 0.5f * u, p);
     refractiveIndexSlider->drawAt(previewRect.x1, graphFrame.y2 + 2.75f * u, p);
@@ -441,6 +464,10 @@ void UIManualOptimizer::draw()
                  std::max(bandStartY, bandEndY), themePalette[THEME_ACCENT_ALPHA30]);
     }
     submitJobs();
+    if (curvesFlag) {
+        curvesFlag = false;
+        buildTiltCurves();
+    }
     addTestRects();
 }
 
@@ -458,6 +485,45 @@ void UIManualOptimizer::createTextures()
         square.texture = createImageTexture(OPTIMIZER_SQUARE_TEXTURE_SIDE);
     }
     bindAtlas();
+}
+
+void UIManualOptimizer::createDashTexture()
+{
+    if (!dashTextureToCreate)
+        return;
+    dashTextureToCreate = false;
+    if (dashTexture)
+        deleteTexture(dashTexture);
+    dashTexture = makeTiltDashTexture();
+}
+
+void UIManualOptimizer::buildTiltCurves()
+{
+    curvePointCount =
+        buildTiltCurvePoints(tiltSamples, OPTIMIZER_TILT_SAMPLES, graphArea.width() * SIXTIETH, graphArea, tiltCurves);
+}
+
+void UIManualOptimizer::drawTiltGraph()
+{
+    TiltGridStyle style;
+    style.labelColumn = graphLabelWidth;
+    style.percentFormat = "%d";
+    style.percentSize = 0.8f * uiTinyTextSize;
+    style.percentRaise = 0.4f * uiTinyTextSize;
+    style.degreeSize = 0.8f * uiTinyTextSize;
+    style.zeroSize = uiTinyTextSize;
+    bindAtlas();
+    {
+        ClipScope clip(graphFrame);
+        drawTiltGraphGrid(graphFrame, graphArea, tiltRangeDeg, style);
+        drawTiltCentreLine(graphArea);
+        // The samples belong to the previewed variant: without one there is nothing to plot.
+        if (grid.previewSquare >= 0 && curvePointCount > 0)
+            drawTiltCurves(tiltCurves, curvePointCount, showSeries, showTableCurves, dashTexture);
+        const RgbaColor& c = themePalette[THEME_GRAPH_TEXT];
+        drawRectFrame2D(graphArea.x1, graphArea.y1, graphArea.x2, graphArea.y2, c.r, c.g, c.b, c.a);
+    }
+    resetFontColour();
 }
 
 void UIManualOptimizer::drawPreview()
@@ -544,6 +610,14 @@ void UIManualOptimizer::collectFinishedJob()
     if (!engine)
         return;
     RenderJob* job = engine->findFinishedOf(RENDER_OWNER_MANUAL_OPTIMIZER);
+    // Every tilt sample waiting this frame is measured now: 61 of them finish close together.
+    // A job of another kind met on the way is collected as the frame's one job.
+    while (job && job->owner == RENDER_OWNER_MANUAL_OPTIMIZER && job->item >= OPTIMIZER_FIRST_TILT_ITEM) {
+        measureTiltSample(*job);
+        engine->release(job);
+        curvesFlag = true;
+        job = engine->findFinishedOf(RENDER_OWNER_MANUAL_OPTIMIZER);
+    }
     if (!job || job->owner != RENDER_OWNER_MANUAL_OPTIMIZER)
         return;
     if (job->item == OPTIMIZER_PREVIEW_ITEM) {
@@ -574,10 +648,22 @@ void UIManualOptimizer::collectFinishedJob()
         square.ready = 1;
         engine->release(job);
     } else {
-        // Tilt samples: measured once the tilt graph is drawn.
         engine->release(job);
     }
     bindAtlas();
+}
+
+void UIManualOptimizer::measureTiltSample(const RenderJob& job)
+{
+    const int k = job.item - OPTIMIZER_FIRST_TILT_ITEM;
+    const size_t full = size_t(std::max(0, job.size));
+    if (k < 0 || k >= OPTIMIZER_TILT_SAMPLES || job.size <= 0 || job.pixels.size() < full * full)
+        return;
+    std::vector<uint8_t> noPreview;
+    TiltSample sample;
+    measureTiltImage(job, 0, noPreview, sample);
+    sample.ISO = std::max(sample.ISO, MEASURED_ISO_FLOOR);
+    tiltSamples[k] = sample;
 }
 
 void UIManualOptimizer::submitJobs()
@@ -585,8 +671,14 @@ void UIManualOptimizer::submitJobs()
     RenderPanelEngine* engine = panel_.engine;
     if (!engine || !currentDesign)
         return;
-    if (gridFlag)
+    if (gridFlag) {
         engine->cancelAll();
+        // The take-over cancelled any sample still queued: unless each of them was measured,
+        // the previewed variant's samples are rendered again, or the graph keeps its holes.
+        if (grid.previewSquare >= 0 &&
+            std::any_of(std::begin(tiltSamples), std::end(tiltSamples), [](const TiltSample& t) { return t.ISO == 0; }))
+            tiltFlag = true;
+    }
     if (previewFlag && grid.previewSquare >= 0) {
         RenderJob settings;
         fillJob(settings);
@@ -603,6 +695,11 @@ void UIManualOptimizer::submitJobs()
         fillJob(settings);
         grid.queueGrid(*engine, settings, *currentDesign);
     }
-    tiltFlag = false;
-    curvesFlag = false;
+    if (tiltFlag) {
+        tiltFlag = false;
+        clearTiltSamples();
+        RenderJob settings;
+        fillJob(settings);
+        grid.queueTiltSamples(*engine, settings, tiltRangeDeg);
+    }
 }

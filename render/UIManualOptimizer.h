@@ -16,7 +16,9 @@
 //   release after a band                        both ranges zoom into the marked squares when they
 //                                               span more than one row and one column
 //
-// The area under the preview is kept for the tilt graph (it is not drawn yet). Made by the main
+// Under the preview the tilt graph of the previewed variant: 61 small renders queued at once
+// (tilt X from -range to just short of 0, then tilt Y from 0 to +range), measured as they finish,
+// drawn as four light-share curves (and, when asked, the dashed table curves). Made by the main
 // screen (app/MainScreenParts.cpp) with the render panel, whose engine and values it uses.
 // UI thread only.
 #include <cstdint>
@@ -63,8 +65,18 @@ public:
     // The rectangles of the current canvas (every draw lays out again).
     void layout();
     // The skin reloaded: the textures are made again at the next draw.
-    void onSkinReloaded() { texturesToCreate = true; }
+    void onSkinReloaded()
+    {
+        texturesToCreate = true;
+        dashTextureToCreate = true;
+    }
     bool applyEnabled() const { return grid.previewSquare >= 0; }
+    // The curves again from the samples over the graph area of the last layout.
+    void buildTiltCurves();
+    // The graph into the graph frame: the grid and, while a square is previewed, the curves.
+    void drawTiltGraph();
+    // The layout of the screen changed: the curves follow the graph area at the next draw.
+    void layoutChanged() { curvesFlag = true; }
 
     // ---- Rectangles (canvas units) ----
     UIRect dialogRect, gridRect, previewRect, graphArea, graphFrame;
@@ -98,6 +110,15 @@ public:
     bool modelSelect = true;
     bool bothPanels = true;
     int shownTab = 1; // 1 "Preview", 0 "Graph"
+    // The tilt graph: sample k is the job of item 1000 + k; a sample whose ISO is 0 is not
+    // measured. Shown series ISO, COS, WINDOW, HEADSHADOW, and the table curves.
+    TiltSample tiltSamples[OPTIMIZER_TILT_SAMPLES];
+    TiltCurve tiltCurves[TILT_SERIES_COUNT];
+    int curvePointCount = 0;
+    bool showSeries[TILT_SERIES_COUNT] = {true, true, true, true};
+    bool showTableCurves = false;
+    unsigned dashTexture = 0;
+    bool dashTextureToCreate = true;
     Mutex lock;
     DoubleTapDetector doubleTap;
 
@@ -107,7 +128,11 @@ private:
     void chooseLightingModel();
     void selectModelNamed(const std::string& name);
     void createTextures();
+    void createDashTexture();
     void collectFinishedJob();
+    // Measures a finished sample job into its slot (the job stays the caller's to release).
+    void measureTiltSample(const RenderJob& job);
+    void clearTiltSamples();
     void drawPreview();
     void drawSquares();
     void drawLabels();

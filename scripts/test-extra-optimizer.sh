@@ -3,7 +3,8 @@
 # one pixel is 1.28 canvas units), driven by xdotool and aimed by its "OptimizerGrid",
 # "OptimizerPreview" and "Apply" rectangles of LAPIZOR_TEST_RECTS: Tools > "Manual Optimizer" on
 # smallest-square.asc draws all 25 squares; "Apply" does nothing without a preview; a band over
-# squares (0,1)-(1,2) zooms both ranges; a tap on (0,0) then fills the preview; "Apply" and Ctrl+S
+# squares (0,1)-(1,2) zooms both ranges; a tap on (0,0) then fills the preview and draws the tilt
+# curves into the "OptimizerGraph" rectangle, where only the grid was before; "Apply" and Ctrl+S
 # save the variant's tiers, Ctrl+Z and Ctrl+S the tiers as read. Screenshots in $LAPIZOR_SHOTS
 # (default a temporary folder).
 set -euo pipefail
@@ -54,6 +55,22 @@ preview_pixel() {
 }
 # wait_preview_change BEFORE: the preview's upper middle is no longer that colour.
 wait_preview_change() { for _ in $(seq 1 120); do [ "$(preview_pixel)" != "$1" ] && return 0; sleep 0.5; done; return 1; }
+# curve_pixels FILE: how many pixels of the graph frame in the screenshot have a curve's colour
+# (COS, WINDOW or HEADSHADOW; the ISO curve's grey is also the labels').
+curve_pixels() {
+  local x1 y1 x2 y2 geometry
+  read -r x1 y1 x2 y2 < <(rect_of OptimizerGraph)
+  geometry=$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')
+  convert "$1" -crop "$geometry" +repage txt:- | grep -ciE '#(FAFA98|F0B480|F080F0)' || true
+}
+wait_curves() {
+  for _ in $(seq 1 120); do
+    import -window "$wid" "$work/graph.png" 2>/dev/null
+    [ "$(curve_pixels "$work/graph.png")" -gt 100 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
 closed() { for _ in $(seq 1 100); do [ -z "$(rect_px OptimizerGrid)" ] && return 0; sleep 0.1; done; return 1; }
 
 home=$(new_home "F RENDER_LOW_RES 100" "F RENDER_HIGH_RES 120")
@@ -85,9 +102,12 @@ check "the zoomed grid drawn" wait_squares
 shot optimizer-zoomed
 
 hint=$(preview_pixel)
+import -window "$wid" "$work/no-preview.png" 2>/dev/null
+same "the graph holds only its grid before a preview" "$(curve_pixels "$work/no-preview.png")" 0
 read -r tx ty < <(square_centre 0 0)
 click_at "$tx" "$ty"
 check "a tap on (0,0) fills the preview" wait_preview_change "$hint"
+check "the graph shows the tilt curves" wait_curves
 shot optimizer-preview
 
 click_rect Apply

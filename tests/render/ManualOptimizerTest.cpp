@@ -1,15 +1,23 @@
 // The manual optimizer dialog at 1024 x 768, UI scale 1, with the skin's font, against the
 // scripted engine: its layout, the grid's jobs and squares, a tap's preview and its sharper pass,
-// turning the preview, the optimizer's index in dispersive jobs, "Apply" and "Cancel".
+// turning the preview, the optimizer's index in dispersive jobs, "Apply" and "Cancel", the tilt
+// samples of a previewed square and their graph; and the centre square of a 3 x 3 grid against a
+// direct render of the design, both on the real engine.
 #include "render/UIManualOptimizer.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "core/files/GemcadFiles.h"
 #include "core/model/Mutex.h"
+#include "core/raytrace/RayTraceEngine.h"
+#include "render/RenderImage.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "ui/BitmapFont.h"
@@ -18,11 +26,32 @@
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMinMaxSlider.h"
+#include "ui/UIPropertyList.h"
 #include "ui/UIPropertySlider.h"
 #include "ui/UISkin.h"
 #include "ui/WidgetClock.h"
 
 namespace {
+
+// Field by field, every float bit for bit (the padding of the record is not compared).
+bool sameTriangles(const std::vector<MeshTriangle>& a, const std::vector<MeshTriangle>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto floats = [](const MeshTriangle& t) {
+        return std::vector<float> {t.vertex0.x,   t.vertex0.y,     t.vertex0.z,  t.vertex1.x,  t.vertex1.y,
+                                   t.vertex1.z,   t.vertex2.x,     t.vertex2.y,  t.vertex2.z,  t.normal.x,
+                                   t.normal.y,    t.normal.z,      t.centroid.x, t.centroid.y, t.centroid.z,
+                                   t.planeOffset, t.radiusSquared, t.frosting};
+    };
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::vector<float> x = floats(a[i]), y = floats(b[i]);
+        if (std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) != 0 || a[i].octantMask != b[i].octantMask ||
+            a[i].tableFlag != b[i].tableFlag)
+            return false;
+    }
+    return true;
+}
 
 class ManualOptimizerTest : public testing_support::GlTest {
 protected:
@@ -85,6 +114,30 @@ protected:
         const UIRect& g = optimizer->gridRect;
         const float q = g.width() / float(optimizer->grid.divisions);
         return {g.x1 + (float(j) + 0.5f) * q, g.y1 + (float(i) + 0.5f) * q};
+    }
+
+    // The queued tilt sample jobs (items 1000 and on), in queue order.
+    std::vector<const RenderJob*> queuedSamples() const
+    {
+        std::vector<const RenderJob*> jobs;
+        for (const auto& job : scene->engine.queuedJobs)
+            if (job->item >= OPTIMIZER_FIRST_TILT_ITEM)
+                jobs.push_back(job.get());
+        return jobs;
+    }
+    int measuredSamples() const
+    {
+        return int(std::count_if(std::begin(optimizer->tiltSamples), std::end(optimizer->tiltSamples),
+                                 [](const TiltSample& t) { return t.ISO > 0; }));
+    }
+    // Shown with its grid drawn, square (1, 1) tapped.
+    void previewSquareOneOne()
+    {
+        optimizer->show();
+        frame();
+        drain();
+        const UIPoint c = squareCentre(1, 1);
+        tap(c.x, c.y);
     }
 
     std::unique_ptr<render_test::PanelFixture> scene;
@@ -274,4 +327,198 @@ TEST_F(ManualOptimizerTest, CancelChangesNothingAndADamagedTiltRangeIsHeld)
     EXPECT_EQ(optimizer->open, 0);
     EXPECT_EQ(design->tiers[1].angle, angle);
     EXPECT_EQ(session->undoRing.head, 0);
+}
+
+TEST_F(ManualOptimizerTest, APreviewQueuesSixtyOneSamplesOverTheRangeAndPlotsThemAll)
+{
+    previewSquareOneOne();
+    EXPECT_EQ(optimizer->tiltRangeDeg, 30);
+    frame();
+    const std::vector<const RenderJob*> jobs = queuedSamples();
+    ASSERT_EQ(jobs.size(), 61u);
+    for (int k = 0; k < 61; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(jobs[size_t(k)]->item, 1000 + k);
+        EXPECT_EQ(jobs[size_t(k)]->size, 80);
+        EXPECT_EQ(jobs[size_t(k)]->bounceLimit, 16);
+        EXPECT_EQ(jobs[size_t(k)]->refractiveIndex, optimizer->refractiveIndexSlider->shownValue);
+    }
+    const struct {
+        int k;
+        float x, y;
+    } tilts[] = {{0, -30, 0}, {29, -1, 0}, {30, 0, 0}, {45, 0, 15}, {60, 0, 30}};
+    for (const auto& t : tilts) {
+        SCOPED_TRACE(t.k);
+        EXPECT_NEAR(jobs[size_t(t.k)]->tiltX, t.x, 1e-5);
+        EXPECT_NEAR(jobs[size_t(t.k)]->tiltY, t.y, 1e-5);
+    }
+    drain();
+    EXPECT_EQ(measuredSamples(), 61);
+    ASSERT_EQ(optimizer->curvePointCount, 61);
+    const UIRect& a = optimizer->graphArea;
+    const float* iso = optimizer->tiltCurves[0].points;
+    EXPECT_NEAR(iso[0], a.x1, 1e-3);
+    EXPECT_NEAR(iso[2 * 30], a.cx, 1e-3) << "the untilted stone on the centre line";
+    EXPECT_NEAR(iso[2 * 60], a.x2, 1e-3);
+}
+
+TEST_F(ManualOptimizerTest, ASecondPreviewCancelsTheFirstsSamples)
+{
+    previewSquareOneOne();
+    frame();
+    ASSERT_EQ(queuedSamples().size(), 61u);
+    const UIPoint c = squareCentre(0, 0);
+    tap(c.x, c.y);
+    frame();
+    const std::vector<const RenderJob*> jobs = queuedSamples();
+    ASSERT_EQ(jobs.size(), 61u) << "only the new variant's samples";
+    std::vector<MeshTriangle> expected;
+    optimizer->grid.previewDesign.rotatedTriangles(0, 0, expected);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(sameTriangles(jobs[30]->triangles, expected)) << "sample 30 is the new variant untilted";
+    drain();
+    EXPECT_EQ(measuredSamples(), 61);
+}
+
+TEST_F(ManualOptimizerTest, AnAllWindowStoneStillPlots)
+{
+    scene->engine.colour = RenderPixel {0.2f, 0.2f, 0.2f, 1, 0, 0, 1, 0, 0};
+    previewSquareOneOne();
+    frame();
+    drain();
+    EXPECT_EQ(optimizer->curvePointCount, 61);
+    EXPECT_FLOAT_EQ(optimizer->tiltSamples[30].ISO, 0.000001f);
+    EXPECT_FLOAT_EQ(optimizer->tiltSamples[30].WINDOW, 1);
+}
+
+TEST_F(ManualOptimizerTest, ALightingModelChangeLeavesAFullGraph)
+{
+    // Samples measured before the change stay: the change renders the grid and preview only.
+    previewSquareOneOne();
+    frame();
+    drain();
+    ASSERT_EQ(measuredSamples(), 61);
+    optimizer->onEvent(optimizer->lightingModelList, EVENT_CHANGED, 0);
+    frame();
+    EXPECT_TRUE(queuedSamples().empty());
+    drain();
+    EXPECT_EQ(measuredSamples(), 61);
+
+    // A change while samples are still queued: the take-over cancels them, so they are queued
+    // again rather than lost.
+    const UIPoint c = squareCentre(0, 0);
+    tap(c.x, c.y);
+    frame();
+    ASSERT_EQ(queuedSamples().size(), 61u);
+    optimizer->onEvent(optimizer->lightingModelList, EVENT_CHANGED, 0);
+    frame();
+    EXPECT_EQ(queuedSamples().size(), 61u);
+    drain();
+    EXPECT_EQ(measuredSamples(), 61);
+    EXPECT_EQ(optimizer->curvePointCount, 61);
+}
+
+TEST_F(ManualOptimizerTest, TheGraphHasTenDegreeLinesAtTenTwentyAndThirtyAndNoCurveWithoutAPreview)
+{
+    optimizer->show();
+    frame();
+    drain();
+    frame();
+    const UIRect& a = optimizer->graphArea;
+    const float step = a.width() * 5 / 30; // ten degrees
+    // A colour near canvas point (x, y): the pixels 2 either side of it along the row.
+    auto near = [](float x, float y, ThemeEntry entry) {
+        const RgbaColor& c = themePalette[entry];
+        unsigned char row[5 * 4] = {};
+        glReadPixels(int(x * 1.28f) - 2, 768 - int(y * 1.28f), 5, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+        for (int i = 0; i < 5; ++i)
+            if (std::abs(row[4 * i] - int(c.r * 255)) <= 2 && std::abs(row[4 * i + 1] - int(c.g * 255)) <= 2 &&
+                std::abs(row[4 * i + 2] - int(c.b * 255)) <= 2)
+                return true;
+        return false;
+    };
+    // Between two percentage lines, so that only the upright lines cross.
+    const float y = a.y1 + 0.55f * a.height();
+    for (int i = -2; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(near(a.cx + float(i) * step, y, i == 0 ? THEME_GRAPH_TEXT : THEME_GRAPH_GRID));
+        EXPECT_TRUE(near(a.cx + (float(i) + 0.5f) * step, y, THEME_GRAPH_BACKGROUND));
+        EXPECT_FALSE(near(a.cx + (float(i) + 0.5f) * step, y, THEME_GRAPH_GRID));
+    }
+    EXPECT_TRUE(near(a.x1, y, THEME_GRAPH_TEXT)) << "-30 on the area's outline";
+    EXPECT_TRUE(near(a.x2, y, THEME_GRAPH_TEXT)) << "+30 on the area's outline";
+    EXPECT_NEAR(a.x1, a.cx - 3 * step, 1e-3);
+
+    // Measured samples but no preview square: no curve.
+    for (TiltSample& s : optimizer->tiltSamples)
+        s.ISO = 0.5f;
+    optimizer->layoutChanged();
+    frame();
+    frame();
+    ASSERT_EQ(optimizer->curvePointCount, 61);
+    EXPECT_FALSE(near(a.cx + 0.5f * step, a.cy, THEME_CURVE_ISO));
+}
+
+TEST_F(ManualOptimizerTest, TheCentreSquareOfThreeIsTheDesignRenderedDirectly)
+{
+    optimizer->show();
+    optimizer->divisionsSlider->setValue(3);
+    frame();
+    const RenderJob* centre = nullptr;
+    for (const auto& job : scene->engine.queuedJobs)
+        if (job->item == 4)
+            centre = job.get();
+    ASSERT_NE(centre, nullptr);
+    ASSERT_EQ(centre->size, 300);
+    RenderJob direct;
+    scene->panel->fillRenderSettings(direct);
+    direct.size = 300;
+    design->rotatedTriangles(0, 0, direct.triangles);
+    direct.squaredRadius = design->maxSquaredRadius;
+    ASSERT_EQ(centre->triangles.size(), direct.triangles.size());
+
+    startRayTraceEngine(4);
+    auto render = [](const RenderJob& request, std::vector<uint8_t>& rgba) {
+        ASSERT_TRUE(queueRenderJob(request));
+        RenderJob* done = nullptr;
+        for (int i = 0; i < 60000 && !done; ++i) {
+            done = findFinishedRenderJob(request.owner, request.item);
+            if (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(done, nullptr);
+        rgba.clear();
+        for (const RenderPixel& p : done->pixels)
+            for (float v : {p.R, p.G, p.B})
+                rgba.push_back(channelByte(v));
+        releaseRenderJob(done);
+    };
+    std::vector<uint8_t> square, plain;
+    render(*centre, square);
+    render(direct, plain);
+    stopRayTraceEngine();
+    ASSERT_EQ(square.size(), 300u * 300u * 3u);
+    EXPECT_TRUE(square == plain);
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](uint8_t b) { return b > 0; }), 1000) << "a stone is seen";
+}
+
+// The scripted stone has no table pixel (TABLE 0).
+TEST_F(ManualOptimizerTest, WithTheTableCurvesKeyATableLessDesignsDashedCurvesLieOnTheZeroLine)
+{
+    appConfig->setBool(PERFORMANCE_TILT_SHOW_TABLE_CURVES, true);
+    appConfig->setBool(PERFORMANCE_TILT_SHOW_COS, false);
+    scene->engine.colour = RenderPixel {0.5f, 0.5f, 0.5f, 1, 0.4f, 0.3f, 0.2f, 0.1f, 0};
+    previewSquareOneOne();
+    EXPECT_TRUE(optimizer->showTableCurves);
+    EXPECT_FALSE(optimizer->showSeries[1]);
+    EXPECT_TRUE(optimizer->showSeries[0]);
+    frame();
+    drain();
+    ASSERT_EQ(optimizer->curvePointCount, 61);
+    const UIRect& a = optimizer->graphArea;
+    for (int k = 0; k < 61; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(optimizer->tiltCurves[0].tablePoints[2 * k + 1], a.y2);
+        EXPECT_NEAR(optimizer->tiltCurves[0].points[2 * k + 1], a.y2 - 0.4f * a.height(), 1e-3);
+    }
 }

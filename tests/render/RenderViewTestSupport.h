@@ -3,6 +3,7 @@
 // poll and renders a recorded drag's frames as flat greys, a fixture with a fresh documents
 // folder, settings, input managers and the 1024 x 768 canvas at UI scale 1 (with or without a GL
 // context), the file dialogs' answer and the errors the panel shows.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -113,6 +114,15 @@ public:
         ++cancelAlls;
         pending.reset();
         queuedJobs.clear();
+    }
+    void cancelItems(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem) override
+    {
+        const auto within = [&](const std::unique_ptr<RenderJob>& job) {
+            return job->owner == owner && job->item >= firstItem && job->item <= lastItem;
+        };
+        if (pending && within(pending))
+            pending.reset();
+        queuedJobs.erase(std::remove_if(queuedJobs.begin(), queuedJobs.end(), within), queuedJobs.end());
     }
     RenderJob* findFinishedOf(std::int32_t owner) override
     {
