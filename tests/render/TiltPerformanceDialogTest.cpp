@@ -47,6 +47,10 @@ public:
     }
     bool submit(const RenderJob& job, RenderTicket* ticket) override
     {
+        if (job.owner == RENDER_OWNER_TILT_ANIMATION) {
+            animationGate.lock();
+            animationGate.unlock();
+        }
         std::lock_guard<std::mutex> guard(m);
         submitted.push_back({job.tiltX, job.tiltY});
         owners.push_back(job.owner);
@@ -99,6 +103,8 @@ public:
     }
 
     std::mutex m;
+    // Held by a test that needs the animation thread still running; its first submit waits.
+    std::mutex animationGate;
     std::unique_ptr<RenderJob> pending, finished;
     std::vector<std::pair<float, float>> submitted;
     std::vector<int> owners, sizes, bounces;
@@ -395,9 +401,12 @@ TEST_F(TiltDialogTest, TheAnimationFillsItsFramesWhileTheSweepWaitsThenShowsTheP
     frame();
     engine.goneOnce = 1; // the first render is replaced and must be submitted again
     const size_t before = engine.tilts().size();
-    ASSERT_TRUE(d.startAnimation());
-    EXPECT_EQ(inputManager->inputRoot, d.progressDialog.get());
-    EXPECT_FALSE(d.startAnimation()) << "one at a time";
+    {
+        std::lock_guard<std::mutex> hold(engine.animationGate);
+        ASSERT_TRUE(d.startAnimation());
+        EXPECT_EQ(inputManager->inputRoot, d.progressDialog.get());
+        EXPECT_FALSE(d.startAnimation()) << "one at a time";
+    }
     ASSERT_TRUE(waitForAnimation());
     frame();
     EXPECT_EQ(inputManager->inputRoot, d.results.get()) << "the progress dialog closed, the player shown";
