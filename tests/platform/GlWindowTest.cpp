@@ -17,7 +17,8 @@ std::string deadDisplay()
 {
     for (int n = 900; n < 1000; ++n) {
         const std::string number = std::to_string(n);
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+            !std::filesystem::exists("/tmp/.X" + number + "-lock"))
             return ":" + number;
     }
     return ":999";
