@@ -331,7 +331,7 @@ void UIYieldCalculatorDialog::solveWidthForWeight()
 void UIYieldCalculatorDialog::layout()
 {
     const float u = uiRowUnit, m = uiMargin;
-    const float h = std::min(virtualHeight, 20 * u), w = std::min(800.0f, 0.85f * h);
+    const float h = std::min(virtualHeight, 20 * u), w = std::min(CANVAS_WIDTH, 0.85f * h);
     frame.layout(w / 2, h / 2);
     const UIRect& d = frame.window;
     const UIRect& t = frame.titleBar;

@@ -7,9 +7,9 @@
 class UIControl;
 
 // Called by the design view; tests install fakes. Implemented for the program by
-// `MainScreenNeighbours` (app/MainScreenParts.h): the instructions list and the mast panel the
-// main view owns; there is no render panel yet. Installed by app/AppSeams.cpp. Default: no
-// neighbours (no rows, no slider, no panel).
+// `MainScreenNeighbours` (app/MainScreenParts.h): the instructions list, the mast panel and the
+// render panel the main view owns. Installed by app/AppSeams.cpp. Default: no neighbours (no
+// rows, no slider, no panel).
 class DesignViewNeighboursSeam {
 public:
     class None;

@@ -734,7 +734,7 @@ class EdgeDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        setClientSize(1024, 768);
+        setClientSize(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
         inputManager = new UIInputManager();
         setInputRoot(&root);
         createCutCalculators();

@@ -385,10 +385,11 @@ protected:
     {
         if (!testing_support::displayPresent())
             LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
-        gl = std::make_unique<testing_support::GlTestContext>(1024, 768);
+        gl = std::make_unique<testing_support::GlTestContext>(testing_support::SCREEN_TEST_WIDTH,
+                                                              testing_support::SCREEN_TEST_HEIGHT);
         if (!gl->ok())
             LAPIZOR_LEAVE_WITHOUT_DISPLAY("no OpenGL context: " + gl->error());
-        setClientSize(1024, 768);
+        setClientSize(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
         IndexWheelTest::SetUp();
         view->layout();
     }

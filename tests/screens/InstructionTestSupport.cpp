@@ -1,6 +1,7 @@
 #include "tests/screens/InstructionTestSupport.h"
 
 #include "bench/BenchDesigns.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/TestStones.h"
 #include "ui/UIMetrics.h"
 
@@ -28,7 +29,10 @@ std::unique_ptr<BitmapFont> fixedAdvanceFont()
     return font;
 }
 
-WindowMetrics::WindowMetrics() { setClientSize(1024, 768); }
+WindowMetrics::WindowMetrics()
+{
+    setClientSize(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
+}
 WindowMetrics::~WindowMetrics() { resetUiMetrics(); }
 
 Tier planeTier(double tierAngleDeg, const std::vector<double>& indexAngles, bool guide)

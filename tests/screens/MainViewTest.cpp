@@ -647,12 +647,12 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
 
 TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
 {
-    testing_support::GlTestContext gl(1024, 768);
+    testing_support::GlTestContext gl(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
     if (!gl.ok())
         LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
     const std::string rects = dir.file("rects");
     setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
-    setClientSize(1024, 768);
+    setClientSize(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
     build();
     view->draw();
     view->draw();

@@ -516,7 +516,7 @@ TEST_F(MastViewTest, LayoutAt1024By768)
 
 TEST_F(MastViewTest, ThePanelFillsItsColumnAndItsFlashFades)
 {
-    testing_support::GlTestContext gl(1024, 768);
+    testing_support::GlTestContext gl(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
     if (!gl.ok())
         LAPIZOR_LEAVE_WITHOUT_DISPLAY(gl.error());
     applyTheme(false, 60);
