@@ -1,10 +1,11 @@
 // The render panel in a GL context under Xvfb, frames back to back on the real engine, the
 // 73-facet brilliant, the default resolutions (200, then 400) and 6 workers: how long a change
 // takes to show at the low resolution and refined, and the panel's own work for a 400 image
-// (triangles, submit, bytes, upload) against an engine that answers at once. And the manual
-// optimizer's grid on 8 workers: a 12 x 12 grid's variants prepared and queued (one frame's
-// work; the first grid of an engine apart), and a 12 x 12 and the default 5 x 5 grid rendered
-// until every square is collected.
+// (triangles, submit, bytes, upload) against an engine that answers at once; beside them, the
+// tracer alone on the panel's jobs (submitted straight to the engine, no frames drawn). And the
+// manual optimizer's grid on 8 workers: a 12 x 12 grid's variants prepared and queued (one
+// frame's work; the first grid of an engine apart), and a 12 x 12 and the default 5 x 5 grid
+// rendered until every square is collected.
 //
 //     bash scripts/with-display.sh build/bench/bench_render_panel --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
@@ -80,24 +82,58 @@ void BM_ChangeToImage(benchmark::State& state, int size, const char* material)
     RenderView panel(nullptr);
     selectNamed(panel, material);
     float angle = 0;
+    double frames = 0;
     for (auto _ : state) {
         angle = angle > 20 ? 0 : angle + 1;
         panel.angleYDeg = angle;
         panel.requestRender();
         frame(panel);
         panel.imageSize = 0;
-        while (panel.imageSize != size)
+        while (panel.imageSize != size) {
             frame(panel);
+            ++frames;
+        }
         state.PauseTiming(); // the refinement finishes before the next change
         while (panel.imageSize != 400 || panel.renderRequested)
             frame(panel);
         state.ResumeTiming();
     }
+    // Frames drawn while waiting, per change.
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_ChangeToImage, LowQuartz, 200, "Quartz")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ChangeToImage, RefinedQuartz, 400, "Quartz")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ChangeToImage, LowDiamond, 200, "Diamond")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ChangeToImage, RefinedDiamond, 400, "Diamond")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The panel's job of `size` from a change of angle to its finished image, on the engine alone.
+void BM_TracerAlone(benchmark::State& state, int size, const char* material)
+{
+    PanelBench bench;
+    RenderView panel(nullptr);
+    selectNamed(panel, material);
+    RenderJob job;
+    panel.fillRenderSettings(job);
+    job.size = size;
+    Design& scratch = bench.stone->getScratch();
+    job.squaredRadius = scratch.maxSquaredRadius;
+    float angle = 0;
+    for (auto _ : state) {
+        angle = angle > 20 ? 0 : angle + 1;
+        scratch.rotatedTriangles(0, angle * 0.017453292f, job.triangles);
+        RenderTicket ticket = 0;
+        if (!submitRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE) {
+            state.SkipWithError("the engine did not finish the job");
+            break;
+        }
+        if (RenderJob* done = findFinishedRenderJob(job.owner))
+            releaseRenderJob(done);
+    }
+}
+BENCHMARK_CAPTURE(BM_TracerAlone, LowQuartz, 200, "Quartz")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TracerAlone, RefinedQuartz, 400, "Quartz")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TracerAlone, LowDiamond, 200, "Diamond")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TracerAlone, RefinedDiamond, 400, "Diamond")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Answers each job at once with a finished 400 image (no tracing).
 class InstantEngine final : public RenderPanelEngine {

@@ -38,14 +38,6 @@ int renderTextureSide(int highResolutionMax)
     return side;
 }
 
-uint8_t channelByte(float channel)
-{
-    const float scaled = channel * 255.0f;
-    if (!(scaled > 0))
-        return 0;
-    return scaled >= 255.0f ? 255 : uint8_t(scaled);
-}
-
 int renderPixelBytes(const RenderJob& job, int side, std::vector<uint8_t>& rgba)
 {
     int n = std::min(job.size, side);

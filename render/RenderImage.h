@@ -23,8 +23,14 @@ constexpr int RENDER_LOW_RES_TOP = 500;
 int renderTextureSide(int highResolutionMax);
 
 // One ray-traced channel as a byte: × 255, held within 0..255, truncated (1.7 -> 255,
-// -0.2 -> 0, 0.999 -> 254).
-uint8_t channelByte(float channel);
+// -0.2 -> 0, 0.999 -> 254, not a number -> 0). Inline and without branches: it runs four times
+// for every pixel of every image collected.
+inline uint8_t channelByte(float channel)
+{
+    const float scaled = channel * 255.0f;
+    const float low = scaled > 0.0f ? scaled : 0.0f; // also takes a NaN to 0
+    return uint8_t(low < 255.0f ? low : 255.0f);
+}
 
 // The job's N x N pixels as RGBA bytes, rows top to bottom, N cut to `side` (never more than the
 // texture holds); alpha from the coverage, so a missed pixel is transparent. Returns the N used.
