@@ -23,3 +23,5 @@ bool RayTraceRenderPanelEngine::queue(const RenderJob& job) { return queueRender
 void RayTraceRenderPanelEngine::cancelAll() { cancelAllRenderJobs(); }
 
 RenderJob* RayTraceRenderPanelEngine::findFinishedOf(std::int32_t owner) { return findFinishedRenderJob(owner); }
+
+bool RayTraceRenderPanelEngine::busy() { return anyRenderJobOutstanding(); }

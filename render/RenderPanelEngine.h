@@ -35,6 +35,9 @@ public:
     virtual void cancelAll() { }
     // findFinishedRenderJob for `owner`; null when none is done.
     virtual RenderJob* findFinishedOf(std::int32_t owner) { return nullptr; }
+    // Whether any job of any owner is still out (anyRenderJobOutstanding): the panel and the
+    // tools that share the engine keep the frames coming until their results are collected.
+    virtual bool busy() { return false; }
 };
 
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
@@ -49,4 +52,5 @@ public:
     bool queue(const RenderJob& job) override;
     void cancelAll() override;
     RenderJob* findFinishedOf(std::int32_t owner) override;
+    bool busy() override;
 };

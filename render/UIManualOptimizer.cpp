@@ -19,6 +19,7 @@
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -417,6 +418,10 @@ void UIManualOptimizer::draw()
         drawTextAt(previewRect.x2, previewRect.y1 - uiMediumTextSize - m, uiMediumTextSize, "Preview", 2,
                    themePalette[THEME_TEXT]);
     createTextures();
+    // Jobs waiting to go out or out on the engine (any of the optimizer's: the grid, the preview,
+    // the samples) show when they are done.
+    if (previewFlag || gridFlag || (panel_.engine && panel_.engine->busy()))
+        requestNextFrame();
     collectFinishedJob();
     if (bothPanels || shownTab == 1)
         drawPreview();
