@@ -8,7 +8,7 @@ namespace {
 
 // The deadline only ever moves later (until cleared), so a compare-and-swap loop keeps the
 // latest of concurrent requests.
-std::atomic<double> framesUntil{-1.0};
+std::atomic<double> framesUntil {-1.0};
 
 } // namespace
 
@@ -18,8 +18,7 @@ void requestFrames(double seconds)
         return;
     const double until = widgetTime() + seconds;
     double seen = framesUntil.load();
-    while (seen < until && !framesUntil.compare_exchange_weak(seen, until)) {
-    }
+    while (seen < until && !framesUntil.compare_exchange_weak(seen, until)) { }
 }
 
 bool framesRequestedAt(double now) { return framesUntil.load() > now; }

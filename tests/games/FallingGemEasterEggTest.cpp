@@ -14,6 +14,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestStones.h"
 #include "tests/ui/WidgetTestSupport.h"
+#include "ui/FrameRequests.h"
 #include "ui/UIImageSelector.h"
 #include "ui/WidgetDrawing.h"
 
@@ -318,6 +319,21 @@ TEST_F(FallingGemDialogTest, TheFontColourIsOpaqueBlackAfterEveryState)
             EXPECT_FLOAT_EQ(uiFont->textColor[k], 0);
         EXPECT_FLOAT_EQ(uiFont->textColor[3], 1);
     }
+}
+
+TEST_F(FallingGemDialogTest, TheGameAsksForFramesInEveryStateButTheIntroWhichWaitsForAClick)
+{
+    for (int state = GAME_STATE_LOADING; state <= GAME_STATE_GAME_OVER; ++state) {
+        SCOPED_TRACE(state);
+        if (!game->open)
+            game->show();
+        game->rules.state = state;
+        game->rules.stateTimer = 0.5f;
+        clearFrameRequests();
+        frame();
+        EXPECT_EQ(framesRequestedAt(widgetTime()), state != GAME_STATE_INTRO);
+    }
+    clearFrameRequests();
 }
 
 // ---- Input and closing ----
