@@ -7,7 +7,8 @@
 #   3. the time from an injected key (Ctrl, which shows the render panel's save icon; sent through
 #      XTest by tests/window/key-times.c, which prints the time before each) to the first frame
 #      swapped after the program took it, over 40 keys: median and quartiles, in ms. The program
-#      logs its keys and swaps to LAPIZOR_FRAME_LOG.
+#      logs its keys and swaps to LAPIZOR_FRAME_LOG. KEY_GAP_MS (250) sets the pause between keys:
+#      0.25 s finds the loop still drawing after the key before; 0.7 s finds it idle.
 # LAPIZOR_BUILD picks the build to measure (with LAPIZOR_PREBUILT=1, nothing is built).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,7 +68,7 @@ sleep 2
 
 # 3. Key to frame: the first swap after the key the program took after each injection.
 : >"$work/latencies"
-"$work/key-times" 40 250 >"$work/injected"
+"$work/key-times" 40 "${KEY_GAP_MS:-250}" >"$work/injected"
 sleep 0.5
 while read -r t; do
   awk -v t="$t" '$2 >= t && $1 == "key" && !k { k = $2 } $2 >= t && $1 == "swap" && k && $2 >= k { printf "%.3f\n", ($2 - t) / 1000; exit }' \
