@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/AppSeams.h"
 #include "app/MainScreen.h"
@@ -17,6 +20,7 @@
 #include "platform/UpdateCheck.h"
 #include "screens/MainView.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
@@ -36,8 +40,35 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Lapizor 1.1.0";
 constexpr int64_t PASS_MICROSECONDS = 10000;
 
-// The counter value of the previous pass (for frameDelta).
+// The counter value of the previous pass (for frameDelta), and whether that pass drew.
 int64_t previousPassCounter = 0;
+bool previousPassDrew = true;
+// The widget clock when the last pass that drew began (passDraws).
+double lastDrawStart = -1;
+// Frames drawn after start-up, while the first layouts and renders settle.
+constexpr double START_FRAMES_SECONDS = 1.0;
+
+// LAPIZOR_FRAME_LOG names a file that gets one line per key taken ("key US") and per swap
+// ("swap US"), US the wall clock in microseconds since 1970, so that a script can time an
+// injected key to the frame that shows it. Opened on the first pass; null without the variable.
+constexpr const char* FRAME_LOG_ENV = "LAPIZOR_FRAME_LOG";
+FILE* frameLog = nullptr;
+bool frameLogOpened = false;
+
+void logFrameLine(const char* what)
+{
+    if (!frameLogOpened) {
+        frameLogOpened = true;
+        if (const char* path = std::getenv(FRAME_LOG_ENV); path && path[0])
+            frameLog = std::fopen(path, "w");
+    }
+    if (!frameLog)
+        return;
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::fprintf(frameLog, "%s %lld\n", what, static_cast<long long>(us.count()));
+    std::fflush(frameLog);
+}
 
 } // namespace
 
@@ -140,33 +171,61 @@ void saveWindowPlacement(const WindowPlacement& p)
     appConfig->setInt("WINDOW_HEIGHT", p.height);
 }
 
+bool passDraws(const FramePassState& state)
+{
+    return state.event || state.framesUntil > state.lastDrawStart || state.skinReload || state.updateBannerNew ||
+           state.shellRequest;
+}
+
 void runFramePass(GlWindow& window)
 {
     const int64_t passStart = programMicroseconds();
 
-    PlatformEvent event;
-    if (window.pollEvent(event))
-        handleWindowMessage(event);
+    FramePassState state;
+    state.framesUntil = framesRequestedUntil();
+    state.lastDrawStart = lastDrawStart;
+    state.skinReload = uiSkin && uiSkin->reloadFlag;
+    state.updateBannerNew = updateAvailableBecameSet();
+    state.shellRequest = shellRequests != 0;
 
+    // Nothing to draw without an event: wait for one instead of passing in vain.
+    PlatformEvent event;
+    state.event = passDraws(state) ? window.pollEvent(event) : window.waitEvent(event, IDLE_WAIT_MS);
+    if (state.event) {
+        if (event.kind == PlatformEventKind::KeyDown)
+            logFrameLine("key");
+        handleWindowMessage(event);
+        requestFrames(EVENT_SETTLE_SECONDS);
+    }
+
+    // A pass after one that did not draw counts as one paced pass: an animation that starts now
+    // takes its first step as it would have in a drawing loop, not the idle time before it.
     const int64_t now = readClockCounter();
-    frameDelta = float(double(now - previousPassCounter) / double(clockFrequency));
+    frameDelta = previousPassDrew ? float(double(now - previousPassCounter) / double(clockFrequency))
+                                  : float(PASS_MICROSECONDS) * 1e-6f;
     previousPassCounter = now;
 
-    beginCanvasFrame();
+    state.framesUntil = framesRequestedUntil();
+    previousPassDrew = passDraws(state);
+    if (previousPassDrew) {
+        lastDrawStart = widgetTime();
+        beginCanvasFrame();
 
-    if (uiSkin)
-        uiSkin->reloadWhenFlagged();
-    // The instructions view makes room for the update banner.
-    if (updateAvailableBecameSet())
-        layoutMainScreen();
+        if (uiSkin)
+            uiSkin->reloadWhenFlagged();
+        // The instructions view makes room for the update banner.
+        if (state.updateBannerNew)
+            layoutMainScreen();
 
-    if (inputManager && inputManager->inputRoot)
-        inputManager->inputRoot->draw();
+        if (inputManager && inputManager->inputRoot)
+            inputManager->inputRoot->draw();
 
-    const uint32_t request = pollShellRequest();
-    window.swapBuffers();
-    if (request)
-        handleShellRequest(request);
+        const uint32_t request = pollShellRequest();
+        window.swapBuffers();
+        logFrameLine("swap");
+        if (request)
+            handleShellRequest(request);
+    }
 
     sleepMicroseconds(passSleepMicroseconds(passStart, programMicroseconds()));
 }
@@ -221,6 +280,7 @@ int runApplication(int argc, char** argv)
         uiSkin->reloadFlag = 1;
     if (!designPath.empty())
         openDesignFromCommandLine(designPath);
+    requestFrames(START_FRAMES_SECONDS);
     while (!quitRequested)
         runFramePass(window);
 

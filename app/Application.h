@@ -54,10 +54,34 @@ std::string commandLineDesignPath(int argc, char** argv);
 // the drawable size once, so the first frame lays out with the real client area.
 void sendFirstResize(GlWindow& window);
 
-// One pass of the frame loop: one message, frameDelta, the cleared canvas, a new layout once the
-// version check has found an update, the input root, one shell request around the swap, and the
-// pacing sleep.
+// What a pass knows when it decides whether to draw and swap.
+struct FramePassState {
+    bool event = false;           // a window-system event was taken this pass
+    double framesUntil = -1;      // requestFrames' deadline, widget clock seconds
+    double lastDrawStart = -1;    // the widget clock when the last pass that drew began
+    bool skinReload = false;      // the skin's reload flag is set
+    bool updateBannerNew = false; // the version check found an update not yet laid out
+    bool shellRequest = false;    // a shell request waits
+};
+
+// Whether the pass draws: only when the screen may have changed (an event, frames asked for, a
+// skin to load, the update banner to make room for, a shell request to take around the swap).
+// Frames asked for count until a draw begins after their deadline, not until the clock passes
+// it: a control that asks for the next frame while it draws gets it however long the draw took.
+bool passDraws(const FramePassState& state);
+
+// One pass of the frame loop: one message (waited for, up to IDLE_WAIT_MS, when nothing else
+// would draw), frameDelta, then, when passDraws: the cleared canvas, a new layout once the version
+// check has found an update, the input root, one shell request around the swap; and the pacing
+// sleep.
 void runFramePass(GlWindow& window);
+
+// The longest an idle pass waits for an event, so that another thread's request for frames
+// shows within a tenth of a second.
+constexpr int IDLE_WAIT_MS = 100;
+// Frames drawn after each event: what input starts (a hover highlight, a press's flash, a layout
+// the next draw computes) shows over the passes after it.
+constexpr double EVENT_SETTLE_SECONDS = 0.5;
 
 // How long a pass that began at passStart (microseconds) sleeps at now so that it lasts 10 ms:
 // never negative and never more than 10 ms, whatever the clock did.

@@ -1,8 +1,10 @@
 #include "browse/BrowserList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/draw/Draw2D.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/WidgetDrawing.h"
 
@@ -11,6 +13,7 @@ namespace {
 constexpr double DOUBLE_PRESS_SECONDS = 0.33;
 // The strip takes presses this far left of itself too.
 constexpr float STRIP_GRACE = 4;
+constexpr float SCROLL_ARRIVED = 0.01f; // canvas units
 const RgbaColor EDGE_LINE = {0, 0, 0, 0.2f};
 
 } // namespace
@@ -41,6 +44,9 @@ void BrowserList::advance(int rowCount)
     dragOffset = std::min(std::max(scrollPosition + dragOffset, 0.0f), top) - scrollPosition;
     const float target = scrollPosition + dragOffset;
     shownPosition = target + (shownPosition - target) * smoothing;
+    // The list eases to its scroll position frame by frame; a hundredth of a unit is arrived.
+    if (std::fabs(shownPosition - target) > SCROLL_ARRIVED)
+        requestNextFrame();
     const float travel = rect.height() - scrollbarWidth;
     const float centre = rect.y1 + scrollbarWidth / 2 + (top > 0 ? shownPosition / top * travel : 0);
     thumb.set(rect.x2 - scrollbarWidth, centre - scrollbarWidth / 2, rect.x2, centre + scrollbarWidth / 2);

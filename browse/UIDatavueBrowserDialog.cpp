@@ -12,6 +12,7 @@
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -290,6 +291,8 @@ void UIDatavueBrowserDialog::draw()
     if (!visible)
         return;
     flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
+    if (thumbnails.running())
+        requestNextFrame(); // the outlines come in from their thread
     layout();
     bindAtlas();
     fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);

@@ -12,6 +12,7 @@
 #include "platform/Trash.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/TextClipboard.h"
 #include "ui/ThemePalette.h"
@@ -320,6 +321,7 @@ void UIFileOperationsDialog::draw()
     bool flashEnded = false;
     if (flashRow >= 0) {
         flashTime -= frameDelta;
+        requestNextFrame(); // the chosen row flashes until its time is out
         flashEnded = flashTime <= 0;
     }
     const float m = uiMargin;

@@ -20,6 +20,7 @@
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/TextClipboard.h"
 #include "ui/ThemePalette.h"
@@ -541,6 +542,7 @@ void UIGemBrowserDialog::checkLongPress()
 {
     if (!pressActive_ || longPressFired || moved || list.listDrag || list.scrollbarDrag || !open)
         return;
+    requestNextFrame(); // a held press is timed by the draws
     if (widgetTime() - pressTime_ <= LONG_PRESS_SECONDS)
         return;
     longPressFired = true;
@@ -592,6 +594,9 @@ void UIGemBrowserDialog::draw()
     if (!visible)
         return;
     flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
+    // The thumbnails come in from their thread, the folder from the system's dialog.
+    if (thumbnails.running() || folderPicker.state() == FileDialogState::Running)
+        requestNextFrame();
     if (folderPicker.state() == FileDialogState::Running && folderPicker.poll() == FileDialogState::Answered)
         datavueFolderChosen(folderPicker.answer());
     layout();

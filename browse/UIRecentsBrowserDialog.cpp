@@ -14,6 +14,7 @@
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -234,6 +235,8 @@ void UIRecentsBrowserDialog::draw()
     if (!visible)
         return;
     flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
+    if (summaries.running())
+        requestNextFrame(); // the summaries come in from their thread
     layout();
     bindAtlas();
     fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);

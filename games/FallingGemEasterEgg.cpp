@@ -11,6 +11,7 @@
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/TintedQuad.h"
@@ -238,6 +239,10 @@ void FallingGemEasterEgg::draw()
                    atlasWhitePatch.v2, RgbaColor {0, 0, 0, 1});
     if (uiFont)
         uiFont->setTextColor(1, 1, 1, 1);
+    // The game moves by the clock in every state but its intro, which waits for a click (the
+    // sprites load, the level text shows for its time, the gems fall, the retry line comes).
+    if (rules.state != GAME_STATE_INTRO)
+        requestNextFrame();
     switch (rules.state) {
     case GAME_STATE_LOADING: drawLoading(layout); break;
     case GAME_STATE_INTRO: drawIntro(layout); break;

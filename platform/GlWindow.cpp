@@ -104,15 +104,29 @@ void GlWindow::noteNormalRect()
     SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
 }
 
+void GlWindow::translateTaken(const SDL_Event& ev, PlatformEvent& event)
+{
+    if (window_ && ev.type == SDL_WINDOWEVENT &&
+        (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        noteNormalRect();
+    event = translateSdlEvent(ev);
+}
+
 bool GlWindow::pollEvent(PlatformEvent& event)
 {
     SDL_Event ev;
     if (!SDL_PollEvent(&ev))
         return false;
-    if (window_ && ev.type == SDL_WINDOWEVENT &&
-        (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-        noteNormalRect();
-    event = translateSdlEvent(ev);
+    translateTaken(ev, event);
+    return true;
+}
+
+bool GlWindow::waitEvent(PlatformEvent& event, int timeoutMs)
+{
+    SDL_Event ev;
+    if (!SDL_WaitEventTimeout(&ev, timeoutMs))
+        return false;
+    translateTaken(ev, event);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/PlatformEvent.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 struct WindowPlacement {
     int x = 0, y = 0, width = 800, height = 600;
@@ -35,6 +36,9 @@ public:
 
     // Takes at most one pending event; false when there is none.
     bool pollEvent(PlatformEvent& event);
+    // Waits up to timeoutMs for one event and takes it; false when none came. Another thread's
+    // work is not an event: a caller that waits for one waits the timeout out.
+    bool waitEvent(PlatformEvent& event, int timeoutMs);
     void swapBuffers();
     // The GL drawable size in pixels (the client area).
     void drawableSize(int& width, int& height) const;
@@ -48,6 +52,7 @@ public:
 
 private:
     void noteNormalRect();
+    void translateTaken(const SDL_Event& taken, PlatformEvent& event);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -28,3 +28,4 @@ void RayTraceRenderPanelEngine::cancelItems(std::int32_t owner, std::int32_t fir
 {
     cancelRenderJobs(owner, firstItem, lastItem);
 }
+bool RayTraceRenderPanelEngine::busy() { return anyRenderJobOutstanding(); }

@@ -37,6 +37,9 @@ public:
     virtual RenderJob* findFinishedOf(std::int32_t owner) { return nullptr; }
     // cancelRenderJobs: only the owner's jobs whose item lies in firstItem..lastItem.
     virtual void cancelItems(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem) { }
+    // Whether any job of any owner is still out (anyRenderJobOutstanding): the panel and the
+    // tools that share the engine keep the frames coming until their results are collected.
+    virtual bool busy() { return false; }
 };
 
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
@@ -52,4 +55,5 @@ public:
     void cancelAll() override;
     RenderJob* findFinishedOf(std::int32_t owner) override;
     void cancelItems(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem) override;
+    bool busy() override;
 };

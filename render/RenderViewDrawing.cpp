@@ -27,6 +27,7 @@
 #include "screens/DesignView.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -67,6 +68,10 @@ void RenderView::draw()
 {
     finishAnimationExport();
     makeTexture();
+    // Work in flight shows when it is done: a render waiting for the engine, any job of the
+    // panel's or of a tool's still out, an export's progress.
+    if (renderRequested || exportWatched || engine->busy())
+        requestNextFrame();
     if (!visible)
         return;
     advanceTransition();
@@ -127,6 +132,7 @@ void RenderView::advanceTransition()
     if (transition >= 1)
         return;
     transition = std::clamp(transition + frameDelta * TRANSITION_RATE, 0.0f, 1.0f);
+    requestNextFrame(); // the panel moves to its new rectangle frame by frame
     const UIRect& a = transitionFrom;
     const UIRect& b = transitionTo;
     const float t = transition;
@@ -164,6 +170,7 @@ void RenderView::drawBackgroundAndRecording()
         if (recordingBlink < 0.5f)
             drawRectFrame2D(x1, y1, x2, y2, RECORDING_RED.r, RECORDING_RED.g, RECORDING_RED.b, RECORDING_RED.a);
         recordingBlink += frameDelta;
+        requestNextFrame(); // the frame blinks while a drag is recorded
         if (recordingBlink >= 1)
             recordingBlink = 0;
     } else if (dragRecording->armed()) {

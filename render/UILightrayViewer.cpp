@@ -16,6 +16,7 @@
 #include "core/draw/Fixed2DState.h"
 #include "render/RenderView.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
@@ -35,6 +36,7 @@ constexpr float DOUBLE_TAP_TOLERANCE = 5;
 constexpr float CAMERA_DISTANCE = 7.5f;
 constexpr float OUTLINE_LIFT = 0.02f;
 constexpr double DEPTH_RANGE = 10;
+constexpr float VIEW_ARRIVED_DEG = 1e-3f; // an easing view this near its target has arrived
 
 struct View {
     float xDeg, yDeg;
@@ -279,6 +281,9 @@ void UILightrayViewer::easeView(float frameSeconds)
     easing = viewEasingFactor(frameSeconds);
     angleXDeg = targetXDeg + (angleXDeg - targetXDeg) * easing;
     angleYDeg = targetYDeg + (angleYDeg - targetYDeg) * easing;
+    // The view eases towards its target frame by frame; a thousandth of a degree is arrived.
+    if (std::fabs(angleXDeg - targetXDeg) > VIEW_ARRIVED_DEG || std::fabs(angleYDeg - targetYDeg) > VIEW_ARRIVED_DEG)
+        requestNextFrame();
 }
 
 // ---- Layout ----

@@ -21,6 +21,7 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -439,6 +440,10 @@ void UIManualOptimizer::draw()
                    themePalette[THEME_TEXT]);
     createTextures();
     createDashTexture();
+    // Jobs waiting to go out or out on the engine (any of the optimizer's: the grid, the preview,
+    // the samples) show when they are done.
+    if (previewFlag || gridFlag || tiltFlag || (panel_.engine && panel_.engine->busy()))
+        requestNextFrame();
     collectFinishedJob();
     if (bothPanels || shownTab == 1)
         drawPreview();

@@ -32,6 +32,7 @@
 #include "screens/FileDialogWindow.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/TextClipboard.h"
 #include "ui/Texture.h"
@@ -264,6 +265,8 @@ void UITiltPerformanceDialog::layout()
 void UITiltPerformanceDialog::draw()
 {
     MutexGuard guard(lock);
+    // The sweep goes on for as long as the dialog is open, one image after the other.
+    requestNextFrame();
     layout();
     frame.drawFrame(coveredRoot);
     const float m = uiMargin;

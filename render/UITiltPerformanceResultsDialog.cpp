@@ -14,6 +14,7 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "screens/FileDialogWindow.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -203,6 +204,7 @@ void UITiltPerformanceResultsDialog::stepPlayback()
 {
     if (!playing)
         return;
+    requestNextFrame(); // the player steps on by the clock while it plays
     const double now = widgetTime();
     if (now - lastPlaybackStep < TILT_STEP_SECONDS)
         return;

@@ -21,6 +21,7 @@
 #include "screens/DesignView.h"
 #include "screens/DesignViewSeams.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
@@ -90,6 +91,7 @@ void DesignView::stepTransition()
     if (layoutProgress >= 1)
         return;
     layoutProgress += 20 * frameDelta;
+    requestNextFrame(); // the view moves to its new rectangle frame by frame
     rect = lerpColor(fromRect, toRect, layoutProgress);
     layoutButtons();
 }
@@ -295,6 +297,9 @@ void DesignView::drawScene(const RgbaColor& textColour)
     const float k = 0.05f * uiScale * zoom * 400 / std::max(rect.height(), 1.0f) / float(clientWidth) * 1024;
     if (scratch) {
         markerFade = stepMarkerFade(markerFade, frameDelta, meetMode);
+        // The lap plane and the nearest-vertex marker fade out frame by frame; held in meet mode.
+        if (markerFade > 0 && !meetMode)
+            requestNextFrame();
         if (showSolid) {
             enableSolidLighting();
             setColour(themePalette[THEME_SOLID_MESH]);

@@ -5,6 +5,7 @@
 #include "core/draw/Draw2D.h"
 #include "platform/Cursor.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -155,6 +156,7 @@ void FileDialogWindow::pollDialog()
 {
     if (builtIn_ || !open)
         return;
+    requestNextFrame(); // the system's dialog answers from its own process
     const FileDialogState state = dialog_.poll();
     if (state == FileDialogState::Unavailable) {
         builtIn_ = true;

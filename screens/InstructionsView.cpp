@@ -21,6 +21,7 @@
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/DocumentState.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIClickRect.h"
@@ -736,6 +737,9 @@ void InstructionsView::draw()
     // 3. The button panel slides in while a row is selected.
     const float panelTarget = selectedRow >= 0 ? 2 * uiButtonHeight : 0;
     const float step = BUTTON_PANEL_SPEED * frameDelta;
+    // The list's rectangle and the button panel move frame by frame until they arrive.
+    if (layoutProgress < 1 || buttonPanelOffset != panelTarget)
+        requestNextFrame();
     if (buttonPanelOffset < panelTarget)
         buttonPanelOffset = std::min(panelTarget, buttonPanelOffset + step);
     else

@@ -18,6 +18,7 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainViewParts.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
@@ -808,6 +809,7 @@ void MastView::draw()
     if (flash > 0) {
         fillRect(panelRect, withAlphaScaled(themePalette[THEME_ACCENT_ALPHA50], flash * flash * flash));
         flash = std::max(0.0f, flash - frameDelta);
+        requestNextFrame(); // the flash fades frame by frame
     }
 
     // The fields show their values unless the user is typing in them.

@@ -6,6 +6,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/TextClipboard.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -190,6 +191,7 @@ void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink)
                        atlasWhitePatch.v2, themePalette[THEME_ACCENT_ALPHA30]);
     }
     caretBlink += frameDelta;
+    requestNextFrame(); // the caret blinks while it is drawn
     if (caretBlink < CARET_ON_SECONDS && uiFont) {
         const float x = d.left + prefixWidth(d.edited, d.caret, d.size);
         const RgbaColor& c = themePalette[THEME_CARET];

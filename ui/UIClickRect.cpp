@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/FrameRequests.h"
 #include "ui/WidgetClock.h"
 
 namespace {
@@ -64,6 +65,9 @@ void UIClickRect::setValue(float x)
 void UIClickRect::draw()
 {
     flashValue = std::max(FLASH_REST, flashValue - FLASH_DECAY_PER_SECOND * frameDelta);
+    // The flash fades frame by frame; a held press is timed by the draws.
+    if (flashValue > FLASH_REST || (longPressTiming && longPressEnabled))
+        requestNextFrame();
     if (longPressTiming && longPressEnabled && widgetTime() - pressTime > LONG_PRESS_SECONDS) {
         longPressTiming = 0;
         pressTime = widgetTime();

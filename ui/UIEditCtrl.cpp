@@ -5,6 +5,7 @@
 
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
@@ -163,6 +164,7 @@ void UIEditCtrl::draw()
     if (fullFlash > 0) {
         fillRect(r, withAlphaScaled(flashColour, 4 * fullFlash));
         fullFlash -= frameDelta;
+        requestNextFrame(); // the flash fades frame by frame
     }
     if (editing) {
         fillRect(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, withAlphaScaled(themePalette[editOverlayColour], 0.5f));

@@ -5,6 +5,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/Texture.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
@@ -109,6 +110,9 @@ void UIImageSelector::setCaption(const char* text, float size, const RgbaColor& 
 
 void UIImageSelector::reportLongPress()
 {
+    // A held press is timed by the draws, a repeating one for as long as it is held.
+    if (held && longPressEnabled && !(longPressOnce && longPressFired))
+        requestNextFrame();
     if (!held || !longPressEnabled || widgetTime() - pressTime <= LONG_PRESS_SECONDS)
         return;
     if (longPressOnce && longPressFired)

@@ -5,6 +5,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/AtlasLayout.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
@@ -82,6 +83,7 @@ void UILatch::draw()
     const AtlasUV chevron = atlasUv(ATLAS_PLAY);
     const RgbaColor& c = themePalette[THEME_DIALOG_BUTTON_CAPTION];
     const int lit = highlightedChevron(widgetTime());
+    requestNextFrame(); // the lit chevron runs along the track while the latch shows
     for (int i = 0; i < 3; ++i) {
         const float x = cx + float(i - 1) * halfWidth / 2;
         const float a = c.a * (i == lit ? 0.25f : 0.1f);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
@@ -54,6 +55,7 @@ void UIProgressDialog::draw()
 {
     // A job that has finished reports -1 (and a broken one may report NaN): the bar is empty then.
     float p = monitorable ? monitorable->getProgress() : -1.0f;
+    requestNextFrame(); // the bar follows the job for as long as the dialog shows
     p = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f);
     layout();
     frame.drawFrame(coveredRoot);

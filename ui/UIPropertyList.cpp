@@ -8,6 +8,7 @@
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr float END_LINE_THICKNESS = 3;
 // The scroll strip is one row unit and this much wider.
 constexpr float STRIP_EXTRA = 4;
+constexpr float SCROLL_ARRIVED = 0.01f; // canvas units
 
 void copyCut(char* out, const char* text)
 {
@@ -222,6 +224,9 @@ void UIPropertyListPopup::draw()
     const float most = maxOffset();
     dragDelta = std::clamp(scrollOffset + dragDelta, 0.0f, most) - scrollOffset;
     displayedOffset += smoothing * (scrollOffset + dragDelta - displayedOffset);
+    // The list eases to its scroll position frame by frame; a hundredth of a unit is arrived.
+    if (std::fabs(scrollOffset + dragDelta - displayedOffset) > SCROLL_ARRIVED)
+        requestNextFrame();
 
     pushClipRect(rect);
     drawRows();

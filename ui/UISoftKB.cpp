@@ -6,6 +6,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIFocusManager.h"
@@ -373,6 +374,7 @@ void UISoftKB::drawFullScreen()
         resetFontColour();
     }
     caretBlink += frameDelta;
+    requestNextFrame(); // the caret blinks while the keyboard is open
     if (caretBlink < CARET_ON_SECONDS) {
         const float x = (uiFont ? uiFont->measureText(text, uiLargeTextSize) : 0) + 0.6f * uiLargeTextSize;
         setFontColour(captionColour());

@@ -1,5 +1,6 @@
 #include "ui/WidgetClock.h"
 
+#include <atomic>
 #include <chrono>
 
 float frameDelta = 0;
@@ -11,8 +12,9 @@ using SteadyClock = std::chrono::steady_clock;
 // Taken when the program's statics are initialised, before main.
 const SteadyClock::time_point programStart = SteadyClock::now();
 
-bool timeFixed = false;
-double fixedSeconds = 0;
+// Atomics: requestFrames reads the clock from worker threads too.
+std::atomic<bool> timeFixed {false};
+std::atomic<double> fixedSeconds {0};
 
 bool eventTimeSet = false;
 double eventSeconds = 0;
@@ -21,18 +23,18 @@ double eventSeconds = 0;
 
 double widgetTime()
 {
-    if (timeFixed)
-        return fixedSeconds;
+    if (timeFixed.load())
+        return fixedSeconds.load();
     return std::chrono::duration<double>(SteadyClock::now() - programStart).count();
 }
 
 void setWidgetTimeForTests(double seconds)
 {
-    timeFixed = true;
-    fixedSeconds = seconds;
+    fixedSeconds.store(seconds);
+    timeFixed.store(true);
 }
 
-void useRealWidgetTime() { timeFixed = false; }
+void useRealWidgetTime() { timeFixed.store(false); }
 
 double widgetEventTime() { return eventTimeSet ? eventSeconds : widgetTime(); }
 

@@ -4,7 +4,7 @@
 // Seconds since program start as a double: fine to the microsecond for centuries and never
 // wrapping, so the 0.33 s, 0.75 s and 1.125 s rules of the controls hold however long the program
 // runs. Tests fix it with setWidgetTimeForTests and return to the real clock with useRealWidgetTime.
-// Main thread only.
+// Set on the main thread only; read from any thread.
 
 // Seconds since program start (or the value fixed for tests).
 double widgetTime();

@@ -156,8 +156,9 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
             }
         }
         if (!job) {
-            // Woken by the next accepted job; the timeout keeps the quit flag polled.
-            engine.jobEvent.waitFor(std::chrono::milliseconds(1));
+            // Woken by the next accepted job and by the stop; the timeout only bounds what a lost
+            // wake would cost. No shorter: an idle engine must cost nothing.
+            engine.jobEvent.waitFor(std::chrono::milliseconds(500));
             engine.jobEvent.reset();
             continue;
         }
@@ -235,6 +236,7 @@ void stopRayTraceEngine()
     if (!engine)
         return;
     engine->quit.store(true);
+    engine->jobEvent.set();
     for (int w = 0; w < engine->workerCount; ++w)
         engine->workers[w].startEvent.set();
     for (;;) {
@@ -323,6 +325,21 @@ void cancelAllRenderJobs()
         return;
     MutexGuard guard(engine->lock);
     forEachSlot(*engine, [](RenderJob& slot) { cancelSlotLocked(slot); });
+}
+
+bool anyRenderJobOutstanding()
+{
+    RayTraceEngine* engine = rayTraceEngine;
+    if (!engine)
+        return false;
+    MutexGuard guard(engine->lock);
+    bool outstanding = false;
+    forEachSlot(*engine, [&](RenderJob& slot) {
+        const std::int32_t state = slot.state.load();
+        outstanding =
+            outstanding || state == RENDER_JOB_QUEUED || state == RENDER_JOB_RENDERING || state == RENDER_JOB_DONE;
+    });
+    return outstanding;
 }
 
 void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem)

@@ -116,6 +116,10 @@ void releaseRenderJob(RenderJob* job);
 // collector until released).
 void cancelAllRenderJobs();
 
+// Whether any job of any owner is queued, rendering or done but not yet collected: work whose
+// result some client is still to show. False without an engine.
+bool anyRenderJobOutstanding();
+
 // Cancels (rendering) or frees (queued, done) only the owner's jobs whose item lies in
 // firstItem..lastItem.
 void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem);

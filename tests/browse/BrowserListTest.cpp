@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "browse/BrowserList.h"
+#include "ui/FrameRequests.h"
+#include "ui/WidgetClock.h"
 
 namespace {
 
@@ -35,6 +37,27 @@ TEST_F(BrowserListTest, WheelGlidesToTheLastLineAndNeverPast)
         list.advance(ROWS);
         ASSERT_GE(list.shownPosition, 0.0f);
     }
+}
+
+TEST_F(BrowserListTest, TheGlideAsksForFramesUntilItArrives)
+{
+    setWidgetTimeForTests(50);
+    list.wheel(3);
+    int framesAsked = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        clearFrameRequests();
+        list.advance(ROWS);
+        if (!framesRequestedAt(50))
+            break;
+        ++framesAsked;
+    }
+    // 390 units glide in by a quarter a frame: within a hundredth of a unit after 37 frames.
+    EXPECT_EQ(framesAsked, 36);
+    EXPECT_NEAR(list.shownPosition, 390, 0.01f);
+    clearFrameRequests();
+    list.advance(ROWS);
+    EXPECT_FALSE(framesRequestedAt(50)) << "at rest";
+    useRealWidgetTime();
 }
 
 TEST_F(BrowserListTest, ThumbFollowsTheShownPositionAndSitsAtTheTopWhenAllFits)

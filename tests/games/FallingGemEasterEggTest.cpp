@@ -14,6 +14,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestStones.h"
 #include "tests/ui/WidgetTestSupport.h"
+#include "ui/FrameRequests.h"
 #include "ui/UIImageSelector.h"
 #include "ui/WidgetDrawing.h"
 
@@ -305,7 +306,8 @@ TEST_F(FallingGemDialogTest, GemsAreDrawnFromTheirSpriteTinted)
     EXPECT_EQ(canvasPixel(400, 380), "0,0,0,255");
 }
 
-TEST_F(FallingGemDialogTest, TheFontColourIsOpaqueBlackAfterEveryState)
+// Every state but the intro, which waits for a click, moves by the clock and asks for frames.
+TEST_F(FallingGemDialogTest, TheFontColourIsOpaqueBlackAfterEveryStateAndAllButTheIntroAskForFrames)
 {
     for (int state = GAME_STATE_LOADING; state <= GAME_STATE_GAME_OVER; ++state) {
         SCOPED_TRACE(state);
@@ -313,11 +315,14 @@ TEST_F(FallingGemDialogTest, TheFontColourIsOpaqueBlackAfterEveryState)
             game->show();
         game->rules.state = state;
         game->rules.stateTimer = 0.5f;
+        clearFrameRequests();
         frame();
         for (int k = 0; k < 3; ++k)
             EXPECT_FLOAT_EQ(uiFont->textColor[k], 0);
         EXPECT_FLOAT_EQ(uiFont->textColor[3], 1);
+        EXPECT_EQ(framesRequestedAt(widgetTime()), state != GAME_STATE_INTRO);
     }
+    clearFrameRequests();
 }
 
 // ---- Input and closing ----

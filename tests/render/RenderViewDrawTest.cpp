@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/model/Mutex.h"
@@ -17,6 +18,7 @@
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/SeamScope.h"
+#include "ui/FrameRequests.h"
 #include "ui/ResourceFile.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
@@ -170,6 +172,47 @@ TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
     EXPECT_FLOAT_EQ(p.rect.x1, 4);
     EXPECT_FLOAT_EQ(p.rect.y1, 76);
     EXPECT_TRUE(p.saveImageButton->visible);
+}
+
+// The panel keeps the frames coming while it moves or waits for work, and not once all is in.
+TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOrWaitsForWorkAndNotAtRest)
+{
+    RenderView& p = panel();
+    render_test::ScriptedEngine& engine = scene->engine;
+    frameDelta = 0.01f;
+    for (int i = 0; i < 4; ++i)
+        scene->frame();
+    RenderJob toolJob;
+    toolJob.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
+    struct Case {
+        const char* what;
+        std::function<void()> moving, resting;
+    } cases[] = {
+        {"a render the engine refused", [&] { engine.refuseNext = 1, p.requestRender(); },
+         [&] {
+             for (int i = 0; i < 4; ++i)
+                 scene->frame();
+         }},
+        {"a tool's job out on the shared engine", [&] { engine.queue(toolJob); }, [&] { engine.queuedJobs.clear(); }},
+        {"the layout change", [&] { p.setFullLayout(!p.fullLayout); },
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 scene->frame();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.moving();
+        clearFrameRequests();
+        scene->frame();
+        EXPECT_TRUE(framesRequestedAt(widgetTime()));
+        c.resting();
+        clearFrameRequests();
+        scene->frame();
+        EXPECT_FALSE(framesRequestedAt(widgetTime()));
+    }
+    frameDelta = 0;
+    clearFrameRequests();
 }
 
 TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner)

@@ -137,6 +137,9 @@ public:
         return nullptr;
     }
 
+    // A job out: the priority slot's not yet collected, or a tool's queued.
+    bool busy() override { return pending != nullptr || !queuedJobs.empty(); }
+
     int cancelAlls = 0;
     std::vector<std::unique_ptr<RenderJob>> queuedJobs;
     int startedWorkers = -1;

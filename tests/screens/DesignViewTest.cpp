@@ -27,6 +27,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/DocumentState.h"
+#include "ui/FrameRequests.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -653,6 +654,39 @@ TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
         const testing_support::Rgba8 outside = gl->pixel(int(200 * 1.28f), int(200 * 1.28f));
         EXPECT_NE(std::tie(outside.r, outside.g, outside.b), std::tie(panel.r, panel.g, panel.b));
     }
+}
+
+// The lap plane and marker fade and the move to a new rectangle keep the frames coming until
+// they end; meet mode holds the markers without frames.
+TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
+{
+    DesignScreen screen;
+    ASSERT_TRUE(openFixtureInto(*screen.view));
+    DesignView& dv = *designView;
+    frameDelta = 0.01f;
+    struct Case {
+        const char* what;
+        float fade, layoutProgress;
+        bool meetMode, asks;
+    } cases[] = {
+        {"the markers fading", 1.5f, 1, false, true},
+        {"the view moving to its new rectangle", 0, 0.5f, false, true},
+        {"the markers held in meet mode", 2, 1, true, false},
+        {"at rest", 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dv.markerFade = c.fade;
+        dv.layoutProgress = c.layoutProgress;
+        dv.meetMode = c.meetMode;
+        clearFrameRequests();
+        beginCanvasFrame();
+        dv.draw();
+        EXPECT_EQ(framesRequestedAt(widgetTime()), c.asks);
+    }
+    dv.meetMode = false;
+    frameDelta = 0;
+    clearFrameRequests();
 }
 
 TEST_F(DesignViewDrawTest, TheCrosshairsHandleSitsTowardTheMiddleOfTheView)

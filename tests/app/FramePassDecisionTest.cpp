@@ -1,0 +1,35 @@
+// Whether a pass of the frame loop draws, without a window: only when the screen may have
+// changed, and frames asked for hold until a draw begins after their deadline.
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+
+namespace {
+
+TEST(FramePassDecision, APassDrawsOnlyWhenTheScreenMayHaveChanged)
+{
+    struct Case {
+        const char* what;
+        FramePassState state;
+        bool draws;
+    } cases[] = {
+        {"nothing: the pass waits", {false, -1, 5.0, false, false, false}, false},
+        {"an event", {true, -1, 5.0, false, false, false}, true},
+        {"frames asked for beyond the last draw's start", {false, 5.05, 5.0, false, false, false}, true},
+        {"the next frame asked for by a draw, however long the draw took",
+         {false, 5.37, 5.0, false, false, false},
+         true},
+        {"a deadline a draw has begun after", {false, 5.05, 5.06, false, false, false}, false},
+        {"a deadline exactly at the last draw's start", {false, 5.0, 5.0, false, false, false}, false},
+        {"the first pass of all: nothing asked, nothing drawn", {false, -1, -1, false, false, false}, false},
+        {"the skin to load", {false, -1, 5.0, true, false, false}, true},
+        {"the update banner to make room for", {false, -1, 5.0, false, true, false}, true},
+        {"a shell request to take", {false, -1, 5.0, false, false, true}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(passDraws(c.state), c.draws);
+    }
+}
+
+} // namespace

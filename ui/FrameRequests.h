@@ -1,0 +1,24 @@
+#pragma once
+// What keeps the frame loop drawing. The loop draws a pass only when the screen may have changed:
+// an event came, or something that moves by itself asked for frames here. A control asks next to
+// its animation, in its own code, for as long as it moves: requestFrames(seconds) keeps the loop
+// drawing every pass until one begins `seconds` after now on the widget clock or later (the
+// latest deadline asked for wins), so that a slow draw never loses the frame after it. A control
+// that moves every frame asks again for the next frame each frame it draws; one that waits for a
+// moment (a long press) asks each frame until then.
+//
+// Any thread: a worker whose result must show may ask too (the loop looks at least every 100 ms).
+
+// Keeps frames coming until widgetTime() + seconds (nothing for seconds <= 0).
+void requestFrames(double seconds);
+// Whether frames were asked for until after `now` (seconds on the widget clock).
+bool framesRequestedAt(double now);
+// The latest deadline asked for (seconds on the widget clock; negative when none ever was).
+double framesRequestedUntil();
+// Forgets every request (tests).
+void clearFrameRequests();
+
+// How far ahead a control that moves every frame asks each frame it draws: the next pass or two.
+constexpr double NEXT_FRAME_SECONDS = 0.05;
+// requestFrames(NEXT_FRAME_SECONDS).
+void requestNextFrame();
