@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/model/StringUtil.h"
 #include "core/raytrace/RenderJob.h"
 #include "ui/UIMetrics.h"
 
@@ -180,17 +181,6 @@ uint16_t unscrambleScore(uint16_t stored)
 {
     const uint16_t turned = stored ^ SCORE_SCRAMBLE;
     return uint16_t((turned >> 7) | (turned << 9));
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/model/NumberText.h"
+#include "core/model/StringUtil.h"
 
 const char* const FROM_FILE_MATERIAL_NAME = "(from file)";
 
@@ -21,17 +22,6 @@ float floatAttribute(const tinyxml2::XMLElement* element, const char* name, floa
     return value;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "#RRGGBB" into R, G, B; anything else (not 7 characters, no '#', a non-hexadecimal digit)
 // leaves the colour as it is.
 void readColor(const char* text, float* color)
@@ -40,7 +30,7 @@ void readColor(const char* text, float* color)
         return;
     float channels[3];
     for (int c = 0; c < 3; ++c) {
-        const int high = hexDigit(text[1 + 2 * c]), low = hexDigit(text[2 + 2 * c]);
+        const int high = hexDigitValue(text[1 + 2 * c]), low = hexDigitValue(text[2 + 2 * c]);
         if (high < 0 || low < 0)
             return;
         channels[c] = std::clamp((high * 16 + low) * 0.003921569f, 0.0f, 1.0f);

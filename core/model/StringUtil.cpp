@@ -156,3 +156,14 @@ void copyText(char* out, size_t n, const char* text)
         std::memcpy(out, text, length);
     std::memset(out + length, 0, n - length);
 }
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}

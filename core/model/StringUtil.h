@@ -1,5 +1,6 @@
 #pragma once
-// String helpers of the text design readers, the file browser's sort order and file titles.
+// String helpers of the text design readers, the file browser's sort order and file titles,
+// and the hexadecimal digits of colours, scores and escaped paths.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,9 @@ int32_t naturalCompare(const char* a, const char* b);
 // The file name of a path (after the last '\' or '/') without its extension, into a buffer of
 // n bytes, NUL-terminated; writes nothing when n is 0.
 void fileTitle(const char* path, char* out, size_t n);
+
+// The value 0..15 of a hexadecimal digit (either case); −1 for any other character.
+int hexDigitValue(char c);
 
 // Copies at most n − 1 bytes of a text into a fixed buffer of n bytes and terminates it
 // (the fixed text fields of the design records).
