@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "core/files/GemcadFiles.h"
@@ -20,6 +21,7 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
+#include "tests/support/BuiltSkin.h"
 #include "ui/BitmapFont.h"
 #include "ui/ResourceFile.h"
 #include "ui/Texture.h"
@@ -63,10 +65,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         scene = std::make_unique<render_test::PanelFixture>();
-        savedFolder = resourceFolder();
-        setResourceFolder(testing_support::binaryDir() + "/res/drawable/");
-        uiSkin = new UISkin();
-        uiSkin->reloadWhenFlagged();
+        skin.emplace();
         ASSERT_NE(uiFont, nullptr) << "the built font";
         lock.init();
         design = std::make_unique<Design>();
@@ -83,10 +82,7 @@ protected:
         if (scene)
             scene->panel.reset();
         currentDesign = scene ? scene->stone.get() : nullptr;
-        delete uiSkin;
-        uiSkin = nullptr;
-        if (!savedFolder.empty())
-            setResourceFolder(savedFolder);
+        skin.reset();
         scene.reset();
         lock.destroy();
         forgetBoundTexture();
@@ -141,7 +137,7 @@ protected:
     }
 
     std::unique_ptr<render_test::PanelFixture> scene;
-    std::string savedFolder;
+    std::optional<testing_support::BuiltSkinScope> skin;
     Mutex lock;
     std::unique_ptr<Design> design;
     std::unique_ptr<EditSession> session;

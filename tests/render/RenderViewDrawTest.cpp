@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/model/Mutex.h"
@@ -17,6 +18,7 @@
 #include "screens/DesignView.h"
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
+#include "tests/support/BuiltSkin.h"
 #include "tests/support/SeamScope.h"
 #include "ui/FrameRequests.h"
 #include "ui/ResourceFile.h"
@@ -338,10 +340,7 @@ protected:
         RenderViewDrawTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        savedFolder_ = resourceFolder();
-        setResourceFolder(testing_support::binaryDir() + "/res/drawable/");
-        uiSkin = new UISkin();
-        uiSkin->reloadWhenFlagged();
+        skin_.emplace();
         ASSERT_NE(uiSkin->controlsTexture, 0u) << "the generated atlas";
         brilliant_ = testing_support::calculatedRoundBrilliant();
         brilliant_->loaded = 1;
@@ -352,10 +351,7 @@ protected:
     {
         if (scene)
             scene->panel.reset();
-        delete uiSkin;
-        uiSkin = nullptr;
-        if (!savedFolder_.empty())
-            setResourceFolder(savedFolder_);
+        skin_.reset();
         applyTheme(false, THEME_DEFAULT_HUE);
         RenderViewDrawTest::TearDown();
     }
@@ -378,7 +374,7 @@ protected:
             gl->savePng(std::string(folder) + "/" + name + ".png");
     }
     std::unique_ptr<Design> brilliant_;
-    std::string savedFolder_;
+    std::optional<testing_support::BuiltSkinScope> skin_;
 };
 
 TEST_F(RenderViewPictureTest, TheBrilliantIsLitInTheMiddleOfItsSquareInBothLayoutsAndThemes)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "tests/render/GifTestSupport.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/render/TextLines.h"
+#include "tests/support/BuiltSkin.h"
 #include "ui/ResourceFile.h"
 #include "ui/TextClipboard.h"
 #include "ui/Texture.h"
@@ -145,10 +147,7 @@ protected:
         GlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        savedFolder_ = resourceFolder();
-        setResourceFolder(testing_support::binaryDir() + "/res/drawable/");
-        uiSkin = new UISkin();
-        uiSkin->reloadWhenFlagged();
+        skin_.emplace();
         scene = std::make_unique<render_test::PanelFixture>();
         setWidgetTimeForTests(100);
         setClipboardAccessForTests({takeClipboard, giveClipboard});
@@ -157,10 +156,7 @@ protected:
     {
         dialog.reset();
         scene.reset();
-        delete uiSkin;
-        uiSkin = nullptr;
-        if (!savedFolder_.empty())
-            setResourceFolder(savedFolder_);
+        skin_.reset();
         useRealWidgetTime();
         useSystemClipboard();
         forgetBoundTexture();
@@ -201,7 +197,7 @@ protected:
     std::unique_ptr<render_test::PanelFixture> scene;
     ScriptedTiltEngine engine;
     std::unique_ptr<UITiltPerformanceDialog> dialog;
-    std::string savedFolder_;
+    std::optional<testing_support::BuiltSkinScope> skin_;
 };
 
 TEST_F(TiltDialogTest, ItOpensCentredWithItsPartsInPlace)
