@@ -18,9 +18,11 @@
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
+#include "platform/Version.h"
 #include "screens/MainView.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
@@ -37,7 +39,6 @@ uint8_t sizerChartEnabled = 0;
 
 namespace {
 
-constexpr const char* WINDOW_TITLE = "Lapizor 1.1.0";
 constexpr int64_t PASS_MICROSECONDS = 10000;
 
 // The counter value of the previous pass (for frameDelta), and whether that pass drew.
@@ -219,6 +220,8 @@ void runFramePass(GlWindow& window)
 
         if (inputManager && inputManager->inputRoot)
             inputManager->inputRoot->draw();
+        // The frame's labelled rectangles for scripted runs, whichever root drew them.
+        flushTestRects();
 
         const uint32_t request = pollShellRequest();
         window.swapBuffers();
@@ -259,7 +262,8 @@ int runApplication(int argc, char** argv)
         destroyApplicationObjects();
         return 1;
     }
-    if (!window.createWindow(WINDOW_TITLE, placement.width, placement.height)) {
+    const std::string title = std::string("Lapizor ") + PROGRAM_VERSION_TEXT;
+    if (!window.createWindow(title.c_str(), placement.width, placement.height)) {
         window.destroyGlWindow();
         showMessageBox("Window Creation Error.", "ERROR", MESSAGE_BOX_WARNING);
         destroyApplicationObjects();

@@ -11,6 +11,7 @@
 // Counters: median_frame_ms (the median frame, from gifAddFrame's call to its return) and
 // frames_per_s (1000 over that median). E.g.:
 //   bench_gif --benchmark_repetitions=5 --benchmark_counters_tabular=true
+#include "core/model/AngleUnits.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/GifEncoder.h"
 #include "tests/raytrace/DesignStones.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int FRAME_SIDE = 400;
 constexpr int TURNING_FRAMES = 61;
 constexpr int NOISE_FRAMES = 20;
-constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 
 using Frame = std::vector<uint8_t>;
 
@@ -58,7 +58,7 @@ const std::vector<Frame>& turningFrames()
         startRayTraceEngine(3);
         for (int f = 0; f < TURNING_FRAMES; ++f) {
             const float angleDeg = -30.0f + 60.0f * static_cast<float>(f) / (TURNING_FRAMES - 1);
-            const design_stones::ViewedStone stone = design_stones::view(*design, 0, angleDeg * RADIANS_PER_DEGREE);
+            const design_stones::ViewedStone stone = design_stones::view(*design, 0, angleDeg * DEG_TO_RAD_F);
             RenderJob job = design_stones::plainJob(stone, FRAME_SIDE);
             job.refractiveIndex = 2.417f;
             job.dispersion = 0.044f;

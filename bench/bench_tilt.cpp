@@ -20,13 +20,13 @@
 #include <set>
 #include <vector>
 
+#include "core/model/AngleUnits.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/TiltGraph.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 
 namespace {
 
-constexpr float DEG_TO_RAD = 0.017453292f;
 constexpr int PASSES = 5;
 
 Design& brilliant()
@@ -43,7 +43,7 @@ RenderJob panelDefaults(int size, int bounces, int32_t owner)
     job.refractiveIndex = 1.54f;
     job.clarity = 1;
     job.colorDensity = 1;
-    job.headShadowCosine = std::cos(10 * 3.1415927f / 180.0f);
+    job.headShadowCosine = std::cos(10 * PI_F / 180.0f);
     job.size = size;
     job.bounceLimit = bounces;
     for (int c = 0; c < 3; ++c) {
@@ -60,7 +60,7 @@ bool renderTilt(RenderJob job, float tiltX, float tiltY, std::vector<uint8_t>& b
 {
     job.tiltX = tiltX;
     job.tiltY = tiltY;
-    brilliant().rotatedTriangles(tiltX * DEG_TO_RAD, tiltY * DEG_TO_RAD, job.triangles);
+    brilliant().rotatedTriangles(tiltX * DEG_TO_RAD_F, tiltY * DEG_TO_RAD_F, job.triangles);
     job.squaredRadius = brilliant().maxSquaredRadius;
     RenderTicket ticket = 0;
     if (!submitRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE)

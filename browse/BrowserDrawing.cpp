@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "browse/BrowserList.h"
-#include "browse/UIDatavueBrowserDialog.h"
-#include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
@@ -18,7 +16,6 @@ namespace {
 
 constexpr float FOLDER_ODD_SHADE = 0.825f, DESIGN_ODD_SHADE = 0.85f;
 const RgbaColor WHITE = {1, 1, 1, 1};
-const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 
 } // namespace
 
@@ -46,6 +43,32 @@ void drawBrowserText(float x, float y, float size, const std::string& text, cons
     resetFontColour();
 }
 
+namespace {
+
+float textWidth(const std::string& text, float size) { return uiFont ? uiFont->measureText(text.c_str(), size) : 0; }
+
+} // namespace
+
+std::string cutTextAtFront(const std::string& text, float width, float size)
+{
+    if (textWidth(text, size) <= width)
+        return text;
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+        const std::string shorter = "..." + text.substr(cut);
+        if (textWidth(shorter, size) <= width)
+            return shorter;
+    }
+    return "...";
+}
+
+std::string cutTextToWidth(const std::string& text, float width, float size)
+{
+    std::string out = text;
+    while (!out.empty() && textWidth(out, size) > width)
+        out.pop_back();
+    return out;
+}
+
 void drawBrowserImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour)
 {
     drawTintedQuad(x1, y1, x2, y2, image.x1 / ATLAS_SIZE, image.y1 / ATLAS_SIZE, image.x2 / ATLAS_SIZE,
@@ -58,7 +81,7 @@ void drawBrowserRowBackground(const UIRect& row, int i, bool folder, bool select
     if (i % 2 == 1)
         fill = shadedColour(fill, folder ? FOLDER_ODD_SHADE : DESIGN_ODD_SHADE);
     fillRect(row, selected ? themePalette[THEME_ACCENT_ALPHA30] : fill);
-    drawLine2D(row.x1, row.y1, lineEndX, row.y1, ROW_LINE.r, ROW_LINE.g, ROW_LINE.b, ROW_LINE.a);
+    drawBrowserLine(row.x1, row.y1, lineEndX, row.y1);
 }
 
 void drawFolderRowContent(const UIRect& row, float rowHeight, const std::string& name)

@@ -24,6 +24,11 @@ UIImageSelector* makeBrowserButton(UIControl* owner, const char* caption);
 // One line of text as it stands: never a format, never split at '|' (the figures line holds
 // '|', which the font's multi-line drawing takes for a line break).
 void drawBrowserText(float x, float y, float size, const std::string& text, const RgbaColor& colour);
+// The text, cut at its front with a leading "..." just enough to fit the width at the size
+// (uiFont's measure; unchanged without a font).
+std::string cutTextAtFront(const std::string& text, float width, float size);
+// The text, cut at its end to fit the width at the size.
+std::string cutTextToWidth(const std::string& text, float width, float size);
 void drawBrowserImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour);
 // Row i's fill (a folder or category in entry 7, a design in entry 15, odd rows darker, the
 // selected one in entry 9) and the line along its top to lineEndX.

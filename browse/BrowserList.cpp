@@ -14,9 +14,14 @@ constexpr double DOUBLE_PRESS_SECONDS = 0.33;
 // The strip takes presses this far left of itself too.
 constexpr float STRIP_GRACE = 4;
 constexpr float SCROLL_ARRIVED = 0.01f; // canvas units
-const RgbaColor EDGE_LINE = {0, 0, 0, 0.2f};
 
 } // namespace
+
+void drawBrowserLine(float x1, float y1, float x2, float y2)
+{
+    const RgbaColor& line = themePalette[THEME_BROWSER_LINE];
+    drawLine2D(x1, y1, x2, y2, line.r, line.g, line.b, line.a);
+}
 
 void BrowserList::setGeometry(const UIRect& listRect, float rowHeightUnits, int columnCount, float scrollbarWidthUnits)
 {
@@ -140,5 +145,5 @@ void BrowserList::drawScrollbarAndEdges() const
                                {rect.x2, rect.y1, rect.x2, rect.y2},
                                {stripX, rect.y1, stripX, rect.y2}};
     for (const auto& l : lines)
-        drawLine2D(l[0], l[1], l[2], l[3], EDGE_LINE.r, EDGE_LINE.g, EDGE_LINE.b, EDGE_LINE.a);
+        drawBrowserLine(l[0], l[1], l[2], l[3]);
 }

@@ -14,6 +14,10 @@
 //   wheel                    P += 150 per notch (clamped at the next frame)
 #include "ui/UIRect.h"
 
+// A rule line of the browsers (list edges, rows, bands) in entry THEME_BROWSER_LINE. The atlas is
+// bound.
+void drawBrowserLine(float x1, float y1, float x2, float y2);
+
 class BrowserList {
 public:
     enum class Press { NONE, SCROLLBAR, ROW, DOUBLE_PRESS };

@@ -33,38 +33,7 @@ std::string categoryRowName(int category)
     return std::string(text).substr(0, NAME_LIMIT);
 }
 
-float textWidth(const std::string& text, float size) { return uiFont ? uiFont->measureText(text.c_str(), size) : 0; }
-
 } // namespace
-
-void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour)
-{
-    if (!uiFont)
-        return;
-    setFontColour(colour);
-    uiFont->drawTextLine(x, y, text.c_str(), size);
-    resetFontColour();
-}
-
-std::string cutTextAtFront(const std::string& text, float width, float size)
-{
-    if (textWidth(text, size) <= width)
-        return text;
-    for (std::size_t cut = 1; cut < text.size(); ++cut) {
-        const std::string shorter = "..." + text.substr(cut);
-        if (textWidth(shorter, size) <= width)
-            return shorter;
-    }
-    return "...";
-}
-
-std::string cutTextToWidth(const std::string& text, float width, float size)
-{
-    std::string out = text;
-    while (!out.empty() && textWidth(out, size) > width)
-        out.pop_back();
-    return out;
-}
 
 // --- Life, show and close --------------------------------------------------------------------
 
@@ -290,7 +259,6 @@ void UIDatavueBrowserDialog::draw()
 {
     if (!visible)
         return;
-    flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
     if (thumbnails.running())
         requestNextFrame(); // the outlines come in from their thread
     layout();
@@ -332,9 +300,6 @@ void UIDatavueBrowserDialog::drawHeader()
     const UIRect& p = parentButton->rect;
     drawParentBand(list, p);
     const RgbaColor& label = themePalette[THEME_LABEL];
-    const float iconX = p.x1 + 0.22f * p.width(), half = 0.3f * list.rowHeight;
-    drawBrowserImage(iconX - half, p.cy - half, iconX + half, p.cy + half, ATLAS_PARENT, label);
-    drawBrowserText(p.x1 + 0.45f * p.width(), p.cy - 0.45f * t, 0.9f * t, "[parent]", label);
     const float textX = p.x2 + 2 * m;
     const std::string header = currentCategory == 0 ? std::string("Datavue") : categoryRowName(currentCategory);
     drawBrowserText(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(header, l.x2 - textX, 0.9f * t), label);

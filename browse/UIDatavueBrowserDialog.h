@@ -100,12 +100,3 @@ private:
     void drawHeader();
     void addTestRects();
 };
-
-// One line whatever it holds, in the colour (then black again): a row's figures separate their
-// parts with '|', which the font's multi-line drawing would take for line breaks.
-void drawTextIn(float x, float y, float size, const std::string& text, const RgbaColor& colour);
-// The text, cut at its front with a leading "..." just enough to fit the width at the size
-// (uiFont's measure; unchanged without a font).
-std::string cutTextAtFront(const std::string& text, float width, float size);
-// The text, cut at its end to fit the width at the size.
-std::string cutTextToWidth(const std::string& text, float width, float size);

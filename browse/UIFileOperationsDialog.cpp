@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "browse/UIDatavueBrowserDialog.h"
+#include "browse/BrowserDrawing.h"
 #include "core/draw/Draw2D.h"
 #include "platform/FileOperations.h"
 #include "platform/Trash.h"
@@ -86,7 +86,7 @@ std::string renamedEntryName(const std::string& oldName, bool isFolder, const st
 
 // --- Life and target -------------------------------------------------------------------------
 
-UIFileOperationsDialog::UIFileOperationsDialog(UIControl* listener) : UIDialog(listener)
+UIFileOperationsDialog::UIFileOperationsDialog(UIControl* listener) : UIWindowedDialog(listener)
 {
     // An image button of the close cross that takes no part in the dialog (the close button is
     // the base's); kept hidden so that it neither draws nor takes a press.
@@ -155,7 +155,7 @@ void UIFileOperationsDialog::show()
     frame.centreOnce();
     layout();
     if (!open) // shown again while open, it must not cover itself
-        UIDialog::show();
+        UIWindowedDialog::show();
 }
 
 // --- The operations --------------------------------------------------------------------------
@@ -242,7 +242,7 @@ bool UIFileOperationsDialog::onEvent(UIControl* sender, UIEventCode code, int64_
         return true;
     }
     if (code != EVENT_CHANGED)
-        return UIDialog::onEvent(sender, code, value);
+        return UIWindowedDialog::onEvent(sender, code, value);
     const bool rowPressed = std::find(std::begin(rows), std::end(rows), sender) != std::end(rows);
     if (rowPressed && flashRow >= 0)
         return true; // the operation is done and the dialog about to close: a second tap is no new one
@@ -264,36 +264,8 @@ bool UIFileOperationsDialog::onEvent(UIControl* sender, UIEventCode code, int64_
         confirmDialog->message = confirmMessage.c_str();
         confirmDialog->show();
     } else {
-        return UIDialog::onEvent(sender, code, value);
+        return UIWindowedDialog::onEvent(sender, code, value);
     }
-    return true;
-}
-
-UIControl* UIFileOperationsDialog::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return frame.titleBar.contains(x, y) ? this : nullptr;
-}
-
-bool UIFileOperationsDialog::onTouchDown(int pointer, float x, float y)
-{
-    UIControl::onTouchDown(pointer, x, y);
-    frame.beginDrag(x, y);
-    return true;
-}
-
-bool UIFileOperationsDialog::onTouchMove(int pointer, float x, float y)
-{
-    frame.dragTo(x, y);
-    return true;
-}
-
-bool UIFileOperationsDialog::onTouchUp(int pointer, float x, float y)
-{
-    UIControl::onTouchUp(pointer, x, y);
-    frame.endDrag();
     return true;
 }
 
@@ -301,16 +273,14 @@ bool UIFileOperationsDialog::onTouchUp(int pointer, float x, float y)
 
 void UIFileOperationsDialog::layout()
 {
-    const float r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, m = uiMargin;
-    frame.layout(std::min(12 * r, CANVAS_WIDTH) / 2, 8 * r);
+    const float r = uiRowUnit, t = uiTextSize;
+    layoutWindow(std::min(12 * r, CANVAS_WIDTH), 16 * r);
     const UIRect& frameRect = frame.window;
     frame.titleBar.set(frameRect.x1, frameRect.y1, frameRect.x2, frameRect.y1 + 4 * t);
     const UIRect& titleBand = frame.titleBar;
-    rect = frameRect;
     for (int k = 0; k < ROW_COUNT; ++k)
         rows[k]->rect =
             UIRect(frameRect.x1, titleBand.y2 + 2 * r * float(k), frameRect.x2, titleBand.y2 + 2 * r * float(k + 1));
-    closeButton->setGeometry(frameRect.x2 - b / 2 - m, frameRect.y1 + b / 2 + m, b, b);
     closeButton->tint = themePalette[THEME_BUTTON_FACE];
 }
 
@@ -350,12 +320,12 @@ void UIFileOperationsDialog::drawTexts()
     const float x = frameRect.x1 + 2 * m;
     const RgbaColor& label = themePalette[THEME_LABEL];
     if (!name.empty()) {
-        drawTextIn(x, frameRect.y1 + 2 * m, t, "File operations for", label);
+        drawBrowserText(x, frameRect.y1 + 2 * m, t, "File operations for", label);
         const std::string shown = cutTextToWidth(utf8ToFontText(name.c_str()), frameRect.width() - 10, medium);
-        drawTextIn(x, frameRect.y1 + 3 * m + r, medium, shown, label);
-        drawTextIn(x, frameRect.y1 + 3 * m + 2 * r, medium, sizeText, label);
+        drawBrowserText(x, frameRect.y1 + 3 * m + r, medium, shown, label);
+        drawBrowserText(x, frameRect.y1 + 3 * m + 2 * r, medium, sizeText, label);
     } else {
-        drawTextIn(frameRect.x1 + 12, frameRect.y1 + 2 * m, t, "File operations", label);
+        drawBrowserText(frameRect.x1 + 12, frameRect.y1 + 2 * m, t, "File operations", label);
     }
     if (!uiFont)
         return;

@@ -16,8 +16,7 @@
 // as the font's 8-bit codes, typed ones written as UTF-8) and held whole.
 #include <string>
 
-#include "ui/DialogWindow.h"
-#include "ui/UIDialog.h"
+#include "ui/UIWindowedDialog.h"
 
 class UIClickRect;
 class UIImageSelector;
@@ -41,7 +40,7 @@ struct FileOperationMessage {
 };
 FileOperationMessage fileOperationMessage(FileOperationResult result);
 
-class UIFileOperationsDialog : public UIDialog {
+class UIFileOperationsDialog : public UIWindowedDialog {
 public:
     explicit UIFileOperationsDialog(UIControl* listener);
     ~UIFileOperationsDialog() override;
@@ -55,11 +54,6 @@ public:
     void show() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children first; else the dialog itself inside its title band (edges included).
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void draw() override;
 
     // The frame, title band, rows and close button for the canvas of the moment (every draw).
@@ -82,9 +76,8 @@ public:
     enum Row { ROW_CREATE_FOLDER, ROW_RENAME, ROW_CUT, ROW_COPY, ROW_PASTE, ROW_DELETE, ROW_COUNT };
     int flashRow = -1;   // -1 none
     float flashTime = 0; // seconds left
-    // The window (placed at the canvas centre when first shown, then where it was left) and
-    // its title band, which is taller than the windowed dialogs' title bar.
-    DialogWindow frame;
+    // The window (frame, placed at the canvas centre when first shown, then where it was left)
+    // has a title band taller than the other windowed dialogs' title bar.
     // Owned children after the close button: an unused close image, then one per row.
     UIImageSelector* spareCloseImage = nullptr;
     UIClickRect* rows[ROW_COUNT] = {};

@@ -7,9 +7,7 @@
 
 #include "browse/BrowserDrawing.h"
 #include "browse/DatavueIndex.h"
-#include "browse/UIDatavueBrowserDialog.h"
 #include "browse/UIFileOperationsDialog.h"
-#include "core/draw/Draw2D.h"
 #include "core/files/GemcadFiles.h"
 #include "core/files/LpzFile.h"
 #include "core/model/Design.h"
@@ -42,9 +40,6 @@ constexpr std::size_t TITLE_LIMIT = 63;
 constexpr double LONG_PRESS_SECONDS = 0.75;
 // A path the file system takes (PATH_MAX); longer folders are not entered.
 constexpr std::size_t FOLDER_LIMIT = 4095;
-const RgbaColor LINE = {0, 0, 0, 0.2f};
-
-void drawLine(float x1, float y1, float x2, float y2) { drawLine2D(x1, y1, x2, y2, LINE.r, LINE.g, LINE.b, LINE.a); }
 
 std::string lowerCase(std::string text)
 {
@@ -593,7 +588,6 @@ void UIGemBrowserDialog::draw()
 {
     if (!visible)
         return;
-    flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
     // The thumbnails come in from their thread, the folder from the system's dialog.
     if (thumbnails.running() || folderPicker.state() == FileDialogState::Running)
         requestNextFrame();
@@ -650,9 +644,9 @@ void UIGemBrowserDialog::drawHeader()
     const float homeX = h.x1 + 0.22f * h.width(), homeHalf = 0.25f * list.rowHeight;
     drawBrowserImage(homeX - homeHalf, h.cy - homeHalf, homeX + homeHalf, h.cy + homeHalf, ATLAS_HOME, label);
     drawBrowserText(h.x1 + 0.45f * h.width(), h.cy - 0.45f * t, 0.9f * t, "[home]", label);
-    drawLine(p.x1, p.y1, p.x1, p.y2);
-    drawLine(p.x2, p.y1, p.x2, p.y2);
-    drawLine(h.x2, h.y1, h.x2, h.y2);
+    drawBrowserLine(p.x1, p.y1, p.x1, p.y2);
+    drawBrowserLine(p.x2, p.y1, p.x2, p.y2);
+    drawBrowserLine(h.x2, h.y1, h.x2, h.y2);
     const float textX = h.x2 + 2 * m;
     drawBrowserText(textX, p.cy - 0.45f * t, 0.9f * t,
                     cutTextAtFront(folderBandText(currentFolder), l.x2 - textX, 0.9f * t), label);

@@ -29,7 +29,6 @@ namespace {
 constexpr float ROW_TEXT_WIDTH = 683; // canvas units a line's texts may take
 constexpr float ODD_SHADE = 0.85f;
 constexpr std::size_t TITLE_LIMIT = 63;
-const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 
 } // namespace
 
@@ -234,7 +233,6 @@ void UIRecentsBrowserDialog::draw()
 {
     if (!visible)
         return;
-    flushTestRects(); // the main view is not drawn under the browser, so its frame end is ours
     if (summaries.running())
         requestNextFrame(); // the summaries come in from their thread
     layout();
@@ -269,7 +267,7 @@ void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row, int32_t now)
     if (i % 2 == 1)
         fill = shadedColour(fill, ODD_SHADE);
     fillRect(row, i == selectedEntry ? themePalette[THEME_ACCENT_ALPHA30] : fill);
-    drawLine2D(x, y, list.rect.x2, y, ROW_LINE.r, ROW_LINE.g, ROW_LINE.b, ROW_LINE.a);
+    drawBrowserLine(x, y, list.rect.x2, y);
     const RgbaColor& text = themePalette[THEME_LIST_TEXT];
     const RgbaColor faint = withAlphaScaled(text, 0.7f);
     drawBrowserText(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);

@@ -113,8 +113,7 @@ void FallingGemEasterEgg::queueSpriteJobs()
         job.item = i;
         {
             MutexGuard guard(currentDesign->lock);
-            job.squaredRadius = currentDesign->maxSquaredRadius;
-            currentDesign->rotatedTriangles(float(i) * SPRITE_STEP_X_RAD, SPRITE_ANGLE_Y_RAD, job.triangles);
+            setJobStoneTurned(job, *currentDesign, float(i) * SPRITE_STEP_X_RAD, SPRITE_ANGLE_Y_RAD);
         }
         engine_->queue(job);
     }
@@ -355,5 +354,4 @@ void FallingGemEasterEgg::addTestRects(const FallingGemLayout& layout)
         addTestRect(layout.closeCentreX - h, layout.closeCentreY - h, layout.closeCentreX + h, layout.closeCentreY + h,
                     "Game:close");
     }
-    flushTestRects(); // the main view is not drawn under the game, so its frame end is ours
 }

@@ -9,6 +9,7 @@
 
 #include "core/settings/DebugLog.h"
 #include "platform/ShellRequests.h"
+#include "platform/Version.h"
 
 std::atomic<uint8_t> updateAvailable {0};
 

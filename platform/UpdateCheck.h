@@ -12,11 +12,11 @@
 
 #include "platform/HttpClient.h"
 
-// 0 at the start of the check, 1 once the server's number is above CURRENT_RELEASE_NUMBER.
+// 0 at the start of the check, 1 once the server's number is above CURRENT_RELEASE_NUMBER
+// (platform/Version.h).
 // Written once by the check thread, read by the UI thread.
 extern std::atomic<uint8_t> updateAvailable;
 
-constexpr int CURRENT_RELEASE_NUMBER = 1100; // 1.1.0
 constexpr const char* UPDATE_URL_ENV = "LAPIZOR_UPDATE_URL";
 constexpr const char* NO_UPDATE_CHECK_ENV = "LAPIZOR_NO_UPDATE_CHECK";
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/model/AngleUnits.h"
 #include "core/model/Design.h"
 
 namespace {
@@ -135,7 +136,7 @@ void drawGearRing(DesignSheetPrinter& printer, int gear, float cx, float cy)
     const int step = gear / k;
     const HPDF_Box media = HPDF_Page_GetMediaBox(printer.page);
     const float radius = GEAR_RING_RADIUS * media.right;
-    const double degree = 3.14159265358979323846 / 180.0;
+    const double degree = DEG_TO_RAD;
     for (int i = 0; i < k; ++i) {
         const int thetaDeg = (i * 360) / k;
         char label[32];

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 
 namespace {
 
-constexpr float RADIANS_PER_DEGREE = 0.017453292f;
-constexpr float DEGREES_PER_RADIAN = 57.295776f;
 // No hit is farther than this along a ray (model units).
 constexpr float NO_HIT_DISTANCE = 1e8f;
 
@@ -39,13 +38,13 @@ Vec3f unitAcross(const Vec3f& d)
 // Rotations by angleDeg about the x and the z axis, as glRotatef turns.
 Vec3f rotatedAboutX(const Vec3f& p, float angleDeg)
 {
-    const float s = std::sin(angleDeg * RADIANS_PER_DEGREE), c = std::cos(angleDeg * RADIANS_PER_DEGREE);
+    const float s = std::sin(angleDeg * DEG_TO_RAD_F), c = std::cos(angleDeg * DEG_TO_RAD_F);
     return {p.x, p.y * c - p.z * s, p.y * s + p.z * c};
 }
 
 Vec3f rotatedAboutZ(const Vec3f& p, float angleDeg)
 {
-    const float s = std::sin(angleDeg * RADIANS_PER_DEGREE), c = std::cos(angleDeg * RADIANS_PER_DEGREE);
+    const float s = std::sin(angleDeg * DEG_TO_RAD_F), c = std::cos(angleDeg * DEG_TO_RAD_F);
     return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
 }
 
@@ -85,7 +84,7 @@ float criticalAngleDeg(float refractiveIndex)
     // An index of 1 or below bends nothing back: every direction could leave.
     if (!(refractiveIndex > 1))
         return 90;
-    return std::asin(1 / refractiveIndex) * DEGREES_PER_RADIAN;
+    return std::asin(1 / refractiveIndex) * RAD_TO_DEG_F;
 }
 
 void buildRayVertexGlyphs(RayPathVertex& vertex, const Vec3f& direction, const Vec3f& normal, float criticalDeg)
@@ -105,7 +104,7 @@ void buildRayVertexGlyphs(RayPathVertex& vertex, const Vec3f& direction, const V
     arrow[5] = arrow[1];
 
     const Vec3f rimCentre = at + normal * CONE_HEIGHT;
-    const float radius = CONE_HEIGHT * std::tan(criticalDeg * RADIANS_PER_DEGREE);
+    const float radius = CONE_HEIGHT * std::tan(criticalDeg * DEG_TO_RAD_F);
     Vec3f spoke = unitAcross(normal) * radius;
     Vec3f* cone = vertex.escapeCone;
     cone[0] = at;

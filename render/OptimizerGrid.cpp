@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float DEG_TO_RAD = 0.017453292f;
-
 bool overlaps(const UIRect& a, const UIRect& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
 
 // A square not drawn yet has no rectangle and cannot be marked.
@@ -139,11 +137,9 @@ int OptimizerGrid::queueGrid(RenderPanelEngine& engine, const RenderJob& setting
             job.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
             job.item = item;
             job.size = thumbnailSize;
-            job.tiltX = job.tiltY = 0;
             Design variant;
             makeTangentVariant(current, square.pavilionRatio, square.crownRatio, variant);
-            variant.rotatedTriangles(0, 0, job.triangles);
-            job.squaredRadius = variant.maxSquaredRadius;
+            setJobStone(job, variant, 0, 0);
             queued += engine.queue(job) ? 1 : 0;
         }
     }
@@ -158,10 +154,7 @@ bool OptimizerGrid::submitPreview(RenderPanelEngine& engine, const RenderJob& se
     job.copyRequestFrom(settings);
     job.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
     job.item = OPTIMIZER_PREVIEW_ITEM;
-    job.tiltX = tiltXDeg;
-    job.tiltY = tiltYDeg;
-    previewDesign.rotatedTriangles(tiltXDeg * DEG_TO_RAD, tiltYDeg * DEG_TO_RAD, job.triangles);
-    job.squaredRadius = previewDesign.maxSquaredRadius;
+    setJobStone(job, previewDesign, tiltXDeg, tiltYDeg);
     return engine.submit(job);
 }
 
@@ -189,12 +182,12 @@ int OptimizerGrid::queueTiltSamples(RenderPanelEngine& engine, const RenderJob& 
     job.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
     job.size = OPTIMIZER_TILT_SAMPLE_SIZE;
     job.bounceLimit = OPTIMIZER_TILT_BOUNCES;
-    job.squaredRadius = previewDesign.maxSquaredRadius;
     int queued = 0;
     for (int k = 0; k < OPTIMIZER_TILT_SAMPLES; ++k) {
         job.item = OPTIMIZER_FIRST_TILT_ITEM + k;
-        optimizerSampleTilt(k, rangeDeg, job.tiltX, job.tiltY);
-        previewDesign.rotatedTriangles(job.tiltX * DEG_TO_RAD, job.tiltY * DEG_TO_RAD, job.triangles);
+        float tiltXDeg = 0, tiltYDeg = 0;
+        optimizerSampleTilt(k, rangeDeg, tiltXDeg, tiltYDeg);
+        setJobStone(job, previewDesign, tiltXDeg, tiltYDeg);
         queued += engine.queue(job) ? 1 : 0;
     }
     return queued;

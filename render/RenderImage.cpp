@@ -7,12 +7,12 @@
 
 #include <lodepng.h>
 
+#include "core/model/AngleUnits.h"
 #include "core/model/AtomicFile.h"
 #include "core/raytrace/RenderJob.h"
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr char DEGREE_SIGN = '\xB0';
 
 std::string formatted(const char* format, double value)
@@ -63,7 +63,7 @@ float imageTextureExtent(int imageSize, int side) { return side > 0 ? float(imag
 
 std::vector<std::string> renderOverlayLines(float angleXDeg, float angleYDeg, float refractiveIndex, float dispersion)
 {
-    const double critical = std::asin(1.0 / double(refractiveIndex)) * DEGREES_PER_RADIAN;
+    const double critical = std::asin(1.0 / double(refractiveIndex)) * RAD_TO_DEG;
     char last[64];
     std::snprintf(last, sizeof last, "Critical angle: = %.01f%c", critical, DEGREE_SIGN);
     return {formatted("X: %0.1f\xB0", double(angleXDeg)), formatted("Y: %0.1f\xB0", double(angleYDeg)),

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <lodepng.h>
 
+#include "core/model/AngleUnits.h"
 #include "core/model/AtomicFile.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
@@ -293,7 +294,7 @@ void RenderView::fillRenderSettings(RenderJob& job)
     job.item = 0;
     job.clarity = v.clarity;
     job.colorDensity = v.colorDensity;
-    job.headShadowCosine = std::cos(v.headShadowHalfAngleDeg * 3.1415927f / 180.0f);
+    job.headShadowCosine = std::cos(v.headShadowHalfAngleDeg * PI_F / 180.0f);
     job.dispersion = v.dispersion;
     job.refractiveIndex = v.refractiveIndex;
     if (v.dispersion > 0)
@@ -579,17 +580,14 @@ UIRect RenderView::layoutRect(bool full) const
 void RenderView::layout()
 {
     rect = layoutRect(fullLayout);
-    transitionFrom = transitionTo = rect;
-    transition = 1;
+    layoutChange.rest(rect);
     layoutButtons();
 }
 
 void RenderView::setFullLayout(bool full)
 {
     fullLayout = full;
-    transition = 0;
-    transitionFrom = rect;
-    transitionTo = layoutRect(full);
+    layoutChange.start(rect, layoutRect(full));
 }
 
 void setRenderPanelLayout(bool full)

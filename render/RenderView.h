@@ -44,6 +44,7 @@
 #include "ui/DoubleTapDetector.h"
 #include "ui/HsvColor.h"
 #include "ui/ProgressMonitorable.h"
+#include "ui/RectTransition.h"
 #include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
 
@@ -254,8 +255,7 @@ public:
 
     // ---- Layout ----
     bool fullLayout = false;
-    UIRect transitionFrom, transitionTo;
-    float transition = 1; // 0..1
+    RectTransition layoutChange; // between the layouts
     UIRect imageSquare, optionPanel, rotationPanel;
     float scrollRange = 0;
     bool inset = false;

@@ -45,9 +45,7 @@
 
 namespace {
 
-constexpr float TRANSITION_RATE = 20; // per second: the change takes 0.05 s
-constexpr float INSET_SHARE = 0.3f;   // of the design view's height
-constexpr float DEG_TO_RAD = 0.017453292f;
+constexpr float INSET_SHARE = 0.3f; // of the design view's height
 constexpr RgbaColor RECORDING_RED = {1, 0, 0, 1};
 constexpr RgbaColor ARMED_RED = {1, 0, 0, 0.75f};
 
@@ -129,14 +127,11 @@ void RenderView::makeTexture()
 // 3. The view rectangle moves corner by corner from the start to the target.
 void RenderView::advanceTransition()
 {
-    if (transition >= 1)
+    if (!layoutChange.moving())
         return;
-    transition = std::clamp(transition + frameDelta * TRANSITION_RATE, 0.0f, 1.0f);
+    layoutChange.advance(frameDelta);
     requestNextFrame(); // the panel moves to its new rectangle frame by frame
-    const UIRect& a = transitionFrom;
-    const UIRect& b = transitionTo;
-    const float t = transition;
-    rect.set(a.x1 + (b.x1 - a.x1) * t, a.y1 + (b.y1 - a.y1) * t, a.x2 + (b.x2 - a.x2) * t, a.y2 + (b.y2 - a.y2) * t);
+    rect = layoutChange.current();
     layoutButtons();
 }
 
@@ -147,7 +142,7 @@ void RenderView::placeInset()
     if (!wanted) {
         if (inset) {
             inset = false;
-            rect = transition >= 1 ? layoutRect(fullLayout) : rect;
+            rect = layoutChange.moving() ? rect : layoutRect(fullLayout);
             layoutButtons();
         }
         return;
@@ -320,9 +315,7 @@ void RenderView::takeTurnedTriangles(float angleXDegrees, float angleYDegrees, R
     if (!design)
         return;
     DesignAndScratchGuard guard(*design);
-    Design& scratch = guard.scratch();
-    scratch.rotatedTriangles(angleXDegrees * DEG_TO_RAD, angleYDegrees * DEG_TO_RAD, job.triangles);
-    job.squaredRadius = scratch.maxSquaredRadius;
+    setJobStone(job, guard.scratch(), angleXDegrees, angleYDegrees);
 }
 
 void RenderView::addTestRects()

@@ -17,6 +17,10 @@
 
 #include "ui/UIRect.h"
 
+// Seconds between two degrees of the sweep and between two frames of the tilt animation's
+// playback: 1/30 s as a 32-bit float.
+constexpr double TILT_STEP_SECONDS = double(0.033333335f);
+
 // Settings key of the tilt range both tilt tools read (degrees, held within 0..90).
 constexpr const char* PERFORMANCE_TILT_ANGLE_RANGE = "PERFORMANCE_TILT_ANGLE_RANGE";
 

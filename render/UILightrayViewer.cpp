@@ -13,10 +13,10 @@
 #include <cmath>
 
 #include "core/draw/Draw2D.h"
-#include "core/draw/Fixed2DState.h"
 #include "render/RenderView.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
+#include "ui/Inset3DScope.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
@@ -145,14 +145,7 @@ void UILightrayViewer::clearPaths()
 
 // ---- Firing ----
 
-void UILightrayViewer::areaPixels(int out[4]) const
-{
-    const float s = float(clientWidth) / CANVAS_WIDTH;
-    out[0] = int(std::lround(area.x1 * s));
-    out[1] = int(std::lround(float(clientHeight) - area.y2 * s));
-    out[2] = std::max(int(std::lround(area.width() * s)), 1);
-    out[3] = std::max(int(std::lround(area.height() * s)), 1);
-}
+void UILightrayViewer::areaPixels(int out[4]) const { insetPixels(area, out); }
 
 void UILightrayViewer::fireRay(float x, float y)
 {
@@ -185,20 +178,10 @@ void UILightrayViewer::buildVertexGlyphs(RayPathVertex& vertex, const Vec3f& dir
 
 // ---- Input ----
 
-UIControl* UILightrayViewer::hitTest(int pointer, float x, float y)
+void UILightrayViewer::onBodyTouchDown(int p, float x, float y)
 {
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return frame.window.contains(x, y) ? this : nullptr;
-}
-
-bool UILightrayViewer::onTouchDown(int p, float x, float y)
-{
-    if (frame.beginDrag(x, y))
-        return true;
     if (!area.contains(x, y))
-        return true;
+        return;
     if (doubleTap.check(p, x, y)) {
         setTargetView(TOP_VIEW.xDeg, TOP_VIEW.yDeg);
         rotating = false;
@@ -209,27 +192,19 @@ bool UILightrayViewer::onTouchDown(int p, float x, float y)
     } else {
         fireRay(x, y);
     }
-    return true;
 }
 
-bool UILightrayViewer::onTouchMove(int, float x, float y)
+void UILightrayViewer::onBodyTouchMove(int, float x, float y)
 {
-    frame.dragTo(x, y);
     if (rotating) {
         targetYDeg += zoom * ROTATION_DEG_PER_UNIT * (x - lastX);
         targetXDeg += zoom * ROTATION_DEG_PER_UNIT * (y - lastY);
         lastX = x;
         lastY = y;
     }
-    return true;
 }
 
-bool UILightrayViewer::onTouchUp(int, float, float)
-{
-    frame.endDrag();
-    rotating = false;
-    return true;
-}
+void UILightrayViewer::onBodyTouchUp(int, float, float) { rotating = false; }
 
 void UILightrayViewer::onWheel(int notches, float x, float y)
 {
@@ -292,7 +267,7 @@ void UILightrayViewer::layout()
 {
     const float width = std::min(38 * uiRowUnit, CANVAS_WIDTH);
     const float height = std::min(30 * uiRowUnit, virtualHeight);
-    frame.layout(width / 2, height / 2);
+    layoutWindow(width, height);
     const UIRect& f = frame.window;
     const float half = 0.35f * f.width();
     const float centreY = f.cy + frame.titleBar.height() / 2;
@@ -318,7 +293,6 @@ void UILightrayViewer::placeControls()
     }
     if (fireMode || controlKeyHeld())
         fireButton->tint = themePalette[THEME_ACCENT_ALPHA75];
-    closeButton->setGeometry(f.x2 - a / 2 - m, f.y1 + a / 2 + m, a, a);
 }
 
 // ---- Drawing ----
@@ -372,17 +346,7 @@ void UILightrayViewer::addTestRects() const
 
 void UILightrayViewer::drawScene()
 {
-    int px[4];
-    areaPixels(px);
-    const double z = double(zoom), aspect = double(px[2]) / double(px[3]);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-z * aspect, z * aspect, -z, z, -DEPTH_RANGE, DEPTH_RANGE);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glViewport(px[0], px[1], px[2], px[3]);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    Inset3DScope inset(area, double(zoom), DEPTH_RANGE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHTING);
@@ -409,16 +373,6 @@ void UILightrayViewer::drawScene()
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
     drawPaths();
-
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHT0);
-    glViewport(0, 0, clientWidth, clientHeight);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    restoreFixed2DState();
 }
 
 void UILightrayViewer::drawPaths()

@@ -46,11 +46,6 @@ public:
     // critical angle at the panel's index, and opens (centred on the canvas the first time).
     void show() override;
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children first; else the dialog anywhere in its frame (edges included); else none.
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void onWheel(int notches, float x, float y) override;
     bool onKey(KeyCode key) override;
     void draw() override;
@@ -101,6 +96,13 @@ public:
 
     // Not owned; whoever makes the viewer keeps it current.
     RenderView* renderPanel = nullptr;
+
+protected:
+    // The 3-D area takes presses on the body (anywhere in the window, edges included).
+    bool takesBodyPresses() const override { return true; }
+    void onBodyTouchDown(int pointer, float x, float y) override;
+    void onBodyTouchMove(int pointer, float x, float y) override;
+    void onBodyTouchUp(int pointer, float x, float y) override;
 
 private:
     float refractiveIndex() const;

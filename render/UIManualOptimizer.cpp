@@ -429,7 +429,6 @@ void UIManualOptimizer::draw()
     if (!visible)
         return;
     MutexGuard guard(lock);
-    flushTestRects(); // nothing is drawn under the optimizer, so its frame end is ours
     layout();
     bindAtlas();
     fillRect(dialogRect, themePalette[THEME_OPTION_PANEL]);

@@ -50,7 +50,6 @@
 
 namespace {
 
-constexpr float DEG_TO_RAD = 0.017453292f;
 constexpr float DEFAULT_RANGE_DEG = 30;
 constexpr float MAX_RANGE_DEG = 90;
 
@@ -118,7 +117,7 @@ UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* listener, RenderView
     exportValues = setting(PERFORMANCE_TILT_EXPORT_GRAPH_VALUES, false);
     // Every image the panel can ask for fits its texture side; the tilt textures take the same.
     previewSide = panel.textureSide;
-    results = std::make_unique<UITiltPerformanceResultsDialog>(this, *this);
+    results = std::make_unique<UITiltPerformanceResultsDialog>(this, animationFrames, frameSize, previewSide);
     progressDialog = std::make_unique<UIProgressDialog>(this, this);
     progressDialog->title = "Exporting...";
     fileDialogWindow = std::make_unique<FileDialogWindow>(this, fileDialog);
@@ -224,18 +223,6 @@ bool UITiltPerformanceDialog::onTouchMove(int pointer, float x, float y)
     return true;
 }
 
-void layoutTiltWindow(UIWindowedDialog& dialog, float heightRows, float widthPerHeight)
-{
-    const float m = uiMargin;
-    const float h = std::min(virtualHeight, heightRows * uiRowUnit);
-    const float w = std::min(CANVAS_WIDTH, widthPerHeight * h);
-    dialog.frame.layout(w / 2, h / 2);
-    const UIRect& d = dialog.frame.window;
-    dialog.rect = d;
-    dialog.closeButton->setGeometry(d.x2 - uiButtonHeight / 2 - m, d.y1 + uiButtonHeight / 2 + m, uiButtonHeight,
-                                    uiButtonHeight);
-}
-
 float UITiltPerformanceDialog::rangeDeg() const { return rangeSlider->shownValue; }
 
 // ---- 2. Layout ----
@@ -243,7 +230,8 @@ float UITiltPerformanceDialog::rangeDeg() const { return rangeSlider->shownValue
 void UITiltPerformanceDialog::layout()
 {
     const float m = uiMargin;
-    layoutTiltWindow(*this, 22, 1.45f);
+    const float h = std::min(virtualHeight, 22 * uiRowUnit);
+    layoutWindow(std::min(CANVAS_WIDTH, 1.45f * h), h);
     const UIRect& d = frame.window;
     const UIRect& t = frame.titleBar;
     const float s = (d.y2 - t.y2) - (rangeSlider->getHeight() + uiMediumTextSize + 2 * m + 2 * uiButtonHeight);
@@ -430,12 +418,9 @@ void UITiltPerformanceDialog::submitNextImage()
     panel.fillRenderSettings(job);
     job.bounceLimit = TILT_SWEEP_BOUNCES;
     job.owner = RENDER_OWNER_TILT_SWEEP;
-    job.tiltX = tiltX;
-    job.tiltY = tiltY;
     {
         DesignAndScratchGuard guard(*currentDesign);
-        guard.scratch().rotatedTriangles(tiltX * DEG_TO_RAD, tiltY * DEG_TO_RAD, job.triangles);
-        job.squaredRadius = guard.scratch().maxSquaredRadius;
+        setJobStone(job, guard.scratch(), tiltX, tiltY);
     }
     if (!engine_->submit(job))
         renderNext = true;
@@ -550,12 +535,9 @@ void UITiltPerformanceDialog::tiltAnimationThread(RenderJob request, int n)
     for (size_t j = 0; j < renders.size() && !animationCancel.load(); ++j) {
         const TiltAnimationRender& r = renders[j];
         RenderJob job = request;
-        job.tiltX = r.tiltXDeg;
-        job.tiltY = r.tiltYDeg;
         if (currentDesign) {
             DesignAndScratchGuard guard(*currentDesign);
-            guard.scratch().rotatedTriangles(r.tiltXDeg * DEG_TO_RAD, r.tiltYDeg * DEG_TO_RAD, job.triangles);
-            job.squaredRadius = guard.scratch().maxSquaredRadius;
+            setJobStone(job, guard.scratch(), r.tiltXDeg, r.tiltYDeg);
         }
         // Until this render is collected: a job another client's take-over or smaller request
         // replaced is submitted again; the cancel flag abandons the wait.

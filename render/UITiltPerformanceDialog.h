@@ -30,6 +30,7 @@
 #include "core/raytrace/RenderJob.h"
 #include "platform/FileDialog.h"
 #include "render/TiltGraph.h"
+#include "render/UITiltPerformanceResultsDialog.h"
 #include "ui/ProgressMonitorable.h"
 #include "ui/UIWindowedDialog.h"
 
@@ -49,23 +50,7 @@ constexpr const char* PERFORMANCE_TILT_SHOW_HEADSHADOW = "PERFORMANCE_TILT_SHOW_
 constexpr const char* PERFORMANCE_TILT_SHOW_TABLE_CURVES = "PERFORMANCE_TILT_SHOW_TABLE_CURVES";
 constexpr const char* PERFORMANCE_TILT_EXPORT_GRAPH_VALUES = "PERFORMANCE_TILT_EXPORT_GRAPH_VALUES";
 
-// Seconds between two degrees of the sweep and between two frames of playback: 1/30 s as a
-// 32-bit float.
-constexpr double TILT_STEP_SECONDS = double(0.033333335f);
 constexpr int TILT_SWEEP_BOUNCES = 16;
-
-// One frame of the tilt animation: H x H RGBA bytes (shared by the frames of the way out and the
-// way back of one render) and its tilt in degrees.
-struct TiltAnimationFrame {
-    std::shared_ptr<const std::vector<uint8_t>> pixels;
-    float tiltX = 0, tiltY = 0;
-};
-
-// The window of a tilt tool: height min(virtualHeight, heightRows row units), width min(800,
-// widthPerHeight x height), about its centre (held inside the canvas unless dragged); the close
-// button a square of uiButtonHeight in the top-right corner, uiMargin in. The dialog's rect
-// becomes the window.
-void layoutTiltWindow(UIWindowedDialog& dialog, float heightRows, float widthPerHeight);
 
 class UITiltPerformanceDialog : public UIWindowedDialog, public ProgressMonitorable {
 public:

@@ -11,7 +11,7 @@
 #include "platform/DocumentsRoot.h"
 #include "render/GifEncoder.h"
 #include "render/RenderImage.h"
-#include "render/UITiltPerformanceDialog.h"
+#include "render/TiltGraph.h"
 #include "screens/FileDialogWindow.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
@@ -38,8 +38,10 @@ void addButtonRect(const UIImageSelector& b, const char* label)
 
 } // namespace
 
-UITiltPerformanceResultsDialog::UITiltPerformanceResultsDialog(UIControl* listener, UITiltPerformanceDialog& tiltDialog)
-    : UIWindowedDialog(listener), tilt(tiltDialog)
+UITiltPerformanceResultsDialog::UITiltPerformanceResultsDialog(UIControl* listener,
+                                                               const std::vector<TiltAnimationFrame>& frames,
+                                                               const int& frameSize, int textureSide)
+    : UIWindowedDialog(listener), frames(frames), frameSize(frameSize), textureSide(textureSide)
 {
     playButton = new UIImageSelector(this, 0, 0, 0, 0);
     playButton->setImage(ATLAS_PAUSE);
@@ -80,7 +82,7 @@ void UITiltPerformanceResultsDialog::show()
     lastUploadedFrame = -1;
     currentFrame = 0;
     frameSlider->minimum = 0;
-    frameSlider->maximum = float(std::max<size_t>(tilt.animationFrames.size(), 1) - 1);
+    frameSlider->maximum = float(std::max<size_t>(frames.size(), 1) - 1);
     frameSlider->reportOnSet = 0;
     frameSlider->setValue(0);
     frameSlider->reportOnSet = 1;
@@ -130,7 +132,8 @@ bool UITiltPerformanceResultsDialog::onEvent(UIControl* sender, UIEventCode code
 void UITiltPerformanceResultsDialog::layout()
 {
     const float m = uiMargin;
-    layoutTiltWindow(*this, 24, 0.7f);
+    const float h = std::min(virtualHeight, 24 * uiRowUnit);
+    layoutWindow(std::min(CANVAS_WIDTH, 0.7f * h), h);
     const UIRect& d = frame.window;
     const UIRect& t = frame.titleBar;
     const float s = std::min(d.width() - 2 * m, (d.y2 - m - t.y2) - m);
@@ -147,7 +150,7 @@ void UITiltPerformanceResultsDialog::draw()
     frame.drawFrame(coveredRoot);
     uploadFrame();
     bindTexture(frameTexture);
-    const float e = imageTextureExtent(tilt.frameSize, tilt.previewSide);
+    const float e = imageTextureExtent(frameSize, textureSide);
     drawTexturedQuad(image.x1, image.y1, image.x2, image.y2, 0.001f, 0.001f, e, e, 1, 1, 1, 1);
     bindAtlas();
     playButton->tint = themePalette[THEME_BUTTON_CAPTION];
@@ -178,7 +181,7 @@ void UITiltPerformanceResultsDialog::draw()
 // The texture at the panel's side (every frame fits), then the current frame when it changed.
 void UITiltPerformanceResultsDialog::uploadFrame()
 {
-    const int side = tilt.previewSide;
+    const int side = textureSide;
     if (recreateTexture) {
         recreateTexture = false;
         lastUploadedFrame = -1;
@@ -186,11 +189,11 @@ void UITiltPerformanceResultsDialog::uploadFrame()
             deleteTexture(frameTexture);
         frameTexture = createImageTexture(side);
     }
-    const int count = int(tilt.animationFrames.size());
+    const int count = int(frames.size());
     if (currentFrame == lastUploadedFrame || currentFrame < 0 || currentFrame >= count)
         return;
-    const TiltAnimationFrame& f = tilt.animationFrames[size_t(currentFrame)];
-    const int h = std::min(tilt.frameSize, side);
+    const TiltAnimationFrame& f = frames[size_t(currentFrame)];
+    const int h = std::min(frameSize, side);
     if (f.pixels && h > 0 && f.pixels->size() >= size_t(h) * size_t(h) * 4) {
         bindTexture(frameTexture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, h, h, GL_RGBA, GL_UNSIGNED_BYTE, f.pixels->data());
@@ -210,14 +213,14 @@ void UITiltPerformanceResultsDialog::stepPlayback()
         return;
     lastPlaybackStep = now;
     int next = lastUploadedFrame + 1;
-    if (next >= int(tilt.animationFrames.size()))
+    if (next >= int(frames.size()))
         next = 0;
     frameSlider->setValue(float(next));
 }
 
 void UITiltPerformanceResultsDialog::beginSave()
 {
-    if (writing() || tilt.animationFrames.empty())
+    if (writing() || frames.empty())
         return;
     FileDialogRequest request;
     request.save = true;
@@ -232,7 +235,7 @@ void UITiltPerformanceResultsDialog::beginSave()
 
 bool UITiltPerformanceResultsDialog::startGif(const std::string& path)
 {
-    if (writing() || tilt.animationFrames.empty())
+    if (writing() || frames.empty())
         return false;
     if (gifThread_.joinable())
         gifThread_.join();
@@ -248,12 +251,12 @@ bool UITiltPerformanceResultsDialog::startGif(const std::string& path)
 void UITiltPerformanceResultsDialog::gifExportThread(std::string path)
 {
     gifProgress.store(0);
-    const int h = tilt.frameSize;
-    const size_t count = tilt.animationFrames.size();
+    const int h = frameSize;
+    const size_t count = frames.size();
     GifEncoder encoder;
     const bool open = gifOpen(encoder, path.c_str(), h, h, GIF_DELAY);
     for (size_t i = 0; i < count && !gifCancel.load(); ++i) {
-        const TiltAnimationFrame& f = tilt.animationFrames[i];
+        const TiltAnimationFrame& f = frames[i];
         if (open && f.pixels && f.pixels->size() >= size_t(h) * size_t(h) * 4)
             gifAddFrame(encoder, f.pixels->data(), h, h, GIF_DELAY);
         gifProgress.store(float(i) / float(count));

@@ -13,9 +13,11 @@
 // (it starts no new animation meanwhile); it reports through the atomics below. Made and owned
 // by the tilt dialog, which is also its listener; stopWriting() before the frames go.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/FileDialog.h"
 #include "ui/ProgressMonitorable.h"
@@ -25,11 +27,19 @@ class FileDialogWindow;
 class UIImageSelector;
 class UIProgressDialog;
 class UIPropertySlider;
-class UITiltPerformanceDialog;
+
+// One frame of the tilt animation: H x H RGBA bytes (shared by the frames of the way out and the
+// way back of one render) and its tilt in degrees.
+struct TiltAnimationFrame {
+    std::shared_ptr<const std::vector<uint8_t>> pixels;
+    float tiltX = 0, tiltY = 0;
+};
 
 class UITiltPerformanceResultsDialog : public UIWindowedDialog, public ProgressMonitorable {
 public:
-    UITiltPerformanceResultsDialog(UIControl* listener, UITiltPerformanceDialog& tiltDialog);
+    // The tilt dialog's frames, each frameSize x frameSize, shown in a texture of textureSide.
+    UITiltPerformanceResultsDialog(UIControl* listener, const std::vector<TiltAnimationFrame>& frames,
+                                   const int& frameSize, int textureSide);
     ~UITiltPerformanceResultsDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -62,7 +72,9 @@ public:
     std::atomic<float> gifProgress {-1.0f};
     std::atomic<bool> gifCancel {false};
     std::atomic<bool> gifRunning {false}; // cleared as the thread's last step
-    UITiltPerformanceDialog& tilt;
+    const std::vector<TiltAnimationFrame>& frames;
+    const int& frameSize;
+    const int textureSide;
     std::unique_ptr<UIProgressDialog> progressDialog; // "Creating GIF animation..."
     FileDialog fileDialog;
     std::unique_ptr<FileDialogWindow> fileDialogWindow;

@@ -332,11 +332,9 @@ void UIYieldCalculatorDialog::layout()
 {
     const float u = uiRowUnit, m = uiMargin;
     const float h = std::min(virtualHeight, 20 * u), w = std::min(CANVAS_WIDTH, 0.85f * h);
-    frame.layout(w / 2, h / 2);
+    layoutWindow(w, h);
     const UIRect& d = frame.window;
     const UIRect& t = frame.titleBar;
-    const float b = uiButtonHeight;
-    closeButton->setGeometry(d.x2 - b / 2 - m, d.y1 + b / 2 + m, b, b);
     const float pitch = (d.y2 - t.y2 - uiTinyTextSize - 3 * u - 2 * m) / 8.5f;
     const float editX = d.x1 + 0.333f * w;
     for (int row = 0; row < 8; ++row) {

@@ -12,6 +12,7 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Picking.h"
 #include "core/geometry/TierEdits.h"
+#include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/DesignViewSeams.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr float DEG_TO_RAD = 0.017453292f;
 constexpr float TAP_TOLERANCE = 5.0f;
 // A drag whose movement adds up to this (canvas units) is no tap.
 constexpr float TAP_MOVEMENT_LIMIT = 5.0f;
@@ -44,8 +44,8 @@ constexpr float MIN_BLOCK_RATIO = 0.1f;
 Vec3f unrotate(const Vec3f& v, float rotationXDeg, float rotationZDeg)
 {
     float p[3] = {v.x, v.y, v.z};
-    rotateAboutX(p, -rotationXDeg * DEG_TO_RAD);
-    rotateAboutZ(p, -rotationZDeg * DEG_TO_RAD);
+    rotateAboutX(p, -rotationXDeg * DEG_TO_RAD_F);
+    rotateAboutZ(p, -rotationZDeg * DEG_TO_RAD_F);
     return {p[0], p[1], p[2]};
 }
 
@@ -122,13 +122,6 @@ std::vector<std::string> designMeasurementLines(const DesignMetrics& d, bool exp
     }
     lines.push_back(line);
     return lines;
-}
-
-UIRect lerpColor(const UIRect& from, const UIRect& to, float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return UIRect(from.x1 + (to.x1 - from.x1) * t, from.y1 + (to.y1 - from.y1) * t, from.x2 + (to.x2 - from.x2) * t,
-                  from.y2 + (to.y2 - from.y2) * t);
 }
 
 UIControl* UIProxyRect::hitTest(int pointer, float x, float y)
@@ -221,8 +214,7 @@ UIRect DesignView::targetRect(bool expand) const
 void DesignView::layout()
 {
     rect = targetRect(expanded);
-    fromRect = toRect = rect;
-    layoutProgress = 1;
+    layoutChange.rest(rect);
     layoutButtons();
 }
 
@@ -232,9 +224,7 @@ void setDesignViewLayout(bool expand)
         return;
     DesignView& view = *designView;
     view.expanded = expand;
-    view.layoutProgress = 0;
-    view.fromRect = view.rect;
-    view.toRect = view.targetRect(expand);
+    view.layoutChange.start(view.rect, view.targetRect(expand));
     // The render panel's full layout is not built yet: there is nothing to turn off.
 }
 

@@ -28,6 +28,7 @@
 #include "core/model/Design.h"
 #include "core/model/Vec3.h"
 #include "ui/DoubleTapDetector.h"
+#include "ui/RectTransition.h"
 #include "ui/UIControlCollection.h"
 
 class EditSession;
@@ -113,9 +114,8 @@ public:
     float minZoom = 0.1f;
     float pinchScale = 1;
 
-    // Layout.
-    UIRect fromRect, toRect;
-    float layoutProgress = 1;
+    // Layout: the change between the normal and the expanded rectangle.
+    RectTransition layoutChange;
     bool expanded = false;
 
     // Pointers.
@@ -194,7 +194,9 @@ private:
     void drawBackground(const struct RgbaColor& textColour);
     void drawTexts(const struct RgbaColor& textColour);
     void drawScene(const struct RgbaColor& textColour);
-    void setUpCamera() const;
+    // The stone, its outlines, the markers, the ring and the lap plane inside the 3-D inset, under
+    // the design's lock.
+    void drawSceneContent(Design& design, const struct RgbaColor& textColour);
     void drawMarkers(float k);
     void drawHoverPick(float k);
     void drawIndexRing(const struct RgbaColor& textColour, bool labels);
@@ -208,6 +210,3 @@ extern DesignView* const& designView;
 
 // Starts the animated change between the normal and the expanded rectangle (0.05 s).
 void setDesignViewLayout(bool expand);
-
-// The record of four floats from `from` to `to` at t (held within [0, 1]): from + (to − from) t.
-UIRect lerpColor(const UIRect& from, const UIRect& to, float t);

@@ -17,11 +17,13 @@
 #include "core/geometry/Blanks.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/geometry/Picking.h"
+#include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "screens/DesignView.h"
 #include "screens/DesignViewSeams.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
+#include "ui/Inset3DScope.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
@@ -88,11 +90,11 @@ bool stillInitialBlank() { return currentDesign && isInitialBlank() && !holdsPre
 
 void DesignView::stepTransition()
 {
-    if (layoutProgress >= 1)
+    if (!layoutChange.moving())
         return;
-    layoutProgress += 20 * frameDelta;
+    layoutChange.advance(frameDelta);
     requestNextFrame(); // the view moves to its new rectangle frame by frame
-    rect = lerpColor(fromRect, toRect, layoutProgress);
+    rect = layoutChange.current();
     layoutButtons();
 }
 
@@ -231,26 +233,10 @@ void DesignView::drawTexts(const RgbaColor& textColour)
 
 // ---- 3-D scene ----
 
-void DesignView::setUpCamera() const
-{
-    const UIRect v = viewportRect();
-    const float sx = float(clientWidth) / CANVAS_WIDTH, sy = float(clientHeight) / virtualHeight;
-    const GLint px = GLint(std::lround(v.x1 * sx)), py = GLint(std::lround(float(clientHeight) - v.y2 * sy));
-    const GLsizei pw = GLsizei(std::lround(v.width() * sx)), ph = GLsizei(std::lround(v.height() * sy));
-    glViewport(px, py, std::max(pw, 1), std::max(ph, 1));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(px, py, std::max(pw, 1), std::max(ph, 1));
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    const double z = double(zoom) * double(pinchScale);
-    const double aspect = ph > 0 ? double(pw) / double(ph) : 1;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-z * aspect, z * aspect, -z, z, -20, 20);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 namespace {
+
+// The depth of the view volume on either side of the stone's centre (model units).
+constexpr double SCENE_DEPTH = 20;
 
 // The stone's rotation, the model first shifted toward the viewer by `towardViewer`.
 void loadStoneMatrix(float rotationXDeg, float rotationZDeg, float towardViewer)
@@ -284,12 +270,16 @@ void DesignView::drawScene(const RgbaColor& textColour)
     if (!currentDesign)
         return;
     Design& design = *currentDesign;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    MutexGuard guard(design.lock);
-    setUpCamera();
+    {
+        Inset3DScope inset(viewportRect(), double(zoom) * double(pinchScale), SCENE_DEPTH);
+        MutexGuard guard(design.lock);
+        drawSceneContent(design, textColour);
+    }
+    bindAtlas();
+}
+
+void DesignView::drawSceneContent(Design& design, const RgbaColor& textColour)
+{
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     loadStoneMatrix(rotationX, rotationZ, 0);
@@ -358,15 +348,6 @@ void DesignView::drawScene(const RgbaColor& textColour)
         toFloats(themePalette[THEME_LAP_PLANE], lap);
         currentCutCalculator->draw(markerFade, lap);
     }
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_DEPTH_TEST);
-    glViewport(0, 0, clientWidth, clientHeight);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    restoreFixed2DState();
-    bindAtlas();
 }
 
 void DesignView::drawMarkers(float k)
@@ -438,7 +419,7 @@ void DesignView::drawIndexRing(const RgbaColor& textColour, bool labels)
     setColour(colour);
     if (!labels) {
         for (int j = 0; j < n; ++j) {
-            const float a = float(j) * 360.0f / float(n) * 0.017453292f;
+            const float a = float(j) * 360.0f / float(n) * DEG_TO_RAD_F;
             const float c = std::cos(a), s = std::sin(a);
             glBegin(GL_LINES);
             glVertex3f(1.12f * s, -1.12f * c, 0);
@@ -452,7 +433,7 @@ void DesignView::drawIndexRing(const RgbaColor& textColour, bool labels)
     setFontColour(colour);
     for (int j = 0; j < n; ++j) {
         const std::string text = indexRingLabel(gear, n, j);
-        const float a = sigma * float(j) * 360.0f / float(n) * 0.017453292f;
+        const float a = sigma * float(j) * 360.0f / float(n) * DEG_TO_RAD_F;
         glPushMatrix();
         glTranslatef(1.25f * std::sin(a), -1.25f * std::cos(a), 0);
         glRotatef(-rotationZ, 0, 0, 1);

@@ -46,8 +46,7 @@ constexpr float DRAG_THRESHOLD = 5.0f;
 constexpr float DOUBLE_TAP_TOLERANCE = 5.0f;
 // Scroll per wheel notch, as a share of the whole scroll range.
 constexpr float WHEEL_STEP = 0.05f;
-// Animation speeds: the list's change per second, the button panel's canvas units per second.
-constexpr float LAYOUT_SPEED = 20.0f;
+// The button panel's animation speed: canvas units per second.
 constexpr float BUTTON_PANEL_SPEED = 2000.0f;
 // Put into a tier's id while a rebuild runs, so that the tier is found again.
 constexpr int32_t REBUILD_MARK = 1 << 24;
@@ -204,20 +203,17 @@ void InstructionsView::layout()
         updateBanner->visible = 0;
     }
     rect.set(uiMargin, uiContentTop, x2, y2);
-    startRect = rect;
-    targetRect = rect;
-    layoutProgress = 1;
+    layoutChange.rest(rect);
     placeChildren();
 }
 
 void InstructionsView::startLayoutTransition(bool expand)
 {
     expanded = expand;
-    layoutProgress = 0;
-    startRect = rect;
     // The bottom stays where layout put it, above the banner's row while there is one.
     const float y2 = uiContentBottom - (updateShown() ? uiRowUnit : 0);
-    targetRect.set(uiMargin, uiContentTop, (expand ? uiRightColumnLeft : uiLeftColumnWidth) - uiMargin, y2);
+    layoutChange.start(rect,
+                       UIRect(uiMargin, uiContentTop, (expand ? uiRightColumnLeft : uiLeftColumnWidth) - uiMargin, y2));
 }
 
 void setInstructionsViewLayout(bool expanded)
@@ -725,10 +721,8 @@ void InstructionsView::draw()
     // 1. The rows, and the list's change of size.
     followMastMode();
     rebuild();
-    layoutProgress = std::min(1.0f, layoutProgress + LAYOUT_SPEED * frameDelta);
-    const float p = layoutProgress;
-    rect.set(startRect.x1 + (targetRect.x1 - startRect.x1) * p, startRect.y1 + (targetRect.y1 - startRect.y1) * p,
-             startRect.x2 + (targetRect.x2 - startRect.x2) * p, startRect.y2 + (targetRect.y2 - startRect.y2) * p);
+    layoutChange.advance(frameDelta);
+    rect = layoutChange.current();
 
     // 2. No selection while a cut preview holds new facets.
     if (previewHoldsNewFacets())
@@ -738,7 +732,7 @@ void InstructionsView::draw()
     const float panelTarget = selectedRow >= 0 ? 2 * uiButtonHeight : 0;
     const float step = BUTTON_PANEL_SPEED * frameDelta;
     // The list's rectangle and the button panel move frame by frame until they arrive.
-    if (layoutProgress < 1 || buttonPanelOffset != panelTarget)
+    if (layoutChange.moving() || buttonPanelOffset != panelTarget)
         requestNextFrame();
     if (buttonPanelOffset < panelTarget)
         buttonPanelOffset = std::min(panelTarget, buttonPanelOffset + step);

@@ -18,6 +18,7 @@
 
 #include "screens/InstructionBuilder.h"
 #include "ui/DoubleTapDetector.h"
+#include "ui/RectTransition.h"
 #include "ui/UIControlCollection.h"
 
 class EditSession;
@@ -108,8 +109,8 @@ public:
 
     UIImageSelector* expandButton = nullptr;
     bool expanded = false;
-    UIRect startRect, targetRect;
-    float layoutProgress = 1;
+    // The change between the normal and the expanded rectangle.
+    RectTransition layoutChange;
     int selectedRow = -1;
     bool interactive = true;
     UIEditCtrl* noteField = nullptr;

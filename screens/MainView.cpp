@@ -645,7 +645,6 @@ void MainView::updateEditMenu()
 
 void MainView::draw()
 {
-    flushTestRects();
     if (uiSkin)
         bindTexture(uiSkin->controlsTexture);
     updateEditMenu();

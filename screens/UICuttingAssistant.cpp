@@ -11,12 +11,12 @@
 #include <cstdio>
 
 #include "core/draw/Draw2D.h"
-#include "platform/GlWindow.h"
 #include "screens/EditSession.h"
 #include "screens/InstructionsView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/Inset3DScope.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -40,6 +40,8 @@ constexpr float TURN_RATE = 1.5f * 0.5f;
 constexpr float NAME_WIDTH_LIMIT = 40.0f;
 // The model view's distance from the eye and the outlines' shift toward it.
 constexpr float VIEW_DISTANCE = 7.5f;
+// The preview's view volume on either side of the stone's centre (model units).
+constexpr double PREVIEW_DEPTH = 200;
 constexpr float OUTLINE_LIFT = 0.02f;
 
 constexpr ThemeEntry COLOUR_MESH = THEME_SOLID_MESH;
@@ -74,7 +76,7 @@ bool isBackward(int button) { return button <= int(StepButton::PrevFacet); }
 // ---- Construction ----
 
 UICuttingAssistant::UICuttingAssistant(UIControl* listener, EditSession& session, InstructionsView& list)
-    : UIDialog(listener), session_(session), list_(list)
+    : UIWindowedDialog(listener), session_(session), list_(list)
 {
     lock.init();
     for (UIImageSelector*& b : stepButtons) {
@@ -306,14 +308,6 @@ bool UICuttingAssistant::onEvent(UIControl* sender, UIEventCode code, int64_t va
     return true;
 }
 
-UIControl* UICuttingAssistant::hitTest(int pointer, float x, float y)
-{
-    for (UIControl* child : children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return dialogRect.contains(x, y) ? this : nullptr;
-}
-
 int UICuttingAssistant::rowAtPoint(float x, float y) const
 {
     for (int r = 0; r < rowCount(); ++r)
@@ -322,21 +316,19 @@ int UICuttingAssistant::rowAtPoint(float x, float y) const
     return -1;
 }
 
-bool UICuttingAssistant::onTouchDown(int pointer, float x, float y)
+void UICuttingAssistant::onBodyTouchDown(int pointer, float x, float y)
 {
-    if (frame.beginDrag(x, y))
-        return true;
     if (previewRect.contains(x, y)) {
         pointerMode = 1;
         lastTurnX = x;
         lastTurnY = y;
-        return true;
+        return;
     }
     if (!listRect.contains(x, y))
-        return true;
+        return;
     const int r = rowAtPoint(x, y);
     if (r < 0)
-        return true;
+        return;
     gotoStep(r, -1);
     pressedRow = r;
     pressedSide = rows[size_t(r)].side;
@@ -345,7 +337,6 @@ bool UICuttingAssistant::onTouchDown(int pointer, float x, float y)
     grabX = x - rows[size_t(r)].rect.x1;
     grabY = y - rows[size_t(r)].rect.y1;
     rowDragStarted = 0;
-    return true;
 }
 
 void UICuttingAssistant::startRowDrag()
@@ -385,12 +376,8 @@ void UICuttingAssistant::turnPreview(float x, float y)
     lastTurnY = y;
 }
 
-bool UICuttingAssistant::onTouchMove(int pointer, float x, float y)
+void UICuttingAssistant::onBodyTouchMove(int pointer, float x, float y)
 {
-    if (frame.dragging()) {
-        frame.dragTo(x, y);
-        return true;
-    }
     if (pressedRow >= 0 && pressedRow < rowCount()) {
         if (!rowDragStarted &&
             (std::fabs(x - pressPointX) > ROW_DRAG_THRESHOLD || std::fabs(y - pressPointY) > ROW_DRAG_THRESHOLD))
@@ -403,10 +390,9 @@ bool UICuttingAssistant::onTouchMove(int pointer, float x, float y)
     }
     if (pointerMode == 1)
         turnPreview(x, y);
-    return true;
 }
 
-bool UICuttingAssistant::onTouchUp(int pointer, float x, float y)
+void UICuttingAssistant::onBodyTouchUp(int pointer, float x, float y)
 {
     if (rowDragStarted)
         reorderTiers();
@@ -414,9 +400,6 @@ bool UICuttingAssistant::onTouchUp(int pointer, float x, float y)
     pressedRow = -1;
     dropRow = -1;
     pointerMode = 0;
-    if (frame.dragging())
-        frame.endDrag();
-    return true;
 }
 
 void UICuttingAssistant::onWheel(int notches, float x, float y)
@@ -431,13 +414,10 @@ void UICuttingAssistant::layout()
 {
     const float m = uiMargin, u = uiRowUnit;
     const float h = std::min(virtualHeight, 32 * u), w = std::min(CANVAS_WIDTH, 46 * u);
-    frame.layout(w / 2, h / 2);
+    layoutWindow(w, h);
     dialogRect = frame.window;
-    rect = dialogRect;
     titleRect = frame.titleBar;
     const UIRect& d = dialogRect;
-    closeButton->setGeometry(d.x2 - m - uiButtonHeight / 2, d.y1 + m + uiButtonHeight / 2, uiButtonHeight,
-                             uiButtonHeight);
     const float p = std::min(d.width() / 2, 0.55f * d.height());
     const float top = titleRect.y2;
     previewRect.set(d.x1 + m, top + m, d.x1 + p, top + m + p);
@@ -497,31 +477,9 @@ void UICuttingAssistant::drawPreview()
 {
     MutexGuard guard(lock);
     Design& shown = preview.getScratch();
-    int pw = 0, ph = 0;
-    if (!currentDrawableSize(pw, ph)) {
-        pw = clientWidth;
-        ph = clientHeight;
-    }
-    const float sx = float(pw) / CANVAS_WIDTH, sy = float(ph) / virtualHeight;
-    const UIRect& v = previewRect;
-    const GLint vx = GLint(std::lround(v.x1 * sx)), vy = GLint(std::lround(ph - v.y2 * sy));
-    const GLsizei vw = GLsizei(std::lround(v.width() * sx)), vh = GLsizei(std::lround(v.height() * sy));
-    if (vw <= 0 || vh <= 0)
+    if (!(previewRect.width() > 0 && previewRect.height() > 0))
         return;
-    GLint savedViewport[4];
-    glGetIntegerv(GL_VIEWPORT, savedViewport);
-    glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    const double aspect = double(v.width()) / double(v.height());
-    glOrtho(-viewHalfHeight * aspect, viewHalfHeight * aspect, -viewHalfHeight, viewHalfHeight, -200, 200);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    Inset3DScope inset(previewRect, viewHalfHeight, PREVIEW_DEPTH);
     const bool pavilion = pavilionView();
     const auto placeModel = [&](float distance) {
         glLoadIdentity();
@@ -558,15 +516,6 @@ void UICuttingAssistant::drawPreview()
     glColor4f(outline.r, outline.g, outline.b, outline.a);
     shown.drawOutlines();
     shown.drawPreviewOutlines();
-
-    glDisable(GL_DEPTH_TEST);
-    glColor4f(1, 1, 1, 1);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
-    applyClipStack();
 }
 
 void UICuttingAssistant::drawDop()

@@ -21,8 +21,7 @@
 #include "core/model/Mutex.h"
 #include "screens/CuttingSteps.h"
 #include "screens/InstructionRow.h"
-#include "ui/DialogWindow.h"
-#include "ui/UIDialog.h"
+#include "ui/UIWindowedDialog.h"
 
 class UIImageSelector;
 class UIVerticalScrollbar;
@@ -37,7 +36,7 @@ constexpr float DOP_LENGTH = 5.0f;
 class EditSession;
 class InstructionsView;
 
-class UICuttingAssistant : public UIDialog {
+class UICuttingAssistant : public UIWindowedDialog {
 public:
     // The session holds the undo ring and the re-cut; the list is the main screen's instructions
     // view, whose rows the assistant copies and rebuilds.
@@ -45,10 +44,6 @@ public:
     ~UICuttingAssistant() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
     void onWheel(int notches, float x, float y) override;
     // After an undo, redo or load: the rows built again and the steps back to Begin.
     void onDesignChanged() override;
@@ -85,7 +80,6 @@ public:
     int32_t step = -1, facet = -1;
     float pressPointX = 0, pressPointY = 0;
     UIRect dialogRect, titleRect, previewRect, headerRect, listRect;
-    DialogWindow frame; // centre, drag and the last drag point
     // Row drag.
     uint8_t rowDragStarted = 0;
     int32_t pressedRow = -1;
@@ -103,6 +97,13 @@ public:
     float dopFan[DOP_FAN_VERTICES * 3] = {};
     Design preview;
     Mutex lock;
+
+protected:
+    // The preview, the rows and the list take presses on the body.
+    bool takesBodyPresses() const override { return true; }
+    void onBodyTouchDown(int pointer, float x, float y) override;
+    void onBodyTouchMove(int pointer, float x, float y) override;
+    void onBodyTouchUp(int pointer, float x, float y) override;
 
 private:
     void buildDop();

@@ -244,10 +244,8 @@ float UIPreferencesDialog::rowLine(int row) const
 void UIPreferencesDialog::layout()
 {
     const float m = uiMargin, r = uiRowUnit, b = uiButtonHeight, s = uiButtonHeightSmall;
-    frame.layout(std::min(22 * r, CANVAS_WIDTH) / 2, std::min(14 * r, virtualHeight) / 2);
+    layoutWindow(std::min(22 * r, CANVAS_WIDTH), std::min(14 * r, virtualHeight));
     const UIRect& win = frame.window;
-    rect = win;
-    closeButton->setGeometry(win.x2 - b / 2 - m, win.y1 + b / 2 + m, b, b);
     restoreButton->setGeometry(win.cx, win.y2 - b / 2 - m, 3 * b, b);
     splitX = win.x1 + 0.45f * win.width();
     controlWidth = 0.55f * win.width() - 4 * m;

@@ -90,11 +90,10 @@ bool UISelectEdgeMeetpointDialog::presetLit(int i) const
 
 void UISelectEdgeMeetpointDialog::layoutWindow()
 {
-    const float m = uiMargin, b = uiButtonHeight, s = uiButtonHeightSmall;
+    const float m = uiMargin, s = uiButtonHeightSmall;
     const float h = std::min(8 * uiRowUnit, virtualHeight), w = std::min(2 * h, CANVAS_WIDTH);
-    frame.layout(w / 2, h / 2);
+    UIWindowedDialog::layoutWindow(w, h);
     const UIRect& win = frame.window;
-    closeButton->setGeometry(win.x2 - b / 2 - m, win.y1 + b / 2 + m, b, b);
     const float k = w - 2 * m, tb = titleRect.y2;
     for (int i = 0; i < EDGE_PRESET_COUNT; ++i) {
         UIImageSelector& p = *presetButtons[i];

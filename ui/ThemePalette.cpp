@@ -16,12 +16,13 @@ constexpr RgbaColor opaque(float r, float g, float b) { return {r, g, b, 1.0f}; 
 // Entries 6..9 of the tables: the base accent at the alphas applyTheme gives them.
 #define ACCENT(r, g, b) rgb(r, g, b), rgb(r, g, b, 0.75f), rgb(r, g, b, 0.5f), rgb(r, g, b, 0.3f)
 
-// Entries 61..67, the fixed colours of a few controls, one list for both tables: the knob face
+// Entries 61..68, the fixed colours of a few controls, one list for both tables: the knob face
 // and outline of the property slider and the double bar, the min-max slider's knob face and
-// shadow, the end line of a list, the cutting assistant's dop and the latch's knob.
+// shadow, the end line of a list, the cutting assistant's dop, the latch's knob and the browsers'
+// rule lines.
 #define FIXED_CONTROL_COLOURS                                                                                          \
     opaque(0.85f, 0.85f, 0.85f), opaque(0.1f, 0.1f, 0.1f), rgb(255, 255, 255), rgb(0, 0, 0), rgb(0, 0, 0),             \
-        opaque(0.71f, 0.65f, 0.26f), opaque(0.7f, 0.0f, 0.0f)
+        opaque(0.71f, 0.65f, 0.26f), opaque(0.7f, 0.0f, 0.0f), rgb(0, 0, 0, 0.2f)
 
 } // namespace
 
@@ -84,7 +85,7 @@ const ThemePalette darkThemePalette = {{
     rgb(49, 49, 49),             // 58
     rgb(32, 32, 32),             // 59
     rgb(0, 0, 0, 0.0f),          // 60 fully transparent
-    FIXED_CONTROL_COLOURS,       // 61..67 the same in both themes
+    FIXED_CONTROL_COLOURS,       // 61..68 the same in both themes
 }};
 
 const ThemePalette lightThemePalette = {{
@@ -146,7 +147,7 @@ const ThemePalette lightThemePalette = {{
     rgb(200, 200, 200),          // 58
     rgb(190, 190, 190),          // 59
     rgb(0, 0, 0, 0.0f),          // 60 fully transparent
-    FIXED_CONTROL_COLOURS,       // 61..67 the same in both themes
+    FIXED_CONTROL_COLOURS,       // 61..68 the same in both themes
 }};
 
 ThemePalette themePalette = darkThemePalette;

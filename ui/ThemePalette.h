@@ -9,7 +9,7 @@
 
 class ConfigFile;
 
-constexpr int THEME_PALETTE_SIZE = 68;
+constexpr int THEME_PALETTE_SIZE = 69;
 
 // The entries by role: every draw names the entry it reads (a control may also hold an entry as
 // its colour index). The readers named are the ones that take the entry at its fixed place.
@@ -82,8 +82,9 @@ enum ThemeEntry : int {
     THEME_LIST_END_LINE = 65,     // the line under a drop-down list's last row
     THEME_DOP = 66,               // the cutting assistant's dop
     THEME_LATCH_KNOB = 67,        // the knob of the message dialog's latch
+    THEME_BROWSER_LINE = 68,      // the browsers' rule lines: rows, list edges, header bands
 };
-static_assert(THEME_LATCH_KNOB + 1 == THEME_PALETTE_SIZE, "one name per entry");
+static_assert(THEME_BROWSER_LINE + 1 == THEME_PALETTE_SIZE, "one name per entry");
 
 // Entries 6..9: the accent tint at alphas 1, 0.75, 0.5 and 0.3.
 constexpr int THEME_ACCENT_FIRST = THEME_ACCENT;

@@ -1,27 +1,53 @@
 #include "ui/UIWindowedDialog.h"
 
+#include "ui/UIImageSelector.h"
+#include "ui/UIMetrics.h"
+
 UIControl* UIWindowedDialog::hitTest(int pointer, float x, float y)
 {
     for (UIControl* child : children)
         if (UIControl* hit = child->hitTest(pointer, x, y))
             return hit;
-    return frame.titleBar.contains(x, y) ? this : nullptr;
+    if (frame.titleBar.contains(x, y))
+        return this;
+    return takesBodyPresses() && frame.window.contains(x, y) ? this : nullptr;
 }
 
-bool UIWindowedDialog::onTouchDown(int, float x, float y)
+bool UIWindowedDialog::onTouchDown(int pointer, float x, float y)
 {
-    frame.beginDrag(x, y);
+    if (!frame.beginDrag(x, y))
+        onBodyTouchDown(pointer, x, y);
     return true;
 }
 
-bool UIWindowedDialog::onTouchMove(int, float x, float y)
+bool UIWindowedDialog::onTouchMove(int pointer, float x, float y)
 {
-    frame.dragTo(x, y);
+    if (frame.dragging())
+        frame.dragTo(x, y);
+    else
+        onBodyTouchMove(pointer, x, y);
     return true;
 }
 
-bool UIWindowedDialog::onTouchUp(int, float, float)
+bool UIWindowedDialog::onTouchUp(int pointer, float x, float y)
 {
+    const bool dragged = frame.dragging();
     frame.endDrag();
+    if (!dragged)
+        onBodyTouchUp(pointer, x, y);
     return true;
+}
+
+void UIWindowedDialog::layoutWindow(float width, float height)
+{
+    frame.layout(width / 2, height / 2);
+    rect = frame.window;
+    placeCloseButton();
+}
+
+void UIWindowedDialog::placeCloseButton()
+{
+    const float b = uiButtonHeight, m = uiMargin;
+    const UIRect& w = frame.window;
+    closeButton->setGeometry(w.x2 - b / 2 - m, w.y1 + b / 2 + m, b, b);
 }

@@ -3,6 +3,7 @@
 #include "core/geometry/CutCalculator.h"
 
 #include "core/model/AngleConvention.h"
+#include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/model/UiThread.h"
 
@@ -15,7 +16,6 @@ CutCalculator* currentCutCalculator = nullptr;
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 constexpr int kDefaultGearTeeth = 96;
 
 Vec3d unit(Vec3d v)
@@ -43,8 +43,8 @@ int safeGearTeeth(int gear) { return gear >= 1 ? gear : kDefaultGearTeeth; }
 
 Vec3d cutPlaneNormal(double mastAngleDeg, double indexAngleDeg, int side)
 {
-    double a = mastAngleDeg * kDegToRad;
-    double g = indexAngleDeg * kDegToRad;
+    double a = mastAngleDeg * DEG_TO_RAD;
+    double g = indexAngleDeg * DEG_TO_RAD;
     double sa = std::sin(a), ca = std::cos(a), sg = std::sin(g), cg = std::cos(g);
     if (side == CUT_SIDE_CROWN)
         return unit(Vec3d {-sa * sg, sa * cg, -ca});
@@ -59,7 +59,7 @@ double depthThroughPoint(double mastAngleDeg, double indexAngleDeg, int side, co
 bool angleAndDepthThroughPoints(double indexAngleDeg, int side, const Vec3d& p1, const Vec3d& p2, double& mastAngleDeg,
                                 double& depth)
 {
-    double g = indexAngleDeg * kDegToRad;
+    double g = indexAngleDeg * DEG_TO_RAD;
     double sg = std::sin(g), cg = std::cos(g);
     bool crown = side == CUT_SIDE_CROWN;
     // Horizontal direction from the facet toward the stone's axis.

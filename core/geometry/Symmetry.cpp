@@ -3,10 +3,11 @@
 
 #include <cmath>
 
+#include "core/model/AngleUnits.h"
+
 namespace {
 
 constexpr double MATCH_DISTANCE = 0.01;
-constexpr double PI = 3.14159265358979323846;
 
 bool hasPointNear(const Facet& facet, const Vec3d& p)
 {

@@ -12,13 +12,12 @@
 #include "core/geometry/GeometrySeams.h"
 #include "core/geometry/PlaneCut.h"
 #include "core/model/AngleConvention.h"
+#include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/model/UiThread.h"
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
-constexpr double kRadToDeg = 180.0 / M_PI;
 // Tiers below this angle are on the crown side for the transforms (Tier::angle, degrees).
 constexpr double kCrownSideBelow = 89.99;
 
@@ -222,8 +221,8 @@ void Design::previewTangentRatios(double pavilionScale, double crownScale)
         // atan2(scale sin a, cos a): atan(scale tan a) on the crown side,
         // 180 - atan(scale tan(180 - a)) on the pavilion side, and 90 stays 90.
         if (tier.guide && tier.facets.front().points.empty()) {
-            double a = tier.angle * kDegToRad;
-            tier.angle = tier.angle == 90.0 ? 90.0 : std::atan2(scale * std::sin(a), std::cos(a)) * kRadToDeg;
+            double a = tier.angle * DEG_TO_RAD;
+            tier.angle = tier.angle == 90.0 ? 90.0 : std::atan2(scale * std::sin(a), std::cos(a)) * RAD_TO_DEG;
         }
     }
     preview.recomputeNormals();
@@ -239,7 +238,7 @@ void Design::rotateCrownPavilion(double crownTeeth, double pavilionTeeth)
     for (Tier& tier : tiers) {
         const bool crown = tier.angle < kCrownSideBelow;
         const double e = (crown ? crownTeeth : pavilionTeeth) * tooth;
-        const double cosE = std::cos(e * kDegToRad), sinE = std::sin(e * kDegToRad);
+        const double cosE = std::cos(e * DEG_TO_RAD), sinE = std::sin(e * DEG_TO_RAD);
         for (Facet& facet : tier.facets) {
             // The pavilion's index numbers run the other way round the stone.
             facet.indexAngle += crown ? e : -e;

@@ -2,14 +2,9 @@
 
 #include <cmath>
 
+#include "core/model/AngleUnits.h"
 #include "core/model/Design.h"
 #include "core/model/GeometryPrimitives.h"
-
-namespace {
-constexpr double PI = 3.14159265358979323846;
-constexpr double DEG_TO_RAD = PI / 180.0;
-constexpr double RAD_TO_DEG = 180.0 / PI;
-} // namespace
 
 void anglesToNormal(double tierAngleDeg, double indexAngleDeg, Vec3d& normal)
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/AngleUnits.h"
+
 void normalizeVector(Vec3d& v)
 {
     double lengthSq = lengthSquared(v);
@@ -77,7 +79,7 @@ template <typename T> struct Angled {
 // that the order stays defined even for angles that are not numbers.
 template <typename T> void orderByAngle(std::vector<Angled<T>>& list)
 {
-    const T degrees = T(180.0 / 3.14159265358979323846);
+    const T degrees = T(RAD_TO_DEG);
     thread_local std::vector<Angled<T>> remaining;
     remaining = list;
     for (Angled<T>& a : remaining) {

@@ -1,5 +1,7 @@
 #include "core/raytrace/RenderJob.h"
 
+#include "core/model/AngleUnits.h"
+
 RenderJob::RenderJob(const RenderJob& other) { *this = other; }
 
 RenderJob& RenderJob::operator=(const RenderJob& other)
@@ -64,4 +66,17 @@ void TraceCounters::add(const TraceCounters& other)
     planeHits += other.planeHits;
     exitRetries += other.exitRetries;
     unexitedRays += other.unexitedRays;
+}
+
+void setJobStone(RenderJob& job, Design& stone, float tiltXDeg, float tiltYDeg)
+{
+    job.tiltX = tiltXDeg;
+    job.tiltY = tiltYDeg;
+    setJobStoneTurned(job, stone, tiltXDeg * DEG_TO_RAD_F, tiltYDeg * DEG_TO_RAD_F);
+}
+
+void setJobStoneTurned(RenderJob& job, Design& stone, float turnXRad, float turnYRad)
+{
+    stone.rotatedTriangles(turnXRad, turnYRad, job.triangles);
+    job.squaredRadius = stone.maxSquaredRadius;
 }

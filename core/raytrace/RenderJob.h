@@ -107,3 +107,10 @@ struct RenderJob {
 // The red, green and blue indices from the refractive index and dispersion, in 32-bit
 // floats in the order the render panel uses (base index, then each channel).
 void setChannelIndices(RenderJob& job);
+
+// The stone of a job: `stone`'s mesh turned by the tilt angles (degrees; about x, then y), its
+// bounding sphere, and the tilt carried in the job. The caller holds the stone's lock.
+void setJobStone(RenderJob& job, Design& stone, float tiltXDeg, float tiltYDeg);
+// The same turn given in radians, the tilt left as it is (the game's sprite views, whole
+// fractions of a turn).
+void setJobStoneTurned(RenderJob& job, Design& stone, float turnXRad, float turnYRad);

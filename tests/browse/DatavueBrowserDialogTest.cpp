@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "browse/BrowserDrawing.h"
 #include "browse/UIDatavueBrowserDialog.h"
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
@@ -122,7 +123,7 @@ TEST_F(DatavueBrowserTest, TestRectsNameTheButtonsAndShownRows)
     setenv(TEST_RECTS_ENV_NAME, path.c_str(), 1);
     browser->show();
     browser->draw();
-    browser->draw(); // its first line ends the frame before
+    flushTestRects(); // as the frame pass does after each draw
     const std::string& text = lastTestRectsText();
     unsetenv(TEST_RECTS_ENV_NAME);
     EXPECT_NE(text.find("8.0 36.0 128.0 76.0 Parent\n"), std::string::npos) << text;

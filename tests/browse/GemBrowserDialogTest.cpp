@@ -429,7 +429,7 @@ TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
     ScopedEnv rects(TEST_RECTS_ENV_NAME, path.c_str());
     browser->show();
     browser->draw();
-    browser->draw();
+    flushTestRects(); // as the frame pass does after each draw
     const BrowserList& list = browser->list;
     expectRect(list.rect, 8, 76, 792, 554);
     EXPECT_EQ(list.columns, 2);

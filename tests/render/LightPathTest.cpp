@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/GemcadFiles.h"
+#include "core/model/AngleUnits.h"
 #include "render/LightPath.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestStones.h"
@@ -176,7 +177,7 @@ TEST(LightPath, CameraRayPassesThroughTheModelPointDrawnUnderIt)
     for (const View& view : {View {0, 0}, View {-90, 0}, View {-90, 90}, View {-37, 123}, View {200, -75}}) {
         SCOPED_TRACE(testing::Message() << view.x << ", " << view.y);
         // Where the scene draws the model point: Rx(X) Rz(Y) (m + lift), as glRotatef turns.
-        const float ax = view.x * 0.017453292f, ay = view.y * 0.017453292f;
+        const float ax = view.x * DEG_TO_RAD_F, ay = view.y * DEG_TO_RAD_F;
         const Vec3f lifted = model + Vec3f {0, 0, MODEL_LIFT};
         const Vec3f turnedZ {lifted.x * std::cos(ay) - lifted.y * std::sin(ay),
                              lifted.x * std::sin(ay) + lifted.y * std::cos(ay), lifted.z};

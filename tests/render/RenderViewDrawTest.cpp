@@ -166,7 +166,7 @@ TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
     p.setFullLayout(true);
     frameDelta = 0.025f;
     scene->frame();
-    EXPECT_FLOAT_EQ(p.transition, 0.5f);
+    EXPECT_FLOAT_EQ(p.layoutChange.progress, 0.5f);
     EXPECT_FLOAT_EQ(p.rect.x1, (380 + 4) / 2.0f);
     EXPECT_FLOAT_EQ(p.rect.y1, (403.6f + 76) / 2);
     scene->frame();

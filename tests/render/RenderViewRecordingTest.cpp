@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/model/AngleUnits.h"
 #include "render/DragRecording.h"
 #include "screens/FileDialogWindow.h"
 #include "tests/render/GifTestSupport.h"
@@ -25,8 +26,6 @@ using render_test::CountingErrors;
 using render_test::DialogAnswer;
 
 namespace {
-
-constexpr float DEG_TO_RAD = 0.017453292f;
 
 // A clock that stands still until the test moves it; it counts its readings, so the test knows
 // when the sampler has looked at a new time and acted on it.
@@ -176,7 +175,7 @@ TEST_F(RenderViewRecordingTest, ARecordedDragBecomesALoopingGifOfItsSamples)
         EXPECT_EQ(job.size, 120);
         EXPECT_FLOAT_EQ(job.refractiveIndex, p.getRefractiveIndex());
         std::vector<MeshTriangle> turned;
-        scene->stone->getScratch().rotatedTriangles(0, 5.0f * float(k + 1) * DEG_TO_RAD, turned);
+        scene->stone->getScratch().rotatedTriangles(0, 5.0f * float(k + 1) * DEG_TO_RAD_F, turned);
         EXPECT_TRUE(sameTriangles(job.triangles, turned)) << "turned by the sample's angles";
     }
     const DecodedGif gif = decodeGifStrictly(readFileBytes(path));

@@ -172,14 +172,14 @@ TEST_F(DesignViewTest, RectanglesOfTheNormalAndExpandedLayout)
     dv->onEvent(dv->expandButton, EVENT_CHANGED, 0);
     EXPECT_EQ(view->viewMode(), VIEW_MODE_DESIGN);
     EXPECT_TRUE(dv->expanded);
-    EXPECT_EQ(dv->layoutProgress, 0.0f);
+    EXPECT_EQ(dv->layoutChange.progress, 0.0f);
     dv->placeButtons();
     const Place expanded[] = {{"Solid", dv->solidButton, 55, 138},
                               {"Wireframe", dv->wireframeButton, 55, 189},
                               {"Hidden|Lines", dv->hiddenLinesButton, 55, 240},
                               {"Delete|Facet", dv->deleteFacetButton, 630, 189},
                               {"Frost|Facet", dv->frostFacetButton, 630, 240}};
-    dv->rect = dv->toRect;
+    dv->rect = dv->layoutChange.to;
     dv->placeButtons();
     for (const Place& p : expanded) {
         SCOPED_TRACE(p.name);
@@ -214,7 +214,7 @@ TEST_F(DesignViewTest, TheTransitionTakesATwentiethOfASecondOfFramesAndEndsOnThe
     dv->stepTransition();
     expectRect(dv->rect, 4, 76, 681, 596);
     frameDelta = 0;
-    expectRect(lerpColor(from, dv->toRect, -1), from.x1, from.y1, from.x2, from.y2);
+    expectRect(lerpColor(from, dv->layoutChange.to, -1), from.x1, from.y1, from.x2, from.y2);
 }
 
 TEST_F(DesignViewTest, RaysThroughTheViewportCentre)
@@ -677,7 +677,7 @@ TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dv.markerFade = c.fade;
-        dv.layoutProgress = c.layoutProgress;
+        dv.layoutChange.progress = c.layoutProgress;
         dv.meetMode = c.meetMode;
         clearFrameRequests();
         beginCanvasFrame();

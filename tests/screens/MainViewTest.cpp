@@ -655,7 +655,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
     setClientSize(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
     build();
     view->draw();
-    view->draw();
+    flushTestRects(); // as the frame pass does after each draw
     const std::string bar = readAll(rects);
     for (const char* title : {" File\n", " Edit\n", " View\n", " Tools\n", " Help\n"})
         EXPECT_NE(bar.find(title), std::string::npos) << title;
@@ -663,7 +663,7 @@ TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
 
     confirmQuit();
     view->quitConfirmDialog->draw();
-    view->quitConfirmDialog->draw();
+    flushTestRects();
     const std::string question = readAll(rects);
     float yes[4] = {}, no[4] = {};
     for (const auto& [label, box] : {std::pair<const char*, float*> {" Yes\n", yes}, {" No\n", no}}) {

@@ -151,19 +151,19 @@ TEST_F(ThemePaletteTest, FixedControlColoursAreTheSameInBothThemes)
 {
     struct Case {
         ThemeEntry entry;
-        float r, g, b;
+        float r, g, b, a = 1;
     } cases[] = {
         {THEME_KNOB_FACE, 0.85f, 0.85f, 0.85f}, {THEME_KNOB_OUTLINE, 0.1f, 0.1f, 0.1f},
         {THEME_RANGE_KNOB_FACE, 1, 1, 1},       {THEME_RANGE_KNOB_SHADOW, 0, 0, 0},
         {THEME_LIST_END_LINE, 0, 0, 0},         {THEME_DOP, 0.71f, 0.65f, 0.26f},
-        {THEME_LATCH_KNOB, 0.7f, 0, 0},
+        {THEME_LATCH_KNOB, 0.7f, 0, 0},         {THEME_BROWSER_LINE, 0, 0, 0, 0.2f},
     };
     ASSERT_EQ(int(std::size(cases)), THEME_PALETTE_SIZE - THEME_KNOB_FACE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         for (const ThemePalette* table : {&darkThemePalette, &lightThemePalette}) {
             const RgbaColor& colour = (*table)[c.entry];
-            EXPECT_TRUE(sameColor(colour, {c.r, c.g, c.b, 1}));
+            EXPECT_TRUE(sameColor(colour, {c.r, c.g, c.b, c.a}));
         }
     }
 }
