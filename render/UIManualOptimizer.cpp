@@ -383,10 +383,10 @@ void UIManualOptimizer::layout()
     graphFrame.set(previewRect.x1, previewRect.y2 + 0.5f * u, previewRect.x2,
                    previewRect.y2 + std::min(0.667f * p, 8 * u));
     bothPanels = h - p - graphFrame.height() > 11.5f * u;
-    if (!bothPanels) {
-        const float frameHeight = graphFrame.height();
-        graphFrame.set(previewRect.x1, previewRect.y1, previewRect.x2, previewRect.y1 + frameHeight);
-    }
+    // Too short for both: the graph takes the preview's square under the tabs, so that the rows
+    // below it stay below the preview too.
+    if (!bothPanels)
+        graphFrame = previewRect;
     graphLabelWidth = 1.5f * small;
     graphLabelHeight = small;
     graphArea.set(graphFrame.x1 + graphLabelWidth, graphFrame.y1 + graphLabelHeight, graphFrame.x2 - graphLabelWidth,

@@ -153,10 +153,10 @@ void UITiltPerformanceResultsDialog::draw()
     playButton->tint = themePalette[THEME_BUTTON_CAPTION];
     saveButton->tint = themePalette[THEME_BUTTON_FACE];
     saveButton->setCaption(saveButton->caption.c_str(), uiSmallTextSize, themePalette[THEME_BUTTON_CAPTION]);
-    // The slider row beside the button, its middle on the button's, as wide as the rest of the
-    // image.
+    // The slider row beside the button from the image's bottom edge (its track then lies level
+    // with the button), as wide as the rest of the image.
     const float sliderX = frame.window.x1 + uiMargin + uiPanelHeaderHeight + uiMargin;
-    frameSlider->drawAt(sliderX, playButton->cy - frameSlider->getHeight() / 2, image.x2 - sliderX);
+    frameSlider->drawAt(sliderX, image.y2, image.x2 - sliderX);
     // The button's face behind its icon.
     fillRect(playButton->cx - playButton->halfWidth, playButton->cy - playButton->halfHeight,
              playButton->cx + playButton->halfWidth, playButton->cy + playButton->halfHeight,

@@ -140,8 +140,8 @@ bool UIYieldCalculatorDialog::onEvent(UIControl* sender, UIEventCode code, int64
 {
     if (refreshing)
         return true;
-    for (UINumericEdit* edit : rowEdits)
-        if (sender == edit && !takesNewValue(edit))
+    for (int row = 0; row < 8; ++row)
+        if (sender == rowEdits[row] && (keepsLastValue(row) || !takesNewValue(rowEdits[row])))
             return true;
     if (sender == closeButton) {
         close();
@@ -185,19 +185,26 @@ void UIYieldCalculatorDialog::girdleEdited()
 {
     const double typed = girdleEdit->getValue();
     const double widthMm = widthEdit->getValue();
-    if (girdleUnit == YIELD_GIRDLE_PERCENT)
+    if (girdleUnit == YIELD_GIRDLE_PERCENT) {
         metrics.girdleOverW = std::clamp(typed, MIN_GIRDLE_PERCENT, MAX_GIRDLE_PERCENT) / 100;
-    else if (widthMm > 0)
+    } else if (widthMm > 0) {
         metrics.girdleOverW = std::clamp(typed / widthMm, MIN_GIRDLE_RATIO, MAX_GIRDLE_RATIO);
-    // The ratio is set: taking it from the edit again would undo the clamp.
+        girdleMm = metrics.girdleOverW * widthMm;
+    } else {
+        // No width to share: the thickness waits for one.
+        girdleMm = typed;
+    }
+    // The ratio is set: taking it again would only repeat the clamp.
     setWidth(widthMm, true, false);
 }
 
 void UIYieldCalculatorDialog::girdleUnitChosen()
 {
     const int unit = girdleUnitList->selectedIndex;
-    if (unit == YIELD_GIRDLE_MM && girdleUnit != YIELD_GIRDLE_MM)
-        writeEdit(girdleEdit, widthEdit->getValue() * metrics.girdleOverW);
+    if (unit == YIELD_GIRDLE_MM && girdleUnit != YIELD_GIRDLE_MM) {
+        girdleMm = widthEdit->getValue() * metrics.girdleOverW;
+        writeEdit(girdleEdit, girdleMm);
+    }
     girdleUnit = unit;
     setWidth(widthEdit->getValue(), true, true);
 }
@@ -249,6 +256,22 @@ bool UIYieldCalculatorDialog::takesNewValue(UINumericEdit* edit)
     return false;
 }
 
+bool UIYieldCalculatorDialog::keepsLastValue(int row)
+{
+    UINumericEdit* edit = rowEdits[row];
+    if (edit->editing) {
+        rowBlank[row] = !edit->valid;
+        return rowBlank[row];
+    }
+    // Editing ended: on an emptied field Enter has made it a valid 0, leaving it keeps it invalid.
+    if (!rowBlank[row] && edit->valid)
+        return false;
+    rowBlank[row] = false;
+    edit->value = writtenValues[row];
+    edit->valid = true;
+    return true;
+}
+
 // ---- Width and weight ----
 
 void UIYieldCalculatorDialog::setWidth(double widthMm, bool refreshHeight, bool girdleFromEdit)
@@ -260,7 +283,7 @@ void UIYieldCalculatorDialog::setWidth(double widthMm, bool refreshHeight, bool 
         // The girdle keeps its millimetres. Held like a typed one, so that a tiny width cannot
         // rebuild the stone with a huge girdle; at W 0 no share follows, and the last one stays.
         if (girdleUnit == YIELD_GIRDLE_MM && girdleFromEdit && widthMm > 0)
-            metrics.girdleOverW = std::clamp(girdleEdit->getValue() / widthMm, MIN_GIRDLE_RATIO, MAX_GIRDLE_RATIO);
+            metrics.girdleOverW = std::clamp(girdleMm / widthMm, MIN_GIRDLE_RATIO, MAX_GIRDLE_RATIO);
         rebuildPrivateDesign();
     }
     const DesignMetrics& m = metrics;

@@ -13,10 +13,13 @@
 //   Weight                    the width whose weight it is (at least 0.01 ct)
 //   title bar                 drags the window (see UIWindowedDialog)
 // An edit whose text still reads what the dialog wrote (a copy with Ctrl+C, a field entered and
-// left) changes nothing: the stone is not re-sized from the rounded text.
-// A width below 0 counts as 0. A girdle in millimetres keeps its thickness while the size changes,
-// so the proportions change: the dialog then measures its private copy of the design rebuilt
-// with that girdle. The current design is never changed. All lengths are millimetres.
+// left) changes nothing: the stone is not re-sized from the rounded text. Neither does a field
+// emptied or left with text that is no number: it shows its last value again once left (Enter on
+// an empty field included), and every other field keeps its value meanwhile.
+// A width below 0 counts as 0. A girdle in millimetres keeps its thickness while the size changes
+// (girdleMm, as the user gave it; the Girdle edit shows the share a width allows, so a length
+// typed digit by digit passes through widths that would clamp it), so the proportions change: the
+// dialog then measures its private copy of the design rebuilt with that girdle. The current design is never changed. All lengths are millimetres.
 // UI thread only.
 #include <cstdint>
 
@@ -53,8 +56,8 @@ public:
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
     void draw() override;
 
-    // The private design rebuilt for the girdle (in "mm" and with girdleFromEdit: the Girdle edit's
-    // millimetres at this width), then every edit and the weight written for width W (mm); the
+    // The private design rebuilt for the girdle (in "mm" and with girdleFromEdit: girdleMm at this
+    // width), then every edit and the weight written for width W (mm); the
     // Height edit only with refreshHeight.
     void setWidth(double widthMm, bool refreshHeight, bool girdleFromEdit);
     // The Weight edit's carats (at least 0.01) turned into a width, in 3 passes.
@@ -81,6 +84,9 @@ public:
     uint8_t refreshing = 0;
     // YIELD_GIRDLE_MM or YIELD_GIRDLE_PERCENT, as last seen in the unit list.
     int32_t girdleUnit = YIELD_GIRDLE_PERCENT;
+    // In "mm": the girdle's thickness (mm) as typed (held within 0.002..0.2 of the width it was
+    // typed at) or as it stood when "mm" was chosen. Every width takes its share from it.
+    double girdleMm = 0;
     // The current design as last rebuilt for a girdle; never drawn.
     Design privateDesign;
     // The ratios every value follows: the current design's at show, the private design's after
@@ -94,6 +100,9 @@ public:
     // The edit of each row, top to bottom, and the value the dialog last wrote into it.
     UINumericEdit* rowEdits[8] = {};
     float writtenValues[8] = {};
+    // Set while the row's edit is being typed into and holds no number; its end puts the written
+    // value back.
+    bool rowBlank[8] = {};
 
 private:
     // W from a typed value and its ratio; false (the edit ignored) when the ratio is 0.
@@ -111,6 +120,10 @@ private:
     // rounded text and reports it): its value is put back to the written one. Otherwise the new
     // value counts as written (the field shows it) and true.
     bool takesNewValue(UINumericEdit* edit);
+    // True when the report of the row's edit is to be ignored because its text holds no number:
+    // while typed into, nothing changes; when left (or entered empty, which the edit reads as 0)
+    // it shows the value last written again.
+    bool keepsLastValue(int row);
     void drawReadouts();
     void drawRowTexts();
     void addTestRects();

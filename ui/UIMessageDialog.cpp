@@ -119,7 +119,10 @@ void UIMessageDialog::layout()
     frame.layout(halfWidth, height / 2);
 
     const UIRect& w = frame.window;
-    closeButton->setGeometry(w.x2 - m, w.y1 + m, uiButtonHeight, uiButtonHeight);
+    // Inside the window's top-right corner, as on every windowed dialog (centred on the corner
+    // itself, half of the mark would hang outside the frame).
+    const float b = uiButtonHeight;
+    closeButton->setGeometry(w.x2 - b / 2 - m, w.y1 + b / 2 + m, b, b);
     const float small = uiButtonHeightSmall;
     if (latch) {
         latch->setGeometry(w.cx, w.y2 - 3 * m - small / 2, w.width() - 4 * m, small / 2, 0.75f * small - 2);

@@ -173,6 +173,37 @@ TEST_F(ManualOptimizerTest, LaysOutAt1024By768)
     EXPECT_FALSE(optimizer->applyButton->enabled) << "no preview square yet";
 }
 
+// The program's first window, 800 x 600 pixels (u 1.28), leaves no room for preview and graph
+// together: the tabs show one of them in the preview's square, and the three rows stay below it
+// whichever is shown, so a press anywhere in the square reaches the optimizer, not a row.
+TEST_F(ManualOptimizerTest, AtEightHundredBySixHundredTheTabsShareThePreviewsSquareAndTheRowsStayBelow)
+{
+    setClientSize(800, 600);
+    optimizer->show();
+    frame();
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab == 1 ? "Preview" : "Graph");
+        (tab == 1 ? optimizer->previewTab : optimizer->graphTab)->click();
+        frame();
+        EXPECT_EQ(optimizer->shownTab, tab);
+        ASSERT_FALSE(optimizer->bothPanels);
+        EXPECT_EQ(optimizer->previewTab->visible, 1);
+        const UIRect& p = optimizer->previewRect;
+        const UIRect& f = optimizer->graphFrame;
+        EXPECT_TRUE(f.x1 == p.x1 && f.y1 == p.y1 && f.x2 == p.x2 && f.y2 == p.y2)
+            << "the graph in the preview's square";
+        for (const UIStackableControl* row : std::initializer_list<const UIStackableControl*> {
+                 optimizer->lightingModelList, optimizer->refractiveIndexSlider, optimizer->divisionsSlider}) {
+            EXPECT_GE(row->rowRect.y1, p.y2);
+            EXPECT_LE(row->rowRect.y2, virtualHeight);
+        }
+        for (float fx = 0.05f; fx < 1; fx += 0.1f)
+            for (float fy = 0.05f; fy < 1; fy += 0.1f)
+                ASSERT_EQ(optimizer->hitTest(0, p.x1 + fx * p.width(), p.y1 + fy * p.height()), optimizer.get())
+                    << fx << " " << fy;
+    }
+}
+
 TEST_F(ManualOptimizerTest, ShowTakesOverAndQueuesTheGridWhoseSquaresAreDrawnWhenReady)
 {
     const int before = scene->engine.cancelAlls;

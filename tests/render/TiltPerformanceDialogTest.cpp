@@ -455,6 +455,10 @@ TEST_F(TiltDialogTest, ThePlayerPlaysWrapsStopsOnTheSliderAndWritesTheGif)
     expectRect(r.image, 236, 107, 236 + 328, 107 + 328);
     EXPECT_FLOAT_EQ(r.saveButton->cx, 400);
     EXPECT_FLOAT_EQ(r.saveButton->cy, 519);
+    // Under the image: the button 4m below it, the slider row beside it from the image's bottom.
+    EXPECT_FLOAT_EQ(r.playButton->cx, 236 + 14);
+    EXPECT_FLOAT_EQ(r.playButton->cy, 435 + 16 + 14);
+    expectRect(r.frameSlider->rowRect, 268, 435, 564, 475);
     EXPECT_EQ(r.lastUploadedFrame, 0);
     double t = 100;
     for (int i = 1; i <= 9; ++i) {

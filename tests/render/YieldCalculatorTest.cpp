@@ -1,7 +1,8 @@
 // The size and yield calculator on smallest-square.asc (L/W 1, C/W 0.124682, P/W 0.390643,
 // girdle/W 0.050410, Volume/W³ 0.232138, no table): the material table and its pick by
 // refractive index, the weight and its solve, every edit from a first show, the clamps, the edits
-// a zero ratio or a zero width would turn into inf, and the layout at 1024 x 768.
+// a zero ratio or a zero width would turn into inf, sizes typed key by key (the girdle kept, an
+// emptied field kept) and the layout at 1024 x 768.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "screens/RenderPanelSeam.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "ui/KeyCode.h"
+#include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
@@ -62,6 +65,19 @@ protected:
         edit->valid = true;
         edit->editing = false;
         dialog->onEvent(edit, EVENT_CHANGED);
+    }
+    // The user's keys: a press on the field (its text all selected), `keys` one by one ('<' is
+    // Backspace), then `end`: Enter, or '>' for a press elsewhere that takes the focus.
+    void type(UINumericEdit* edit, const char* keys, char end = '>')
+    {
+        ASSERT_NE(focusManager, nullptr);
+        focusManager->setFocus(edit);
+        for (const char* k = keys; *k; ++k)
+            edit->onKey(*k == '<' ? KEY_BACKSPACE : KeyCode(*k));
+        if (end == '>')
+            focusManager->killFocus(edit);
+        else
+            edit->onKey(KEY_ENTER);
     }
     void choose(UIPropertyList* list, int entry)
     {
@@ -236,6 +252,93 @@ TEST_F(YieldCalculatorTest, EachEditFromAFirstShowSetsTheOthers)
         c.edit(*dialog);
         c.check(*dialog);
     }
+}
+
+// Typed key by key, a new length or width passes through other widths on its way ("2" before
+// "20"): a girdle in millimetres keeps the thickness the user gave, one in %W its share; a field
+// emptied and left keeps its value, and so does every other field.
+TEST_F(YieldCalculatorTest, TypedSizesKeepTheGirdleAndAnEmptiedFieldKeepsItsValue)
+{
+    struct Case {
+        const char* what;
+        int unit;
+        const char* girdle; // typed into Girdle, null: as shown
+        UINumericEdit* UIYieldCalculatorDialog::*edit;
+        const char* keys;
+        char end;
+        const char* girdleShown;
+        const char* widthShown;
+        const char* weightShown;
+    };
+    const Case cases[] = {
+        {"mm, Length 20", YIELD_GIRDLE_MM, "1", &UIYieldCalculatorDialog::lengthEdit, "20", '>', "1.00", "20.00",
+         "24.56"},
+        {"mm, Length emptied then 20", YIELD_GIRDLE_MM, "1", &UIYieldCalculatorDialog::lengthEdit, "<20", '>', "1.00",
+         "20.00", "24.56"},
+        {"mm, Width 20", YIELD_GIRDLE_MM, "1", &UIYieldCalculatorDialog::widthEdit, "20", '\n', "1.00", "20.00",
+         "24.56"},
+        {"%W 8, Length 20", YIELD_GIRDLE_PERCENT, "8", &UIYieldCalculatorDialog::lengthEdit, "20", '>', "8.00", "20.00",
+         "27.74"},
+        {"%W 8, Width emptied then 2", YIELD_GIRDLE_PERCENT, "8", &UIYieldCalculatorDialog::widthEdit, "<2", '>',
+         "8.00", "2.00", "0.03"},
+        {"Width emptied and left", YIELD_GIRDLE_PERCENT, nullptr, &UIYieldCalculatorDialog::widthEdit, "<", '>', "5.04",
+         "10.00", "3.08"},
+        {"Width emptied, then Enter", YIELD_GIRDLE_PERCENT, nullptr, &UIYieldCalculatorDialog::widthEdit, "<", '\n',
+         "5.04", "10.00", "3.08"},
+        {"mm, Weight emptied, then Enter", YIELD_GIRDLE_MM, nullptr, &UIYieldCalculatorDialog::weightEdit, "<", '\n',
+         "0.50", "10.00", "3.08"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog->close();
+        dialog = std::make_unique<UIYieldCalculatorDialog>(nullptr, renderPanel);
+        dialog->show();
+        choose(dialog->girdleUnitList, c.unit);
+        if (c.girdle)
+            type(dialog->girdleEdit, c.girdle);
+        UINumericEdit* edit = (*dialog).*c.edit;
+        focusManager->setFocus(edit);
+        for (const char* k = c.keys; *k; ++k) {
+            edit->onKey(*k == '<' ? KEY_BACKSPACE : KeyCode(*k));
+            // While the field is blank the others show the stone as it was.
+            if (!edit->valid) {
+                EXPECT_EQ(shown(edit == dialog->widthEdit ? dialog->lengthEdit : dialog->widthEdit), "10.00");
+            }
+        }
+        if (c.end == '>')
+            focusManager->killFocus(edit);
+        else
+            edit->onKey(KEY_ENTER);
+        EXPECT_EQ(shown(dialog->girdleEdit), c.girdleShown);
+        EXPECT_EQ(shown(dialog->widthEdit), c.widthShown);
+        EXPECT_EQ(shown(dialog->lengthEdit), c.widthShown) << "L/W 1";
+        EXPECT_EQ(shown(dialog->weightEdit), c.weightShown);
+        EXPECT_TRUE(edit->valid);
+    }
+}
+
+// A cutter's check: a round brilliant in diamond with a girdle of 0.30 mm, its width typed anew
+// (emptied first), weighs about a carat at 6.5 mm, the same as with that girdle given in %W.
+TEST_F(YieldCalculatorTest, ASixAndAHalfMillimetreRoundDiamondWithAThreeTenthsGirdleWeighsACarat)
+{
+    ASSERT_TRUE(loadDesignFile(stone, testing_support::fixturePath("round-brilliant-73.asc").c_str(), true));
+    renderPanel.refractiveIndex = 2.42f;
+    double caratsByUnit[2] = {};
+    for (int unit : {YIELD_GIRDLE_MM, YIELD_GIRDLE_PERCENT}) {
+        SCOPED_TRACE(unit);
+        dialog->close();
+        dialog = std::make_unique<UIYieldCalculatorDialog>(nullptr, renderPanel);
+        dialog->show();
+        EXPECT_EQ(shown(dialog->sgEdit), "3.52");
+        choose(dialog->girdleUnitList, unit);
+        type(dialog->girdleEdit, unit == YIELD_GIRDLE_MM ? "0.30" : "4.6154");
+        type(dialog->widthEdit, "<6.5");
+        EXPECT_EQ(shown(dialog->widthEdit), "6.50");
+        EXPECT_EQ(shown(dialog->girdleEdit), unit == YIELD_GIRDLE_MM ? "0.30" : "4.62");
+        caratsByUnit[unit] = dialog->weightCarats;
+    }
+    EXPECT_NEAR(caratsByUnit[YIELD_GIRDLE_MM], caratsByUnit[YIELD_GIRDLE_PERCENT], 0.001);
+    EXPECT_NEAR(caratsByUnit[YIELD_GIRDLE_MM], 1.0, 0.1);
 }
 
 TEST_F(YieldCalculatorTest, AWeightInMillimetresOfGirdleIsSteppedToWithinAThousandthOfACarat)

@@ -98,6 +98,11 @@ TEST_F(DialogsTest, YesNoLayoutAndResults)
         EXPECT_NEAR(2 * b->halfWidth, 54.4f, 1e-3);
         EXPECT_NEAR(2 * b->halfHeight, 27.2f, 1e-3);
     }
+    // The close mark's square inside the window, m in from its top-right corner.
+    const UIImageSelector& close = *dialog.closeButton;
+    expectRect({close.cx - close.halfWidth, close.cy - close.halfHeight, close.cx + close.halfWidth,
+                close.cy + close.halfHeight},
+               551 - 4 - 34, 237 + 4, 551 - 4, 237 + 4 + 34);
     EXPECT_EQ(dialog.result, -1);
     dialog.draw();
 
@@ -105,7 +110,7 @@ TEST_F(DialogsTest, YesNoLayoutAndResults)
         const char* why;
         float x, y;
         int result;
-    } cases[] = {{"Yes", 366, 334, 1}, {"No", 434, 334, 0}, {"close", 551 - 4, 237 + 4, 0}};
+    } cases[] = {{"Yes", 366, 334, 1}, {"No", 434, 334, 0}, {"close", 551 - 4 - 17, 237 + 4 + 17, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         listener.reports.clear();
