@@ -177,8 +177,10 @@ void RenderView::drawBackgroundAndRecording()
         drawRectFrame2D(x1, y1, x2, y2, ARMED_RED.r, ARMED_RED.g, ARMED_RED.b, ARMED_RED.a);
         bindAtlas();
         setFontColour(ARMED_RED);
-        drawText(rect.x1 + 2 * uiMargin, imageSquare.y2 - uiMediumTextSize, uiSmallTextSize,
-                 "Drag image to begin recording", 0);
+        // Under the frame's bottom edge, clear of the image (drawn later over its square, where the
+        // stone would hide the words).
+        drawText(rect.x1 + 2 * uiMargin, imageSquare.y2 + uiMargin, uiSmallTextSize, "Drag image to begin recording",
+                 0);
         resetFontColour();
     }
 }

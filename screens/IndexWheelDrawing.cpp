@@ -21,10 +21,10 @@
 
 namespace {
 
-// Canvas units between neighbouring teeth on the start roller and between the numbers of the
-// symmetry and mirror rollers.
+// Canvas units between neighbouring teeth on the start roller.
 constexpr float TOOTH_SPACING = 22;
-constexpr float STEP_SPACING = 42;
+// The spacing of the symmetry and mirror rollers' numbers, as a share of the bar's height.
+constexpr float STEP_SPACING_SHARE = 0.7f;
 // The plus-minus sign of the UI font.
 constexpr int PLUS_MINUS_CHAR = 177;
 
@@ -65,6 +65,8 @@ int foldOnce(int tooth, int gear)
 }
 
 } // namespace
+
+float IndexWheelView::stepSpacing() const { return STEP_SPACING_SHARE * uiIndexBarHeight; }
 
 void IndexWheelView::layout()
 {
@@ -163,7 +165,7 @@ void IndexWheelView::drawStepRoller(const UIRect& r, const char* caption, int fi
                                     float running, UINumericEdit* field, bool plusMinus)
 {
     fillRect(r, themePalette[THEME_TOOL_PANEL]);
-    const float top = r.y2 - uiTextSize - uiMargin;
+    const float top = r.y2 - uiTextSize - uiMargin, spacing = stepSpacing();
     {
         ClipScope clip(r);
         setFontColour(captionColour());
@@ -171,7 +173,7 @@ void IndexWheelView::drawStepRoller(const UIRect& r, const char* caption, int fi
         resetFontColour();
         char text[16];
         for (int j = first; j <= last; ++j) {
-            const float x = r.cx + STEP_SPACING * (float(j) - running);
+            const float x = r.cx + spacing * (float(j) - running);
             if (j == current || x <= r.x1 - 20 || x >= r.x2 + 20)
                 continue;
             if (plusMinus && j > 0)
@@ -181,7 +183,7 @@ void IndexWheelView::drawStepRoller(const UIRect& r, const char* caption, int fi
             drawNumber(x, top, uiTextSize, text, THEME_INDEX_WHEEL_TEXT);
         }
     }
-    const float x = r.cx + STEP_SPACING * (float(current) - running);
+    const float x = r.cx + spacing * (float(current) - running);
     field->rect.set(x - 12, top, x + 12, r.y2 - uiMargin);
     field->textSize = uiTextSize;
 }

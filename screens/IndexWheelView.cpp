@@ -507,13 +507,13 @@ bool IndexWheelView::onTouchMove(int pointer, float x, float)
         sendRotation();
         break;
     case INDEX_DRAG_SYMMETRY:
-        symmetryDrag = std::clamp(symmetryDrag + dx / 42.0f, 1.0f, float(maxSymmetry));
+        symmetryDrag = std::clamp(symmetryDrag + dx / stepSpacing(), 1.0f, float(maxSymmetry));
         setSymmetry(int(nearest(symmetryDrag)));
         showSelected(symmetryField, float(symmetry));
         sendSymmetryAndMirror();
         break;
     case INDEX_DRAG_MIRROR:
-        mirrorDrag = std::clamp(mirrorDrag + dx / 42.0f, 0.0f, float(mirrorLimit));
+        mirrorDrag = std::clamp(mirrorDrag + dx / stepSpacing(), 0.0f, float(mirrorLimit));
         mirror = int(nearest(mirrorDrag));
         showSelected(mirrorField, float(mirror));
         sendSymmetryAndMirror();

@@ -8,7 +8,7 @@
 //
 // Rollers:
 //   press         the roller's field takes the focus; the pointer drags that roller
-//   drag          20 units a tooth (start), 42 units a step (symmetry, mirror), leftward adds
+//   drag          20 units a tooth (start), stepSpacing() a step (symmetry, mirror), leftward adds
 //   wheel notch   the field under the pointer steps by one (away from the user adds)
 //   typing        applied at every keystroke; symmetry and mirror beep and clamp when out of
 //                 range; the start index folds into 1..G
@@ -87,6 +87,11 @@ public:
     void layout();
     // Its fields in the main screen's tab order: start, symmetry, mirror, list.
     std::vector<UIControl*> tabFields() const;
+    // Canvas units between the numbers of the symmetry and mirror rollers, and of a drag that
+    // steps them by one: 0.7 of the bar's height (34 pixels at UI scale 1, whatever the window's
+    // width), so that the mirror's "±1" beside a current 0 stands whole inside its roller, which is
+    // two bar heights wide.
+    float stepSpacing() const;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
     UIControl* hitTest(int pointer, float x, float y) override;

@@ -112,12 +112,14 @@ if start_full "$home"; then
   sleep 0.5
   shot armed
   check "armed: the red frame's left edge" [ "$(red_pixels "$shots/armed.png" 4 "$y1" 9 "$y2")" -gt 50 ]
-  check "armed: \"Drag image to begin recording\" in red" \
-    [ "$(red_pixels "$shots/armed.png" 10 "$(awk -v b="$y2" 'BEGIN { print b - 26 }')" "$x1" "$y2")" -gt 40 ]
+  # The invitation under the image's square (the frame's bottom edge is the square's).
+  below=$(awk -v b="$y2" 'BEGIN { print b + 2 }')
+  below_end=$(awk -v b="$y2" 'BEGIN { print b + 24 }')
+  check "armed: \"Drag image to begin recording\" in red under the image" \
+    [ "$(red_pixels "$shots/armed.png" 10 "$below" "$x2" "$below_end")" -gt 40 ]
   gif="$out/drag.gif"
   record 2000 20 "$gif" recording
-  check "recording: the invitation is gone" \
-    [ "$(red_pixels "$shots/recording.png" 10 "$(awk -v b="$y2" 'BEGIN { print b - 26 }')" "$x1" "$y2")" = 0 ]
+  check "recording: the invitation is gone" [ "$(red_pixels "$shots/recording.png" 10 "$below" "$x2" "$below_end")" = 0 ]
   if wait_saved "$gif"; then
     check "no dialog stays once the export has ended" wait_no_dialog
     sleep 0.5

@@ -133,7 +133,7 @@ const ThemePalette lightThemePalette = {{
     rgb(64, 64, 64, 0.33f),      // 45
     rgb(32, 32, 32),             // 46
     rgb(0, 0, 0),                // 47
-    rgb(200, 200, 0),            // 48
+    rgb(120, 120, 0),            // 48 the COS curve: dark enough to read on the light graph
     rgb(240, 110, 0),            // 49
     rgb(220, 100, 220),          // 50
     rgb(54, 54, 54),             // 51

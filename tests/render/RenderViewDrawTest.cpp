@@ -407,7 +407,8 @@ TEST_F(RenderViewPictureTest, TheBrilliantIsLitInTheMiddleOfItsSquareInBothLayou
 }
 
 // Armed: a red frame from the panel's corner to the rotation panel's right edge and the image's
-// bottom, and the invitation in red beside the image; recording: the frame, blinking each second.
+// bottom, and the invitation in red under it, clear of the image's square; recording: the frame,
+// blinking each second.
 TEST_F(RenderViewPictureTest, RecordingIsMarkedByARedFrameAndItsInvitation)
 {
     DialogAnswer cancel(scene->home, "");
@@ -416,15 +417,16 @@ TEST_F(RenderViewPictureTest, RecordingIsMarkedByARedFrameAndItsInvitation)
     p.layout();
     const auto px = [](float canvas) { return int(canvas * 1.28f); };
     const auto red = [](const testing_support::Rgba8& c) { return c.r > 150 && c.g < 70 && c.b < 70; };
-    // Red pixels of the frame's left edge (a band around it, half way down) and of the text.
+    // Red pixels of the frame's left edge (a band around it, half way down) and of the text under
+    // the image's square (inside it the stone would cover the words).
     const auto marks = [&] {
         scene->frame();
         int edge = 0, text = 0;
         for (int x = px(p.rect.x1); x <= px(p.rect.x1 + 4); ++x)
             edge += red(gl->pixel(x, px(p.imageSquare.cy))) ? 1 : 0;
-        const float top = p.imageSquare.y2 - uiMediumTextSize;
-        for (int y = px(top); y <= px(top + uiSmallTextSize); ++y)
-            for (int x = px(p.rect.x1 + 8); x < px(p.imageSquare.x1); ++x)
+        const float top = p.imageSquare.y2;
+        for (int y = px(top) + 2; y <= px(top + uiMargin + uiSmallTextSize) + 2; ++y)
+            for (int x = px(p.rect.x1 + 8); x < px(p.rotationPanel.x2); ++x)
                 text += red(gl->pixel(x, y)) ? 1 : 0;
         return std::pair {edge > 0, text > 20};
     };

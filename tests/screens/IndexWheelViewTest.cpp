@@ -3,6 +3,7 @@
 // opened design, the mode menu, the layout and the drawing.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/UIIndexWheelDialog.h"
+#include "tests/support/BuiltSkin.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/TestEnvironment.h"
@@ -664,5 +666,70 @@ TEST_F(IndexWheelDrawTest, TheGearDialogIsPlacedAndDraggedInsideTheCanvas)
     EXPECT_FLOAT_EQ(d.windowRect().y2, 600);
     d.close();
 }
+
+// ---- The mirror roller at other window widths ----
+
+// The main screen drawn with the build's font in a window of the parameter's size.
+class IndexWheelWidthTest : public IndexWheelTest, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        if (!testing_support::displayPresent())
+            LAPIZOR_LEAVE_WITHOUT_DISPLAY("no display (the test script starts Xvfb)");
+        const auto [width, height] = GetParam();
+        gl = std::make_unique<testing_support::GlTestContext>(width, height);
+        if (!gl->ok())
+            LAPIZOR_LEAVE_WITHOUT_DISPLAY("no OpenGL context: " + gl->error());
+        setClientSize(width, height);
+        skin.emplace();
+        IndexWheelTest::SetUp();
+    }
+    void TearDown() override
+    {
+        IndexWheelTest::TearDown();
+        skin.reset();
+    }
+    std::unique_ptr<testing_support::GlTestContext> gl;
+    std::optional<testing_support::BuiltSkinScope> skin;
+};
+
+// Beside a current mirror of 0 the roller offers "±1": it stands whole inside the roller (the
+// clip cuts nothing of it) at any width, and one step of a drag is one number's spacing.
+TEST_P(IndexWheelWidthTest, TheMirrorsFirstNeighbourStandsWholeInsideItsRoller)
+{
+    useGear(96);
+    gl->setUp2D();
+    beginCanvasFrame();
+    view->draw();
+    const UIRect& r = wheel->mirrorRect;
+    const float pixel = float(gl->width()) / CANVAS_WIDTH;
+    const RgbaColor& panel = themePalette[THEME_TOOL_PANEL];
+    const auto inked = [&](int x, int y) {
+        const testing_support::Rgba8 p = gl->pixel(x, y);
+        return std::abs(p.r - panel.r * 255) + std::abs(p.g - panel.g * 255) + std::abs(p.b - panel.b * 255) > 30;
+    };
+    // The numbers' band: from the field's top to the roller's bottom; right of the field.
+    const UIRect& field = wheel->mirrorField->rect;
+    const int top = int(field.y1 * pixel) + 1, bottom = int(r.y2 * pixel) - 1;
+    const int left = int(field.x2 * pixel) + 1, right = int(r.x2 * pixel) - 1;
+    int ink = 0, inkAtTheEdge = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x)
+            ink += inked(x, y);
+        for (int x = right - 2; x < right; ++x)
+            inkAtTheEdge += inked(x, y);
+    }
+    EXPECT_GT(ink, 20) << "the label is drawn";
+    EXPECT_EQ(inkAtTheEdge, 0) << "nothing of it at the roller's right edge";
+
+    const float x = r.cx, y = r.cy;
+    wheel->onTouchDown(0, x, y);
+    wheel->onTouchMove(0, x - wheel->stepSpacing(), y);
+    wheel->onTouchUp(0, x - wheel->stepSpacing(), y);
+    EXPECT_EQ(wheel->mirror, 1) << "a drag of one spacing to the left";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowWidths, IndexWheelWidthTest,
+                         testing::Values(std::pair {1024, 768}, std::pair {1280, 1024}, std::pair {800, 600}));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/ThemePalette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -103,6 +104,28 @@ TEST_F(ThemePaletteTest, TablesHoldTheThemeColours)
         const RgbaColor& l = lightThemePalette[e.index];
         expectColor(d, e.dark.r, e.dark.g, e.dark.b, e.dark.a);
         expectColor(l, e.light.r, e.light.g, e.light.b, e.light.a);
+    }
+}
+
+// The tilt curves and their legends read on what they are drawn over, in both themes: each
+// at least 2.5 : 1 (relative luminance contrast) on the graph, the tilt dialog's body and the
+// optimizer's panel.
+TEST_F(ThemePaletteTest, TheTiltCurvesStandOutOnTheGraphAndTheDialogsInBothThemes)
+{
+    const auto luminance = [](const RgbaColor& c) {
+        const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    for (bool light : {false, true}) {
+        const ThemePalette& table = light ? lightThemePalette : darkThemePalette;
+        for (int curve : {THEME_CURVE_ISO, THEME_CURVE_COS, THEME_CURVE_WINDOW, THEME_CURVE_HEAD_SHADOW}) {
+            for (int ground : {THEME_GRAPH_BACKGROUND, THEME_DIALOG_BODY, THEME_OPTION_PANEL}) {
+                SCOPED_TRACE(testing::Message()
+                             << (light ? "Light" : "Dark") << " entry " << curve << " on " << ground);
+                const float a = luminance(table[curve]), b = luminance(table[ground]);
+                EXPECT_GE((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f), 2.5f);
+            }
+        }
     }
 }
 
