@@ -1,7 +1,10 @@
 // The hit search, compiled twice by RayTracer.cpp, each time in its own namespace that
-// defines Lanes and LaneMask (eight float and eight int32 lanes), laneBits (one bit per lane)
-// and HIT_SEARCH_TARGET: once for the baseline processor and once for AVX2. Both give the
-// same bits. The two kinds of ray are template arguments, so that their tests leave the loops.
+// defines Lanes and LaneMask (eight float and eight int32 lanes), laneBits (one bit per lane),
+// PAIRED_LANES with lanesOfRays and maskOfRays (whether, and how, the pairs of a bundle's rays
+// and a facet's triangles are laid in the lanes) and HIT_SEARCH_TARGET: once for the baseline
+// processor and once for AVX2. Both give the same bits. RayTracer.cpp defines before them
+// Float4, Mask4, RayBundle and bundleBits (a bundle's rays in four lanes). The two kinds of ray
+// are template arguments, so that their tests leave the loops.
 
 // What the facet planes make of a ray and one facet: its triangles are not met (or not where
 // the test can tell), they are met but another triangle may be met first or as near, or the
@@ -74,17 +77,20 @@ __attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& orig
 // Moller-Trumbore with the operations of rayTriangleIntersect in their order, on the lanes of
 // a block that candidates holds: the lanes it hits, and (only when there is one, since most
 // blocks hold none) their distances in t.
+// The ray is one for every lane (Component float) or one per lane (Component Lanes).
+template <typename Component>
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask
-blockHits(const TraceBlock& b, const Vec3f& o, const Vec3f& d, LaneMask candidates, Lanes& t)
+blockHitsOf(const TraceBlock& b, const Component& ox, const Component& oy, const Component& oz, const Component& dx,
+            const Component& dy, const Component& dz, LaneMask candidates, Lanes& t)
 {
     const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
     const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
-    const Lanes px = d.y * e2z - d.z * e2y, py = d.z * e2x - d.x * e2z, pz = d.x * e2y - d.y * e2x;
+    const Lanes px = dy * e2z - dz * e2y, py = dz * e2x - dx * e2z, pz = dx * e2y - dy * e2x;
     const Lanes det = px * e1x + py * e1y + pz * e1z;
-    const Lanes tx = o.x - loadLanes(b.v0x), ty = o.y - loadLanes(b.v0y), tz = o.z - loadLanes(b.v0z);
+    const Lanes tx = ox - loadLanes(b.v0x), ty = oy - loadLanes(b.v0y), tz = oz - loadLanes(b.v0z);
     const Lanes u = tx * px + ty * py + tz * pz;
     const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
-    const Lanes v = qx * d.x + qy * d.y + qz * d.z;
+    const Lanes v = qx * dx + qy * dy + qz * dz;
     const Lanes uv = u + v;
     const LaneMask front = det > 1e-8f;
     const LaneMask back = det < -1e-8f;
@@ -94,6 +100,12 @@ blockHits(const TraceBlock& b, const Vec3f& o, const Vec3f& d, LaneMask candidat
     if (laneBits(hits) != 0)
         t = (qx * e2x + qy * e2y + qz * e2z) / det;
     return hits;
+}
+
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask
+blockHits(const TraceBlock& b, const Vec3f& o, const Vec3f& d, LaneMask candidates, Lanes& t)
+{
+    return blockHitsOf<float>(b, o.x, o.y, o.z, d.x, d.y, d.z, candidates, t);
 }
 
 // One block of triangles: every test of the walk for each of them, side by side; a nearer
@@ -220,6 +232,16 @@ __attribute__((always_inline)) inline bool plainBoxRay(const Vec3f& o, const Vec
            (d2 < 1.001f);
 }
 
+// plainBoxRay for the rays of a bundle, side by side.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline Mask4
+plainBoxRays(const Float4& ox, const Float4& oy, const Float4& oz, const Float4& dx, const Float4& dy, const Float4& dz)
+{
+    const Float4 ax = absBundle(dx), ay = absBundle(dy), az = absBundle(dz);
+    const Float4 o2 = ox * ox + oy * oy + oz * oz, d2 = dx * dx + dy * dy + dz * dz;
+    return (ay + az >= 1e-2f) & (ax + az >= 1e-2f) & (ax + ay >= 1e-2f) & (o2 <= 10000.0f) & (d2 > 0.999f) &
+           (d2 < 1.001f);
+}
+
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool
 octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p, bool nearTriangle)
 {
@@ -242,20 +264,18 @@ octantPasses(std::uint32_t mask, const Vec3f& o, const Vec3f& d, const Vec3f& p,
 
 // The walk's nearest hit among one facet's own triangles, for a ray that does not face away
 // from the facet the wrong way (the facing test is the caller's: the triangles share one
-// normal, so it is one test for all). The nearest is taken without the sphere and octant tests
-// and then put to both (the octant test by the caller, octantPasses, with the winner's mask):
-// when it passes, it is the nearest of those that pass them too; when not, the walk decides.
-// p receives the hit point. A facet of one triangle is tested in that lane alone; for two
-// and more, the lanes of a block cost less than two lanes one by one.
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f,
+// normal, so it is one test for all), by Moller-Trumbore alone: the hit, and the block and
+// lane of the triangle met. A facet of one triangle is tested in that lane alone; for two and
+// more, the lanes of a block cost less than two lanes one by one.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestOfFacet(const TraceScene& s, const TraceFacet& f,
                                                                             const Vec3f& o, const Vec3f& d,
-                                                                            int lastTriangle, Hit& hit, Vec3f& p,
-                                                                            std::uint32_t& mask)
+                                                                            int lastTriangle, Hit& hit,
+                                                                            const TraceBlock*& winner, int& winnerLane)
 {
     hit.index = INT32_MAX;
     hit.t = RAY_FAR_DISTANCE;
-    const TraceBlock* winner = nullptr;
-    int winnerLane = 0;
+    winner = nullptr;
+    winnerLane = 0;
     const TraceBlock* blocks = s.facetBlocks.data() + f.firstBlock;
     if (f.triangleCount <= 1) {
         const TraceBlock& b = blocks[0];
@@ -292,9 +312,74 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
             }
         }
     }
-    if (!(hit.t < RAY_FAR_DISTANCE))
-        return false;
+    return hit.t < RAY_FAR_DISTANCE;
+}
 
+// nearestInFacet for the rays of a bundle (bit r of rays: ray r) through one facet at once,
+// each pair of a ray and a triangle in a lane of the facet's pair blocks (TracePairBlock),
+// each lane's operations those of blockHits and of the sphere test on its ray and triangle:
+// the rays whose nearest hit among the facet's triangles passes the walk's sphere test, with
+// each one's hit in hits and its triangle's octant mask in mask.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetPairs(const TraceScene& s,
+                                                                                     const TraceFacet& f,
+                                                                                     const RayBundle& b, unsigned rays,
+                                                                                     Hit hits[], std::uint32_t mask[])
+{
+    const Float4 ox = loadBundle(b.ox), oy = loadBundle(b.oy), oz = loadBundle(b.oz);
+    const Float4 dx = loadBundle(b.dx), dy = loadBundle(b.dy), dz = loadBundle(b.dz);
+    Mask4 last;
+    std::memcpy(&last, b.lastTriangle, sizeof last);
+    for (int r = 0; r < BUNDLE_RAYS; ++r)
+        hits[r] = Hit {INT32_MAX, RAY_FAR_DISTANCE};
+    unsigned met = 0, missed = 0;
+    const TracePairBlock* pairs = s.pairBlocks.data() + f.firstPairBlock;
+    for (int p = 0; p < f.pairBlocks; ++p) {
+        const TracePairBlock& pair = pairs[p];
+        const LaneMask ray = loadMask(reinterpret_cast<const std::uint32_t*>(pair.ray));
+        const TraceBlock& triangles = pair.triangles;
+        const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(triangles.listIndex));
+        const Lanes lox = lanesOfRays(ox, ray), loy = lanesOfRays(oy, ray), loz = lanesOfRays(oz, ray);
+        const Lanes ldx = lanesOfRays(dx, ray), ldy = lanesOfRays(dy, ray), ldz = lanesOfRays(dz, ray);
+        Lanes t;
+        const LaneMask keep =
+            blockHitsOf<Lanes>(triangles, lox, loy, loz, ldx, ldy, ldz, ~(index == maskOfRays(last, ray)), t);
+        if (laneBits(keep) == 0)
+            continue;
+        // The walk's sphere test, in its operations, for the winners among these.
+        const Lanes tcx = loadLanes(triangles.cx) - lox, tcy = loadLanes(triangles.cy) - loy,
+                    tcz = loadLanes(triangles.cz) - loz;
+        const Lanes ax = ldy * tcz - ldz * tcy, ay = ldz * tcx - ldx * tcz, az = ldx * tcy - ldy * tcx;
+        const std::uint32_t outside = laneBits(ax * ax + ay * ay + az * az > loadLanes(triangles.radiusSquared));
+        for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
+            const int lane = __builtin_ctz(lanes);
+            const int r = pair.ray[lane];
+            const float laneT = t[lane];
+            const int laneIndex = index[lane];
+            if (laneT < hits[r].t || (laneT == hits[r].t && laneIndex < hits[r].index)) {
+                hits[r].t = laneT;
+                hits[r].index = laneIndex;
+                mask[r] = triangles.octantMask[lane];
+                met |= 1u << r;
+                missed = (missed & ~(1u << r)) | (((outside >> lane) & 1u) << r);
+            }
+        }
+    }
+    return met & ~missed & rays;
+}
+
+// The same, then put to the walk's sphere test (and, by the caller, octantPasses with the
+// winner's mask): the nearest is taken without the sphere and octant tests, so when it
+// passes them it is the nearest of those that pass them too; when not, the walk decides. p
+// receives the hit point.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(const TraceScene& s, const TraceFacet& f,
+                                                                            const Vec3f& o, const Vec3f& d,
+                                                                            int lastTriangle, Hit& hit, Vec3f& p,
+                                                                            std::uint32_t& mask)
+{
+    const TraceBlock* winner;
+    int winnerLane;
+    if (!nearestOfFacet(s, f, o, d, lastTriangle, hit, winner, winnerLane))
+        return false;
     // The walk's sphere test of the winner, in its operations.
     const float tcx = winner->cx[winnerLane] - o.x, tcy = winner->cy[winnerLane] - o.y,
                 tcz = winner->cz[winnerLane] - o.z;
@@ -306,10 +391,25 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
     return true;
 }
 
+// Whether every plane near the facet either faces the ray (the walk skips its triangles) or
+// has the hit point p inside it by its margin.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool clearOfNearPlanes(const TraceScene& s, const TraceFacet& f,
+                                                                               const Vec3f& d, const Vec3f& p)
+{
+    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
+    for (int b = 0; b < f.nearBlocks; ++b) {
+        const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
+        const Lanes facing = d.x * nx + d.y * ny + d.z * nz;
+        const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
+        if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
+            return false;
+    }
+    return true;
+}
+
 // The exit of an inside ray through one facet, when its planes prove it the walk's (see
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles, and
-// every plane near the facet either faces the ray (the walk skips its triangles) or has the
-// hit point inside it by its margin.
+// every plane near the facet either faces the ray or has the hit point inside it by its margin.
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline FacetProof
 exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& exit)
 {
@@ -321,18 +421,61 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
     std::uint32_t mask;
     if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
         return FacetProof::NOT_MET;
-    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
-    for (int b = 0; b < f.nearBlocks; ++b) {
-        const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
-        const Lanes facing = d.x * nx + d.y * ny + d.z * nz;
-        const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
-        if (laneBits((facing < 0.0f) | (inward > loadLanes(near[b].margin))) != 0xFFu)
-            return FacetProof::REFUSED;
-    }
-    if (!octantPasses(mask, o, d, p, true))
+    if (!clearOfNearPlanes(s, f, d, p) || !octantPasses(mask, o, d, p, true))
         return FacetProof::REFUSED;
     exit = hit;
     return FacetProof::PROVEN;
+}
+
+// exitThroughFacet for the rays of a bundle (bit r of rays: ray r) through one facet, each
+// ray's own Moller-Trumbore and planes, the rest side by side: proven receives the rays whose
+// exit is proven (their hits in hits), refused those that meet the facet's triangles but are
+// refused; the others do not meet them.
+HIT_SEARCH_TARGET void exitsThroughFacet(const TraceScene& s, const RayBundle& b, unsigned rays, int facet, Hit hits[],
+                                         unsigned& proven, unsigned& refused)
+{
+    const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
+    const Float4 ox = loadBundle(b.ox), oy = loadBundle(b.oy), oz = loadBundle(b.oz);
+    const Float4 dx = loadBundle(b.dx), dy = loadBundle(b.dy), dz = loadBundle(b.dz);
+    unsigned met = rays & bundleBits((dx * f.nx + dy * f.ny + dz * f.nz) * f.leastSine >= EXIT_LEAST_SQUARENESS);
+    proven = refused = 0;
+    if (!met)
+        return;
+    std::uint32_t mask[BUNDLE_RAYS];
+    if (PAIRED_LANES)
+        met = nearestInFacetPairs(s, f, b, met, hits, mask);
+    else
+        for (unsigned rest = met; rest; rest &= rest - 1) {
+            const int r = __builtin_ctz(rest);
+            Vec3f p;
+            if (!nearestInFacet(s, f, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
+                                b.lastTriangle[r], hits[r], p, mask[r]))
+                met &= ~(1u << r);
+        }
+    if (!met)
+        return;
+    // The hit points; the distances are read one by one (each was stored alone).
+    const Float4 hitT {hits[0].t, hits[1].t, hits[2].t, hits[1].t};
+    const Float4 px = ox + hitT * dx, py = oy + hitT * dy, pz = oz + hitT * dz;
+    // octantPasses (nearTriangle), side by side up to the rays it must ask their whole mask.
+    const unsigned plain = bundleBits(plainBoxRays(ox, oy, oz, dx, dy, dz));
+    const Float4 sizeX = absBundle(px), sizeY = absBundle(py), sizeZ = absBundle(pz);
+    const unsigned deep =
+        bundleBits((sizeX >= OCTANT_DEPTH) & (sizeX <= OCTANT_PLAIN_EXTENT) & (sizeY >= OCTANT_DEPTH) &
+                   (sizeY <= OCTANT_PLAIN_EXTENT) & (sizeZ >= OCTANT_DEPTH) & (sizeZ <= OCTANT_PLAIN_EXTENT));
+    const Mask4 box = ((px >= 0.0f) & 4) | ((py >= 0.0f) & 2) | ((pz >= 0.0f) & 1);
+    for (unsigned rest = met; rest; rest &= rest - 1) {
+        const int r = __builtin_ctz(rest);
+        const Vec3f o {b.ox[r], b.oy[r], b.oz[r]}, d {b.dx[r], b.dy[r], b.dz[r]};
+        const bool inBox = ((plain >> r) & 1u) != 0 && ((mask[r] & OCTANT_DEEP) != 0 ||
+                                                        (((deep >> r) & 1u) != 0 && ((mask[r] >> (7 - box[r])) & 1u)));
+        if (!clearOfNearPlanes(s, f, d, Vec3f {px[r], py[r], pz[r]}) ||
+            !(inBox || (mask[r] & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0)) {
+            refused |= 1u << r;
+            continue;
+        }
+        proven |= 1u << r;
+    }
 }
 
 // The entry of a camera ray through one facet, when its planes prove it the walk's (see

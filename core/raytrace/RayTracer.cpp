@@ -1,33 +1,48 @@
 // The ray tracer: one ray (traceRay) and one pixel (renderJobPixel) of a render job.
 //
+// Sections:
+//   lanes and bundles    Float4, Mask4 (SSE2) and RayBundle: up to three rays side by side
+//   hit search           the walk (nearestHit, widenedExit) and the facet planes (hitByPlanes,
+//                        exitsThroughFacet), each compiled for the baseline and for AVX2 from
+//                        HitSearch.inl; the hints; searchCounted (one ray), searchBundle (the
+//                        rays of a bundle)
+//   surroundings         step 10: surroundingsSeen, missLanes, lightingLanes
+//   traces in lanes      Real = float (one ray) or Float4 (three rays), the optics, surfaceAt,
+//                        the directions, absorption, the branch rule, leave
+//   combining            combinedColour, combinedLight, cutOff
+//   the paths            followInside (inside the stone), shadeAt (the first surface)
+//   traceRay, renderJobPixel
+//
 // The steps of a trace and the functions that take them (a trace is specialised by the kind of
-// ray: inside or not, camera ray or not, all channels or one):
-//   1   nearest hit         searchCounted: by the facet planes where they prove the hit
-//                           (hitByPlanes, HitSearch.inl), else the walk over every triangle
-//                           (nearestHit, nearestHitIn in HitSearch.inl), then for an inside ray
-//                           that met none the widened walk (widenedExit). A ray outside the stone
-//                           that is not a camera ray is not searched (traceRay, followBranches).
-//   2   bounce limit        cutOff (OneChannel::cut), asked by shadeAt, channelAt, followInside
+// ray: inside or not, camera ray or not):
+//   1   nearest hit         searchCounted, searchBundle: by the facet planes where they prove
+//                           the hit, else the walk over every triangle, then for an inside ray
+//                           that met none the widened walk (widenedExit). A ray outside the
+//                           stone that is not a camera ray is not searched (traceRay, shadeAt).
+//   2   bounce limit        cutOff, asked by shadeAt and followInside
 //   3   surface             surfaceAt: the point, the normal turned to the ray, eta, cosI, sin2T
-//                           (the index values of the trace from opticsFor)
-//   4   Fresnel shares      surfaceAt: Schlick, total internal reflection
-//   5   refracted branch    followBranches (refractedDirection, followed)
-//   6   reflected branch    followBranches (reflectedDirection, followed); inside the stone the
-//                           reflected path is followed surface by surface in followInside
-//   7   combining           combined (all channels, or one)
-//   8   absorption          combined for a ray inside (absorbedLanes, absorbed)
-//   9   table flag          combined for a camera ray
-//   10  misses              missLanes, missChannel: surroundingsOf picks background, head
-//                           shadow, window or lighting map (lightingLanes)
-//   shadeAt and channelAt take steps 2 to 10 from the hit of step 1 for the first surface;
-//   followInside takes them for every surface inside the stone, combining on the way back.
+//                           (the index values of each trace from opticsFor)
+//   4   Fresnel shares      surfaceAt (fresnel): Schlick, total internal reflection
+//   5   refracted branch    refractedDirection, followed
+//   6   reflected branch    reflectedDirection, followed; inside the stone the reflected path is
+//                           followed surface by surface in followInside
+//   7   combining           combinedColour, combinedLight
+//   8   absorption          absorbedLanes, for a surface reached inside
+//   9   table flag          shadeAt, for a camera ray
+//   10  misses              missLanes, surroundingsSeen, leave: background, head shadow, window
+//                           or lighting map (lightingLanes)
+//   shadeAt takes steps 2 to 10 from the hit of step 1 for the first surface; followInside
+//   takes them for every surface inside the stone, combining on the way back.
 //
 // The steps of a pixel (renderJobPixel): its direction from row and column; the bounding test
-// (a miss without tracing); one camera-ray search for all traces; one trace (shadeAt), or with
-// dispersion three (channelAt for red and blue, shadeAt for green).
+// (a miss without tracing); one camera-ray search for all traces; one trace, or with
+// dispersion three side by side, one ray per colour channel (lane c of the colour is channel
+// c's trace, the light measures the green trace's). One code shades both: with Real = float
+// the three channels are one ray's, with Real = Float4 each its own ray's.
 //
 // Every pixel equals, to the bit, the plain walk of tests/raytrace/ReferenceTracer.cpp: the
-// lanes do the IEEE operations of the scalar code, in its order.
+// lanes do the IEEE operations of the scalar code, in its order, each lane those of its own
+// ray and channel.
 #include "core/raytrace/RayTracer.h"
 
 #include "core/raytrace/HalvedLanes.h"
@@ -38,6 +53,7 @@
 #include <cstddef>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 
 // The processor is asked once, through a plain flag rather than an ifunc (which would run
 // before the sanitizers' runtimes are ready).
@@ -49,6 +65,47 @@ struct Hit {
     int index = -1;
     float t = RAY_FAR_DISTANCE;
 };
+
+// Four 32-bit lanes (SSE2, which every x86-64 processor has).
+typedef float Float4 __attribute__((vector_size(4 * sizeof(float))));
+typedef std::int32_t Mask4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+// Up to three rays side by side, as the search of several rays at once reads them: lane r of
+// each field is ray r (lane 3 unused). The rays of a dispersed pixel's traces at one bounce.
+struct RayBundle {
+    alignas(16) float ox[4];
+    alignas(16) float oy[4];
+    alignas(16) float oz[4];
+    alignas(16) float dx[4];
+    alignas(16) float dy[4];
+    alignas(16) float dz[4];
+    alignas(16) int lastTriangle[4];
+};
+
+// One bit per ray (bit r: lane r is set) of the three rays of a bundle.
+__attribute__((always_inline)) inline unsigned bundleBits(const Mask4& lanes)
+{
+    __m128 v;
+    std::memcpy(&v, &lanes, sizeof v);
+    return static_cast<unsigned>(_mm_movemask_ps(v)) & 7u;
+}
+
+__attribute__((always_inline)) inline Float4 loadBundle(const float* lanes)
+{
+    Float4 v;
+    std::memcpy(&v, lanes, sizeof v);
+    return v;
+}
+
+__attribute__((always_inline)) inline Float4 absBundle(const Float4& x)
+{
+    Mask4 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    Float4 out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
 
 // Moller-Trumbore on lane k of a block alone, in the operations of rayTriangleIntersect (and of
 // the lanes of the search, so the same bits), with each edge test widened by tolerance times
@@ -108,6 +165,26 @@ __attribute__((always_inline)) inline std::uint32_t laneBits(const LaneMask& lan
     return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
 }
 
+// Pairs of a bundle's rays and a facet's triangles are not laid side by side here: without a
+// lane permutation every lane would be built one by one.
+constexpr bool PAIRED_LANES = false;
+
+__attribute__((always_inline)) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
+{
+    Lanes out;
+    for (int k = 0; k < TRACE_BLOCK; ++k)
+        (k < 4 ? out.lo[k] : out.hi[k - 4]) = rays[ray[k]];
+    return out;
+}
+
+__attribute__((always_inline)) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
+{
+    LaneMask out;
+    for (int k = 0; k < TRACE_BLOCK; ++k)
+        (k < 4 ? out.lo[k] : out.hi[k - 4]) = rays[ray[k]];
+    return out;
+}
+
 #define HIT_SEARCH_TARGET
 #include "core/raytrace/HitSearch.inl"
 #undef HIT_SEARCH_TARGET
@@ -122,6 +199,33 @@ __attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(con
     __m256 all;
     std::memcpy(&all, &lanes, sizeof all);
     return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
+}
+
+// Each pair lane takes its ray's values by a permutation (TracePairBlock).
+constexpr bool PAIRED_LANES = true;
+
+__attribute__((always_inline, target("avx2"))) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
+{
+    __m128 values;
+    __m256i index;
+    std::memcpy(&values, &rays, sizeof values);
+    std::memcpy(&index, &ray, sizeof index);
+    const __m256 lanes = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(values), index);
+    Lanes out;
+    std::memcpy(&out, &lanes, sizeof out);
+    return out;
+}
+
+__attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
+{
+    __m128i values;
+    __m256i index;
+    std::memcpy(&values, &rays, sizeof values);
+    std::memcpy(&index, &ray, sizeof index);
+    const __m256i lanes = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(values), index);
+    LaneMask out;
+    std::memcpy(&out, &lanes, sizeof out);
+    return out;
 }
 
 #define HIT_SEARCH_TARGET __attribute__((target("avx2")))
@@ -236,6 +340,23 @@ __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, cons
                 : search_baseline::hitByPlanes<true>(s, o, d, lastTriangle, hint, hit);
 }
 
+// The walk that decides where the planes do not, counted; an inside ray that meets no exit is
+// searched again. The hint, when given, becomes the facet found.
+__attribute__((always_inline)) inline Hit walkCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
+                                                      int lastTriangle, bool inside, bool cameraRay,
+                                                      TraceCounters& counters, std::uint16_t* hint)
+{
+    Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
+    if (hit.index < 0 && inside && !cameraRay) {
+        ++counters.exitRetries;
+        hit = widenedExit(s, o, d, lastTriangle);
+        counters.unexitedRays += hit.index < 0;
+    }
+    if (hint)
+        *hint = hit.index >= 0 ? s.facetOf[static_cast<size_t>(hit.index)] : NO_FACET;
+    return hit;
+}
+
 // Step 1, the search of one trace, counted; an inside ray that meets no exit is searched again. When
 // the walk decides, the hint becomes the facet it found: the next pixel starts from there (or,
 // after a camera ray that met nothing, walks at once).
@@ -250,53 +371,84 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
         ++counters.planeHits;
         return hit;
     }
-    hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
-    if (hit.index < 0 && inside && !cameraRay) {
-        ++counters.exitRetries;
-        hit = widenedExit(s, o, d, lastTriangle);
-        counters.unexitedRays += hit.index < 0;
-    }
-    if (hint)
-        *hint = hit.index >= 0 ? s.facetOf[static_cast<size_t>(hit.index)] : NO_FACET;
-    return hit;
+    return walkCounted(s, o, d, lastTriangle, inside, cameraRay, counters, hint);
 }
 
-// Step 10: where a ray that meets no triangle takes its colour from (the order of the tests
-// matters).
-enum class Surroundings { BACKGROUND, HEAD_SHADOW, WINDOW, LIGHTING };
-
-__attribute__((always_inline)) inline Surroundings surroundingsOf(const RenderJob& job, const Vec3f& d,
-                                                                  int lastTriangle, bool cameraRay)
+// How many rays of a bundle's three a set holds (popcount is a library call on the baseline
+// processor).
+__attribute__((always_inline)) inline unsigned raysIn(unsigned rays)
 {
-    if (cameraRay)
-        return Surroundings::BACKGROUND;
-    const float w = job.headShadowCosine;
-    if (w > 0 && d.z >= w)
-        return Surroundings::HEAD_SHADOW;
-    if (d.z < 0 || (lastTriangle >= 0 && job.triangles[static_cast<size_t>(lastTriangle)].normal.z < 0))
-        return Surroundings::WINDOW;
-    return Surroundings::LIGHTING;
+    return (rays & 1u) + ((rays >> 1) & 1u) + ((rays >> 2) & 1u);
+}
+
+// Step 1 for the inside rays of a bundle (bit r of rays: ray r), each searched and counted as
+// searchCounted searches it alone, its hint at exitHints[r]. Where all the rays' hints name
+// one facet, the facet's proofs are made for all of them at once.
+template <int RAYS>
+__attribute__((always_inline)) inline void searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                        TraceCounters& counters, std::uint16_t* const exitHints[],
+                                                        int depth, Hit hits[])
+{
+    const unsigned slot = static_cast<unsigned>(depth) % EXIT_HINT_SLOTS;
+    if (RAYS > 1 && s.searchByPlanes && (rays & (rays - 1)) != 0) {
+        const int first = __builtin_ctz(rays);
+        const std::uint16_t facet = exitHints[first][slot];
+        bool together = facet < s.facets.size();
+        for (unsigned rest = rays & (rays - 1); rest; rest &= rest - 1)
+            together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
+        if (together) {
+            unsigned proven, refused;
+            if (traceWithAvx2.load(std::memory_order_relaxed))
+                search_avx2::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
+            else
+                search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
+            counters.hitSearches += raysIn(rays);
+            counters.planeHits += raysIn(proven);
+            for (unsigned rest = rays & ~proven; rest; rest &= rest - 1) {
+                const int r = __builtin_ctz(rest);
+                const Vec3f o {b.ox[r], b.oy[r], b.oz[r]}, d {b.dx[r], b.dy[r], b.dz[r]};
+                std::uint16_t& hint = exitHints[r][slot];
+                // Refused: near an edge of the hinted facet, where the walk decides (hitByPlanes).
+                if (!((refused >> r) & 1u) &&
+                    (traceWithAvx2.load(std::memory_order_relaxed)
+                         ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
+                         : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r]))) {
+                    ++counters.planeHits;
+                    continue;
+                }
+                hits[r] = walkCounted(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
+            }
+            return;
+        }
+    }
+    for (unsigned rest = rays; rest; rest &= rest - 1) {
+        const int r = __builtin_ctz(rest);
+        hits[r] = searchCounted(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
+                                b.lastTriangle[r], true, false, counters, exitHints[r], depth);
+    }
 }
 
 // A pixel as the shading works on it: R, G, B, A and ISO, COS, WINDOW, HEADSHADOW as four
-// lanes each (SSE2, which every x86-64 processor has), and TABLE. Each lane is computed in the
-// operations of its own channel, so the values are those of one channel at a time; kept in
-// lanes from the surroundings up, so that no vector is read from values stored one by one.
-typedef float Float4 __attribute__((vector_size(4 * sizeof(float))));
-typedef std::int32_t Mask4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
-
+// lanes each, and TABLE. Lane c of the colour is the trace of channel c (0 red, 1 green, 2
+// blue), computed in the operations of that channel alone; the light measures are the green
+// trace's. Kept in lanes from the surroundings up, so that no vector is read from values
+// stored one by one.
 struct ShadedLanes {
     Float4 colour; // R, G, B, A
     Float4 light;  // ISO, COS, WINDOW, HEADSHADOW
     float table;
 };
 
-static_assert(sizeof(LightingEntry) == sizeof(Float4), "an entry is four lanes");
+// The lane of the green trace, whose light measures the pixel takes.
+constexpr int GREEN_LANE = 1;
 
-__attribute__((always_inline)) inline Float4 entryLanes(const LightingEntry& e)
+static_assert(sizeof(LightingEntry) == sizeof(Float4), "an entry is four lanes");
+static_assert(sizeof(TraceShade) == sizeof(Float4), "a shading record is four lanes");
+
+__attribute__((always_inline)) inline Float4 loadLanes4(const void* p)
 {
     Float4 v;
-    std::memcpy(&v, &e, sizeof v);
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
 
@@ -312,10 +464,21 @@ __attribute__((always_inline)) inline RenderPixel toPixel(const ShadedLanes& lan
     return p;
 }
 
-// Bilinear lookup by the direction's x (column) and y (row), brightened when a channel
-// exceeds 1; the lanes hold R, G, B and the lookup of the entries' A (which the shading does
-// not use), each in the operations of its own channel. For a unit direction the cell stays
-// in 0..254; the clamp only guards memory against a direction that is not.
+// Bilinear lookup in the map's entry e (column i, row j) with the fractions fu, fv and their
+// complements gu = 1 - fu, gv = 1 - fv, brightened when a channel exceeds 1; the lanes hold R,
+// G, B and the lookup of the entries' A (which the shading does not use), each in the
+// operations of its own channel.
+__attribute__((always_inline)) inline Float4 bilinear(const LightingEntry* e, float fu, float fv, float gu, float gv)
+{
+    const Float4 rgb = gv * (gu * loadLanes4(&e[0]) + fu * loadLanes4(&e[1])) +
+                       fv * (gu * loadLanes4(&e[LIGHTING_MAP_SIDE]) + fu * loadLanes4(&e[LIGHTING_MAP_SIDE + 1]));
+    if (bundleBits(rgb > 1.0f) != 0)
+        return rgb * 1.15f;
+    return rgb;
+}
+
+// The lighting map by the direction's x (column) and y (row). For a unit direction the cell
+// stays in 0..254; the clamp only guards memory against a direction that is not.
 __attribute__((always_inline)) inline Float4 lightingLanes(const LightingMap& map, const Vec3f& d)
 {
     const float u = (d.x + 1) * 127;
@@ -323,56 +486,42 @@ __attribute__((always_inline)) inline Float4 lightingLanes(const LightingMap& ma
     const int i = u >= 0 ? (u < 254 ? static_cast<int>(u) : 254) : 0;
     const int j = v >= 0 ? (v < 254 ? static_cast<int>(v) : 254) : 0;
     const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
-    const LightingEntry* e = map.entries.data() + i + LIGHTING_MAP_SIDE * j;
-    const float gu = 1 - fu, gv = 1 - fv;
-    const Float4 rgb = gv * (gu * entryLanes(e[0]) + fu * entryLanes(e[1])) +
-                       fv * (gu * entryLanes(e[LIGHTING_MAP_SIDE]) + fu * entryLanes(e[LIGHTING_MAP_SIDE + 1]));
-    const Mask4 bright = rgb > 1.0f;
-    if ((bright[0] | bright[1] | bright[2]) != 0)
-        return rgb * 1.15f;
-    return rgb;
+    return bilinear(map.entries.data() + i + LIGHTING_MAP_SIDE * j, fu, fv, 1 - fu, 1 - fv);
 }
 
-// The colour lanes R, G, B and then a. redAndBlue false: R and B are left 0 (the green trace
-// of a dispersed pixel, whose R and B come from the other two traces).
-template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourLanes(const Float4& rgb, float a)
+__attribute__((always_inline)) inline Float4 colourOf(const float rgb[3], float a)
 {
-    return redAndBlue ? Float4 {rgb[0], rgb[1], rgb[2], a} : Float4 {0.0f, rgb[1], 0.0f, a};
+    return Float4 {rgb[0], rgb[1], rgb[2], a};
 }
 
-template <bool redAndBlue> __attribute__((always_inline)) inline Float4 colourOf(const float rgb[3], float a)
+__attribute__((always_inline)) inline Float4 withAlpha(const Float4& rgb, float a)
 {
-    return colourLanes<redAndBlue>(Float4 {rgb[0], rgb[1], rgb[2], 0.0f}, a);
+    return Float4 {rgb[0], rgb[1], rgb[2], a};
 }
 
-// Step 10 in lanes: the colour and light measures of the surroundings a ray meets.
-template <bool redAndBlue>
-__attribute__((always_inline)) inline ShadedLanes missLanes(const RenderJob& job, const LightingMap& map,
-                                                            const Vec3f& d, int lastTriangle, bool cameraRay)
+// Step 10 for a ray that is not a camera ray: the surroundings it meets, in this order: the
+// head shadow (direction z at least the head-shadow cosine, when that is positive), the
+// window (z below 0, or it left through a downward-facing facet: lastNz, the z of the normal
+// of the triangle it left through, below 0; 0 when none), else the lighting map.
+__attribute__((always_inline)) inline ShadedLanes surroundingsSeen(const RenderJob& job, const LightingMap& map,
+                                                                   const Vec3f& d, float lastNz)
 {
-    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
-    case Surroundings::BACKGROUND: return {colourOf<redAndBlue>(job.backgroundColor, 0), Float4 {-1, -1, -1, -1}, 0};
-    case Surroundings::HEAD_SHADOW: return {colourOf<redAndBlue>(job.headShadowColor, 1), Float4 {0, 0, 0, 1}, 0};
-    case Surroundings::WINDOW: return {colourOf<redAndBlue>(job.windowColor, 1), Float4 {0, 0, 1, 0}, 0};
-    case Surroundings::LIGHTING: break;
-    }
-    return {colourLanes<redAndBlue>(lightingLanes(map, d), 1), Float4 {1, d.z, 0, 0}, 0};
+    const float w = job.headShadowCosine;
+    if (w > 0 && d.z >= w)
+        return {colourOf(job.headShadowColor, 1), Float4 {0, 0, 0, 1}, 0};
+    if (d.z < 0 || lastNz < 0)
+        return {colourOf(job.windowColor, 1), Float4 {0, 0, 1, 0}, 0};
+    return {withAlpha(lightingLanes(map, d), 1), Float4 {1, d.z, 0, 0}, 0};
 }
 
-// The one colour channel of missLanes.
-template <int channel>
-float missChannel(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
+// Step 10 for any ray (lastTriangle: the triangle it starts from, or -1).
+ShadedLanes missLanes(const RenderJob& job, const LightingMap& map, const Vec3f& d, int lastTriangle, bool cameraRay)
 {
-    switch (surroundingsOf(job, d, lastTriangle, cameraRay)) {
-    case Surroundings::BACKGROUND: return job.backgroundColor[channel];
-    case Surroundings::HEAD_SHADOW: return job.headShadowColor[channel];
-    case Surroundings::WINDOW: return job.windowColor[channel];
-    case Surroundings::LIGHTING: break;
-    }
-    return lightingLanes(map, d)[channel];
+    if (cameraRay)
+        return {colourOf(job.backgroundColor, 0), Float4 {-1, -1, -1, -1}, 0};
+    return surroundingsSeen(job, map, d,
+                            lastTriangle >= 0 ? job.triangles[static_cast<size_t>(lastTriangle)].normal.z : 0.0f);
 }
-
-float pow5(float x) { return x * x * x * x * x; }
 
 } // namespace
 
@@ -384,19 +533,91 @@ std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction)
 
 namespace {
 
+// The values of a trace, one ray for all channels (Real = float) or, with dispersion, the
+// three rays of the channels side by side (Real = Float4, lane c the ray of channel c; lane 3
+// repeats the green one). Every lane operation is the IEEE operation of one ray alone, so a
+// ray's values do not depend on its neighbours.
+__attribute__((always_inline)) inline Float4 splat(float x) { return Float4 {x, x, x, x}; }
+
+template <typename Real> constexpr int RAYS = 3;
+template <> constexpr int RAYS<float> = 1;
+
+// The ray whose light measures the pixel takes.
+template <typename Real> constexpr int GREEN_RAY = RAYS<Real> == 1 ? 0 : GREEN_LANE;
+
+// The value x for every ray.
+template <typename Real> __attribute__((always_inline)) inline Real same(float x);
+template <> __attribute__((always_inline)) inline float same<float>(float x) { return x; }
+template <> __attribute__((always_inline)) inline Float4 same<Float4>(float x) { return splat(x); }
+
+// Ray r's value.
+__attribute__((always_inline)) inline float lane(float x, int) { return x; }
+__attribute__((always_inline)) inline float lane(const Float4& x, int r) { return x[r]; }
+
+// What each colour channel takes from the rays' values.
+__attribute__((always_inline)) inline Float4 channels(float x) { return splat(x); }
+__attribute__((always_inline)) inline Float4 channels(const Float4& x) { return x; }
+
+// a where c holds, b elsewhere.
+__attribute__((always_inline)) inline float pick(bool c, float a, float b) { return c ? a : b; }
+__attribute__((always_inline)) inline Float4 pick(const Mask4& c, const Float4& a, const Float4& b)
+{
+    Mask4 ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const Mask4 bits = (ia & c) | (ib & ~c);
+    Float4 out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+__attribute__((always_inline)) inline float root(float x) { return std::sqrt(x); }
+__attribute__((always_inline)) inline Float4 root(const Float4& x)
+{
+    __m128 v;
+    std::memcpy(&v, &x, sizeof v);
+    v = _mm_sqrt_ps(v);
+    Float4 out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+
+// The rays (bit r for ray r) where a condition holds.
+__attribute__((always_inline)) inline unsigned raysWhere(bool c) { return c ? 1u : 0u; }
+__attribute__((always_inline)) inline unsigned raysWhere(const Mask4& c) { return bundleBits(c); }
+
+// The colour channels that the given rays trace: for three rays lane r by bit r (lane 3 by
+// the green one's), for one ray every lane.
+alignas(16) const std::int32_t CHANNELS_OF_RAYS[8][4] = {{0, 0, 0, 0},    {-1, 0, 0, 0},   {0, -1, 0, -1},
+                                                         {-1, -1, 0, -1}, {0, 0, -1, 0},   {-1, 0, -1, 0},
+                                                         {0, -1, -1, -1}, {-1, -1, -1, -1}};
+
+template <typename Real> __attribute__((always_inline)) inline Mask4 channelsOf(unsigned rays);
+template <> __attribute__((always_inline)) inline Mask4 channelsOf<float>(unsigned rays)
+{
+    const std::int32_t all = rays ? -1 : 0;
+    return Mask4 {all, all, all, all};
+}
+template <> __attribute__((always_inline)) inline Mask4 channelsOf<Float4>(unsigned rays)
+{
+    Mask4 m;
+    std::memcpy(&m, CHANNELS_OF_RAYS[rays & 7u], sizeof m);
+    return m;
+}
+
+template <typename Real> __attribute__((always_inline)) inline Real pow5(const Real& x) { return x * x * x * x * x; }
+
 // The index-dependent values of a surface, worked out once per trace with the very operations
 // a surface would do (so the same bits): [0] for a ray arriving from outside, [1] from inside.
-struct Optics {
-    float index;
-    float eta[2];     // nFrom / nTo
-    float r0[2];      // ((nFrom - nTo) / (nFrom + nTo))^2
-    bool toDenser[2]; // nFrom <= nTo: no total internal reflection
+template <typename Real> struct Optics {
+    Real eta[2];                                        // nFrom / nTo
+    Real r0[2];                                         // ((nFrom - nTo) / (nFrom + nTo))^2
+    decltype(std::declval<Real>() <= 0.0f) toDenser[2]; // nFrom <= nTo: no total internal reflection
 };
 
-Optics opticsFor(float refractiveIndex)
+Optics<float> opticsFor(float refractiveIndex)
 {
-    Optics optics;
-    optics.index = refractiveIndex;
+    Optics<float> optics;
     for (int inside = 0; inside < 2; ++inside) {
         const float nFrom = inside ? refractiveIndex : 1.0f;
         const float nTo = inside ? 1.0f : refractiveIndex;
@@ -408,65 +629,132 @@ Optics opticsFor(float refractiveIndex)
     return optics;
 }
 
-} // namespace
+// The optics of the three channels' indices, lane by lane.
+Optics<Float4> opticsFor(float red, float green, float blue)
+{
+    const Optics<float> r = opticsFor(red), g = opticsFor(green), b = opticsFor(blue);
+    Optics<Float4> optics;
+    for (int inside = 0; inside < 2; ++inside) {
+        optics.eta[inside] = Float4 {r.eta[inside], g.eta[inside], b.eta[inside], g.eta[inside]};
+        optics.r0[inside] = Float4 {r.r0[inside], g.r0[inside], b.r0[inside], g.r0[inside]};
+        optics.toDenser[inside] =
+            Mask4 {-static_cast<std::int32_t>(r.toDenser[inside]), -static_cast<std::int32_t>(g.toDenser[inside]),
+                   -static_cast<std::int32_t>(b.toDenser[inside]), -static_cast<std::int32_t>(g.toDenser[inside])};
+    }
+    return optics;
+}
 
-namespace {
+// Step 4, Schlick: from denser to rarer beyond the critical angle (sin2T > 1) all is reflected.
+__attribute__((always_inline)) inline float fresnel(float r0, float cosI, float sin2T, bool toDenser)
+{
+    if (toDenser)
+        return r0 + (1 - r0) * pow5(1 - cosI);
+    if (sin2T > 1)
+        return 1;
+    return r0 + (1 - r0) * pow5(1 - std::sqrt(1 - sin2T));
+}
+
+__attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Float4& cosI, const Float4& sin2T,
+                                                     const Mask4& toDenser)
+{
+    const Float4 denser = r0 + (1.0f - r0) * pow5(1.0f - cosI);
+    const Float4 rarer = pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T)));
+    return pick(toDenser, denser, rarer);
+}
+
+// A point or direction of each ray.
+template <typename Real> struct Vec3Of {
+    Real x, y, z;
+};
+
+template <typename Real> __attribute__((always_inline)) inline Vec3Of<Real> sameFor(const Vec3f& v)
+{
+    return {same<Real>(v.x), same<Real>(v.y), same<Real>(v.z)};
+}
+
+template <typename Real> __attribute__((always_inline)) inline Vec3f rayOf(const Vec3Of<Real>& v, int r)
+{
+    return Vec3f {lane(v.x, r), lane(v.y, r), lane(v.z, r)};
+}
+
+// The rays' points or directions into the lanes of a bundle.
+__attribute__((always_inline)) inline void storeRays(const Vec3Of<Float4>& v, float x[], float y[], float z[])
+{
+    std::memcpy(x, &v.x, sizeof v.x);
+    std::memcpy(y, &v.y, sizeof v.y);
+    std::memcpy(z, &v.z, sizeof v.z);
+}
+
+// What the shading reads of the triangles the rays met (TraceShade): the normal and the
+// frosting, by ray.
+__attribute__((always_inline)) inline void shadesOf(const TraceScene& s, const Hit at[1], Vec3Of<float>& normal,
+                                                    float& frosting)
+{
+    const TraceShade& shade = s.shades[static_cast<size_t>(at[0].index)];
+    normal = {shade.nx, shade.ny, shade.nz};
+    frosting = shade.frosting;
+}
+
+__attribute__((always_inline)) inline void shadesOf(const TraceScene& s, const Hit at[3], Vec3Of<Float4>& normal,
+                                                    Float4& frosting)
+{
+    __m128 a = _mm_load_ps(&s.shades[static_cast<size_t>(at[0].index)].nx);
+    __m128 b = _mm_load_ps(&s.shades[static_cast<size_t>(at[1].index)].nx);
+    __m128 c = _mm_load_ps(&s.shades[static_cast<size_t>(at[2].index)].nx);
+    __m128 d = b;
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    std::memcpy(&normal.x, &a, sizeof a);
+    std::memcpy(&normal.y, &b, sizeof b);
+    std::memcpy(&normal.z, &c, sizeof c);
+    std::memcpy(&frosting, &d, sizeof d);
+}
 
 // Steps 3 and 4 of a trace at its hit: the point, the normal turned to face the ray, and the
 // Fresnel shares (Schlick; total internal reflection beyond the critical angle).
-struct Surface {
-    Vec3f p, n;
-    float eta, cosI, sin2T;
-    float f, tr; // reflected and refracted shares
+template <typename Real> struct Surface {
+    Vec3Of<Real> p, n;
+    Real eta, cosI, sin2T;
+    Real f, tr; // reflected and refracted shares
 };
 
-__attribute__((always_inline)) inline Surface surfaceAt(const MeshTriangle& tri, const Vec3f& origin, const Vec3f& d,
-                                                        float t, const Optics& optics, bool inside)
+template <typename Real>
+__attribute__((always_inline)) inline Surface<Real> surfaceAt(const Vec3Of<Real>& normal, const Vec3Of<Real>& origin,
+                                                              const Vec3Of<Real>& d, const Real& t,
+                                                              const Optics<Real>& optics, bool inside)
 {
-    Surface s;
-    s.p = Vec3f {origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
-    s.n = tri.normal;
-    float dn = d.x * s.n.x + d.y * s.n.y + d.z * s.n.z;
-    if (dn > 0) {
-        s.n = Vec3f {-s.n.x, -s.n.y, -s.n.z};
-        dn = -dn;
-    }
+    Surface<Real> s;
+    s.p = {origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
+    const Real dn = d.x * normal.x + d.y * normal.y + d.z * normal.z;
+    const auto away = dn > 0.0f;
+    s.n = {pick(away, -normal.x, normal.x), pick(away, -normal.y, normal.y), pick(away, -normal.z, normal.z)};
+    const Real turned = pick(away, -dn, dn);
     s.eta = optics.eta[inside];
-    s.cosI = -dn;
-    s.sin2T = (1 - dn * dn) * (s.eta * s.eta);
-    const float r0 = optics.r0[inside];
-    if (optics.toDenser[inside])
-        s.f = r0 + (1 - r0) * pow5(1 - s.cosI);
-    else if (s.sin2T > 1)
-        s.f = 1;
-    else
-        s.f = r0 + (1 - r0) * pow5(1 - std::sqrt(1 - s.sin2T));
-    s.tr = 1 - s.f;
+    s.cosI = -turned;
+    s.sin2T = (1.0f - turned * turned) * (s.eta * s.eta);
+    s.f = fresnel(optics.r0[inside], s.cosI, s.sin2T, optics.toDenser[inside]);
+    s.tr = 1.0f - s.f;
     return s;
 }
 
-__attribute__((always_inline)) inline Vec3f refractedDirection(const Surface& s, const Vec3f& d)
+template <typename Real>
+__attribute__((always_inline)) inline Vec3Of<Real> refractedDirection(const Surface<Real>& s, const Vec3Of<Real>& d)
 {
-    const float cosT = std::sqrt(1 - s.sin2T);
-    const float k = s.eta * s.cosI - cosT;
-    return Vec3f {s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
+    const Real cosT = root(1.0f - s.sin2T);
+    const Real k = s.eta * s.cosI - cosT;
+    return {s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
 }
 
-__attribute__((always_inline)) inline Vec3f reflectedDirection(const Surface& s, const Vec3f& d)
+template <typename Real>
+__attribute__((always_inline)) inline Vec3Of<Real> reflectedDirection(const Surface<Real>& s, const Vec3Of<Real>& d)
 {
-    const float k = 2 * s.cosI;
-    return Vec3f {d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
+    const Real k = 2.0f * s.cosI;
+    return {d.x + k * s.n.x, d.y + k * s.n.y, d.z + k * s.n.z};
 }
 
-// Linear body-colour absorption over the distance t travelled inside; a NaN becomes 0 too.
-__attribute__((always_inline)) inline float absorbed(float value, float stone, float density, float t)
-{
-    value -= (1 - stone) * density * 0.5f * t;
-    return value >= 0 ? value : 0.0f;
-}
-
-// absorbed, lane by lane.
-__attribute__((always_inline)) inline Float4 absorbedLanes(Float4 value, const Float4& stone, float density, float t)
+// Step 8, linear body-colour absorption over the distance t travelled inside, lane by lane; a
+// NaN becomes 0 too.
+__attribute__((always_inline)) inline Float4 absorbedLanes(Float4 value, const Float4& stone, float density,
+                                                           const Float4& t)
 {
     value -= (1.0f - stone) * density * 0.5f * t;
     const Mask4 kept = value >= 0.0f;
@@ -479,237 +767,340 @@ __attribute__((always_inline)) inline Float4 absorbedLanes(Float4 value, const F
 
 // Whether a branch with the given share is followed: while its share, seen from the spawning
 // ray's weight alone, stays above the threshold.
-__attribute__((always_inline)) inline bool followed(float share, float weight, float frost)
+template <typename Real>
+__attribute__((always_inline)) inline auto followed(const Real& share, const Real& weight, const Real& frost)
 {
-    return share * weight * (1 - frost) > RAY_BRANCH_THRESHOLD;
+    return share * weight * (1.0f - frost) > RAY_BRANCH_THRESHOLD;
 }
 
-// Steps 5 and 6: the refracted branch, then the reflected one, each when followed. A branch that
-// leaves the stone (or is reflected off its outside) takes leave(direction); one that goes on
-// inside it takes within(direction, share).
-template <bool inside, typename Result, typename Leave, typename Within>
-__attribute__((always_inline)) inline void followBranches(const Surface& surface, const Vec3f& d, float weight,
-                                                          float frost, Result& refracted, Result& reflected,
-                                                          Leave leave, Within within)
-{
-    if (followed(surface.tr, weight, frost)) {
-        const Vec3f direction = refractedDirection(surface, d);
-        refracted = inside ? leave(direction) : within(direction, surface.tr);
-    }
-    if (followed(surface.f, weight, frost)) {
-        const Vec3f direction = reflectedDirection(surface, d);
-        reflected = inside ? within(direction, surface.f) : leave(direction);
-    }
-}
-
-// What every surface of one colour trace reads: the engine's job, scene and lighting map, the
-// optics of the trace's index, and the counts.
-struct TraceContext {
+// What every surface of a pixel's traces reads: the engine's job, scene and lighting map, the
+// optics of each ray's index, the counts and each ray's exit hints (exitHintsOf).
+template <typename Real> struct TraceContext {
     const TraceScene& scene;
     const RenderJob& job;
     const LightingMap& map;
-    Optics optics;
+    Optics<Real> optics;
     TraceCounters& counters;
-    std::uint16_t* exitHints; // of this colour trace (exitHintsOf)
+    std::uint16_t* exitHints[RAYS<Real>];
 };
 
-// Step 7 of a surface (combining: clear share, scattered grey of the body colour,
-// reflection; frost mix), step 8 inside (absorption over the distance t travelled) and step
-// 9 (the table flag of the first surface), from what its refracted (cr) and reflected (cl)
-// branches saw. R, G, B (A is set after), then ISO and COS with the scattered light, WINDOW
-// and HEADSHADOW without (adding -0 leaves every value as it is).
-template <bool redAndBlue, bool inside, bool cameraRay>
-__attribute__((always_inline)) inline ShadedLanes combined(const RenderJob& job, float tr, float f, float frost,
-                                                           float t, bool tableFlag, const ShadedLanes& cr,
-                                                           const ShadedLanes& cl)
+// Step 10 for the rays (bit r of rays) that leave the stone in the directions d from triangles
+// whose normals have the z components lastNz (0 where none): each colour channel takes its
+// own ray's surroundings (surroundingsSeen), the light measures the green ray's. The channels of
+// the other rays, and the light when the green ray is not among them, are left as they are.
+__attribute__((always_inline)) inline void leave(const TraceContext<float>& c, const Vec3Of<float>& d, float lastNz,
+                                                 unsigned rays, Float4& colour, Float4& light)
 {
-    const float* s = job.stoneColor;
-    const float clear = job.clarity;
-    const float clearT = clear * tr;
-    const float scatter = (1 - clear) * 0.5f;
-    const Float4 stone {s[0], s[1], s[2], 0.0f};
-    Float4 colour = (clearT * cr.colour + scatter * stone) + f * cl.colour;
-    colour = colour + frost * ((0.5f + 0.5f * stone) - colour);
-    const float scatterLight = 0.5f * (1 - clear);
-    const Float4 light = (clearT * cr.light + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + f * cl.light;
-    if (inside)
-        colour = absorbedLanes(colour, stone, job.colorDensity, t);
-    return {colourLanes<redAndBlue>(colour, 1), light, (cameraRay && tableFlag) ? 1.0f : 0.0f};
+    if (!rays)
+        return;
+    const ShadedLanes seen = surroundingsSeen(c.job, c.map, rayOf(d, 0), lastNz);
+    colour = seen.colour;
+    light = seen.light;
 }
 
-// The same for the one channel of a red or blue trace.
-template <int channel, bool inside>
-__attribute__((always_inline)) inline float combined(const RenderJob& job, float tr, float f, float frost, float t,
-                                                     float cr, float cl)
+// The same for three rays, the tests and the map's cells side by side, each ray's lookup alone.
+__attribute__((always_inline)) inline void leave(const TraceContext<Float4>& c, const Vec3Of<Float4>& d,
+                                                 const Float4& lastNz, unsigned rays, Float4& colour, Float4& light)
 {
-    const float stone = job.stoneColor[channel];
+    if (!rays)
+        return;
+    const RenderJob& job = c.job;
+    const float w = job.headShadowCosine;
+    const Mask4 head = w > 0 ? d.z >= w : Mask4 {};
+    const Mask4 window = ~head & ((d.z < 0.0f) | (lastNz < 0.0f));
+    Float4 seen = pick(head, colourOf(job.headShadowColor, 1), colourOf(job.windowColor, 1));
+    const unsigned lit = rays & ~bundleBits(head | window);
+    if (lit) {
+        const Float4 u = (d.x + 1.0f) * 127.0f, v = (d.y + 1.0f) * 127.0f;
+        // The cells as lightingLanes clamps them: a NaN takes 0.
+        __m128 lanesU, lanesV;
+        std::memcpy(&lanesU, &u, sizeof u);
+        std::memcpy(&lanesV, &v, sizeof v);
+        Mask4 i, j;
+        const __m128i cellU = _mm_cvttps_epi32(lanesU), cellV = _mm_cvttps_epi32(lanesV);
+        std::memcpy(&i, &cellU, sizeof i);
+        std::memcpy(&j, &cellV, sizeof j);
+        const Mask4 lastCell {254, 254, 254, 254};
+        i = (((i & (u < 254.0f)) | (lastCell & ~(u < 254.0f))) & (u >= 0.0f));
+        j = (((j & (v < 254.0f)) | (lastCell & ~(v < 254.0f))) & (v >= 0.0f));
+        const Float4 fu = u - __builtin_convertvector(i, Float4), fv = v - __builtin_convertvector(j, Float4);
+        const Float4 gu = 1.0f - fu, gv = 1.0f - fv;
+        for (unsigned rest = lit; rest; rest &= rest - 1) {
+            const int r = __builtin_ctz(rest);
+            const Float4 rgb =
+                bilinear(c.map.entries.data() + i[r] + LIGHTING_MAP_SIDE * j[r], fu[r], fv[r], gu[r], gv[r]);
+            seen = pick(channelsOf<Float4>(1u << r), rgb, seen);
+        }
+    }
+    colour = pick(channelsOf<Float4>(rays), seen, colour);
+    if ((rays >> GREEN_LANE) & 1u)
+        light = head[GREEN_LANE]     ? Float4 {0, 0, 0, 1}
+                : window[GREEN_LANE] ? Float4 {0, 0, 1, 0}
+                                     : Float4 {1, d.z[GREEN_LANE], 0, 0};
+}
+
+// What one surface adds to what lies beyond it: its refracted and reflected shares and its
+// frosting, by ray.
+template <typename Real> struct SurfaceShares {
+    Real tr, f, frost;
+};
+
+// Step 7 of a surface (combining: clear share, scattered grey of the body colour, reflection;
+// frost mix) on the colour channels, from what its refracted (cr) and reflected (cl) branches
+// saw.
+template <typename Real>
+__attribute__((always_inline)) inline Float4 combinedColour(const RenderJob& job, const SurfaceShares<Real>& s,
+                                                            const Float4& cr, const Float4& cl)
+{
+    const float* stoneColour = job.stoneColor;
     const float clear = job.clarity;
-    const float clearT = clear * tr;
+    const Float4 clearT = clear * channels(s.tr);
     const float scatter = (1 - clear) * 0.5f;
-    float out = clearT * cr + scatter * stone + f * cl;
-    out = out + frost * ((0.5f + 0.5f * stone) - out);
-    return inside ? absorbed(out, stone, job.colorDensity, t) : out;
+    const Float4 stone {stoneColour[0], stoneColour[1], stoneColour[2], 0.0f};
+    const Float4 colour = (clearT * cr + scatter * stone) + channels(s.f) * cl;
+    return colour + channels(s.frost) * ((0.5f + 0.5f * stone) - colour);
+}
+
+// Step 7 on the light measures, by the green trace's shares: ISO and COS with the scattered
+// light, WINDOW and HEADSHADOW without (adding -0 leaves every value as it is).
+template <typename Real>
+__attribute__((always_inline)) inline Float4 combinedLight(const RenderJob& job, const SurfaceShares<Real>& s,
+                                                           const Float4& cr, const Float4& cl)
+{
+    const float clear = job.clarity;
+    const float clearT = clear * lane(s.tr, GREEN_RAY<Real>);
+    const float scatterLight = 0.5f * (1 - clear);
+    return (clearT * cr + Float4 {scatterLight, scatterLight, -0.0f, -0.0f}) + lane(s.f, GREEN_RAY<Real>) * cl;
 }
 
 // Step 2: a ray cut off by the bounce limit shows half the body colour.
-template <bool redAndBlue>
 __attribute__((always_inline)) inline ShadedLanes cutOff(const RenderJob& job, const Vec3f& d)
 {
     const float* s = job.stoneColor;
-    const float half[3] = {s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f};
-    return {colourOf<redAndBlue>(half, 1), Float4 {1, d.z, 0, 0}, 0};
+    return {Float4 {s[0] * 0.5f, s[1] * 0.5f, s[2] * 0.5f, 1}, Float4 {1, d.z, 0, 0}, 0};
 }
 
-// What a whole trace computes (all channels; redAndBlue false for the green trace of a
-// dispersed pixel) and what a red or blue trace computes (its one channel).
-template <bool redAndBlue> struct AllChannels {
-    using Value = ShadedLanes;
-    static Value zero() { return {Float4 {}, Float4 {}, 0}; }
-    static Value leaving(const TraceContext& c, const Vec3f& d, int lastTriangle)
-    {
-        return missLanes<redAndBlue>(c.job, c.map, d, lastTriangle, false);
-    }
-    static Value cut(const TraceContext& c, const Vec3f& d) { return cutOff<redAndBlue>(c.job, d); }
-    static Value inside(const TraceContext& c, float tr, float f, float frost, float t, const Value& cr,
-                        const Value& cl)
-    {
-        return combined<redAndBlue, true, false>(c.job, tr, f, frost, t, false, cr, cl);
-    }
+// The rays of a trace inside the stone at one surface after another.
+template <typename Real> struct InsideRays {
+    Vec3Of<Real> origin, d;
+    Real weight;
+    Real lastNz; // the z of the normal of the triangle each ray starts from
+    // The triangle each ray starts from (lane r: ray r), always stored as a whole: a search of
+    // three rays reads it as one vector.
+    alignas(16) int lastTriangle[4];
 };
 
-template <int channel> struct OneChannel {
-    using Value = float;
-    static Value zero() { return 0; }
-    static Value leaving(const TraceContext& c, const Vec3f& d, int lastTriangle)
-    {
-        return missChannel<channel>(c.job, c.map, d, lastTriangle, false);
-    }
-    static Value cut(const TraceContext& c, const Vec3f&) { return c.job.stoneColor[channel] * 0.5f; }
-    static Value inside(const TraceContext& c, float tr, float f, float frost, float t, const Value& cr,
-                        const Value& cl)
-    {
-        return combined<channel, true>(c.job, tr, f, frost, t, cr, cl);
-    }
-};
+// The triangles the rays start from: those they met (one per ray), or one for all.
+__attribute__((always_inline)) inline void setLastTriangles(InsideRays<float>& rays, const Hit at[1])
+{
+    rays.lastTriangle[0] = at[0].index;
+}
 
-// A ray inside the stone, with all that follows from it. Inside, only the reflected branch
+__attribute__((always_inline)) inline void setLastTriangles(InsideRays<Float4>& rays, const Hit at[3])
+{
+    const Mask4 index {at[0].index, at[1].index, at[2].index, at[GREEN_LANE].index};
+    std::memcpy(rays.lastTriangle, &index, sizeof index);
+}
+
+template <typename Real>
+__attribute__((always_inline)) inline void setLastTriangles(InsideRays<Real>& rays, const Hit& hit)
+{
+    const Mask4 index {hit.index, hit.index, hit.index, hit.index};
+    std::memcpy(rays.lastTriangle, &index, sizeof index);
+}
+
+// Step 1 for the rays inside the stone.
+__attribute__((always_inline)) inline void searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
+                                                        unsigned, int depth, Hit hits[1])
+{
+    hits[0] = searchCounted(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
+                            c.counters, c.exitHints[0], depth);
+}
+
+__attribute__((always_inline)) inline void searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays,
+                                                        unsigned active, int depth, Hit hits[3])
+{
+    RayBundle bundle;
+    storeRays(rays.origin, bundle.ox, bundle.oy, bundle.oz);
+    storeRays(rays.d, bundle.dx, bundle.dy, bundle.dz);
+    std::memcpy(bundle.lastTriangle, rays.lastTriangle, sizeof bundle.lastTriangle);
+    searchBundle<3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
+}
+
+// Rays inside the stone, with all that follows from them. Inside, only the reflected branch
 // stays in the stone (the refracted one leaves it), so a trace inside is one path: it is
 // followed surface by surface in a loop, each surface's shares and what its refracted branch
 // sees kept, and combined on the way back, far end first, with the very operations of the
-// surface-by-surface recursion. Past INSIDE_PATH_SURFACES surfaces the rest of the path is
-// followed by the same function again.
+// surface-by-surface recursion. The rays of the three channels go side by side, surface by
+// surface, each on its own path: a ray that ends (leaves, is cut off, or is no longer
+// followed) keeps what it ended with while the others go on. Past INSIDE_PATH_SURFACES surfaces
+// the rest of the paths is followed by the same function again.
 constexpr int INSIDE_PATH_SURFACES = 32;
 
-template <typename Kind>
-typename Kind::Value followInside(const TraceContext& c, Vec3f origin, Vec3f d, int lastTriangle, int depth,
-                                  float weight)
+template <typename Real>
+ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, unsigned active, int depth)
 {
-    using Value = typename Kind::Value;
+    constexpr int N = RAYS<Real>;
     struct Surfaced {
-        Value refracted;
-        float tr, f, frost, t;
+        SurfaceShares<Real> shares;
+        Real t;                // the distance travelled to it
+        Float4 refracted;      // what each channel's refracted branch saw
+        Float4 refractedLight; // the green ray's
+        unsigned met;          // the rays that met it
     };
     Surfaced path[INSIDE_PATH_SURFACES];
     int surfaces = 0;
     const RenderJob& job = c.job;
-    Value far;
-    for (;;) {
-        const Hit hit = searchCounted(c.scene, origin, d, lastTriangle, true, false, c.counters, c.exitHints, depth);
-        if (hit.index < 0) {
-            far = Kind::leaving(c, d, lastTriangle);
+    Float4 far {}, farLight {};
+    while (active) {
+        // 1. Each ray's nearest hit; a ray that meets none leaves.
+        Hit hits[N];
+        searchInside(c, rays, active, depth, hits);
+        unsigned met = 0;
+        for (int r = 0; r < N; ++r)
+            met |= (hits[r].index >= 0 ? 1u : 0u) << r;
+        met &= active;
+        leave(c, rays.d, rays.lastNz, active & ~met, far, farLight);
+        if (!met)
             break;
-        }
+        // 2. Bounce limit: every ray that met a surface here is cut off.
         if (depth >= job.bounceLimit) {
-            far = Kind::cut(c, d);
+            const ShadedLanes cut = cutOff(job, rayOf(rays.d, GREEN_RAY<Real>));
+            if constexpr (N == 1)
+                far = cut.colour;
+            else
+                far = pick(channelsOf<Real>(met), cut.colour, far);
+            if ((met >> GREEN_RAY<Real>)&1u)
+                farLight = cut.light;
             break;
         }
+        // Rays that met nothing take another ray's surface, unused.
+        const Hit& other = hits[__builtin_ctz(met)];
+        Hit at[N];
+        for (int r = 0; r < N; ++r)
+            at[r] = ((met >> r) & 1u) ? hits[r] : other;
+        Real t, frosting;
+        Vec3Of<Real> normal;
+        if constexpr (N == 1)
+            t = at[0].t;
+        else
+            t = Float4 {at[0].t, at[1].t, at[2].t, at[GREEN_LANE].t};
+        shadesOf(c.scene, at, normal, frosting);
         // 3, 4. Surface and Fresnel shares; 5, 6. branches, each when followed.
-        const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
-        const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, true);
+        const Surface<Real> surface = surfaceAt(normal, rays.origin, rays.d, t, c.optics, true);
         Surfaced& here = path[surfaces++];
-        here = {Kind::zero(), surface.tr, surface.f, tri.frosting, hit.t};
-        if (followed(surface.tr, weight, here.frost))
-            here.refracted = Kind::leaving(c, refractedDirection(surface, d), hit.index);
-        if (!followed(surface.f, weight, here.frost)) {
-            far = Kind::zero();
-            break;
+        here.shares = {surface.tr, surface.f, frosting};
+        here.t = t;
+        here.refracted = Float4 {};
+        here.refractedLight = Float4 {};
+        here.met = met;
+        const unsigned refracts = met & raysWhere(followed(surface.tr, rays.weight, frosting));
+        if (refracts)
+            leave(c, refractedDirection(surface, rays.d), normal.z, refracts, here.refracted, here.refractedLight);
+        const unsigned reflects = met & raysWhere(followed(surface.f, rays.weight, frosting));
+        const unsigned ended = met & ~reflects;
+        if (ended) {
+            far = pick(channelsOf<Real>(ended), Float4 {}, far);
+            if ((ended >> GREEN_RAY<Real>)&1u)
+                farLight = Float4 {};
         }
-        const Vec3f reflected = reflectedDirection(surface, d);
-        if (surfaces == INSIDE_PATH_SURFACES) {
-            far = followInside<Kind>(c, surface.p, reflected, hit.index, depth + 1, surface.f);
+        if (!reflects)
             break;
-        }
-        origin = surface.p;
-        d = reflected;
-        lastTriangle = hit.index;
+        rays.d = reflectedDirection(surface, rays.d);
+        rays.origin = surface.p;
+        rays.weight = surface.f;
+        rays.lastNz = normal.z;
+        setLastTriangles(rays, at);
+        active = reflects;
         ++depth;
-        weight = surface.f;
+        if (surfaces == INSIDE_PATH_SURFACES) {
+            const ShadedLanes deeper = followInside(c, rays, active, depth);
+            far = pick(channelsOf<Real>(active), deeper.colour, far);
+            if ((active >> GREEN_RAY<Real>)&1u)
+                farLight = deeper.light;
+            break;
+        }
     }
     // 7, 8. Each surface from what its two branches saw.
+    const float* s = job.stoneColor;
+    const Float4 stone {s[0], s[1], s[2], 0.0f};
     while (surfaces > 0) {
         const Surfaced& here = path[--surfaces];
-        far = Kind::inside(c, here.tr, here.f, here.frost, here.t, here.refracted, far);
+        const Float4 colour = absorbedLanes(combinedColour(job, here.shares, here.refracted, far), stone,
+                                            job.colorDensity, channels(here.t));
+        if constexpr (N == 1) {
+            far = colour;
+            farLight = combinedLight(job, here.shares, here.refractedLight, farLight);
+        } else {
+            far = pick(channelsOf<Real>(here.met), colour, far);
+            if ((here.met >> GREEN_RAY<Real>)&1u)
+                farLight = combinedLight(job, here.shares, here.refractedLight, farLight);
+        }
     }
-    return far;
+    return {far, farLight, 0};
 }
 
-template <bool redAndBlue>
-__attribute__((always_inline)) inline ShadedLanes traceInside(const TraceContext& c, const Vec3f& origin,
-                                                              const Vec3f& d, int lastTriangle, int depth, float weight)
-{
-    return followInside<AllChannels<redAndBlue>>(c, origin, d, lastTriangle, depth, weight);
-}
-
-// Steps 2 to 10 of a trace, from its nearest hit (index -1: none, step 10). The kind of ray is
-// known here, so each branch goes straight to what it is: a ray that leaves the stone (or is
-// reflected off its outside) takes its surroundings at once (step 10), a ray inside it is
-// followed (followInside).
-template <bool redAndBlue, bool inside, bool cameraRay>
-ShadedLanes shadeAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
+// Steps 2 to 10 of a trace at its first surface, from its nearest hit (index -1: none, step
+// 10), for one ray or for the three rays of a dispersed pixel, which meet it together. The kind
+// of ray is known here, so each branch goes straight to what it is: a ray that leaves the stone
+// (or is reflected off its outside) takes its surroundings at once (step 10), a ray inside it
+// is followed (followInside). Step 9: the table flag of a camera ray.
+template <typename Real, bool inside, bool cameraRay>
+ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                     float weight, const Hit& hit)
 {
     const RenderJob& job = c.job;
     if (hit.index < 0)
-        return missLanes<redAndBlue>(job, c.map, d, lastTriangle, cameraRay);
+        return missLanes(job, c.map, d, lastTriangle, cameraRay);
     if (depth >= job.bounceLimit)
-        return cutOff<redAndBlue>(job, d);
+        return cutOff(job, d);
     const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
-    const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, inside);
-    const float frost = tri.frosting;
-    ShadedLanes cr {Float4 {}, Float4 {}, 0};
-    ShadedLanes cl {Float4 {}, Float4 {}, 0};
-    followBranches<inside>(
-        surface, d, weight, frost, cr, cl,
-        [&](const Vec3f& leaving) { return missLanes<redAndBlue>(job, c.map, leaving, hit.index, false); },
-        [&](const Vec3f& within, float share) {
-            return traceInside<redAndBlue>(c, surface.p, within, hit.index, depth + 1, share);
-        });
-    return combined<redAndBlue, inside, cameraRay>(job, surface.tr, surface.f, frost, hit.t, tri.tableFlag != 0, cr,
-                                                   cl);
-}
-
-// The red and blue traces of a dispersed pixel give only their own channel: the same
-// branches, the same operations on that channel, nothing else.
-template <int channel, bool inside, bool cameraRay>
-float channelAt(const TraceContext& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth, float weight,
-                const Hit& hit)
-{
-    const RenderJob& job = c.job;
-    if (hit.index < 0)
-        return missChannel<channel>(job, c.map, d, lastTriangle, cameraRay);
-    if (depth >= job.bounceLimit)
-        return OneChannel<channel>::cut(c, d);
-    const MeshTriangle& tri = job.triangles[static_cast<size_t>(hit.index)];
-    const Surface surface = surfaceAt(tri, origin, d, hit.t, c.optics, inside);
-    const float frost = tri.frosting;
-    float cr = 0, cl = 0;
-    followBranches<inside>(
-        surface, d, weight, frost, cr, cl,
-        [&](const Vec3f& leaving) { return missChannel<channel>(job, c.map, leaving, hit.index, false); },
-        [&](const Vec3f& within, float share) {
-            return followInside<OneChannel<channel>>(c, surface.p, within, hit.index, depth + 1, share);
-        });
-    return combined<channel, inside>(job, surface.tr, surface.f, frost, hit.t, cr, cl);
+    const Vec3Of<Real> from = sameFor<Real>(origin), along = sameFor<Real>(d);
+    const Real t = same<Real>(hit.t), frost = same<Real>(tri.frosting), w = same<Real>(weight);
+    const Surface<Real> surface = surfaceAt(sameFor<Real>(tri.normal), from, along, t, c.optics, inside);
+    const unsigned refracts = raysWhere(followed(surface.tr, w, frost));
+    const unsigned reflects = raysWhere(followed(surface.f, w, frost));
+    Float4 cr {}, crLight {}, cl {}, clLight {};
+    InsideRays<Real> rays;
+    rays.origin = surface.p;
+    rays.lastNz = same<Real>(tri.normal.z);
+    setLastTriangles(rays, hit);
+    if (refracts) {
+        const Vec3Of<Real> direction = refractedDirection(surface, along);
+        if (inside)
+            leave(c, direction, rays.lastNz, refracts, cr, crLight);
+        else {
+            rays.d = direction;
+            rays.weight = surface.tr;
+            const ShadedLanes within = followInside(c, rays, refracts, depth + 1);
+            cr = within.colour;
+            crLight = within.light;
+        }
+    }
+    if (reflects) {
+        // The reflected direction does not depend on the index: one for every ray.
+        const Vec3f direction = rayOf(reflectedDirection(surface, along), GREEN_RAY<Real>);
+        if (inside) {
+            rays.d = sameFor<Real>(direction);
+            rays.weight = surface.f;
+            const ShadedLanes within = followInside(c, rays, reflects, depth + 1);
+            cl = within.colour;
+            clLight = within.light;
+        } else {
+            const ShadedLanes seen = surroundingsSeen(job, c.map, direction, tri.normal.z);
+            cl = pick(channelsOf<Real>(reflects), seen.colour, cl);
+            if ((reflects >> GREEN_RAY<Real>)&1u)
+                clLight = seen.light;
+        }
+    }
+    const SurfaceShares<Real> shares {surface.tr, surface.f, frost};
+    Float4 colour = combinedColour(job, shares, cr, cl);
+    if (inside) {
+        const float* s = job.stoneColor;
+        colour = absorbedLanes(colour, Float4 {s[0], s[1], s[2], 0.0f}, job.colorDensity, channels(t));
+    }
+    return {withAlpha(colour, 1), combinedLight(job, shares, crLight, clLight),
+            (cameraRay && tri.tableFlag != 0) ? 1.0f : 0.0f};
 }
 
 } // namespace
@@ -718,19 +1109,41 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
-    const TraceContext c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex),
-                          counters,     exitHintsOf(1)};
+    const TraceContext<float> c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex),
+                                 counters,     {exitHintsOf(1)}};
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
-        return toPixel(missLanes<true>(c.job, c.map, d, lastTriangle, false));
+        return toPixel(missLanes(c.job, c.map, d, lastTriangle, false));
     const Hit hit =
-        searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters, c.exitHints, depth);
+        searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters, c.exitHints[0], depth);
     if (inside && cameraRay)
-        return toPixel(shadeAt<true, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
+        return toPixel(shadeAt<float, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
     if (inside)
-        return toPixel(shadeAt<true, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
-    return toPixel(shadeAt<true, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
+        return toPixel(shadeAt<float, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
+    return toPixel(shadeAt<float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
+}
+
+void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const Vec3f direction[],
+                      const int lastTriangle[], int count, int hintTriangle, int hitIndex[], float hitT[])
+{
+    const TraceScene& s = engine.scene;
+    RayBundle bundle {};
+    std::uint16_t* const hints[BUNDLE_RAYS] = {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)};
+    const int depth = 1;
+    for (int r = 0; r < count; ++r) {
+        bundle.ox[r] = origin[r].x, bundle.oy[r] = origin[r].y, bundle.oz[r] = origin[r].z;
+        bundle.dx[r] = direction[r].x, bundle.dy[r] = direction[r].y, bundle.dz[r] = direction[r].z;
+        bundle.lastTriangle[r] = lastTriangle[r];
+        hints[r][depth] = s.searchByPlanes ? s.facetOf[static_cast<size_t>(hintTriangle)] : NO_FACET;
+    }
+    TraceCounters counters;
+    Hit hits[BUNDLE_RAYS];
+    searchBundle<BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+    for (int r = 0; r < count; ++r) {
+        hitIndex[r] = hits[r].index;
+        hitT[r] = hits[r].t;
+    }
 }
 
 void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int column)
@@ -767,17 +1180,15 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
     if (!(job.dispersion > 0)) {
         ++counters.colourTraces;
-        const TraceContext c {engine.scene, job, map, opticsFor(job.refractiveIndex), counters, exitHintsOf(1)};
-        px = toPixel(shadeAt<true, false, true>(c, o, d, -1, 0, 1, first));
+        const TraceContext<float> c {engine.scene,    job, map, opticsFor(job.refractiveIndex), counters,
+                                     {exitHintsOf(1)}};
+        px = toPixel(shadeAt<float, false, true>(c, o, d, -1, 0, 1, first));
         return;
     }
+    // With dispersion the three channels' traces, side by side.
     counters.colourTraces += 3;
-    const float red = channelAt<0, false, true>(
-        {engine.scene, job, map, opticsFor(job.redIndex), counters, exitHintsOf(0)}, o, d, -1, 0, 1, first);
-    const float blue = channelAt<2, false, true>(
-        {engine.scene, job, map, opticsFor(job.blueIndex), counters, exitHintsOf(2)}, o, d, -1, 0, 1, first);
-    ShadedLanes green = shadeAt<false, false, true>(
-        {engine.scene, job, map, opticsFor(job.greenIndex), counters, exitHintsOf(1)}, o, d, -1, 0, 1, first);
-    green.colour = Float4 {red, green.colour[1], blue, green.colour[3]};
-    px = toPixel(green);
+    const TraceContext<Float4> c {engine.scene, job,
+                                  map,          opticsFor(job.redIndex, job.greenIndex, job.blueIndex),
+                                  counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
+    px = toPixel(shadeAt<Float4, false, true>(c, o, d, -1, 0, 1, first));
 }

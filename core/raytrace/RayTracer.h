@@ -16,7 +16,9 @@
 // Most searches never walk the list: the exit of an inside ray and the entry of a camera ray
 // are found by the facet planes and the few triangles of one facet, and taken only where the
 // planes prove that the walk would give that very hit (RayTracer.cpp, hitByPlanes); the rest
-// walk the triangles, in blocks of eight side by side.
+// walk the triangles, in blocks of eight side by side. With dispersion the three colour traces
+// of a pixel go through the stone side by side, and their exits through one facet are proven
+// together (exitsThroughFacet).
 #include "core/model/Vec3.h"
 #include "core/raytrace/RenderJob.h"
 
@@ -45,6 +47,13 @@ std::uint8_t rayOctantMask(const Vec3f& origin, const Vec3f& direction);
 // be prepared (prepareTraceScene) before the first call.
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& direction, int lastTriangle,
                      int depth, float refractiveIndex, bool inside, bool cameraRay, float weight);
+
+// The nearest hits (hitIndex, hitT; -1 and RAY_FAR_DISTANCE for none) of up to three rays
+// inside the stone, each from a triangle of the engine's current job (lastTriangle[r] >= 0),
+// searched side by side as the colour traces of a dispersed pixel are at one bounce, each
+// first tried through the facet of hintTriangle: for tests of the proofs made for them at once.
+void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const Vec3f direction[],
+                      const int lastTriangle[], int count, int hintTriangle, int hitIndex[], float hitT[]);
 
 // Fills the pixel of row i, column j of the engine's current job: the camera ray, the
 // bounding-sphere test and one or (with dispersion) three traces.

@@ -1,10 +1,12 @@
 // Laying a job's triangles out for the hit search (TraceScene.h), once per geometry: what the
 // search reads in HitSearch.inl is made here, and every bound it trusts is worked out here.
 //
-//   prepareTraceScene  the triangles in one array per field, grouped lower, middle and upper
-//                      part by azimuth; per block of TRACE_BLOCK a sphere (BLOCK_SPHERE_MARGIN),
-//                      an octant union and a normal cone (setNormalCone); then packBlocks lays
-//                      them out as the search reads them (TraceBlock, TraceBlockGroup)
+//   prepareTraceScene  each triangle's shading record (TraceShade), for every job; then, once
+//                      per geometry, the triangles in one array per field, grouped lower,
+//                      middle and upper part by azimuth; per block of TRACE_BLOCK a sphere
+//                      (BLOCK_SPHERE_MARGIN), an octant union and a normal cone
+//                      (setNormalCone); then packBlocks lays them out as the search reads them
+//                      (TraceBlock, TraceBlockGroup)
 //   prepareFacets      the stone by facets for the plane search (hitByPlanes): each facet's
 //                      plane, flatness and sharpest angle; the margin of its plane (planeMargin,
 //                      read by exitThroughFacet and entryThroughFacet); its reach for entries
@@ -188,6 +190,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     scene.searchByPlanes = false;
     scene.facets.clear();
     scene.facetBlocks.clear();
+    scene.pairBlocks.clear();
     scene.nearPlanes.clear();
     scene.planes.clear();
 
@@ -287,6 +290,34 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     std::fill(std::begin(clear.depth), std::end(clear.depth), 1.0f);
     std::fill(std::begin(clear.facet), std::end(clear.facet), -1);
 
+    // The facet's triangles paired with each ray of a bundle (TracePairBlock).
+    auto addPairBlocks = [&](TraceFacet& facet) {
+        facet.firstPairBlock = static_cast<std::int32_t>(scene.pairBlocks.size());
+        const int count = facet.triangleCount;
+        for (int q = 0; q < BUNDLE_RAYS * count; ++q) {
+            if (q % TRACE_BLOCK == 0) {
+                scene.pairBlocks.emplace_back();
+                scene.pairBlocks.back().triangles = padding;
+                std::fill(std::begin(scene.pairBlocks.back().ray), std::end(scene.pairBlocks.back().ray), 0);
+            }
+            TracePairBlock& pair = scene.pairBlocks.back();
+            const int lane = q % TRACE_BLOCK, k = q % count;
+            const TraceBlock& from = scene.facetBlocks[static_cast<size_t>(facet.firstBlock + k / TRACE_BLOCK)];
+            const int at = k % TRACE_BLOCK;
+            TraceBlock& to = pair.triangles;
+            to.cx[lane] = from.cx[at], to.cy[lane] = from.cy[at], to.cz[lane] = from.cz[at];
+            to.radiusSquared[lane] = from.radiusSquared[at];
+            to.octantMask[lane] = from.octantMask[at];
+            to.listIndex[lane] = from.listIndex[at];
+            to.nx[lane] = from.nx[at], to.ny[lane] = from.ny[at], to.nz[lane] = from.nz[at];
+            to.e1x[lane] = from.e1x[at], to.e1y[lane] = from.e1y[at], to.e1z[lane] = from.e1z[at];
+            to.e2x[lane] = from.e2x[at], to.e2y[lane] = from.e2y[at], to.e2z[lane] = from.e2z[at];
+            to.v0x[lane] = from.v0x[at], to.v0y[lane] = from.v0y[at], to.v0z[lane] = from.v0z[at];
+            pair.ray[lane] = q / count;
+        }
+        facet.pairBlocks = static_cast<std::int32_t>(scene.pairBlocks.size()) - facet.firstPairBlock;
+    };
+
     auto setPlane = [&](TracePlaneBlock& b, int lane, size_t k) {
         const Vec3f& n = triangles[static_cast<size_t>(members[k][0])].normal;
         b.nx[lane] = n.x, b.ny[lane] = n.y, b.nz[lane] = n.z;
@@ -321,6 +352,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         }
         facet.blockCount = static_cast<std::int32_t>(scene.facetBlocks.size()) - facet.firstBlock;
         facet.triangleCount = static_cast<std::int32_t>(members[f].size());
+        addPairBlocks(facet);
 
         // The planes near the facet, for exits and (within the wider reach) for entries: those
         // that some vertex of the facet lies within the plane's margin and the reach of.
@@ -365,6 +397,11 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
 
 void prepareTraceScene(const std::vector<MeshTriangle>& triangles, TraceScene& scene)
 {
+    scene.shades.resize(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const MeshTriangle& t = triangles[i];
+        scene.shades[i] = TraceShade {t.normal.x, t.normal.y, t.normal.z, t.frosting};
+    }
     if (!scene.blocks.empty() && sameGeometry(triangles, scene.preparedFrom))
         return;
     scene.count = static_cast<int>(triangles.size());

@@ -41,6 +41,19 @@ struct alignas(32) TraceBlockGroup {
     float axisX[TRACE_BLOCK], axisY[TRACE_BLOCK], axisZ[TRACE_BLOCK], coneBound[TRACE_BLOCK];
 };
 
+// The rays that the exit search takes side by side: those of a dispersed pixel's three colour
+// traces at one bounce.
+constexpr int BUNDLE_RAYS = 3;
+
+// Pairs of a ray of such a bundle and a triangle of one facet, TRACE_BLOCK side by side: lane
+// k holds the triangle of pair 8b + k of the facet's pair blocks, pair q being ray q / T and
+// the facet's triangle q % T (T triangles; ray r's pairs lie together). Padding lanes are as
+// the padding of a TraceBlock (index -1, zero edges: never met) with ray 0.
+struct alignas(32) TracePairBlock {
+    TraceBlock triangles;
+    std::int32_t ray[TRACE_BLOCK];
+};
+
 // TRACE_BLOCK facet planes side by side: n . x = depth, with the margin by which a point must
 // lie inside the plane before the exit search counts it clear of the plane's triangles.
 // Padding lanes have n = 0, depth 1, margin 0 and facet -1: every point is clear of them.
@@ -55,6 +68,7 @@ struct TraceFacet {
     float nx = 0, ny = 0, nz = 0, depth = 0;
     std::int32_t firstBlock = 0, blockCount = 0; // its triangles, in facetBlocks
     std::int32_t triangleCount = 0;
+    std::int32_t firstPairBlock = 0, pairBlocks = 0;   // its pairs with the rays of a bundle
     std::int32_t firstNearBlock = 0, nearBlocks = 0;   // the other planes near it, in nearPlanes
     std::int32_t firstEntryBlock = 0, entryBlocks = 0; // the same within ENTRY_PLANE_REACH
     // For rays that enter the stone here: the facet's flatness plus the farthest that any
@@ -140,6 +154,12 @@ constexpr double EXIT_PLANE_REACH = 4e-3;
 // the entry test asks of a plane exceeds its margin by at most as much again.
 constexpr double ENTRY_PLANE_REACH = 3e-2;
 
+// What the shading reads of a triangle at a hit, in one 16-byte piece: its unit normal and
+// its frosting.
+struct alignas(16) TraceShade {
+    float nx, ny, nz, frosting;
+};
+
 struct TraceScene {
     int count = 0;  // real triangles
     int padded = 0; // count rounded up to TRACE_BLOCK
@@ -172,9 +192,14 @@ struct TraceScene {
     bool searchByPlanes = false;
     std::vector<TraceFacet> facets;
     std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
+    std::vector<TracePairBlock> pairBlocks;
     std::vector<TracePlaneBlock> nearPlanes;
     std::vector<TracePlaneBlock> planes; // every facet's plane: lane k of block b is facet 8b + k
     std::vector<std::uint16_t> facetOf;  // by list index
+
+    // By list index: what the shading reads at a hit. Made anew for every job, as a job of the
+    // same geometry may frost other triangles.
+    std::vector<TraceShade> shades;
 
     // The triangles the scene was prepared from: a job with the same geometry (a render of the
     // same view at another size, index or lighting) keeps the scene as it is.

@@ -136,6 +136,73 @@ TEST(PlaneExit, InsideRaysMeetTheTrianglesOfThePlainWalk)
     });
 }
 
+// Turns a unit direction by about angle (radians) in a random sense.
+Vec3f turned(const Vec3f& d, float angle, std::mt19937& random)
+{
+    std::normal_distribution<float> gauss;
+    return unit(d + Vec3f {gauss(random), gauss(random), gauss(random)} * angle);
+}
+
+// Three rays inside the stone that leave it close together through one triangle, anywhere on
+// it, at its edges and vertices, some grazing its facet, as the colour traces of a dispersed
+// pixel leave it, searched side by side with that triangle's facet as their hint: each meets
+// the triangle of the plain walk at its distance, to the bit, with either search. Each ray
+// starts where the plain walk, followed backwards from the point it aims at, leaves the stone.
+TEST(PlaneExit, RaysSideBySideMeetTheTrianglesOfThePlainWalk)
+{
+    std::mt19937 random(3113);
+    std::uniform_real_distribution<float> share(0, 1);
+    forEachStoneAndView([&](const RenderJob& job, const RayTraceEngine& engine) {
+        int compared = 0;
+        for (int bundle = 0; bundle < 1500 && !testing::Test::HasFailure(); ++bundle) {
+            const int exit = static_cast<int>(random() % job.triangles.size());
+            const MeshTriangle& tri = job.triangles[static_cast<size_t>(exit)];
+            const Vec3f target = pointOn(tri, random);
+            // Outward through the triangle; one in five grazes it.
+            const Vec3f out = inward(-tri.normal, random);
+            const float spread = random() % 2 ? 2e-3f : 2e-6f;
+            Vec3f origin[3], direction[3];
+            int last[3], count = 0;
+            for (int r = 0; r < 3; ++r) {
+                const Vec3f d = r == 0 ? out : turned(out, spread, random);
+                float back;
+                const int from = reference_tracer::nearestHit(job, target, -d, exit, true, false, back);
+                if (from < 0)
+                    continue;
+                origin[count] = target - d * back;
+                direction[count] = d;
+                last[count] = from;
+                ++count;
+            }
+            if (count == 0)
+                continue;
+            float plainT[3];
+            int plain[3];
+            bool lost = false;
+            for (int r = 0; r < count; ++r) {
+                plain[r] = reference_tracer::nearestHit(job, origin[r], direction[r], last[r], true, false, plainT[r]);
+                lost = lost || plain[r] < 0;
+            }
+            if (lost)
+                continue;
+            const bool avx2 = traceWithAvx2.load();
+            for (bool wide : {false, avx2}) {
+                traceWithAvx2.store(wide);
+                int index[3];
+                float t[3];
+                searchSideBySide(engine, origin, direction, last, count, exit, index, t);
+                for (int r = 0; r < count; ++r) {
+                    EXPECT_EQ(index[r], plain[r]) << (wide ? "AVX2" : "baseline") << ", ray " << r;
+                    EXPECT_EQ(std::memcmp(&t[r], &plainT[r], sizeof t[r]), 0) << (wide ? "AVX2" : "baseline");
+                }
+            }
+            traceWithAvx2.store(avx2);
+            compared += count;
+        }
+        EXPECT_GT(compared, 3000);
+    });
+}
+
 // Camera rays from the eye and from nearer points, aimed at points of the triangles (edges and
 // vertices among them), a little off them, or past the stone's outline.
 TEST(PlaneExit, CameraRaysMeetTheTrianglesOfThePlainWalk)

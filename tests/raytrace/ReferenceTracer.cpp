@@ -35,14 +35,11 @@ float pow5(float x) { return x * x * x * x * x; }
 
 } // namespace
 
-RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& o, const Vec3f& d, int last, int depth,
-                     float ri, bool inside, bool cameraRay, float weight)
+int nearestHit(const RenderJob& job, const Vec3f& o, const Vec3f& d, int last, bool inside, bool cameraRay,
+               float& nearest)
 {
-    RenderPixel r;
-    r.A = 1;
-    r.TABLE = 0;
     int hit = -1;
-    float nearest = 1e8f;
+    nearest = 1e8f;
     if (inside || cameraRay) {
         const unsigned rayMask = octantMask(o, d);
         for (int i = 0; i < static_cast<int>(job.triangles.size()); ++i) {
@@ -68,6 +65,17 @@ RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& 
             }
         }
     }
+    return hit;
+}
+
+RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& o, const Vec3f& d, int last, int depth,
+                     float ri, bool inside, bool cameraRay, float weight)
+{
+    RenderPixel r;
+    r.A = 1;
+    r.TABLE = 0;
+    float nearest;
+    const int hit = nearestHit(job, o, d, last, inside, cameraRay, nearest);
     if (hit < 0) {
         lostExitCount += inside && !cameraRay;
         if (cameraRay) {

@@ -12,6 +12,10 @@ namespace reference_tracer {
 RenderPixel traceRay(const RenderJob& job, const LightingMap& map, const Vec3f& origin, const Vec3f& direction,
                      int lastTriangle, int depth, float refractiveIndex, bool inside, bool cameraRay, float weight);
 
+// The walk alone: the nearest triangle that the ray meets (-1: none) and its distance.
+int nearestHit(const RenderJob& job, const Vec3f& origin, const Vec3f& direction, int lastTriangle, bool inside,
+               bool cameraRay, float& distance);
+
 // Inside rays that met no triangle on this thread since the last call (or the last pixel).
 int takeLostExits();
 
