@@ -36,7 +36,7 @@ const RgbaColor ROW_LINE = {0, 0, 0, 0.2f};
 std::string recentLocationText(const RecentEntry& entry)
 {
     return entry.kind == RECENT_FILE ? recentFileLocation(entry.path)
-                                     : std::string("Location: Datavue\\") + datavueShapeName(entry.category);
+                                     : std::string("Location: Datavue/") + datavueShapeName(entry.category);
 }
 
 void makeRecentThumbnail(const Design& design, RecentEntry& entry)
