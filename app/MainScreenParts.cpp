@@ -171,6 +171,10 @@ UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
 // Each tool as MainTool names it; the tools not built yet do nothing.
 void MainScreenParts::showTool(MainTool tool)
 {
+    // The optimizer and the game cover the design view, which is not drawn meanwhile: a lap plane
+    // it was fading out (the keys or slider that led here) would greet the cutter on return.
+    if (tool == MainTool::ManualOptimizer || tool == MainTool::FallingGemGame)
+        setMarkerFade(0);
     if (tool == MainTool::TiltPerformance)
         showTiltPerformance();
     else if (tool == MainTool::YieldCalculator)

@@ -1,5 +1,6 @@
 #include "browse/DatavueIndex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -321,10 +322,16 @@ const char* datavueShapeName(int category)
 
 DatavueDatabase::DatavueDatabase() : index_(std::make_shared<const DatavueIndex>()) { }
 
+bool DatavueIndex::holdsAnyDesign() const
+{
+    return std::any_of(categories.begin(), categories.end(),
+                       [](const std::vector<DatavueIndexEntry>& list) { return !list.empty(); });
+}
+
 bool DatavueDatabase::isLoadedFrom(const std::string& folder) const
 {
     const std::shared_ptr<const DatavueIndex> current = index();
-    return current->loaded && current->datavueFolder == folder;
+    return current->loaded && current->datavueFolder == folder && current->holdsAnyDesign();
 }
 
 void DatavueDatabase::reload(const std::string& folder)

@@ -60,6 +60,9 @@ struct DatavueIndex {
     DatavueCategories categories;
     // Set once loadDatavueIndex has run (also when nothing could be read).
     bool loaded = false;
+
+    // Whether some category holds a design.
+    bool holdsAnyDesign() const;
 };
 
 // Reads the index and the six stores of index.datavueFolder into the index, which it empties
@@ -88,7 +91,9 @@ class DatavueDatabase {
 public:
     DatavueDatabase();
 
-    // Whether an index read from this folder is in use.
+    // Whether an index read from this folder, holding a design, is in use. A read that found
+    // nothing (a database on a drive mounted later, a folder filled since) is not kept: the next
+    // look reads the folder again.
     bool isLoadedFrom(const std::string& folder) const;
     // Reads the folder into a new index and puts it in use. UI thread.
     void reload(const std::string& folder);

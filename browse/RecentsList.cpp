@@ -68,7 +68,7 @@ std::vector<std::string> blankSeparatedTokens(const char* text, std::size_t most
 
 std::string nameOfPath(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t slash = path.find_last_of('/');
     return (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, RECENT_NAME_LIMIT);
 }
 
@@ -128,15 +128,13 @@ std::string recentAgeText(int32_t stamp) { return recentAgeText(stamp, recentsTi
 
 std::string recentFileLocation(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::replace(folder.begin(), folder.end(), '/', '\\');
+    // The folder as the file system names it: '/' separates, a backslash is part of a name.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string location = "Location: ";
-    for (std::size_t i = 0; i < folder.size(); ++i) {
-        location += folder[i];
-        if (folder[i] == '\\' && i + 1 < folder.size() && folder[i + 1] == '\\')
-            ++i;
-    }
+    for (char c : folder)
+        if (!(c == '/' && location.back() == '/'))
+            location += c;
     return location;
 }
 

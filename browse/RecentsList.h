@@ -52,7 +52,8 @@ int compareRecentEntries(const RecentEntry& a, const RecentEntry& b);
 std::string recentAgeText(int32_t stamp, int32_t now);
 std::string recentAgeText(int32_t stamp);
 
-// "Location: " and the folder of the path with every '/' as '\' and each "\\" as one '\'.
+// "Location: " and the folder of the path (up to its last '/') as the file system writes it, each
+// run of '/' as one.
 std::string recentFileLocation(const std::string& path);
 
 // What loading asks of the world outside the file (the fuzzer and tests fake both).

@@ -64,10 +64,12 @@ FileOperationMessage fileOperationMessage(FileOperationResult result)
     switch (result) {
     case FILE_OPERATION_DONE: break;
     case FILE_OPERATION_DELETE_FOLDER_FAILED: return {"Error deleting folder", "Folders must be empty to delete"};
-    case FILE_OPERATION_DELETE_FILE_FAILED: return {"Error deleting file", "Is another app using it?"};
+    case FILE_OPERATION_DELETE_FILE_FAILED:
+        return {"Could not move the file to the trash", "Its folder may be write-protected"};
     case FILE_OPERATION_WRITE_FAILED: return {"Error writing to destination", "Is storage full?"};
     case FILE_OPERATION_READ_FAILED: return {"Error reading from source file", ""};
-    case FILE_OPERATION_NAME_EXISTS: return {"A file with that name already", "exists in destination folder"};
+    case FILE_OPERATION_NAME_EXISTS:
+        return {"Could not paste", "A file with that name already exists in destination folder"};
     case FILE_OPERATION_CREATE_FOLDER_FAILED: return {"Could not create folder", "The name is taken or not allowed"};
     case FILE_OPERATION_RENAME_FAILED: return {"Could not rename", "The name is taken or not allowed"};
     }
@@ -102,7 +104,6 @@ UIFileOperationsDialog::UIFileOperationsDialog(UIControl* listener) : UIWindowed
     }
     confirmDialog = new UIMessageDialog(this, MESSAGE_DIALOG_LATCH);
     confirmDialog->title = "Confirmation required";
-    confirmDialog->secondLine = "This operation cannot be undone";
     enableRows(false);
 }
 
@@ -262,6 +263,9 @@ bool UIFileOperationsDialog::onEvent(UIControl* sender, UIEventCode code, int64_
     } else if (sender == rows[ROW_DELETE]) {
         confirmMessage = "Really delete: " + utf8ToFontText(name.c_str()) + "?";
         confirmDialog->message = confirmMessage.c_str();
+        // What happens: a file can be taken back out of the desktop's trash, an empty folder is
+        // removed (one that holds anything is refused).
+        confirmDialog->secondLine = isFolder ? "Only an empty folder is removed" : "The file goes to the trash";
         confirmDialog->show();
     } else {
         return UIWindowedDialog::onEvent(sender, code, value);

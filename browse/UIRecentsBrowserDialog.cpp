@@ -35,7 +35,7 @@ constexpr std::size_t TITLE_LIMIT = 63;
 std::string recentLocationText(const RecentEntry& entry)
 {
     return entry.kind == RECENT_FILE ? recentFileLocation(entry.path)
-                                     : std::string("Location: Datavue\\") + datavueShapeName(entry.category);
+                                     : std::string("Location: Datavue/") + datavueShapeName(entry.category);
 }
 
 void makeRecentThumbnail(const Design& design, RecentEntry& entry)

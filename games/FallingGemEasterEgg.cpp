@@ -14,6 +14,7 @@
 #include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
+#include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
@@ -259,7 +260,14 @@ void FallingGemEasterEgg::draw()
         closeButton->visible = rules.state == GAME_STATE_GAME_OVER ? 1 : 0;
     }
     bindAtlas();
-    UIDialog::draw();
+    // The children as UIDialog::draw draws them, but the close mark tinted for a dark panel: the
+    // game's canvas is black in either theme.
+    if (closeButton) {
+        RgbaColor tint = themePalette[THEME_CLOSE_TINT_DARK_PANEL];
+        tint.a *= 0.66f;
+        closeButton->tint = tint;
+    }
+    UIControlCollection::draw();
     if (uiFont)
         uiFont->resetTextColor();
 }

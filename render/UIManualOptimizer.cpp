@@ -587,9 +587,23 @@ void UIManualOptimizer::drawLabels()
 
 void UIManualOptimizer::addTestRects()
 {
+    if (!testRectsEnabled())
+        return;
     addTestRect(gridRect.x1, gridRect.y1, gridRect.x2, gridRect.y2, "OptimizerGrid");
     addTestRect(previewRect.x1, previewRect.y1, previewRect.x2, previewRect.y2, "OptimizerPreview");
     addTestRect(graphFrame.x1, graphFrame.y1, graphFrame.x2, graphFrame.y2, "OptimizerGraph");
+    for (const UIStackableControl* row :
+         std::initializer_list<const UIStackableControl*> {lightingModelList, refractiveIndexSlider, divisionsSlider}) {
+        const UIRect& r = row->rowRect;
+        const char* name = row == lightingModelList ? "Lighting Model"
+                           : row == divisionsSlider ? "Grid Divisions"
+                                                    : "Refractive Index";
+        addTestRect(r.x1, r.y1, r.x2, r.y2, std::string("Optimizer:") + name);
+    }
+    for (UIImageSelector* tab : {previewTab, graphTab})
+        if (tab->visible)
+            addTestRect(tab->cx - tab->halfWidth, tab->cy - tab->halfHeight, tab->cx + tab->halfWidth,
+                        tab->cy + tab->halfHeight, tab == previewTab ? "Optimizer:Preview tab" : "Optimizer:Graph tab");
     for (UIImageSelector* button : {applyButton, closeButton})
         if (button)
             addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,

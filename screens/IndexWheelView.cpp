@@ -415,13 +415,22 @@ bool IndexWheelView::onEvent(UIControl* sender, UIEventCode code, int64_t)
     if (sender == startField || sender == symmetryField || sender == mirrorField) {
         if (code != EVENT_CHANGED)
             return true;
+        // A field also reports when it only loses the focus (a dialog shown over the screen):
+        // the lap plane shows a value the cutter changed, not that.
+        const int before[3] = {startIndex, symmetry, mirror};
         if (sender == startField)
             onStartTyped();
         else if (sender == symmetryField)
             onSymmetryTyped();
         else
             onMirrorTyped();
-        changed();
+        // The start index is compared as the field shows it (tooth 0 as the gear's own number).
+        const bool moved =
+            startIndex != int(wrapIndex(float(before[0]))) || symmetry != before[1] || mirror != before[2];
+        if (moved)
+            changed();
+        else if (basicCutCalculator)
+            basicCutCalculator->update();
     } else if (sender == listField) {
         if (code == EVENT_CHANGED && !listField->editing) {
             // An edit that leaves the shown text as it was keeps the whole list.

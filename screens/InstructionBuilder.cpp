@@ -299,6 +299,12 @@ void InstructionBuilder::buildRows(Design& current, int mastMode, const DesignEd
     rememberInputs(current, mastMode, edit, list, font);
 }
 
+void InstructionBuilder::clearRows()
+{
+    rows.clear();
+    haveInputs_ = false;
+}
+
 // ---- The unchanged check ----
 
 namespace {

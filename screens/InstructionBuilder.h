@@ -57,6 +57,10 @@ public:
     void buildRows(Design& current, int mastMode, const DesignEditContext* edit, const InstructionListGeometry& list,
                    const BitmapFont* font);
 
+    // Empties `rows` and forgets what they were built from, so that the next build does the whole
+    // work even when the design it is given equals the last one (a design opened again).
+    void clearRows();
+
     std::vector<InstructionRow> rows;
     Design previewDesign; // the current design with its pending cuts committed
     int anglePrecision = DEFAULT_INSTRUCTION_ANGLE_PRECISION;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "core/geometry/CutCalculator.h"
@@ -183,7 +184,7 @@ void InstructionsView::reset()
     expanded = false;
     interactive = true;
     layout();
-    rows.clear();
+    clearRows();
     selectedRow = -1;
     noteField->visible = 0;
 }
@@ -965,7 +966,15 @@ void InstructionsView::drawFrostSlider()
 
 void InstructionsView::writeTestRects() const
 {
-    if (!testRectsEnabled() || !noteField->visible)
+    if (!testRectsEnabled())
+        return;
+    // Each row the list drew ("TierRow<i>" in row order), so that scripts see a list with rows.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const UIRect& r = rows[i].rect;
+        if (r.width() > 0 && r.height() > 0)
+            addTestRect(r.x1, r.y1, r.x2, r.y2, "TierRow" + std::to_string(i));
+    }
+    if (!noteField->visible)
         return;
     const UIRect& r = noteField->rect;
     addTestRect(r.x1, r.y1, r.x2, r.y2, "Note");

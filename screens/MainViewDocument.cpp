@@ -212,6 +212,8 @@ void MainView::resetAfterLoad()
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
         parts.resetMastTool(true);
+        // The sliders' return to their defaults is no change of the cutter's: no lap plane.
+        parts.setMarkerFade(0);
         // A re-cut of a tier of the design that was shown ends with it.
         session_.endTierEdit();
     }
@@ -226,6 +228,7 @@ void MainView::designRestored()
     if (currentCutCalculator)
         currentCutCalculator->clearPickedPoints();
     mainViewParts().resetMastTool(true);
+    mainViewParts().setMarkerFade(0); // as after a load: the reset shows no lap plane
     mainViewParts().requestRender();
     UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
     if (root)

@@ -102,6 +102,7 @@ save_keys "$out/a.lpz"
 same "the opened design, saved" "$(lpz_tiers --sorted "$out/a.lpz" '{angle:.2f}/{facets}' '{index[gear]}')" \
   "96 10.00/4 20.00/4 90.00/4 142.00/4"
 shot opened
+check "the instructions list its tiers" wait_rect TierRow3
 
 # 5. Cancel closes the browser; the design stays.
 keys ctrl+o
@@ -112,6 +113,16 @@ shot cancelled
 save_keys "$out/a.lpz"
 same "after Cancel the same design" "$(lpz_tiers --sorted "$out/a.lpz" '{angle:.2f}/{facets}' '{index[gear]}')" \
   "96 10.00/4 20.00/4 90.00/4 142.00/4"
+
+# 5b. round-brilliant-73.asc (row 5) opened, then opened again twice while it is open: the list
+# shows its seven tiers each time.
+for again in 0 1 2; do
+  keys ctrl+o
+  check "Ctrl+O shows the browser ($again)" wait_rect Row5
+  double_click_rect Row5
+  check "the browser closes after the open ($again)" wait_rect File
+  check "the list shows the tiers of round-brilliant-73.asc ($again)" wait_rect TierRow6
+done
 
 # 6. A pointer held 1.2 s on a design row opens the file operations dialog over the browser.
 keys ctrl+o

@@ -3,8 +3,8 @@
 # one pixel is 1.28 canvas units), driven by real keys and clicks over smallest-square.asc: the
 # hidden key sequence opens it (a third Home does not), the loading, the intro, play with a gem
 # clicked away, game over and a retry, Escape back to the main screen as it was with GAME_HS
-# stored, the note words opening it with the note kept, and a hand-edited GAME_HS read as zero.
-# The game reports its state on its canvas rectangle of LAPIZOR_TEST_RECTS
+# stored, the note words opening it with the note kept, and a hand-edited GAME_HS read as zero;
+# in Dark and in Light the black canvas and a close mark that is light on it. The game reports its state on its canvas rectangle of LAPIZOR_TEST_RECTS
 # ("Game:stateS:levelL:scoreN:highH"), each falling gem's square ("Game:gemI") and its close
 # button ("Game:close").
 set -euo pipefail
@@ -44,6 +44,14 @@ black_at() {
     [ "$(canvas_pixel "$1" "$2")" = "0,0,0" ] || return 1
     shift 2
   done
+}
+# light_mark FILE LABEL: how many pixels of the labelled rectangle are light (each channel above 100).
+light_mark() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 < <(rect_of "$2")
+  convert "$1" -crop "$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" \
+    'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')" +repage -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 + 0 > 100 && $4 + 0 > 100 && $5 + 0 > 100 { n++ } END { print n + 0 }'
 }
 # gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.
 gem_rect() { awk -v l="Game:gem$1" '$5 == l { print $1, $2, $3, $4; exit }' "$work/rects"; }
@@ -97,6 +105,7 @@ if start_app "$home" "$fixture"; then
   sleep 1.3
   shot "game-over"
   check "the close button shows at game over" wait_rect "Game:close"
+  check "Dark: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over.png" Game:close)" -gt 40 ]
   high=$(game_label | sed 's/.*:high//')
 
   click_at 400 450
@@ -140,13 +149,17 @@ if start_app "$home" "$fixture"; then
     sleep 0.5
     sequence
     check "an edited GAME_HS reads as 0" wait_game 'state[01]:.*:high0$'
+    check "Light: the canvas is black" black_at 20 60 400 120 780 590
     check "the game loads" wait_game 'state1:' 600
+    sleep 0.3
+    shot "intro-light"
     click_at 400 450
     wait_game 'state3:' 50 || true
     # Played to its end without a hit, then the close button.
     check "game over" wait_game 'state4:' 400
     sleep 1.2
     shot "game-over-light"
+    check "Light: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over-light.png" Game:close)" -gt 40 ]
     click_rect "Game:close"
     check "the close button closes the game" wait_no_game
     same "the edited value is overwritten with the stored zero" "$(stored_hs "$home")" "$zero"

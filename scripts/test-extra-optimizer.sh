@@ -5,8 +5,10 @@
 # smallest-square.asc draws all 25 squares; "Apply" does nothing without a preview; a band over
 # squares (0,1)-(1,2) zooms both ranges; a tap on (0,0) then fills the preview and draws the tilt
 # curves into the "OptimizerGraph" rectangle, where only the grid was before; "Apply" and Ctrl+S
-# save the variant's tiers, Ctrl+Z and Ctrl+S the tiers as read. Screenshots in $LAPIZOR_SHOTS
-# (default a temporary folder).
+# save the variant's tiers, Ctrl+Z and Ctrl+S the tiers as read; in Light the grid and a tap's
+# curves in its colours; at the first window's 800 x 600, in both themes, the tabs with the graph
+# in the preview's square and the rows below it. Screenshots in $LAPIZOR_SHOTS (default a
+# temporary folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -72,6 +74,24 @@ wait_curves() {
   return 1
 }
 closed() { for _ in $(seq 1 100); do [ -z "$(rect_px OptimizerGrid)" ] && return 0; sleep 0.1; done; return 1; }
+# light_curve_pixels FILE: curve_pixels in the Light theme's colours.
+light_curve_pixels() {
+  local x1 y1 x2 y2 geometry
+  read -r x1 y1 x2 y2 < <(rect_of OptimizerGraph)
+  geometry=$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')
+  convert "$1" -crop "$geometry" +repage txt:- | grep -ciE '#(787800|F06E00|DC64DC)' || true
+}
+# rows_below_preview: each of the three rows starts at or below the preview's bottom.
+rows_below_preview() {
+  local bottom row top
+  bottom=$(rect_of OptimizerPreview | awk '{ print $4 }')
+  for row in "Lighting Model" "Refractive Index" "Grid Divisions"; do
+    top=$(rect_of "Optimizer:$row" | awk '{ print $2 }')
+    [ -n "$top" ] && awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t >= b) }' || return 1
+  done
+}
+# same_rect A B: the two labelled rectangles are the same.
+same_rect() { [ -n "$(rect_of "$1")" ] && [ "$(rect_of "$1")" = "$(rect_of "$2")" ]; }
 
 home=$(new_home "F RENDER_LOW_RES 100" "F RENDER_HIGH_RES 120")
 start_app "$home" "$fixture"
@@ -121,5 +141,52 @@ save_keys "$out/a.lpz"
 undone=$(tiers "$out/a.lpz")
 check "Ctrl+Z and Ctrl+S save the tiers as read: $undone" near_all "$undone" "$as_read"
 stop_app
+
+# The Light theme: the grid, and a tap's curves in the Light colours.
+home=$(new_home "F RENDER_LOW_RES 100" "F RENDER_HIGH_RES 120" "S THEME Light")
+start_app "$home" "$fixture"
+menu_item Tools 1
+check "Light: Tools > Manual Optimizer shows the grid" wait_rect OptimizerGrid
+check "Light: all 25 squares drawn" wait_squares
+shot Light-optimizer-grid
+hint=$(preview_pixel)
+read -r tx ty < <(square_centre 2 2)
+click_at "$tx" "$ty"
+check "Light: a tap on (2,2) fills the preview" wait_preview_change "$hint"
+light_curves() {
+  for _ in $(seq 1 120); do
+    import -window "$wid" "$work/graph.png" 2>/dev/null
+    [ "$(light_curve_pixels "$work/graph.png")" -gt 100 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+check "Light: the tilt curves in the Light colours" light_curves
+shot Light-optimizer-preview
+click_rect Cancel
+check "Light: Cancel closes it" closed
+stop_app
+
+# The program's first window, 800 x 600 pixels (one pixel a canvas unit), in both themes: too
+# short for preview and graph together, so tabs show one of them in the preview's square and the
+# three rows stay below it. The menu's rows there are 35.84 units apart from y 30.72.
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
+  home=$(new_home "S THEME $theme")
+  sed -i 's/^I WINDOW_WIDTH .*/I WINDOW_WIDTH 800/; s/^I WINDOW_HEIGHT .*/I WINDOW_HEIGHT 600/' "$home/Documents/Lapizor/config"
+  start_app "$home" "$fixture"
+  read -r mx1 my1 mx2 my2 < <(rect_of Tools)
+  click_px "$(awk -v a="$mx1" -v c="$mx2" 'BEGIN { printf "%d", (a + c) / 2 }')" "$(awk -v b="$my1" -v d="$my2" 'BEGIN { printf "%d", (b + d) / 2 }')"
+  click_px "$(awk -v a="$mx1" 'BEGIN { printf "%d", a + 20 }')" "$(awk 'BEGIN { printf "%d", 30.72 + 35.84 * 1.5 }')"
+  check "$theme 800 x 600: the optimizer opens with its tabs" wait_rect "Optimizer:Graph tab"
+  check "$theme 800 x 600: the preview's rows below it" rows_below_preview
+  shot "$theme-optimizer-800-preview"
+  read -r gx1 gy1 gx2 gy2 < <(rect_of "Optimizer:Graph tab")
+  click_px "$(awk -v a="$gx1" -v c="$gx2" 'BEGIN { printf "%d", (a + c) / 2 }')" "$(awk -v b="$gy1" -v d="$gy2" 'BEGIN { printf "%d", (b + d) / 2 }')"
+  sleep 0.5
+  check "$theme 800 x 600: the graph in the preview's square" same_rect OptimizerGraph OptimizerPreview
+  check "$theme 800 x 600: the graph's rows below it" rows_below_preview
+  shot "$theme-optimizer-800-graph"
+  stop_app
+done
 
 window_test_end "optimizer tests"

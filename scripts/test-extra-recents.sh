@@ -77,11 +77,27 @@ click_rect Open
 check "the browser closes" wait_rect File
 check "the opened entry is re-stamped to the top" wait_recents_change "$home" "$before"
 same "the recents after opening" "$(recents_files "$home")" "$designs/tri.asc|$designs/round.asc|"
+check "the instructions list the opened design's tiers" wait_rect TierRow0
+
 answer "$out/a"
 save_keys "$out/a.lpz"
 check "Ctrl+S of the opened .asc saves a new .lpz" [ -s "$out/a.lpz" ]
 for _ in $(seq 1 50); do grep -q "$out/a.lpz" "$home/Documents/Lapizor/recents" && break; sleep 0.1; done
 same "the recents after Save As" "$(recents_files "$home")" "$out/a.lpz|$designs/tri.asc|$designs/round.asc|"
+
+# 2b. round.asc opened from the recents, then opened again twice while it is open (a cutter
+#     throwing changes away): the list shows its seven tiers each time.
+for again in 0 1 2; do
+  row=Row0
+  [ "$again" = 0 ] && row=Row2
+  keys ctrl+o
+  check "Ctrl+O shows the recents ($again)" wait_rect "$row"
+  click_rect "$row"
+  click_rect Open
+  check "the browser closes after the open ($again)" wait_rect File
+  check "the list shows the tiers of round.asc ($again)" wait_rect TierRow6
+done
+same "round.asc heads the recents" "$(recents_files "$home" | cut -d'|' -f1)" "$designs/round.asc"
 
 # 3. "[parent]" hands over to the file dialog, which opens the fixture and adds it.
 keys ctrl+o
@@ -98,6 +114,19 @@ answer "$out/b"
 save_keys "$out/b.lpz"
 same "the file dialog's design opened" "$(lpz_tiers --sorted "$out/b.lpz" '{angle:.2f}/{facets}')" \
   "10.00/4 20.00/4 90.00/4 142.00/4"
+# File > Open of round.asc, then twice more while it is open (the file dialog answers with it).
+# The design view turned first is turned back by the open's reset: the first frame after the open
+# has the view's camera at rest, and it has the design's seven tiers.
+camera() { awk '$5 == "Design" && $6 == "view" { print $7, $8, $9 }' "$work/rects"; }
+answer "$designs/round.asc"
+for again in 0 1 2; do
+  drag_at 500 250 560 280
+  check "a drag turns the design view ($again)" [ "$(camera)" != "-90.000 0.000 1.4000" ]
+  menu_item File 1
+  for _ in $(seq 1 100); do [ "$(camera)" = "-90.000 0.000 1.4000" ] && break; sleep 0.1; done
+  same "File > Open of round.asc resets the view ($again)" "$(camera)" "-90.000 0.000 1.4000"
+  check "and the list shows its tiers ($again)" [ -n "$(rect_px TierRow6)" ]
+done
 stop_app
 
 # 4. A design opened from the DataVue browser is remembered by its category, number and name,

@@ -5,7 +5,8 @@
 # degrees at 100 x 100 (animation 120 x 120): the dialog's place, a whole sweep, "Save graph
 # results" (the PNG against the screen, its curves, the values table, the clipboard), "Window"
 # unticked, "Export high resolution animation", the "Result" player and its GIF (read by
-# ImageMagick and gifsicle), and the choices stored at exit. Screenshots in $LAPIZOR_SHOTS.
+# ImageMagick and gifsicle), and the choices stored at exit; then in the Light theme the curves'
+# colours after a sweep and the player. Screenshots in $LAPIZOR_SHOTS.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -41,6 +42,21 @@ row_values() { awk -F'\t' -v a="$2" 'NR > 2 && $1 == a { print $2, $3, $4, $5 }'
 near() {
   awk -v g="$1" -v e="$2" 'BEGIN { n = split(g, x, " "); split(e, y, " "); if (n != 4) exit 1;
     for (i = 1; i <= 4; i++) { d = x[i] - y[i]; if (d > 0.11 || d < -0.11) exit 1 } }'
+}
+
+# level_with_play: the frame slider's track has its middle on the play button's middle.
+level_with_play() {
+  local t p
+  t=$(rect_of "Result:slider" | awk '{ print ($2 + $4) / 2 }')
+  p=$(rect_of "Result:play" | awk '{ print ($2 + $4) / 2 }')
+  same "$1: the frame slider level with the play button (track middle $t, button middle $p)" "$t" "$p"
+}
+# legend_count FILE BOX COLOUR: pixels of that colour in the legend beside the tick box BOX.
+legend_count() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 < <(rect_of "$2")
+  crop_px "$1" "$x2" "$y1" "$(awk -v a="$x2" 'BEGIN { print a + 120 }')" "$y2" "$work/legend.png"
+  colour_count "$work/legend.png" "$3"
 }
 
 WINDOW_CURVE="rgb(240,180,128)" # the Dark theme's entry of the window curve
@@ -101,6 +117,7 @@ click_rect "Tilt:export"
 check "the player opens after the animation" wait_label "Result:dialog" 120
 same "the player centred" "$(rect_of "Result:dialog")" "232.0 60.0 568.0 540.0"
 same "its image" "$(rect_of "Result:image")" "236.0 107.0 564.0 435.0"
+level_with_play Dark
 sleep 0.5
 shot "tilt-result"
 answer "$out/tilt.gif"
@@ -132,5 +149,34 @@ config="$home/Documents/Lapizor/config"
 same "Window stored unticked" "$(awk '$2 == "PERFORMANCE_TILT_SHOW_WINDOW" { print $3 }' "$config")" FALSE
 same "ISO stored ticked" "$(awk '$2 == "PERFORMANCE_TILT_SHOW_ISO" { print $3 }' "$config")" TRUE
 same "the range stored" "$(awk '$2 == "PERFORMANCE_TILT_ANGLE_RANGE" { print $3 + 0 }' "$config")" 10
+
+# 6. The Light theme: the curves in its colours after a whole sweep, the COS curve and its legend
+# dark enough to read on the light graph and dialog; the player.
+COS_CURVE_LIGHT="rgb(120,120,0)"
+home=$(new_home "S THEME Light" "F PERFORMANCE_TILT_ANGLE_RANGE 10" "F RENDER_LOW_RES 100" "F RENDER_HIGH_RES 120")
+start_app "$home" "$fixture"
+menu_item Tools 0
+check "Light: the dialog opens" wait_rect "Tilt:dialog"
+check "Light: a whole sweep" wait_label "Tilt:points 21" 90
+shot "Light-tilt-dialog"
+read -r x1 y1 x2 y2 < <(rect_of "Tilt:graph")
+crop_px "$shots/Light-tilt-dialog.png" "$x1" "$y1" "$x2" "$y2" "$work/light-graph.png"
+cos_pixels=$(colour_count "$work/light-graph.png" "$COS_CURVE_LIGHT")
+check "Light: the COS curve in its dark olive ($cos_pixels pixels)" test "$cos_pixels" -gt 100
+window_pixels=$(colour_count "$work/light-graph.png" "rgb(240,110,0)")
+check "Light: the window curve in its orange ($window_pixels pixels)" test "$window_pixels" -gt 100
+legend=$(legend_count "$shots/Light-tilt-dialog.png" "Tilt:COS Brightness" "$COS_CURVE_LIGHT")
+check "Light: \"COS Brightness\" in the curve's colour ($legend pixels)" test "$legend" -gt 20
+click_rect "Tilt:export"
+check "Light: the player opens after the animation" wait_label "Result:dialog" 120
+level_with_play Light
+sleep 0.5
+shot "Light-tilt-result"
+click_rect "Result:close"
+gone() { for _ in $(seq 1 100); do [ -z "$(rect_px "Result:dialog")" ] && return 0; sleep 0.1; done; return 1; }
+check "Light: back to the dialog" gone
+click_rect "Tilt:close"
+sleep 0.5
+stop_app
 
 window_test_end "tilt tests"

@@ -223,7 +223,10 @@ bool UISoftKB::onEvent(UIControl* sender, UIEventCode code, int64_t)
 {
     if (sender == editField) {
         keepFieldWithinLimit();
-        return true; // the text itself is read when the dialog closes
+        // Enter in the field is "Ok": the text itself is read when the dialog closes.
+        if (editField->enterPressed && open)
+            close();
+        return true;
     }
     if (sender == backspaceKey) {
         removeLast();

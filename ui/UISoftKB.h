@@ -11,7 +11,7 @@
 //
 //   key or typed character   appended while below the limit (letters: capital while Shift)
 //   "<", Backspace           removes the last character; an empty text turns on the capital
-//   "Done", "Ok", Enter      closes, keeping the text
+//   "Done", "Ok", Enter      closes, keeping the text (Enter also while the field is edited)
 //   "Cancel", close, Escape  clears, then closes
 //   title-bar drag           moves the small dialog (its place stays between uses)
 #include <cstdint>

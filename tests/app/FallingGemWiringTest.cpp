@@ -6,6 +6,7 @@
 #include "app/MainScreenParts.h"
 #include "core/settings/ConfigFile.h"
 #include "games/FallingGemEasterEgg.h"
+#include "screens/DesignView.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/MainView.h"
 #include "tests/support/MainScreenScope.h"
@@ -57,6 +58,18 @@ TEST_F(FallingGemWiring, TheHiddenSequenceShowsTheGameAndEscapeGivesTheScreenBac
     EXPECT_EQ(screen.parts.fallingGemGame(), game);
     EXPECT_EQ(inputManager->inputRoot, game);
     focusManager->keyPress(KEY_ESCAPE);
+}
+
+TEST_F(FallingGemWiring, TheGameDropsTheLapPlaneTheDesignViewWasFading)
+{
+    ASSERT_NE(designView, nullptr);
+    designView->markerFade = 2;
+    screen.parts.showTool(MainTool::FallingGemGame);
+    ASSERT_NE(screen.parts.fallingGemGame(), nullptr);
+    EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
+    focusManager->keyPress(KEY_ESCAPE);
+    EXPECT_EQ(inputManager->inputRoot, view);
+    EXPECT_EQ(designView->markerFade, 0.0f);
 }
 
 TEST_F(FallingGemWiring, ANewMainViewGetsAGameOfItsOwn)

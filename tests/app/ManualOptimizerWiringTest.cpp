@@ -5,6 +5,7 @@
 #include "app/MainScreen.h"
 #include "render/RenderView.h"
 #include "render/UIManualOptimizer.h"
+#include "screens/DesignView.h"
 #include "screens/MainView.h"
 #include "tests/app/ProgramScreenTest.h"
 
@@ -23,6 +24,17 @@ TEST_F(ManualOptimizerWiring, ALayoutOfTheMainScreenRaisesTheCurvesFlag)
     view.layout();
     EXPECT_TRUE(optimizer->curvesFlag);
     optimizer->close();
+}
+
+TEST_F(ManualOptimizerWiring, ItsShowDropsTheLapPlaneTheDesignViewWasFading)
+{
+    screen_.build(makeRenderPanel);
+    ASSERT_NE(designView, nullptr);
+    designView->markerFade = 2;
+    screen_.parts.showTool(MainTool::ManualOptimizer);
+    ASSERT_NE(screen_.parts.manualOptimizer(), nullptr);
+    EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
+    screen_.parts.manualOptimizer()->close();
 }
 
 } // namespace

@@ -278,6 +278,21 @@ TEST_F(DatavueBrowserTest, IndexIsReadOncePerFolderAndReplacedWhenItChanges)
     EXPECT_FALSE(browser->hasDesign(1, 0));
 }
 
+TEST_F(DatavueBrowserTest, AFolderThatReadNothingIsReadAgainAtTheNextShow)
+{
+    // The folder of a drive that is mounted (and so filled) after the first look.
+    TempDir later;
+    appConfig->setString("DATAVUE_FOLDER", later.path().c_str());
+    browser->show();
+    EXPECT_FALSE(browser->hasDesign(1, 0));
+    browser->close();
+    ASSERT_TRUE(writeWorkedDatavueDatabase(later.path(), false));
+    browser->show();
+    EXPECT_EQ(browser->categories()[1].size(), 2u);
+    EXPECT_TRUE(browser->hasDesign(1, 0));
+    browser->close();
+}
+
 TEST_F(DatavueBrowserTest, OtherThreadsAnswerFromWhatIsLoaded)
 {
     browser->show();

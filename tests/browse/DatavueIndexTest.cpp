@@ -335,7 +335,7 @@ TEST_F(DatavueIndexTest, EmptyFolderIsNoDatabase)
     EXPECT_EQ(findDatavueFile("", "DLIST.DBF"), "");
     DatavueDatabase database;
     database.reload("");
-    EXPECT_TRUE(database.isLoadedFrom(""));
+    EXPECT_FALSE(database.isLoadedFrom("")) << "nothing found: read again at the next look";
     EXPECT_FALSE(database.hasDesign(1, 0));
 }
 

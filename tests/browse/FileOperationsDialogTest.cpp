@@ -390,7 +390,7 @@ TEST_F(FileOperationsDialogTest, DeleteAsksThenTrashesAFileWithItsInfo)
     EXPECT_EQ(dialog->confirmDialog->kind, MESSAGE_DIALOG_LATCH);
     EXPECT_STREQ(dialog->confirmDialog->title, "Confirmation required");
     EXPECT_STREQ(dialog->confirmDialog->message, "Really delete: %s%n%d.gem?");
-    EXPECT_STREQ(dialog->confirmDialog->secondLine, "This operation cannot be undone");
+    EXPECT_STREQ(dialog->confirmDialog->secondLine, "The file goes to the trash");
     answerDelete(true);
     EXPECT_FALSE(dialog->open);
     EXPECT_EQ(listener.count(EVENT_CLOSED), 1);
@@ -410,6 +410,7 @@ TEST_F(FileOperationsDialogTest, DeleteNeverRemovesMoreThanItMay)
 
     showFor("full", true);
     tap(UIFileOperationsDialog::ROW_DELETE);
+    EXPECT_STREQ(dialog->confirmDialog->secondLine, "Only an empty folder is removed");
     answerDelete(true);
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DELETE_FOLDER_FAILED);
     EXPECT_TRUE(fs::is_directory(designs.file("full/inner")));
@@ -437,8 +438,8 @@ TEST_F(FileOperationsDialogTest, DeleteNeverRemovesMoreThanItMay)
     EXPECT_EQ(dialog->resultCode, FILE_OPERATION_DELETE_FILE_FAILED);
     EXPECT_EQ(readFileBytes(designs.file("oval.gem")), "oval");
     const FileOperationMessage message = fileOperationMessage(FILE_OPERATION_DELETE_FILE_FAILED);
-    EXPECT_EQ(message.first, "Error deleting file");
-    EXPECT_EQ(message.second, "Is another app using it?");
+    EXPECT_EQ(message.first, "Could not move the file to the trash");
+    EXPECT_EQ(message.second, "Its folder may be write-protected");
 }
 
 TEST(FileOperationMessages, MessagesOfEveryResult)
@@ -447,11 +448,12 @@ TEST(FileOperationMessages, MessagesOfEveryResult)
         FileOperationResult code;
         const char* first;
         const char* second;
-    } cases[] = {{FILE_OPERATION_DONE, "", ""},
-                 {FILE_OPERATION_DELETE_FOLDER_FAILED, "Error deleting folder", "Folders must be empty to delete"},
-                 {FILE_OPERATION_WRITE_FAILED, "Error writing to destination", "Is storage full?"},
-                 {FILE_OPERATION_READ_FAILED, "Error reading from source file", ""},
-                 {FILE_OPERATION_NAME_EXISTS, "A file with that name already", "exists in destination folder"}};
+    } cases[] = {
+        {FILE_OPERATION_DONE, "", ""},
+        {FILE_OPERATION_DELETE_FOLDER_FAILED, "Error deleting folder", "Folders must be empty to delete"},
+        {FILE_OPERATION_WRITE_FAILED, "Error writing to destination", "Is storage full?"},
+        {FILE_OPERATION_READ_FAILED, "Error reading from source file", ""},
+        {FILE_OPERATION_NAME_EXISTS, "Could not paste", "A file with that name already exists in destination folder"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(fileOperationMessage(c.code).first, c.first);

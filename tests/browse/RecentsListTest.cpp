@@ -104,10 +104,22 @@ TEST(RecentsAge, NamesTheTimeSinceTheStamp)
     }
 }
 
-TEST(RecentsLocation, ShowsTheFolderWithBackslashes)
+TEST(RecentsLocation, ShowsTheFolderAsTheFileSystemWritesIt)
 {
-    EXPECT_EQ(recentFileLocation("/home/u/d/x.asc"), "Location: \\home\\u\\d\\");
-    EXPECT_EQ(recentFileLocation("C:\\\\gems\\\\a.asc"), "Location: C:\\gems\\");
+    const struct {
+        const char* path;
+        const char* location;
+    } cases[] = {
+        {"/home/u/d/x.asc", "Location: /home/u/d/"},
+        {"/home/u//d///x.asc", "Location: /home/u/d/"},
+        {"/gems/a\\b/c.asc", "Location: /gems/a\\b/"}, // a backslash is a character of a name
+        {"/top.asc", "Location: /"},
+        {"x.asc", "Location: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(recentFileLocation(c.path), c.location);
+    }
 }
 
 TEST_F(RecentsListTest, FourAddsWriteTheExactFile)
@@ -251,9 +263,9 @@ TEST(RecentsLocationLine, NamesTheFolderOrTheDatavueShape)
 {
     RecentEntry file;
     file.path = "/home/u/d/x.asc";
-    EXPECT_EQ(recentLocationText(file), "Location: \\home\\u\\d\\");
+    EXPECT_EQ(recentLocationText(file), "Location: /home/u/d/");
     RecentEntry datavue;
     datavue.kind = RECENT_DATAVUE;
     datavue.category = 3;
-    EXPECT_EQ(recentLocationText(datavue), "Location: Datavue\\Marquise / Navette");
+    EXPECT_EQ(recentLocationText(datavue), "Location: Datavue/Marquise / Navette");
 }

@@ -3,6 +3,7 @@
 // leaves, Escape and the close button, the stored best score and what closing hands back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "tests/support/TestStones.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/FrameRequests.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/WidgetDrawing.h"
 
@@ -394,6 +396,23 @@ TEST_F(FallingGemDialogTest, TheCloseButtonShowsOnlyAtGameOver)
     click(779, 21);
     EXPECT_FALSE(game->open);
     EXPECT_EQ(inputManager->inputRoot, &screen);
+}
+
+// The game's canvas is black in either theme: its close mark is light in both (the Light
+// theme's mark for its bright panels would be dark grey on black).
+TEST_F(FallingGemDialogTest, TheCloseMarkIsLightOnTheBlackCanvasInBothThemes)
+{
+    loadEverything();
+    for (bool light : {false, true}) {
+        SCOPED_TRACE(light ? "Light" : "Dark");
+        applyTheme(light, THEME_DEFAULT_HUE);
+        game->rules.state = GAME_STATE_GAME_OVER;
+        game->rules.stateTimer = 0;
+        frame();
+        const RgbaColor& tint = game->closeButton->tint;
+        EXPECT_GT(std::min({tint.r, tint.g, tint.b}) * tint.a, 0.4f);
+    }
+    applyTheme(false, THEME_DEFAULT_HUE);
 }
 
 TEST_F(FallingGemDialogTest, APlayedGameEndsAtTheFloor)

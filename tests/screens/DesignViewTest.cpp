@@ -20,6 +20,7 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
@@ -33,6 +34,7 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertySlider.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
@@ -687,6 +689,44 @@ TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
     dv.meetMode = false;
     frameDelta = 0;
     clearFrameRequests();
+}
+
+// The lap plane and the nearest-vertex marker show a change of the mast or the index the cutter
+// made; a load, an undo and a redo put the sliders back without one, so the view shows neither.
+TEST_F(DesignViewDrawTest, NoLapPlaneOrMarkerAfterALoadAnUndoOrARedo)
+{
+    DesignScreen screen;
+    DesignView& dv = *designView;
+    frameDelta = 0; // the fade stays where it is while the view is drawn
+    const auto picture = [&] {
+        beginCanvasFrame();
+        dv.draw();
+        return gl->readPixels();
+    };
+    // Whether the view draws anything beyond the stone: its picture with the fade at 0 differs.
+    const auto markersShown = [&] {
+        const std::vector<testing_support::Rgba8> shown = picture();
+        const float fade = dv.markerFade;
+        dv.markerFade = 0;
+        const std::vector<testing_support::Rgba8> bare = picture();
+        dv.markerFade = fade;
+        return !std::equal(shown.begin(), shown.end(), bare.begin(), bare.end(),
+                           [](const testing_support::Rgba8& a, const testing_support::Rgba8& b) {
+                               return std::tie(a.r, a.g, a.b) == std::tie(b.r, b.g, b.b);
+                           });
+    };
+    ASSERT_TRUE(openFixtureInto(*screen.view));
+    EXPECT_FALSE(markersShown()) << "after a load";
+    handleMenuCommand(MENU_EDIT, EDIT_FLIP_CROWN_PAVILION);
+    screen.view->session().undo();
+    EXPECT_FALSE(markersShown()) << "after an undo";
+    screen.view->session().redo();
+    EXPECT_FALSE(markersShown()) << "after a redo";
+    // The mast's own change shows them.
+    ASSERT_NE(mastView, nullptr);
+    mastView->onEvent(mastView->depthSlider, EVENT_CHANGED, 0);
+    EXPECT_EQ(dv.markerFade, 2.0f);
+    EXPECT_TRUE(markersShown()) << "after the depth slider moved";
 }
 
 TEST_F(DesignViewDrawTest, TheCrosshairsHandleSitsTowardTheMiddleOfTheView)

@@ -190,6 +190,23 @@ TEST_F(IndexWheelTest, TheStartIndexFoldsIntoTheGearByTypingDragAndWheel)
     EXPECT_EQ(wheel->dragField[0], INDEX_DRAG_NONE);
 }
 
+// A field reports also when a dialog shown over the screen takes its focus; the lap plane shows
+// a value the cutter changed, so a field left as it was raises none (tooth 0 shows as 96).
+TEST_F(IndexWheelTest, AFieldThatOnlyLosesTheFocusShowsNoLapPlane)
+{
+    useGear(96);
+    for (UINumericEdit* field : {wheel->startField, wheel->symmetryField, wheel->mirrorField}) {
+        SCOPED_TRACE(shown(field));
+        parts.fade = 0;
+        focusManager->setFocus(field);
+        focusManager->killFocus(field);
+        EXPECT_EQ(parts.fade, 0);
+    }
+    EXPECT_EQ(wheel->startIndex, 96);
+    type(wheel->symmetryField, "4");
+    EXPECT_EQ(parts.fade, 2) << "a typed change shows it";
+}
+
 TEST_F(IndexWheelTest, SymmetryAndMirrorBeepAndClampOutOfRange)
 {
     const struct {

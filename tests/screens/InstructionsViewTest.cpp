@@ -191,6 +191,19 @@ TEST_F(InstructionsViewTest, ListLiesWhereTheLayoutPutsIt)
     expectTierButtonsInPlace();
 }
 
+// A load resets the list; the same file opened again gives the same tiers, which the list must not
+// take for the rows it has just emptied.
+TEST_F(InstructionsViewTest, AResetListsTheRowsOfTheSameDesignAgain)
+{
+    frame();
+    ASSERT_EQ(view->rows.size(), 4u);
+    view->reset();
+    frame();
+    EXPECT_EQ(view->rows.size(), 4u);
+    EXPECT_FLOAT_EQ(view->pavilionHeadingRect.y1, 112);
+    EXPECT_FLOAT_EQ(view->rows[0].rect.cy, FIRST_PAVILION_ROW_Y);
+}
+
 TEST_F(InstructionsViewTest, TheBannerShortensTheListAndExpandingKeepsItsRow)
 {
     updateAvailable = 1;

@@ -200,10 +200,8 @@ TEST_F(SoftKBTest, SmallFaceEditsInItsFieldAndKeepsTheLimit)
     EXPECT_EQ(std::strlen(kb->editField->editBuffer), 16u) << "the field itself keeps the limit";
     EXPECT_GT(kb->editField->fullFlash, 0);
     key(KEY_ENTER);
-    EXPECT_TRUE(kb->open) << "the first Enter ends the field's editing";
-    EXPECT_EQ(focusManager->focused, kb);
-    key(KEY_ENTER);
-    EXPECT_FALSE(kb->open);
+    EXPECT_FALSE(kb->open) << "Enter in the field is Ok";
+    EXPECT_FALSE(kb->editField->editing);
     EXPECT_EQ(std::strlen(kb->getText()), 16u);
     EXPECT_TRUE(kb->hasText());
 }
