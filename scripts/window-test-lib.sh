@@ -195,6 +195,24 @@ wait_file() {
   return 1
 }
 
+# wait_until SECONDS COMMAND...: true as soon as the command succeeds (tried every 0.1 s), false
+# once SECONDS have passed without it. Every wait of a script goes through here, with a limit sized
+# for a loaded two-core machine and a reason in the check that calls it.
+wait_until() {
+  local limit=$1 end
+  shift
+  end=$(($(date +%s%N) + ${limit%.*} * 1000000000))
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+# has_line FILE REGEX: a line of FILE matches the extended regular expression (false while the
+# file is not there).
+has_line() { [ -e "$1" ] && grep -qE -- "$2" "$1"; }
+# wait_line FILE REGEX [SECONDS]: true once a line of FILE matches (30 s at most).
+wait_line() { wait_until "${3:-30}" has_line "$1" "$2"; }
+
 # save_keys FILE [KEYS]: the keys (default Ctrl+S) that save to FILE, and the wait for the new
 # file: the old one is removed first, so that what is read next is what these keys saved.
 save_keys() {
