@@ -260,6 +260,8 @@ void UITiltPerformanceResultsDialog::gifExportThread(std::string path)
         if (open && f.pixels && f.pixels->size() >= size_t(h) * size_t(h) * 4)
             gifAddFrame(encoder, f.pixels->data(), h, h, GIF_DELAY);
         gifProgress.store(float(i) / float(count));
+        if (gifFrameDone)
+            gifFrameDone(i + 1);
     }
     // A cancelled file keeps the frames written, with its trailer.
     if (open)

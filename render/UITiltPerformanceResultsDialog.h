@@ -14,6 +14,7 @@
 // by the tilt dialog, which is also its listener; stopWriting() before the frames go.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,6 +73,9 @@ public:
     std::atomic<float> gifProgress {-1.0f};
     std::atomic<bool> gifCancel {false};
     std::atomic<bool> gifRunning {false}; // cleared as the thread's last step
+    // Called on the GIF thread after each frame, with the number of frames handled so far; set
+    // before startGif. Tests hold the writer here to press "Cancel" between two frames.
+    std::function<void(size_t framesDone)> gifFrameDone;
     const std::vector<TiltAnimationFrame>& frames;
     const int& frameSize;
     const int textureSide;

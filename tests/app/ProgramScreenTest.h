@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the tests of the program's wiring: a fresh home and documents folder (the render
 // panel writes its built-in lighting models there) and the main screen as the program wires it,
-// which each test builds (`screen_.build(makeRenderPanel)` for the program's render panel).
+// which each test builds (`screen_.build(makeRenderPanel)` for the program's render panel). A test
+// that draws takes it over testing_support::GlTest: ProgramScreenFixture<testing_support::GlTest>.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,15 +13,15 @@
 
 namespace app_test {
 
-class ProgramScreenTest : public ::testing::Test {
+template <class Base = ::testing::Test> class ProgramScreenFixture : public Base {
 protected:
-    ProgramScreenTest()
+    ProgramScreenFixture()
     {
         savedRoot_ = documentsRoot;
         setDocumentsRoot(docs_.path());
         createDocumentsFolders();
     }
-    ~ProgramScreenTest() override
+    ~ProgramScreenFixture() override
     {
         screen_.destroy();
         setDocumentsRoot(savedRoot_);
@@ -31,5 +32,7 @@ protected:
     std::string savedRoot_;
     testing_support::MainScreenScope screen_;
 };
+
+using ProgramScreenTest = ProgramScreenFixture<>;
 
 } // namespace app_test

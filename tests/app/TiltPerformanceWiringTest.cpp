@@ -4,36 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "app/MainScreen.h"
-#include "platform/DocumentsRoot.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "screens/MainView.h"
-#include "tests/support/MainScreenScope.h"
-#include "tests/support/TestPaths.h"
+#include "tests/app/ProgramScreenTest.h"
 #include "ui/UIInputManager.h"
 
 namespace {
 
-class TiltPerformanceWiring : public ::testing::Test {
-protected:
-    TiltPerformanceWiring()
-    {
-        savedRoot_ = documentsRoot;
-        setDocumentsRoot(docs_.path());
-        createDocumentsFolders();
-    }
-    ~TiltPerformanceWiring() override
-    {
-        screen_.parts.deleteToolDialogs();
-        screen_.destroy();
-        setDocumentsRoot(savedRoot_);
-    }
-
-    testing_support::TempHome home_;
-    testing_support::TempDir docs_;
-    std::string savedRoot_;
-    testing_support::MainScreenScope screen_;
-};
+using TiltPerformanceWiring = app_test::ProgramScreenTest;
 
 TEST_F(TiltPerformanceWiring, ToolsTiltPerformanceOpensTheDialogOverTheRenderPanel)
 {

@@ -180,17 +180,17 @@ TEST_F(FileOperationsDialogTest, RowsEnabledForTheTarget)
     EXPECT_EQ(dialog->sizeText, "");
 }
 
-TEST_F(FileOperationsDialogTest, SizeTextsOfTheTarget)
+// The texts themselves are the file operations' (tests/platform/FileOperationsTest.cpp): here,
+// that the dialog asks for its own target, file or folder.
+TEST_F(FileOperationsDialogTest, TheSizeTextIsTheTargets)
 {
-    for (const int size : {1024, 1025, 1048576, 1048577})
-        writeFileBytes(designs.file(std::to_string(size)), std::string(std::size_t(size), 'x'));
+    writeFileBytes(designs.file("1025"), std::string(1025, 'x'));
     fs::create_directory(designs.file("sub"));
     const struct {
         const char* name;
         bool isFolder;
         const char* text;
-    } cases[] = {{"1024", false, "1024 bytes"}, {"1025", false, "1 Kb"},       {"1048576", false, "1024 Kb"},
-                 {"1048577", false, "1.0 Mb"},  {"missing", false, "(Error)"}, {"sub", true, "(Folder)"}};
+    } cases[] = {{"1025", false, "1 Kb"}, {"sub", true, "(Folder)"}, {"missing", false, "(Error)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialog->setTarget(folder, c.name, c.isFolder);

@@ -73,20 +73,27 @@ TEST(FileSizeText, BytesUpTo1024ThenWholeKbThenMbWithOneDecimal)
     }
 }
 
-TEST(FileSizeText, EntriesOnDiskMissingAndFolders)
+// The entry's own size goes through the table above: a link shows its own length, not its
+// target's.
+TEST(FileSizeText, EntriesOnDiskLinksMissingAndFolders)
 {
     TempDir dir;
-    for (const off_t size : {off_t(1024), off_t(1025), off_t(1048576), off_t(1048577)}) {
-        const std::string path = dir.file("f" + std::to_string(size));
-        writeFileBytes(path, "");
-        ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    const std::string big = dir.file("big");
+    writeFileBytes(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), 1048577), 0);
+    ASSERT_EQ(::symlink("big", dir.file("link").c_str()), 0);
+    const struct {
+        std::string path;
+        bool isFolder;
+        const char* text;
+    } cases[] = {{big, false, "1.0 Mb"},
+                 {dir.file("link"), false, "3 bytes"},
+                 {dir.file("missing"), false, "(Error)"},
+                 {dir.path(), true, "(Folder)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(entrySizeText(c.path, c.isFolder), c.text);
     }
-    EXPECT_EQ(entrySizeText(dir.file("f1024"), false), "1024 bytes");
-    EXPECT_EQ(entrySizeText(dir.file("f1025"), false), "1 Kb");
-    EXPECT_EQ(entrySizeText(dir.file("f1048576"), false), "1024 Kb");
-    EXPECT_EQ(entrySizeText(dir.file("f1048577"), false), "1.0 Mb");
-    EXPECT_EQ(entrySizeText(dir.file("missing"), false), "(Error)");
-    EXPECT_EQ(entrySizeText(dir.path(), true), "(Folder)");
 }
 
 TEST(EntryNames, OnlyNamesThatStayInTheFolder)

@@ -94,7 +94,7 @@ TEST_F(DesignSheets, EachLayoutUsesItsStandardFontsInWinAnsiOnAPageOf595By792)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headings ? "Modern" : "Classic");
         ASSERT_TRUE(print(c.sheet, *oct));
-        std::istringstream fonts(print_test::runTool({"pdffonts", printedPdfPath}));
+        std::istringstream fonts(print_test::toolOutput({"pdffonts", printedPdfPath}));
         std::vector<std::string> names;
         std::string line;
         std::getline(fonts, line);
@@ -113,7 +113,7 @@ TEST_F(DesignSheets, EachLayoutUsesItsStandardFontsInWinAnsiOnAPageOf595By792)
         const std::string text = print_test::pdfLayoutText(printedPdfPath);
         for (const char* heading : {"Facet Data", "Size Data", "Design Data"})
             EXPECT_EQ(text.find(heading) != std::string::npos, c.headings) << heading;
-        const std::string info = print_test::runTool({"pdfinfo", printedPdfPath});
+        const std::string info = print_test::toolOutput({"pdfinfo", printedPdfPath});
         EXPECT_NE(info.find("Page size:       595 x 792 pts"), std::string::npos) << info;
     }
 }

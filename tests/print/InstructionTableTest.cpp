@@ -247,7 +247,7 @@ TEST(InstructionTable, ARowThatReachesTheBottomStartsANewPageOfTheLibrarysSize)
     ASSERT_NE(row33, nullptr);
     EXPECT_NEAR(row33->y, 792, 1e-3);
     EXPECT_NE(findText(pages[0], "P32"), nullptr);
-    const std::string info = print_test::runTool({"pdfinfo", "-f", "1", "-l", "2", path});
+    const std::string info = print_test::toolOutput({"pdfinfo", "-f", "1", "-l", "2", path});
     EXPECT_NE(info.find("Page    1 size:  595 x 792 pts"), std::string::npos) << info;
     EXPECT_NE(info.find("Page    2 size:  595 x 841 pts"), std::string::npos) << info;
 }

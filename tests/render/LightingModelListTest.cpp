@@ -3,11 +3,7 @@
 // and by ImageMagick.
 #include "render/LightingModelList.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <lodepng.h>
@@ -20,10 +16,9 @@
 
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/BuiltinLightingModels.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/TestPaths.h"
 #include "ui/UIPropertyList.h"
-
-extern char** environ;
 
 namespace {
 
@@ -279,35 +274,12 @@ TEST(BuiltinLightingModels, RandomIsGreyPatchesOf62LevelsWithAMeanNear67)
 // --------------------------------------------------------------------------------------------
 // The same pictures as ImageMagick reads them
 
-// The standard output of a program run with an argument vector; empty when it did not run.
-std::string outputOf(std::vector<std::string> arguments)
+// The standard output of a program run with an argument vector; empty when it did not run or
+// failed.
+std::string outputOf(const std::vector<std::string>& arguments)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return std::string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n = 0;
-    while (started == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, size_t(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::string();
-    return out;
+    const testing_support::ToolResult result = testing_support::runTool(arguments);
+    return result.ok() ? result.out : std::string();
 }
 
 std::string pixelFormat(int x, int y)

@@ -53,7 +53,7 @@ TEST(RenderPixelBytes, NeverCopyMoreThanTheTextureOrTheJobHolds)
 TEST(RenderImageExtent, StopsAThousandthShortOfTheImage)
 {
     EXPECT_FLOAT_EQ(imageTextureExtent(400, 1024), 0.389625f);
-    EXPECT_FLOAT_EQ(imageTextureExtent(200, 1024), 200.0f / 1024 - 0.001f);
+    EXPECT_FLOAT_EQ(imageTextureExtent(200, 1024), 0.1943125f);
 }
 
 TEST(RenderOverlay, WritesAnglesOpticsAndTheCriticalAngleWithTheFontsDegreeSign)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -103,6 +104,16 @@ public:
         std::lock_guard<std::mutex> guard(m);
         return submitted;
     }
+    // The tilts of the jobs of one owner, in the order they were submitted (taken or refused).
+    std::vector<std::pair<float, float>> tiltsOf(int32_t owner)
+    {
+        std::lock_guard<std::mutex> guard(m);
+        std::vector<std::pair<float, float>> found;
+        for (size_t i = 0; i < owners.size(); ++i)
+            if (owners[i] == owner)
+                found.push_back(submitted[i]);
+        return found;
+    }
 
     std::mutex m;
     // Held by a test that needs the animation thread still running; its first submit waits.
@@ -114,6 +125,53 @@ public:
     RenderTicket nextTicket = 0;
     int cancels = 0, releases = 0, refuseNext = 0, goneOnce = 0;
     bool refuseAll = false;
+};
+
+// Polls until `done` holds; false when it still does not after `seconds`. The threads of these
+// tests answer within milliseconds: the deadline only keeps a broken one from hanging the run.
+template <class Predicate> bool waitUntil(Predicate done, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Holds the GIF thread after frame `holdAfter` until the test opens the gate (or, should the test
+// fail before it does, for at most a minute, so that the teardown's join ends).
+class GifFrameGate {
+public:
+    size_t holdAfter = 0;
+
+    // On the GIF thread, after each frame.
+    void frameDone(size_t framesDone)
+    {
+        if (framesDone != holdAfter)
+            return;
+        std::unique_lock<std::mutex> lock(m_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::minutes(1), [this] { return open_; });
+    }
+    bool waitUntilHeld(double seconds)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return held_; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool held_ = false, open_ = false;
 };
 
 std::string clipboardText;
@@ -154,6 +212,7 @@ protected:
     }
     void TearDown() override
     {
+        gifGate.open();
         dialog.reset();
         scene.reset();
         skin_.reset();
@@ -196,6 +255,7 @@ protected:
 
     std::unique_ptr<render_test::PanelFixture> scene;
     ScriptedTiltEngine engine;
+    GifFrameGate gifGate; // outlives the dialog and its GIF thread
     std::unique_ptr<UITiltPerformanceDialog> dialog;
     std::optional<testing_support::BuiltSkinScope> skin_;
 };
@@ -431,8 +491,14 @@ TEST_F(TiltDialogTest, ACancelledAnimationEndsWithoutThePlayer)
     frame();
     engine.refuseAll = true; // the engine never takes the job
     ASSERT_TRUE(d.startAnimation());
+    // The refused first render is submitted again and again, at its own angles; nothing counts.
+    ASSERT_TRUE(waitUntil([this] { return engine.tiltsOf(RENDER_OWNER_TILT_ANIMATION).size() >= 3; }, 30))
+        << "a refused render is submitted again";
     frame();
-    EXPECT_TRUE(engine.owners.empty() || d.getProgress() == 0);
+    for (const auto& tilt : engine.tiltsOf(RENDER_OWNER_TILT_ANIMATION))
+        EXPECT_EQ(tilt, (std::pair<float, float> {0, 0})) << "no render skipped";
+    EXPECT_EQ(d.getProgress(), 0);
+    EXPECT_TRUE(d.animationRunning.load());
     d.progressDialog->cancelButton->click(); // "Cancel": cancels and closes
     ASSERT_TRUE(waitForAnimation());
     frame();
@@ -508,22 +574,26 @@ TEST_F(TiltDialogTest, ThePlayerPlaysWrapsStopsOnTheSliderAndWritesTheGif)
     EXPECT_EQ(inputManager->inputRoot, &d);
 }
 
-TEST_F(TiltDialogTest, ACancelledGifKeepsTheFramesWritten)
+// "Cancel" pressed while the writer is held after its third frame of eight: the writer stops
+// there, and the file keeps those three frames, closed by its trailer.
+TEST_F(TiltDialogTest, ACancelledGifKeepsTheFramesWrittenBeforeThePress)
 {
     UITiltPerformanceDialog& d = make();
-    ASSERT_TRUE(animate(d, 30, 64));
+    ASSERT_TRUE(animate(d, 2, 16));
+    ASSERT_EQ(d.animationFrames.size(), 8u);
     UITiltPerformanceResultsDialog& r = *d.results;
+    gifGate.holdAfter = 3;
+    r.gifFrameDone = [this](size_t framesDone) { gifGate.frameDone(framesDone); };
     const std::string gif = scene->home.file("cut.gif");
     ASSERT_TRUE(r.startGif(gif));
-    for (int i = 0; i < 5000 && r.getProgress() < 0.05f && r.writing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gifGate.waitUntilHeld(30)) << "the writer reached its third frame";
     r.progressDialog->cancelButton->click();
-    r.stopWriting();
+    EXPECT_EQ(inputManager->inputRoot, &r) << "Cancel closes the progress dialog";
+    gifGate.open();
+    ASSERT_TRUE(waitUntil([&r] { return !r.writing(); }, 30)) << "the writer ends after a Cancel";
     const gif_testing::DecodedGif decoded = gif_testing::decodeGifStrictly(gif_testing::readFileBytes(gif));
     ASSERT_TRUE(decoded.ok) << decoded.error;
-    // However far it got: every frame written is whole, and the trailer closes the file.
-    EXPECT_GE(decoded.frames.size(), 1u);
-    EXPECT_LE(decoded.frames.size(), 120u);
+    EXPECT_EQ(decoded.frames.size(), 3u);
 }
 
 } // namespace

@@ -26,6 +26,12 @@ struct Centre {
     float x, y;
 };
 
+// Canvas points of the top view at zoom 1.5: the 532-unit square area centred at (400, 316) spans
+// model -1.5..1.5 on both axes, 177.33 units a model unit, y up.
+constexpr Centre MODEL_HALF_RIGHT {488.6667f, 316};        // model (0.5, 0)
+constexpr Centre MODEL_NEAR_CENTRE {435.4667f, 298.2667f}; // model (0.2, 0.1)
+constexpr Centre MODEL_CORNER {666, 50};                   // model (1.5, 1.5): beside the cube
+
 class LightrayViewer : public testing::Test {
 protected:
     void SetUp() override
@@ -54,8 +60,6 @@ protected:
         viewer->onTouchUp(0, x, y);
         focusManager->clearKeyMark(KEY_CTRL);
     }
-    // The top view at zoom 1.5: the model point (mx, my) is at this canvas point.
-    static Centre canvasOf(float mx, float my) { return {400 + mx * 532 / 3, 316 - my * 532 / 3}; }
     std::size_t pathCount()
     {
         MutexGuard guard(viewer->lock);
@@ -108,9 +112,10 @@ TEST_F(LightrayViewer, OpensOverTheScreenWithTheStoneAndNoPaths)
 {
     EXPECT_EQ(inputManager->inputRoot, viewer.get());
     EXPECT_EQ(viewer->triangles.size(), 12u) << "the cube's faces";
-    EXPECT_NEAR(viewer->criticalDeg, std::asin(1 / panel->getRefractiveIndex()) * 57.295776f, 1e-4f);
+    ASSERT_FLOAT_EQ(panel->getRefractiveIndex(), 1.54f);
+    EXPECT_NEAR(viewer->criticalDeg, 40.49266f, 1e-4f) << "asin(1 / 1.54)";
     EXPECT_FLOAT_EQ(viewer->zoom, 1.5f);
-    click(canvasOf(0.5f, 0).x, canvasOf(0.5f, 0).y, true);
+    click(MODEL_HALF_RIGHT.x, MODEL_HALF_RIGHT.y, true);
     ASSERT_EQ(pathCount(), 1u);
     viewer->close();
     viewer->show();
@@ -119,7 +124,7 @@ TEST_F(LightrayViewer, OpensOverTheScreenWithTheStoneAndNoPaths)
 
 TEST_F(LightrayViewer, CtrlClickFiresARayFromTheClickedPointOfTheDrawnStone)
 {
-    const Centre at = canvasOf(0.2f, 0.1f);
+    const Centre at = MODEL_NEAR_CENTRE;
     click(at.x, at.y, true);
     ASSERT_EQ(pathCount(), 1u);
     const LightPath& path = viewer->paths[0];
@@ -130,7 +135,7 @@ TEST_F(LightrayViewer, CtrlClickFiresARayFromTheClickedPointOfTheDrawnStone)
     EXPECT_NEAR(path[1].position.z, 1, 1e-5f);
     EXPECT_FLOAT_EQ(viewer->targetXDeg, 0) << "a fired ray turns nothing";
 
-    click(canvasOf(1.5f, 1.5f).x, canvasOf(1.5f, 1.5f).y, true);
+    click(MODEL_CORNER.x, MODEL_CORNER.y, true);
     EXPECT_EQ(pathCount(), 1u) << "a ray beside the stone stores nothing";
 }
 
@@ -150,8 +155,9 @@ TEST_F(LightrayViewer, PlainDragTurnsTheViewAndDoubleTapPutsItBackOnTop)
     viewer->onTouchDown(0, 300, 300);
     viewer->onTouchMove(0, 310, 304);
     viewer->onTouchUp(0, 310, 304);
-    EXPECT_FLOAT_EQ(viewer->targetYDeg, 1.5f * 0.5f * 10);
-    EXPECT_FLOAT_EQ(viewer->targetXDeg, 1.5f * 0.5f * 4);
+    // Half a degree a unit at zoom 1.5: 10 units right, 4 down.
+    EXPECT_FLOAT_EQ(viewer->targetYDeg, 7.5f);
+    EXPECT_FLOAT_EQ(viewer->targetXDeg, 3);
     EXPECT_EQ(pathCount(), 0u);
     viewer->onTouchMove(0, 400, 400);
     EXPECT_FLOAT_EQ(viewer->targetYDeg, 7.5f) << "released: no more turning";
@@ -170,7 +176,7 @@ TEST_F(LightrayViewer, FireModeFiresThePlainPressOnceThenEnds)
 {
     viewer->onEvent(viewer->fireButton, EVENT_CHANGED);
     EXPECT_TRUE(viewer->fireMode);
-    const Centre at = canvasOf(0.5f, 0);
+    const Centre at = MODEL_HALF_RIGHT;
     click(at.x, at.y);
     EXPECT_EQ(pathCount(), 1u);
     EXPECT_FALSE(viewer->fireMode);
@@ -202,7 +208,7 @@ TEST_F(LightrayViewer, KeysChooseTheViewsAndCtrlDClearsAndIsPassedOn)
         EXPECT_FLOAT_EQ(viewer->targetXDeg, c.x);
         EXPECT_FLOAT_EQ(viewer->targetYDeg, c.y);
     }
-    click(canvasOf(0.5f, 0).x, canvasOf(0.5f, 0).y, true);
+    click(MODEL_HALF_RIGHT.x, MODEL_HALF_RIGHT.y, true);
     EXPECT_FALSE(viewer->onKey('D')) << "without Ctrl";
     EXPECT_EQ(pathCount(), 1u);
     focusManager->markKey(KEY_CTRL);
@@ -227,7 +233,7 @@ TEST_F(LightrayViewer, CtrlDReachesTheListenersBelowTheViewer)
 {
     KeyListener below;
     viewer->listener = &below;
-    click(canvasOf(0.5f, 0).x, canvasOf(0.5f, 0).y, true);
+    click(MODEL_HALF_RIGHT.x, MODEL_HALF_RIGHT.y, true);
     ASSERT_EQ(focusManager->focused, viewer.get());
     focusManager->markKey(KEY_CTRL);
     focusManager->keyPress('D');
@@ -254,7 +260,8 @@ TEST_F(LightrayViewer, ViewButtonsTurnAndTheViewEasesTowardThem)
 {
     viewer->onEvent(viewer->frontButton, EVENT_CHANGED);
     viewer->easeView(0.05f);
-    EXPECT_NEAR(viewer->angleXDeg, -90 + 90 * 0.5731343f, 1e-4f);
+    // A 0.05 s frame keeps 0.9462686 - 0.05 x 7.462686 = 0.5731343 of the 90 degrees left to go.
+    EXPECT_NEAR(viewer->angleXDeg, -38.41791f, 1e-4f);
     viewer->onEvent(viewer->sideButton, EVENT_CHANGED);
     EXPECT_FLOAT_EQ(viewer->targetYDeg, 90);
     viewer->onEvent(viewer->topButton, EVENT_CHANGED);
@@ -315,7 +322,7 @@ TEST_F(LightrayViewerFrame, DrawsThePathInItsColourAndLeavesThe2DState)
     viewer = std::make_unique<UILightrayViewer>(nullptr, nullptr);
     viewer->show();
     // Fired from above at the model point (-0.4, 0): straight down through the cube.
-    const float x = 400 - 0.4f * 532 / 3;
+    const float x = 329.0667f;
     focusManager->markKey(KEY_CTRL);
     viewer->onTouchDown(0, x, 316);
     viewer->onTouchUp(0, x, 316);

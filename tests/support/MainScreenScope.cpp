@@ -47,6 +47,9 @@ void MainScreenScope::destroy()
 {
     if (!view_)
         return;
+    // As at the program's exit: the tool dialogs that hold the render panel and run threads on
+    // its engine go before the view that owns the panel.
+    parts.deleteToolDialogs();
     if (inputManager && inputManager->inputRoot == view_.get())
         setInputRoot(nullptr);
     view_.reset();

@@ -5,8 +5,8 @@
 // the screen's seams: the document state (`DocumentStateRecord`, so `designModified` and
 // `currentDesignPath` follow the edits), `MainScreenParts` and `MainScreenNeighbours`. A test
 // installs its fakes over them through `seams`. When the scope ends, by a failed assertion or an
-// exception as much as by a normal return, the main view is deleted, then the managers and the
-// settings; what was installed before is put back and the globals it touched are reset.
+// exception as much as by a normal return, the main view is deleted (after the tool dialogs over
+// its render panel), then the managers and the settings; what was installed before is put back and the globals it touched are reset.
 //
 //     testing_support::MainScreenScope screen;            // at 1024 x 768
 //     screen.seams.install<MainViewParts>(&fakeParts);     // optional
@@ -39,7 +39,8 @@ public:
     // makes it the input root; its render panel made by `makeRenderPanel` (none by default: the
     // program's is app/MainScreen.h's makeRenderPanel, which starts the ray-trace engine).
     MainView& build(const RenderPanelFactory& makeRenderPanel = {});
-    // Deletes the main view now (uiRoot and the view pointers become null).
+    // Deletes the tool dialogs built over the render panel, then the main view (uiRoot and the
+    // view pointers become null).
     void destroy();
     MainView* view() const { return view_.get(); }
     EditSession& session() { return view_->session(); }

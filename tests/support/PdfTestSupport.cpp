@@ -1,10 +1,6 @@
 #include "tests/support/PdfTestSupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,8 +16,7 @@
 #include "core/files/GemcadFiles.h"
 #include "core/settings/DebugLog.h"
 #include "platform/DocumentsRoot.h"
-
-extern char** environ;
+#include "tests/support/RunTool.h"
 
 namespace print_test {
 
@@ -37,42 +32,15 @@ std::unique_ptr<Design> designFromAsc(const std::string& text)
     return design;
 }
 
-std::string runTool(const std::vector<std::string>& argv)
+std::string toolOutput(const std::vector<std::string>& argv)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "no pipe";
+    const testing_support::ToolResult result = testing_support::runTool(argv);
+    if (!result.started) {
+        ADD_FAILURE() << "cannot start " << argv[0];
         return "";
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> args = argv;
-    std::vector<char*> pointers;
-    for (std::string& arg : args)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    if (started == 0) {
-        char buffer[65536];
-        ssize_t got;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            output.append(buffer, size_t(got));
-    }
-    close(pipeEnds[0]);
-    if (started != 0) {
-        ADD_FAILURE() << "cannot start " << args[0];
-        return "";
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[0] << " failed";
-    return output;
+    EXPECT_EQ(result.exitStatus, 0) << argv[0] << " failed: " << result.err;
+    return result.out;
 }
 
 namespace {
@@ -102,7 +70,7 @@ std::string unescapeHtml(std::string text)
 
 std::vector<PdfWord> pdfWords(const std::string& pdfPath)
 {
-    std::istringstream html(runTool({"pdftotext", "-bbox", pdfPath, "-"}));
+    std::istringstream html(toolOutput({"pdftotext", "-bbox", pdfPath, "-"}));
     std::vector<PdfWord> words;
     int page = 0;
     double height = 0;
@@ -138,12 +106,12 @@ std::vector<PdfWord> wordsNamed(const std::vector<PdfWord>& words, const std::st
     return found;
 }
 
-std::string pdfLayoutText(const std::string& pdfPath) { return runTool({"pdftotext", "-layout", pdfPath, "-"}); }
+std::string pdfLayoutText(const std::string& pdfPath) { return toolOutput({"pdftotext", "-layout", pdfPath, "-"}); }
 
 GreyImage renderFirstPage(const std::string& pdfPath, const testing_support::TempDir& scratch)
 {
     const std::string prefix = scratch.file("page");
-    runTool({"pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1", "-singlefile", pdfPath, prefix});
+    toolOutput({"pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1", "-singlefile", pdfPath, prefix});
     std::vector<std::uint8_t> bytes;
     GreyImage image;
     if (!lapizor_files::readWholeFile(prefix + ".pgm", bytes))

@@ -19,9 +19,9 @@ extern const char* const OCT_ASC;
 // A design read from .asc text (not interactively), or null when the text is refused.
 std::unique_ptr<Design> designFromAsc(const std::string& text);
 
-// Runs a program (found on PATH) with the arguments; its standard output. Fails the test when
+// testing_support::runTool's standard output of a program (found on PATH); fails the test when
 // it cannot start or exits with another status than 0.
-std::string runTool(const std::vector<std::string>& argv);
+std::string toolOutput(const std::vector<std::string>& argv);
 
 // One word of `pdftotext -bbox`, in poppler's frame (points from the top left of its page).
 struct PdfWord {

@@ -4,11 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "tests/support/RunTool.h"
 
 namespace testing_support {
 
@@ -26,25 +22,10 @@ bool displayPresent()
 
 namespace {
 
-// Runs localedef with an argument vector (no shell), its output discarded.
+// localedef's output is of no use here: only whether it built the locale.
 bool runLocaledef(const std::string& target)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = "localedef", i = "-i", source = "de_DE", f = "-f", charmap = "UTF-8";
-    std::string output = target;
-    char* argv[] = {program.data(), i.data(), source.data(), f.data(), charmap.data(), output.data(), nullptr};
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "localedef", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return runTool({"localedef", "-i", "de_DE", "-f", "UTF-8", target}).ok();
 }
 
 } // namespace
