@@ -15,6 +15,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/FolderListing.h"
+#include "screens/FileDialogWindow.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
@@ -187,6 +188,7 @@ UIGemBrowserDialog::UIGemBrowserDialog(UIControl* listener) : UIDialog(listener)
         addChild(child);
     fileOperations = new UIFileOperationsDialog(this);
     messageDialog = new UIMessageDialog(this, MESSAGE_DIALOG_OK);
+    folderWindow = new FileDialogWindow(this, folderPicker);
     layout();
 }
 
@@ -194,6 +196,7 @@ UIGemBrowserDialog::~UIGemBrowserDialog()
 {
     thumbnails.stop();
     folderPicker.cancel();
+    delete folderWindow;
     delete driveList;
     delete parentButton;
     delete homeButton;
@@ -362,6 +365,12 @@ bool UIGemBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t va
     }
     if (sender == messageDialog)
         return true;
+    if (sender == folderWindow) {
+        // Dismissed: nothing happens.
+        if (code == EVENT_CLOSED && folderWindow->answered)
+            datavueFolderChosen(folderWindow->answer);
+        return true;
+    }
     if (code != EVENT_CHANGED)
         return UIDialog::onEvent(sender, code, value);
     if (sender == driveList) {
@@ -406,14 +415,15 @@ void UIGemBrowserDialog::chooseDatavue()
         close();
         return;
     }
+    // The system's folder picker, or without zenity a typed path that starts at the folder
+    // stored last (a database on a drive not mounted then) or the documents root.
     FileDialogRequest request;
     request.chooseFolder = true;
     request.title = "Locate the DataVue files folder...";
-    switch (folderPicker.start(request)) {
-    case FileDialogState::Answered: datavueFolderChosen(folderPicker.answer()); break;
-    case FileDialogState::Unavailable: datavueFolderChosen(""); break;
-    default: break; // running (polled each frame) or dismissed
-    }
+    request.folder = folder[0] ? std::string(folder) : std::string(documentsRoot);
+    if (!request.folder.empty() && request.folder.back() != '/')
+        request.folder += '/';
+    folderWindow->begin(request);
 }
 
 void UIGemBrowserDialog::datavueFolderChosen(const std::string& chosen)
@@ -588,11 +598,9 @@ void UIGemBrowserDialog::draw()
 {
     if (!visible)
         return;
-    // The thumbnails come in from their thread, the folder from the system's dialog.
-    if (thumbnails.running() || folderPicker.state() == FileDialogState::Running)
+    // The thumbnails come in from their thread.
+    if (thumbnails.running())
         requestNextFrame();
-    if (folderPicker.state() == FileDialogState::Running && folderPicker.poll() == FileDialogState::Answered)
-        datavueFolderChosen(folderPicker.answer());
     layout();
     bindAtlas();
     fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);

@@ -25,6 +25,7 @@
 
 class UIClickRect;
 class UIEditCtrl;
+class FileDialogWindow;
 class UIFileOperationsDialog;
 class UIImageSelector;
 class UIMessageDialog;
@@ -162,8 +163,10 @@ public:
     UIMessageDialog* messageDialog = nullptr;
     GemBrowserFilter filter;
 
-    // The DataVue folder picker ("Locate the DataVue files folder..."), polled each frame.
+    // The DataVue folder picker ("Locate the DataVue files folder..."): the system's, polled by
+    // its window each frame, or the window's typed path when zenity is missing. Owned.
     FileDialog folderPicker;
+    FileDialogWindow* folderWindow = nullptr;
 
 private:
     void gemBrowserThumbnailThread(std::string folder, std::vector<FileListEntry> work, bool filterActive,

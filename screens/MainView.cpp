@@ -451,7 +451,8 @@ void MainView::showError(const char* title, const char* message, const char* sec
                  secondLine ? secondLine : "");
     errorDialog->title = title;
     errorDialog->message = message;
-    errorDialog->secondLine = secondLine;
+    errorSecondLine = secondLine ? secondLine : "";
+    errorDialog->secondLine = errorSecondLine.c_str();
     errorDialog->show();
 }
 

@@ -136,8 +136,9 @@ public:
     // The next step of Open: the DataVue or recents browser, or a design file.
     void openFromSource();
     void chooseDesignFile();
-    // Loads a design file into currentDesign; a failure shows "Could not load file" and leaves
-    // the design, its path, its flag, the views and the ring as they were.
+    // Loads a design file into currentDesign; a failure shows "Could not load file" with the
+    // file's name and the reason, and leaves the design, its path, its flag, the views and the
+    // ring as they were.
     bool openDesign(const std::string& path);
     void onSave();
     void onSaveAs();
@@ -156,6 +157,8 @@ public:
     UIMenu* menus[MENU_COUNT] = {};
     Mutex lock;
     UIMessageDialog* errorDialog = nullptr;
+    // The error dialog's second line when it is made for the message (it points into this).
+    std::string errorSecondLine;
     UIMessageDialog* newConfirmDialog = nullptr;
     UIMessageDialog* openConfirmDialog = nullptr;
     UIMessageDialog* quitConfirmDialog = nullptr;

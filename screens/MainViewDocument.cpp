@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/files/DesignFileProblem.h"
 #include "core/files/LpzFile.h"
 #include "core/geometry/CutCalculator.h"
 #include "core/model/StringUtil.h"
@@ -118,7 +119,7 @@ void MainView::chooseDesignFile()
 bool MainView::openDesign(const std::string& path)
 {
     if (!loadDesignRepairingSolid(*currentDesign, path.c_str())) {
-        showError("Error", "Could not load file", "");
+        showError("Error", "Could not load file", designFileProblemText(path).c_str());
         return false;
     }
     resetAfterLoad();

@@ -16,17 +16,19 @@ public:
 
     std::size_t remaining() const { return length_ - pos_; }
     const std::uint8_t* here() const { return data_ + pos_; }
+    // Whether a read failed for want of bytes (the file ends early) rather than on a value.
+    bool ranOut() const { return ranOut_; }
 
     bool getU8(std::uint8_t& value)
     {
-        if (remaining() < 1)
+        if (!has(1))
             return false;
         value = data_[pos_++];
         return true;
     }
     bool getI32(std::int32_t& value)
     {
-        if (remaining() < 4)
+        if (!has(4))
             return false;
         std::uint32_t bits = 0;
         for (int i = 3; i >= 0; --i)
@@ -38,7 +40,7 @@ public:
     // A finite f64; false at the end of the data or on nan/inf.
     bool getF64(double& value)
     {
-        if (remaining() < 8)
+        if (!has(8))
             return false;
         std::uint64_t bits = 0;
         for (int i = 7; i >= 0; --i)
@@ -49,7 +51,7 @@ public:
     }
     bool getBytes(std::size_t count, std::string& out)
     {
-        if (remaining() < count)
+        if (!has(count))
             return false;
         out.assign(reinterpret_cast<const char*>(data_ + pos_), count);
         pos_ += count;
@@ -57,16 +59,25 @@ public:
     }
     bool skip(std::size_t count)
     {
-        if (remaining() < count)
+        if (!has(count))
             return false;
         pos_ += count;
         return true;
     }
 
 private:
+    bool has(std::size_t count)
+    {
+        if (remaining() >= count)
+            return true;
+        ranOut_ = true;
+        return false;
+    }
+
     const std::uint8_t* data_;
     std::size_t length_;
     std::size_t pos_ = 0;
+    bool ranOut_ = false;
 };
 
 // The vertices of one record, up to and including the end marker 0.
@@ -125,17 +136,22 @@ bool readTrailer(GemByteReader& in, GemFileData& data)
 
 } // namespace
 
-bool parseGemBytes(const std::uint8_t* bytes, std::size_t length, bool readPreform, GemFileData& out)
+bool parseGemBytes(const std::uint8_t* bytes, std::size_t length, bool readPreform, GemFileData& out, bool* endedEarly)
 {
     GemByteReader in(bytes, length);
     GemFileData data;
-    if (!readFacetList(in, data.facets) || !readTrailer(in, data))
+    const auto fail = [&] {
+        if (endedEarly)
+            *endedEarly = in.ranOut();
         return false;
+    };
+    if (!readFacetList(in, data.facets) || !readTrailer(in, data))
+        return fail();
     if (readPreform && in.remaining() >= 8 && in.here()[1] == 'p' && in.here()[2] == 'r' && in.here()[3] == 'e') {
         in.skip(8);
         data.hasPreform = true;
         if (!readFacetList(in, data.preform))
-            return false;
+            return fail();
     }
     out = std::move(data);
     return true;

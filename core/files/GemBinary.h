@@ -49,8 +49,10 @@ struct GemFileData {
 // trailer's last text (a list, a record or the trailer cut short), when a record's |nx|
 // exceeds 10, when any number is not finite, when a coordinate exceeds kMaxCoordinate, or on
 // a vertex marker other than 0 or 1. The preform block is read only when `readPreform` is
-// set; a block cut short fails too.
-bool parseGemBytes(const std::uint8_t* data, std::size_t length, bool readPreform, GemFileData& out);
+// set; a block cut short fails too. On failure `endedEarly`, when given, tells whether the data
+// ran out (a file cut short) rather than holding a value no design has.
+bool parseGemBytes(const std::uint8_t* data, std::size_t length, bool readPreform, GemFileData& out,
+                   bool* endedEarly = nullptr);
 
 // Little-endian field writer.
 class GemByteWriter {

@@ -17,6 +17,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/FolderListing.h"
+#include "screens/FileDialogWindow.h"
 #include "tests/support/DatavueFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
@@ -367,6 +368,44 @@ TEST_F(GemBrowserTest, PathsAreWholeAndNamesAreNoFormats)
     EXPECT_EQ(browser->getSelectedPath(), d + "%s%n%d.asc");
     waitForThumbnails(); // drawn with its name and title as they stand
     EXPECT_GT(browser->rows[0].segmentCount, 0);
+}
+
+TEST_F(GemBrowserTest, DatavueWithoutZenityTakesATypedFolder)
+{
+    TempDir noPrograms, database;
+    ASSERT_TRUE(writeWorkedDatavueDatabase(database.path(), false));
+    ScopedEnv noZenity("PATH", noPrograms.path().c_str());
+    ScopedEnv noAnswer(TEST_DIALOG_ANSWER_ENV, nullptr);
+    const auto typeFolder = [&](const std::string& folder) {
+        while (!browser->folderWindow->pathText.empty())
+            browser->folderWindow->onKey(KEY_BACKSPACE);
+        for (char c : folder)
+            browser->folderWindow->onKey(KeyCode(c));
+        browser->folderWindow->onKey(KEY_ENTER);
+    };
+    browser->show();
+    browser->onEvent(browser->datavueTab, EVENT_CHANGED);
+    ASSERT_TRUE(browser->folderWindow->open);
+    EXPECT_TRUE(browser->folderWindow->builtIn()) << "the typed path in place of the system's picker";
+    EXPECT_FALSE(browser->messageDialog->open) << "no error before a folder is given";
+
+    typeFolder(designs.path());
+    EXPECT_TRUE(browser->messageDialog->open) << "a folder without the index";
+    EXPECT_STREQ(browser->messageDialog->message, "Failed to locate the Datavue index (\"DLIST.DBF\")");
+    browser->messageDialog->close();
+
+    browser->onEvent(browser->datavueTab, EVENT_CHANGED);
+    ASSERT_TRUE(browser->folderWindow->builtIn());
+    browser->folderWindow->onKey(KEY_ESCAPE);
+    EXPECT_FALSE(browser->folderWindow->open);
+    EXPECT_FALSE(browser->messageDialog->open) << "dismissed: nothing happens";
+    EXPECT_TRUE(browser->open);
+
+    browser->onEvent(browser->datavueTab, EVENT_CHANGED);
+    typeFolder(database.path());
+    EXPECT_FALSE(browser->open);
+    EXPECT_EQ(browser->handOver, UIGemBrowserDialog::HandOver::DATAVUE);
+    EXPECT_EQ(appConfig->getString("DATAVUE_FOLDER", ""), database.path());
 }
 
 TEST_F(GemBrowserTest, FolderTextDropsTheDocumentsRootOnlyAtItsStart)

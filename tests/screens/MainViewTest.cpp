@@ -175,6 +175,7 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
     std::ofstream(dir.file("short.gem")) << "GEM";
     std::ofstream(dir.file("empty.asc")) << "";
     std::ofstream(dir.file("picture.asc")) << "\x89PNG\r\n";
+    std::ofstream(dir.file("notes.txt")) << "GemCad 5.0\n";
     std::string tooManyCuts = "GemCad 5.0\ng 96 0.0\na 45 0.9";
     for (int cut = 0; cut <= 4096; ++cut)
         tooManyCuts += " 24";
@@ -182,16 +183,22 @@ TEST_F(MainViewTest, AFailedOpenLeavesDesignPathFlagAndRingAsTheyWere)
     const struct {
         std::string path;
         const char* why;
-    } bad[] = {{dir.file("broken.lpz"), "damaged file"},         {dir.file("short.gem"), "truncated binary file"},
-               {dir.file("empty.asc"), "zero-byte text design"}, {dir.file("picture.asc"), "no design line at all"},
-               {dir.file("missing.lpz"), "missing file"},        {dir.file("notes.txt"), "unknown extension"},
-               {dir.file("hostile.asc"), "4,097 plane cuts"}};
+        const char* reason;
+    } bad[] = {
+        {dir.file("broken.lpz"), "damaged file", "\"broken.lpz\" ends early: it is not a whole design file."},
+        {dir.file("short.gem"), "truncated binary file", "\"short.gem\" ends early: it is not a whole design file."},
+        {dir.file("empty.asc"), "zero-byte text design", "\"empty.asc\" is empty."},
+        {dir.file("picture.asc"), "no design line at all", "\"picture.asc\" is not a design file."},
+        {dir.file("missing.lpz"), "missing file", "\"missing.lpz\" cannot be read: No such file or directory."},
+        {dir.file("notes.txt"), "unknown extension", "\"notes.txt\" is not a design file."},
+        {dir.file("hostile.asc"), "4,097 plane cuts", "\"hostile.asc\" asks for more than 4,096 cuts."}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.why);
         EXPECT_FALSE(view->openDesign(b.path));
         ASSERT_TRUE(view->errorDialog->open);
         EXPECT_STREQ(view->errorDialog->title, "Error");
         EXPECT_STREQ(view->errorDialog->message, "Could not load file");
+        EXPECT_STREQ(view->errorDialog->secondLine, b.reason);
         view->errorDialog->close();
         EXPECT_EQ(currentDesignPath, good);
         EXPECT_TRUE(designModified);
