@@ -273,6 +273,13 @@ public:
     float imageBackground[4] = {1, 1, 1, 1}; // its background (alpha 1)
     std::vector<uint8_t> imageBytes;         // its N x N RGBA bytes
     float recordingBlink = 0;
+    // The angles of the render last submitted, and those of the image shown; whether the image
+    // shown is the last of its request (refined, or low and high the same size) and how many such
+    // images have been shown. Scripted runs read them in the "Render:refined" rectangle.
+    float submittedAngleXDeg = 0, submittedAngleYDeg = 0;
+    float shownAngleXDeg = 0, shownAngleYDeg = 0;
+    bool shownFinal = false;
+    int finalImagesShown = 0;
 
     Mutex lock;
 
@@ -319,6 +326,7 @@ private:
     void drawOverlays(const RgbaColor& textColour);
     void submitNewRender();
     void addTestRects();
+    void addImageStateTestRect();
 
     std::unique_ptr<RenderPanelEngine> ownEngine_;
     int skinListener_ = 0;

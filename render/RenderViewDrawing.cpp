@@ -12,9 +12,11 @@
 //   5 background, recording marks     13 a requested render submitted (retried when refused)
 //   6 the text colour
 //   7 option rows (full layout)
+// Scripted runs get the labelled rectangles after 7, and after 10 whether the image is final.
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
@@ -86,6 +88,7 @@ void RenderView::draw()
     bindTexture(texture);
     collectFinishedImage();
     drawImage();
+    addImageStateTestRect();
     placeFullLayoutParts();
     bindAtlas();
     drawOverlays(textColour);
@@ -227,6 +230,8 @@ void RenderView::collectFinishedImage()
     if (n > 0)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, imageBytes.data());
     imageSize = n;
+    shownAngleXDeg = submittedAngleXDeg;
+    shownAngleYDeg = submittedAngleYDeg;
     std::copy(job->backgroundColor, job->backgroundColor + 3, imageBackground);
     imageBackground[3] = 1;
     int low, high;
@@ -242,6 +247,9 @@ void RenderView::collectFinishedImage()
         refined.size = high;
     }
     engine->release(job);
+    shownFinal = n > 0 && !refine;
+    if (shownFinal)
+        ++finalImagesShown;
     if (refine)
         engine->submit(refined);
 }
@@ -305,9 +313,14 @@ void RenderView::submitNewRender()
         return;
     RenderJob job;
     fillRenderSettings(job);
-    takeTurnedTriangles(angleXDeg, angleYDeg, job);
-    if (engine->submit(job))
+    const float x = angleXDeg, y = angleYDeg;
+    takeTurnedTriangles(x, y, job);
+    if (engine->submit(job)) {
         renderRequested = false;
+        submittedAngleXDeg = x;
+        submittedAngleYDeg = y;
+        shownFinal = false;
+    }
 }
 
 // Also on the export's thread: the design is never replaced, only refilled under its lock.
@@ -331,6 +344,8 @@ void RenderView::addTestRects()
     }
     addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Render:view");
     addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:image");
+    if (dragRecording->recording())
+        addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:recording");
     if (inset)
         return;
     const UIImageSelector& e = *expandButton;
@@ -347,4 +362,16 @@ void RenderView::addTestRects()
                 addTestRect(row->rowRect.x1, row->rowRect.y1, row->rowRect.x2, row->rowRect.y2,
                             std::string("Render:") + label);
         }
+}
+
+// The image shown is the last one of the last request, and no press holds the panel: the count of
+// such images and the angles it was rendered at, "Render:refined 3 0.0 -20.0".
+void RenderView::addImageStateTestRect()
+{
+    if (!testRectsEnabled() || inset || !shownFinal || renderRequested || dragging)
+        return;
+    char label[64];
+    std::snprintf(label, sizeof label, "Render:refined %d %.1f %.1f", finalImagesShown, double(shownAngleXDeg),
+                  double(shownAngleYDeg));
+    addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, label);
 }

@@ -29,7 +29,7 @@ open_preferences() {
     menu_item Edit 9
   fi
   wait_rect Restore || { fail "no Preferences"; return 1; }
-  sleep 0.3
+  wait_drawn || true
 }
 # close_and_wait HOME: the close button, then the wait for the rewritten settings.
 close_and_wait() {
@@ -37,8 +37,26 @@ close_and_wait() {
   before=$(stat -c %Y.%s "$1/Documents/Lapizor/config" 2>/dev/null || true)
   click_rect Close
   for _ in $(seq 1 100); do grep -q '^F UI_SCALE .*\.' "$1/Documents/Lapizor/config" && break; sleep 0.1; done
-  for _ in $(seq 1 50); do [ -z "$(rect_px Restore)" ] && break; sleep 0.1; done
-  sleep 0.3
+  wait_until 5 eval '[ -z "$(rect_px Restore)" ]' || true
+}
+# themed_shot THEME NAME: a screenshot of the open dialog, and the check that it is drawn in
+# THEME: its body (left of "Restore defaults") dark in Dark and light in Light, and the label
+# left of the "Print layout" box standing out from it.
+themed_shot() {
+  local x1 y1 x2 y2 body label
+  shot "$2"
+  read -r x1 y1 x2 y2 < <(rect Restore)
+  body=$(convert "$shots/$2.png" -crop "1x1+$(awk -v x="$x1" -v y="$y1" 'BEGIN { printf "%d+%d", (x - 40) * 1.28, y * 1.28 }')" \
+    -format '%[fx:int(255*(r+g+b)/3+0.5)]' info:)
+  if [ "$1" = Dark ]; then
+    check "$1 $2: the dialog's body is dark ($body)" [ "$body" -lt 90 ]
+  else
+    check "$1 $2: the dialog's body is light ($body)" [ "$body" -gt 170 ]
+  fi
+  read -r x1 y1 x2 y2 < <(rect Layout)
+  label=$(convert "$shots/$2.png" -crop "$(awk -v a="$x1" -v b="$y1" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", 100 * 1.28, (d - b) * 1.28, (a - 105) * 1.28, b * 1.28 }')" \
+    +repage -colorspace gray -depth 8 txt:- | awk -F'[(),]' -v b="$body" 'NR > 1 && ($3 - b > 90 || b - $3 > 90) { n++ } END { print n + 0 }')
+  check "$1 $2: \"Print layout\" stands out from the body ($label pixels)" [ "$label" -gt 30 ]
 }
 # pick_entry LIST I: opens the drop-down and presses entry I (one row unit, 20, each from the box top).
 pick_entry() {
@@ -55,7 +73,7 @@ sed -i '/UI_SCALE/d' "$home/Documents/Lapizor/config"
 start_app "$home"
 click_px 400 400
 open_preferences
-shot defaults-dark
+themed_shot Dark defaults-dark
 same "close button" "$(rect Close)" "582 164 616 198"
 same "Restore defaults" "$(rect Restore)" "349 402 451 436"
 same "precision 1" "$(rect Precision1)" "384 305 404 325"
@@ -71,7 +89,7 @@ home=$(new_home "S THEME light" "F THEME_HL_HUE 400" "S PRINT_LAYOUT CLASSIC" "I
 start_app "$home"
 click_px 400 400
 open_preferences
-shot read-light
+themed_shot Light read-light
 close_and_wait "$home"
 same "light, hue 360, Classic, precision 1" "$(written "$home")" \
   "F UI_SCALE 1.000000|S THEME Light|F THEME_HL_HUE 360.000000|S PRINT_LAYOUT Classic|I INSTRUCTION_ANGLE_PRECISION 1|B USE_VIRTUAL_KEYBOARDS FALSE|B USE_SYSTEM_OPEN_DIALOG FALSE|"
@@ -102,21 +120,21 @@ click_rect Folder
 for _ in $(seq 1 50); do grep -q '^S HOME_FOLDER' "$home/Documents/Lapizor/config" && break; sleep 0.1; done
 same "the picked folder is stored at once" "$(grep '^S HOME_FOLDER' "$home/Documents/Lapizor/config")" \
   "S HOME_FOLDER $home/designs/"
-shot chosen-light
+themed_shot Light chosen-light
 close_and_wait "$home"
 same "the chosen values" "$(written "$home")" \
   "F UI_SCALE 1.000000|S HOME_FOLDER $home/designs/|S PRINT_LAYOUT Classic|S THEME Light|F THEME_HL_HUE 60.000000|I INSTRUCTION_ANGLE_PRECISION 3|B USE_VIRTUAL_KEYBOARDS FALSE|B USE_SYSTEM_OPEN_DIALOG TRUE|"
 open_preferences
 answer "$home/$(printf 'f%.0s' $(seq 1 300))/"
 click_rect Folder
-sleep 0.5
+check "the pick of a long folder is taken" wait_input_taken
 same "a folder past 259 characters is refused" "$(grep '^S HOME_FOLDER' "$home/Documents/Lapizor/config")" \
   "S HOME_FOLDER $home/designs/"
 click_rect Restore
 for _ in $(seq 1 50); do grep -q '^S HOME_FOLDER' "$home/Documents/Lapizor/config" || break; sleep 0.1; done
 check "Restore defaults removes HOME_FOLDER at once" bash -c "! grep -q HOME_FOLDER '$home/Documents/Lapizor/config'"
-sleep 0.3
-shot restored
+wait_drawn || true
+themed_shot Dark restored
 close_and_wait "$home"
 same "the defaults, the check box kept" "$(written "$home")" \
   "F UI_SCALE 1.000000|S PRINT_LAYOUT Modern|S THEME Dark|F THEME_HL_HUE 60.000000|I INSTRUCTION_ANGLE_PRECISION 2|B USE_VIRTUAL_KEYBOARDS FALSE|B USE_SYSTEM_OPEN_DIALOG TRUE|"

@@ -26,17 +26,21 @@ image_crop() {
     'BEGIN { l = int(a * 1.28 + 2.5); t = int(b * 1.28 + 2.5); printf "%dx%d+%d+%d", int(c * 1.28 - 2) - l, int(d * 1.28 - 2) - t, l, t }')" \
     +repage "$1"
 }
-# settled FILE: the image once two crops a second apart are the same pixels (the refinement has
-# ended; 60 s at most on a slow machine).
+# refined_count: how many final images the panel has shown (its "Render:refined N X Y"
+# rectangle, there while the image shown is the last of the last request and no press holds the
+# panel), 0 while none is.
+refined_count() { rect_label '^Render:refined ' | awk '{ print $2 + 0 }'; }
+refined_after() { rect_label "^Render:refined [0-9]+ $2\$" | awk -v n="$1" '{ found = $2 > n } END { exit !found }'; }
+# settled FILE [COUNT [ANGLES]]: the image once the panel reports a final image after the COUNT
+# it had reported before the input (default 0), rendered at ANGLES ("X Y", one decimal, default
+# any), and a frame has shown it (60 s at most: a render on a loaded machine). A failure says
+# what the panel reported.
 settled() {
-  image_crop "$work/previous.png"
-  for _ in $(seq 1 60); do
-    sleep 1
-    image_crop "$1"
-    if [ "$(compare -metric AE "$1" "$work/previous.png" null: 2>&1 || true)" = 0 ]; then return 0; fi
-    cp "$1" "$work/previous.png"
-  done
-  return 1
+  if ! wait_until 60 refined_after "${2:-0}" "${3:-.*}" || ! wait_drawn; then
+    echo "  (the panel reports '$(rect_label '^Render:refined ')', wanted a count above ${2:-0} at ${3:-any angles})"
+    return 1
+  fi
+  image_crop "$1"
 }
 # differing A B: how many pixels of two images differ.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
@@ -58,6 +62,8 @@ centre_colour() {
 dominant() {
   centre_colour "$2" | awk -v c="$1" '{ v = $c; o = ($1 + $2 + $3 - v) / 2; exit !(v > 60 && v > 2 * o) }'
 }
+# row_in_panel: the "Lighting Model" row ends inside the option panel (above 592).
+row_in_panel() { rect_of "Render:Lighting Model" | awk '{ exit !($4 < 592) }'; }
 render_keys() { sed -n 's/^[A-Z] \(RENDER_[A-Z_]*\) .*/\1/p' "$1/Documents/Lapizor/config" | sort | tr '\n' ' '; }
 
 # 1. Both layouts in both themes; expand, drag, double tap, "Save Image"; the keys at exit.
@@ -68,12 +74,12 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
     start_app "$home" "$design" || continue
     check "$theme $name: the panel beside the design view" wait_rect "Render:view"
     same "$theme $name: the panel's rectangle" "$(rect_of "Render:view")" "380.0 403.6 681.0 596.0"
-    settled "$out/beside.png" || fail "$theme $name: the picture never settled"
+    settled "$out/beside.png" 0 "0.0 0.0" || fail "$theme $name: the picture never settled"
     check "$theme $name: the stone centred beside the design view" centred "$out/beside.png"
     shot "$theme-$name-beside"
     click_rect "Render:expand"
     check "$theme $name: expand shows Save Image" wait_rect "Render:Save Image"
-    sleep 0.5
+    wait_until 10 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || true
     same "$theme $name: the full layout" "$(rect_of "Render:view")" "4.0 76.0 681.0 596.0"
     check "$theme $name: the option rows listed" wait_rect "Render:Material"
     settled "$out/first.png" || fail "$theme $name: the full picture never settled"
@@ -83,19 +89,21 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
       read -r x1 y1 x2 y2 < <(rect_of "Render:image")
       cx=$(awk -v a="$x1" -v b="$x2" 'BEGIN { print (a + b) / 2 }')
       cy=$(awk -v a="$y1" -v b="$y2" 'BEGIN { print (a + b) / 2 }')
+      before=$(refined_count)
       drag_at "$cx" "$cy" "$(awk -v a="$cx" 'BEGIN { print a + 40 }')" "$cy"
-      settled "$out/dragged.png" || fail "$theme: the dragged picture never settled"
+      # 40 units right turn the stone about 20 degrees on Y (0.5 a unit, pixels rounded).
+      settled "$out/dragged.png" "$before" "0.0 (19|20|21)\.[0-9]" || fail "$theme: the dragged picture never settled"
       check "$theme: a 40-unit drag changes the picture" [ "$(differing "$out/first.png" "$out/dragged.png")" -gt 100 ]
       shot "$theme-$name-dragged"
       read -r px py < <(canvas "$cx" "$cy")
+      before=$(refined_count)
       xdotool mousemove --window "$wid" "$px" "$py" click --repeat 2 --delay 60 1
-      settled "$out/back.png" || fail "$theme: the picture after the double tap never settled"
+      settled "$out/back.png" "$before" "0.0 0.0" || fail "$theme: the double tap never turned the stone back"
       same "$theme: a double tap brings the first picture back (pixels differing)" \
         "$(differing "$out/first.png" "$out/back.png")" 0
       answer "$out/saved-$theme.png"
       click_rect "Render:Save Image"
       if wait_file "$out/saved-$theme.png"; then
-        sleep 0.5
         # The file's own header (colour type 2: RGB, 8 bits), not what the pixels could be stored as.
         same "$theme: Save Image writes a 400 x 400 RGB PNG" \
           "$(identify -format '%m %w %h %[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' "$out/saved-$theme.png")" \
@@ -143,7 +151,7 @@ start_app "$home" "$brilliant" && {
   read -r ox1 oy1 ox2 oy2 < <(rect_of "Render:Material")
   read -r px py < <(canvas "$(awk -v a="$ox1" -v b="$ox2" 'BEGIN { print (a + b) / 2 }')" "$oy2")
   xdotool mousemove --window "$wid" "$px" "$py" click --repeat 25 --delay 30 5
-  sleep 1
+  wait_until 10 row_in_panel || true
   read -r lx1 ly1 lx2 ly2 < <(rect_of "Render:Lighting Model")
   if awk -v y="$ly2" 'BEGIN { exit !(y < 592) }'; then
     lx=$(awk -v a="$lx1" -v b="$lx2" 'BEGIN { print (a + b) / 2 }')
@@ -151,8 +159,9 @@ start_app "$home" "$brilliant" && {
     # "Random", then "Sky".
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) * 0.75 }')"
     shot lighting-list
+    before=$(refined_count)
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) / 2 + 30 }')"
-    settled "$out/blue.png" || fail "the blue picture never settled"
+    settled "$out/blue.png" "$before" || fail "the blue picture never settled"
     check "the stone is blue once Sky is chosen ($(centre_colour "$out/blue.png"))" dominant 3 "$out/blue.png"
     shot lighting-blue
   else

@@ -154,17 +154,18 @@ new_home() {
 }
 
 # launch_app HOME [ARG...]: runs the program in the background with that home folder (pid), the
-# logging xdg-open, the dialogs' answers and the rectangles file; app_launcher (an array, empty
-# by default) goes before the program, e.g. a timer.
+# logging xdg-open, the dialogs' answers, the rectangles file and the frame log (work/frames: a
+# line "key US" per key taken, "swap US" per frame shown); app_launcher (an array, empty by
+# default) goes before the program, e.g. a timer.
 app_launcher=()
 launch_app() {
   local home=$1
   shift
   : >"$work/answer"
-  rm -f "$work/rects"
+  rm -f "$work/rects" "$work/frames"
   PATH="$work/bin:$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 LAPIZOR_NO_UPDATE_CHECK=1 \
-    LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" \
+    LAPIZOR_TEST_DIALOG_ANSWER="$test_answers" LAPIZOR_TEST_RECTS="$work/rects" LAPIZOR_FRAME_LOG="$work/frames" \
     "${app_launcher[@]}" "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
 }
@@ -212,6 +213,39 @@ wait_until() {
 has_line() { [ -e "$1" ] && grep -qE -- "$2" "$1"; }
 # wait_line FILE REGEX [SECONDS]: true once a line of FILE matches (30 s at most).
 wait_line() { wait_until "${3:-30}" has_line "$1" "$2"; }
+
+# rect_label REGEX: the first label of the rectangles file that matches the extended regular
+# expression, or nothing.
+rect_label() { sed -nE "s/^[-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ //; /$1/ { p; q }" "$work/rects" 2>/dev/null || true; }
+
+# drawn: the program has shown a frame since it last wrote its rectangles, so the screen shows
+# what the file says (the file is written just before the frame's swap, which the frame log
+# records after it).
+drawn() {
+  local written shown
+  written=$(stat -c %.6Y "$work/rects" 2>/dev/null) || return 1
+  shown=$(awk '$1 == "swap" { t = $2 } END { print t + 0 }' "$work/frames" 2>/dev/null)
+  awk -v w="$written" -v s="$shown" 'BEGIN { exit !(s / 1e6 >= w) }'
+}
+wait_drawn() { wait_until 30 drawn; }
+
+# keys_taken: how many key presses the program has taken since it started (its frame log).
+keys_taken() { awk '$1 == "key" { n++ } END { print n + 0 }' "$work/frames" 2>/dev/null || echo 0; }
+# keys_shown N: the program has taken N key presses and shown a frame after the Nth.
+keys_shown() { awk -v n="$1" '$1 == "key" { k++ } $1 == "swap" && k >= n { ok = 1 } END { exit !ok }' "$work/frames" 2>/dev/null; }
+# wait_keys_taken N: true once keys_shown N (30 s at most). A check that something did not happen
+# follows this, so that the keys before it are known to have been taken and their effect drawn.
+wait_keys_taken() { wait_until 30 keys_shown "$1"; }
+
+# wait_input_taken: a Shift press (which no screen acts on alone), then the wait until the
+# program has taken it and shown a frame after it: every click and key sent before it has been
+# handled and drawn, so that a check that something did not happen can follow.
+wait_input_taken() {
+  local taken
+  taken=$(keys_taken)
+  xdotool key --clearmodifiers shift
+  wait_keys_taken $((taken + 1))
+}
 
 # save_keys FILE [KEYS]: the keys (default Ctrl+S) that save to FILE, and the wait for the new
 # file: the old one is removed first, so that what is read next is what these keys saved.

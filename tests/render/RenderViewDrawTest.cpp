@@ -98,6 +98,36 @@ TEST_F(RenderViewDrawTest, AChangeShowsLowThenHighThenNothingMore)
     EXPECT_EQ(engine.submitted, (std::vector<int> {300, 300}));
 }
 
+// Scripted runs wait on the "Render:refined" rectangle instead of on the picture: it is there only
+// while the image shown is the last one of the last request and no press holds the panel.
+TEST_F(RenderViewDrawTest, ScriptedRunsAreToldWhenTheImageShownIsFinal)
+{
+    const std::string rects = scene->home.file("rects");
+    setenv(TEST_RECTS_ENV_NAME, rects.c_str(), 1);
+    RenderView& p = panel();
+    auto refinedLabel = [&] {
+        scene->frame();
+        flushTestRects();
+        const std::string& text = lastTestRectsText();
+        const size_t at = text.find("Render:refined");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(refinedLabel(), "") << "the low render submitted";
+    EXPECT_EQ(refinedLabel(), "") << "the low image shown, its refinement submitted";
+    EXPECT_EQ(refinedLabel(), "Render:refined 1 0.0 0.0");
+    EXPECT_EQ(refinedLabel(), "Render:refined 1 0.0 0.0") << "at rest";
+
+    const float x = p.imageSquare.cx, y = p.imageSquare.cy;
+    p.onTouchDown(0, x, y);
+    EXPECT_EQ(refinedLabel(), "") << "a press holds the panel";
+    p.onTouchMove(0, x + 10, y);
+    p.onTouchUp(0, x + 10, y);
+    EXPECT_EQ(refinedLabel(), "") << "the turned stone's low render submitted";
+    EXPECT_EQ(refinedLabel(), "");
+    EXPECT_EQ(refinedLabel(), "Render:refined 2 0.0 5.0");
+    unsetenv(TEST_RECTS_ENV_NAME);
+}
+
 TEST_F(RenderViewDrawTest, TheRefinementTakesTheHighResolutionAsItIsWhenTheLowImageArrives)
 {
     RenderView& p = panel();

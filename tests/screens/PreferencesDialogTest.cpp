@@ -7,9 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "core/settings/ConfigFile.h"
+#include "platform/FileDialog.h"
 #include "screens/MastView.h"
 #include "screens/UIPreferencesDialog.h"
 #include "tests/screens/ToolDialogTest.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIColorSliders.h"
 #include "ui/UIImageSelector.h"
@@ -115,6 +118,31 @@ TEST_F(PreferencesDialogTest, RestoreDefaultsRemovesTheFolderAtOnceAndKeepsTheCh
     EXPECT_EQ(prefs->systemDialogCheckbox->checked, 1);
     prefs->close();
     EXPECT_TRUE(appConfig->getBool("USE_SYSTEM_OPEN_DIALOG", false));
+}
+
+// The settings hold 259 characters of text: a longer folder is refused, not stored cut (which
+// would name another folder), and the one chosen before stays, shown and stored.
+TEST_F(PreferencesDialogTest, TheFolderPickTakesAFolderTheSettingsHoldWhole)
+{
+    const std::string answerFile = home.path() + "/answer";
+    testing_support::ScopedEnv answer(TEST_DIALOG_ANSWER_ENV, answerFile.c_str());
+    const auto folderOf = [](size_t length) { return "/" + std::string(length - 2, 'f') + "/"; };
+    const struct {
+        size_t length;
+        bool taken;
+    } cases[] = {{CONFIG_MAX_TEXT, true}, {CONFIG_MAX_TEXT + 1, false}, {400, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        settings("S HOME_FOLDER /gems/\n");
+        prefs->show();
+        std::ofstream(answerFile) << folderOf(c.length) << "\n";
+        press(prefs->folderButton);
+        const std::string expected = c.taken ? folderOf(c.length) : "/gems/";
+        EXPECT_EQ(prefs->designsFolder, expected);
+        EXPECT_EQ(appConfig->getString("HOME_FOLDER", ""), expected);
+        EXPECT_NE(configText().find("S HOME_FOLDER " + expected + "\n"), std::string::npos) << configText();
+        prefs->close();
+    }
 }
 
 TEST_F(PreferencesDialogTest, APrecisionButtonGoesToBothViewsAtOnce)
