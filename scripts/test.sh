@@ -62,11 +62,11 @@ echo "== tests"
 export LAPIZOR_REQUIRE_DISPLAY=1
 ctest_log="$scratch_home/ctest.log"
 bash "$here/scripts/with-display.sh" \
-  ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600 | tee "$ctest_log"
-# ctest counts a skipped test as passed; here it is a failure (every test must run).
-if grep -q '(Skipped)' "$ctest_log"; then
-  echo "Skipped tests (each must run here):" >&2
-  grep '(Skipped)' "$ctest_log" >&2
+  ctest --test-dir "$here/build" --output-on-failure --no-tests=error -j"$jobs" --timeout 600 | tee "$ctest_log"
+# ctest counts a skipped or a disabled test as passed; here it is a failure (every test must run).
+if grep -q -E '\((Skipped|Disabled)\)' "$ctest_log"; then
+  echo "Skipped or disabled tests (each must run here):" >&2
+  grep -E '\((Skipped|Disabled)\)' "$ctest_log" >&2
   exit 1
 fi
 
