@@ -20,6 +20,7 @@
 //
 // Run on a quiet machine, e.g.:
 //   bench_raytrace --benchmark_filter='Render/0/(1|8)/' --benchmark_counters_tabular=true
+#include "bench/BenchCounts.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
@@ -135,7 +136,7 @@ void Render(benchmark::State& state)
 BENCHMARK(Render)
     ->ArgNames({"stone", "workers", "dispersion"})
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {1, 0}})
-    ->Iterations(IMAGES)
+    ->Iterations(bench_counts::iterations(IMAGES))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
@@ -166,7 +167,7 @@ void TraceAlone(benchmark::State& state)
 BENCHMARK(TraceAlone)
     ->ArgNames({"stone", "dispersion"})
     ->ArgsProduct({{0, 1}, {1, 0}})
-    ->Iterations(IMAGES)
+    ->Iterations(bench_counts::iterations(IMAGES))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/BenchCounts.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
@@ -247,7 +248,10 @@ void BM_OptimizerFirstGridQueued(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OptimizerFirstGridQueued)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OptimizerFirstGridQueued)
+    ->Iterations(bench_counts::iterations(3))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // From the take-over until the last square is collected.
 void BM_OptimizerGridRendered(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "bench/BenchCounts.h"
 #include "core/model/AngleUnits.h"
 #include "core/raytrace/RayTraceEngine.h"
 #include "render/TiltGraph.h"
@@ -113,7 +114,7 @@ BENCHMARK(SweepPass)
     ->ArgName("workers")
     ->Arg(1)
     ->Arg(8)
-    ->Iterations(PASSES)
+    ->Iterations(bench_counts::iterations(PASSES))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
@@ -155,7 +156,12 @@ void Animation(benchmark::State& state)
         images.insert(f.get());
     state.counters["images_stored"] = double(images.size());
 }
-BENCHMARK(Animation)->ArgName("workers")->Arg(8)->Iterations(PASSES)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(Animation)
+    ->ArgName("workers")
+    ->Arg(8)
+    ->Iterations(bench_counts::iterations(PASSES))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 

@@ -44,9 +44,9 @@ for t in "${targets[@]}"; do
     # and the driver's compiler news through the sanitizer's operator but deletes through the
     # allocation counter's (tests/draw/AllocationCounter.cpp, malloc and free on both sides).
     ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:abort_on_error=1 LAPIZOR_REQUIRE_DISPLAY=1 \
-      env -u DISPLAY bash "$here/scripts/with-display.sh" "$bin" --gtest_brief=1 | tee "$asan/$t.log"
+      env -u DISPLAY bash "$here/scripts/with-display.sh" bash "$here/scripts/run-gtest.sh" "$bin" --gtest_brief=1 | tee "$asan/$t.log"
   else
-    "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
+    bash "$here/scripts/run-gtest.sh" "$bin" --gtest_brief=1 --gtest_filter="$filter" | tee "$asan/$t.log"
   fi
   if grep -q '^\[  SKIPPED \]' "$asan/$t.log"; then
     echo "$t skipped tests under the sanitizers; each must run" >&2

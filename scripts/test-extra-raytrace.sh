@@ -25,7 +25,7 @@ run_suite() {
   LAPIZOR_RAYTRACE_STRESS_SECONDS=$seconds LAPIZOR_FIXTURES="$here/tests/files/samples" \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    "$build/tests/raytrace/test_raytrace" \
+    bash "$here/scripts/run-gtest.sh" "$build/tests/raytrace/test_raytrace" \
     --gtest_filter='RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*:EngineMatchesPlainLoop.*-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang' \
     --gtest_brief=1
 }

@@ -62,11 +62,11 @@ echo "== tests"
 export LAPIZOR_REQUIRE_DISPLAY=1
 ctest_log="$scratch_home/ctest.log"
 bash "$here/scripts/with-display.sh" \
-  ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600 | tee "$ctest_log"
-# ctest counts a skipped test as passed; here it is a failure (every test must run).
-if grep -q '(Skipped)' "$ctest_log"; then
-  echo "Skipped tests (each must run here):" >&2
-  grep '(Skipped)' "$ctest_log" >&2
+  ctest --test-dir "$here/build" --output-on-failure --no-tests=error -j"$jobs" --timeout 600 | tee "$ctest_log"
+# ctest counts a skipped or a disabled test as passed; here it is a failure (every test must run).
+if grep -q -E '\((Skipped|Disabled)\)' "$ctest_log"; then
+  echo "Skipped or disabled tests (each must run here):" >&2
+  grep -E '\((Skipped|Disabled)\)' "$ctest_log" >&2
   exit 1
 fi
 
@@ -112,6 +112,12 @@ start_window_suite() {
     mv "$suite_logs/$1.tmp" "$suite_logs/$1.done"
   ) &
 }
+# The benchmarks, once each (scripts/run-benchmarks.sh), beside the window suites at a lower
+# priority: they check that each benchmark still runs and the tracer's pixel hashes, not speed.
+bench_log="$scratch_home/benchmarks.log"
+bench_started=$SECONDS
+nice -n 10 bash "$here/scripts/run-benchmarks.sh" "$here/build" >"$bench_log" 2>&1 </dev/null &
+bench_pid=$!
 echo "== window suites: ${#window_suites[@]} scripts, $jobs at once"
 windows_started=$SECONDS
 failed_suites=()
@@ -138,10 +144,16 @@ while [ "$printed" -lt "${#window_suites[@]}" ]; do
   done
 done
 echo "== window suites: $((SECONDS - windows_started)) s side by side"
+bench_status=0
+wait "$bench_pid" || bench_status=$?
+echo "== benchmarks"
+cat "$bench_log"
+echo "== benchmarks: $((SECONDS - bench_started)) s beside the window suites (status $bench_status)"
 if [ "${#failed_suites[@]}" -ne 0 ]; then
   echo "Failed window suites: ${failed_suites[*]}" >&2
   exit 1
 fi
+[ "$bench_status" -eq 0 ] || exit 1
 
 # Each of them starts as soon as its build is done, while the later builds go on beside it at their
 # lower priority. The fuzz and tga suites share build-fuzz/: the first waits for both builds, so

@@ -84,9 +84,14 @@ check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; f
 # same WHAT GOT EXPECTED: passes when the two texts are equal; the failure shows both.
 same() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi; }
 
-# window_test_end WHAT: prints the counts; the script's status (false when a check failed).
+# window_test_end WHAT: prints the counts; the script's status (false when a check failed, and
+# when no check ran: a script whose checks were all left out must not pass on nothing).
 window_test_end() {
   echo "$1: $passes passed, $failures failed"
+  if [ "$passes" -eq 0 ] && [ "$failures" -eq 0 ]; then
+    echo "FAIL: no check ran"
+    return 1
+  fi
   [ "$failures" -eq 0 ]
 }
 

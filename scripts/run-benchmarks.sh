@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# run-benchmarks.sh [BUILD]: runs every benchmark of BUILD/bench (default build/, configured with
+# -DLAPIZOR_BENCH=ON) once, with a tiny minimum time: a check that each still runs and finds what
+# it measures, not a measurement. Then bench/trace_count's pixel hashes, which a change for speed
+# leaves as they are (CONTRIBUTING.md, Benchmarks). Fails when a binary fails or runs no
+# benchmark, when a benchmark reports an error (SkipWithError: Google Benchmark still exits 0)
+# and when a hash differs. The render panel's benchmarks draw: a private display when there is
+# none.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+if [ -z "${DISPLAY:-}" ]; then
+  exec bash "$here/scripts/with-display.sh" bash "$0" "$build"
+fi
+# Benchmarks of a fixed count of iterations take one each (bench/BenchCounts.h).
+export LAPIZOR_BENCH_ONCE=1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# The pinned hashes: trace_count's arguments, then its hash.
+hashes=(
+  "0 1 360:73be93bf12a18f7f"
+  "1 1 360:d0cfe3cadca08ada"
+  "0 0 360 sse2:e791ca64b3d0d70b"
+)
+
+benches=()
+for bin in "$build"/bench/bench_*; do
+  [ -f "$bin" ] && [ -x "$bin" ] && benches+=("$bin")
+done
+if [ "${#benches[@]}" -eq 0 ] || [ ! -x "$build/bench/trace_count" ]; then
+  echo "FAIL: no benchmarks in $build/bench (configure with -DLAPIZOR_BENCH=ON)" >&2
+  exit 1
+fi
+
+failed=()
+# All at once, each binary and each hash on its own (times do not matter here), then each one's
+# result in turn.
+for i in "${!hashes[@]}"; do
+  read -r -a arguments <<<"${hashes[$i]%%:*}"
+  "$build/bench/trace_count" "${arguments[@]}" >"$out/trace-$i.txt" 2>&1 &
+done
+for bin in "${benches[@]}"; do
+  name=$(basename "$bin")
+  (
+    started=$SECONDS
+    status=0
+    "$bin" --benchmark_min_time=0.001 --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+      >"$out/$name.txt" 2>&1 || status=$?
+    echo "$status $((SECONDS - started))" >"$out/$name.done"
+  ) &
+done
+wait
+
+for bin in "${benches[@]}"; do
+  name=$(basename "$bin")
+  read -r status took <"$out/$name.done"
+  if [ "$status" -ne 0 ]; then
+    cat "$out/$name.txt"
+    echo "FAIL: $name ended with status $status"
+    failed+=("$name")
+    continue
+  fi
+  # The count of benchmarks run, then each error as "name: message", a line each (Google
+  # Benchmark's JSON has a key a line).
+  report=$(awk '/^ *"run_name":/ { runs++ }
+    /^ *"name":/ { name = $0; sub(/^ *"name": "/, "", name); sub(/",$/, "", name) }
+    /^ *"error_occurred": true/ { errors = errors name ": " }
+    /^ *"error_message":/ { message = $0; sub(/^ *"error_message": "/, "", message); sub(/",?$/, "", message)
+      errors = errors message "\n" }
+    END { printf "%d\n%s", runs, errors }' "$out/$name.json")
+  count=$(head -n1 <<<"$report")
+  if [ "$count" -eq 0 ] || [ "$(wc -l <<<"$report")" -gt 1 ]; then
+    cat "$out/$name.txt"
+    [ "$count" -ne 0 ] || echo "FAIL: $name ran no benchmark"
+    tail -n +2 <<<"$report" | sed 's/^/FAIL: error in /'
+    failed+=("$name")
+  else
+    echo "ok: $name, $count benchmarks in $took s"
+  fi
+done
+
+for i in "${!hashes[@]}"; do
+  arguments=${hashes[$i]%%:*}
+  expected=${hashes[$i]##*:}
+  got=$(sed -n -E 's/.* hash ([0-9a-f]+)$/\1/p' "$out/trace-$i.txt")
+  if [ "$got" = "$expected" ]; then
+    echo "ok: trace_count $arguments: hash $got"
+  else
+    cat "$out/trace-$i.txt"
+    echo "FAIL: trace_count $arguments: hash '$got', expected $expected"
+    failed+=("trace_count $arguments")
+  fi
+done
+
+if [ "${#failed[@]}" -ne 0 ]; then
+  echo "Failed benchmarks: ${failed[*]}" >&2
+  exit 1
+fi
