@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/Clock.h"
 #include "platform/DocumentsRoot.h"
+#include "platform/FrameWake.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
@@ -175,7 +177,15 @@ void saveWindowPlacement(const WindowPlacement& p)
 bool passDraws(const FramePassState& state)
 {
     return state.event || state.framesUntil > state.lastDrawStart || state.skinReload || state.updateBannerNew ||
-           state.shellRequest;
+           state.shellRequest || (state.frameDueAt >= 0 && state.frameDueAt <= state.now);
+}
+
+int idleWaitMilliseconds(const FramePassState& state)
+{
+    if (state.frameDueAt < 0)
+        return IDLE_WAIT_MS;
+    const double ms = std::ceil((state.frameDueAt - state.now) * 1000);
+    return int(std::clamp(ms, 1.0, double(IDLE_WAIT_MS)));
 }
 
 void runFramePass(GlWindow& window)
@@ -188,11 +198,14 @@ void runFramePass(GlWindow& window)
     state.skinReload = uiSkin && uiSkin->reloadFlag;
     state.updateBannerNew = updateAvailableBecameSet();
     state.shellRequest = shellRequests != 0;
+    state.frameDueAt = frameDueAt();
+    state.now = widgetTime();
 
     // Nothing to draw without an event: wait for one instead of passing in vain.
     PlatformEvent event;
-    state.event = passDraws(state) ? window.pollEvent(event) : window.waitEvent(event, IDLE_WAIT_MS);
-    if (state.event) {
+    state.event = passDraws(state) ? window.pollEvent(event) : window.waitEvent(event, idleWaitMilliseconds(state));
+    // A wake only draws: what woke the loop asks for more frames itself when it needs them.
+    if (state.event && event.kind != PlatformEventKind::Wake) {
         if (event.kind == PlatformEventKind::KeyDown)
             logFrameLine("key");
         handleWindowMessage(event);
@@ -207,9 +220,12 @@ void runFramePass(GlWindow& window)
     previousPassCounter = now;
 
     state.framesUntil = framesRequestedUntil();
+    state.frameDueAt = frameDueAt();
+    state.now = widgetTime();
     previousPassDrew = passDraws(state);
     if (previousPassDrew) {
         lastDrawStart = widgetTime();
+        takeFrameDue();
         beginCanvasFrame();
 
         if (uiSkin)
@@ -230,7 +246,7 @@ void runFramePass(GlWindow& window)
             handleShellRequest(request);
     }
 
-    sleepMicroseconds(passSleepMicroseconds(passStart, programMicroseconds()));
+    sleepUnlessWoken(passSleepMicroseconds(passStart, programMicroseconds()));
 }
 
 void sendFirstResize(GlWindow& window)

@@ -62,19 +62,27 @@ struct FramePassState {
     bool skinReload = false;      // the skin's reload flag is set
     bool updateBannerNew = false; // the version check found an update not yet laid out
     bool shellRequest = false;    // a shell request waits
+    double frameDueAt = -1;       // requestFrameAfter's one frame, widget clock seconds (-1: none)
+    double now = 0;               // the widget clock when the pass decides
 };
 
-// Whether the pass draws: only when the screen may have changed (an event, frames asked for, a
-// skin to load, the update banner to make room for, a shell request to take around the swap).
+// Whether the pass draws: only when the screen may have changed (an event, another thread's wake
+// among them, frames asked for, a frame asked for later that is due, a skin to load, the update
+// banner to make room for, a shell request to take around the swap).
 // Frames asked for count until a draw begins after their deadline, not until the clock passes
 // it: a control that asks for the next frame while it draws gets it however long the draw took.
 bool passDraws(const FramePassState& state);
 
-// One pass of the frame loop: one message (waited for, up to IDLE_WAIT_MS, when nothing else
-// would draw), frameDelta, then, when passDraws: the cleared canvas, a new layout once the version
-// check has found an update, the input root, one shell request around the swap; and the pacing
-// sleep.
+// One pass of the frame loop: one message (waited for, up to IDLE_WAIT_MS or the frame asked for
+// later, when nothing else would draw), frameDelta, then, when passDraws: the cleared canvas, a
+// new layout once the version check has found an update, the input root, one shell request around
+// the swap; and the pacing sleep, which a wake cuts short. A wake (PlatformEventKind::Wake: a
+// finished render job, a tool thread's result) is drawn, not handled, and asks for no frames.
 void runFramePass(GlWindow& window);
+
+// How long a pass that would not draw waits for an event: IDLE_WAIT_MS, or less up to the frame
+// asked for later; at least 1 ms.
+int idleWaitMilliseconds(const FramePassState& state);
 
 // The longest an idle pass waits for an event, so that another thread's request for frames
 // shows within a tenth of a second.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/FrameWake.h"
+
 #include <cmath>
 
 int virtualKeyFromSdl(int32_t k)
@@ -165,7 +167,10 @@ PlatformEvent translateSdlEvent(const SDL_Event& ev)
         e.character = firstCodePoint(ev.text.text);
         e.alt = (SDL_GetModState() & KMOD_ALT) != 0;
         break;
-    default: break;
+    default:
+        if (takeFrameWake(ev.type))
+            e.kind = PlatformEventKind::Wake;
+        break;
     }
     e.timestampMs = ev.common.timestamp;
     return e;

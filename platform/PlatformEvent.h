@@ -23,6 +23,7 @@ enum class PlatformEventKind {
     KeyDown, // virtualKey, scancode, repeat, ctrl, alt
     KeyUp,   // virtualKey, scancode
     Text,    // character: the first code point of typed text; alt
+    Wake,    // another thread's work is done (wakeFrameLoop, platform/FrameWake.h): draw, no input
 };
 
 // The desktop virtual-key numbers that `PlatformEvent::virtualKey` carries. Letters are their

@@ -1,4 +1,5 @@
 #include "render/AnimationExport.h"
+#include "platform/FrameWake.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,4 +111,5 @@ void AnimationExport::animationGifWriterThread()
     result_.store(result, std::memory_order_release);
     progress_.store(-1.0f, std::memory_order_release);
     running_.store(false, std::memory_order_release);
+    wakeFrameLoop(); // the panel's next pass closes the progress
 }

@@ -1,11 +1,21 @@
 #include "render/RenderPanelEngine.h"
 
 #include "core/raytrace/RayTraceEngine.h"
+#include "platform/FrameWake.h"
 #include "render/AnimationExport.h"
 
-void RayTraceRenderPanelEngine::start(int workerCount) { startRayTraceEngine(workerCount); }
+// The engine's end of each job wakes the frame loop: a job out asks for no frames.
+void RayTraceRenderPanelEngine::start(int workerCount)
+{
+    startRayTraceEngine(workerCount);
+    setRenderJobEndListener(wakeFrameLoop);
+}
 
-void RayTraceRenderPanelEngine::stop() { stopRayTraceEngine(); }
+void RayTraceRenderPanelEngine::stop()
+{
+    setRenderJobEndListener(nullptr);
+    stopRayTraceEngine();
+}
 
 bool RayTraceRenderPanelEngine::submit(const RenderJob& job) { return submitRenderJob(job); }
 

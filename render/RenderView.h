@@ -155,7 +155,8 @@ public:
     void selectLightingModelNamed(const std::string& name);
     // A RenderJob from the panel's values: owner 0, item 0, N the low resolution.
     void fillRenderSettings(RenderJob& job);
-    void requestRender() { renderRequested = true; }
+    // Any thread: the next pass of the frame loop draws the panel, which hands the job out.
+    void requestRender();
     void saveSettings();
 
     float getRefractiveIndex();
@@ -325,12 +326,17 @@ private:
     void drawImage();
     void drawOverlays(const RgbaColor& textColour);
     void submitNewRender();
+    void lookAtWorkOut();
     void addTestRects();
     void addImageStateTestRect();
 
     std::unique_ptr<RenderPanelEngine> ownEngine_;
     int skinListener_ = 0;
 };
+
+// While a job is out (the panel's or a tool's), the longest the loop goes without a frame: the
+// job's end wakes it sooner.
+constexpr double WORK_OUT_LOOK_SECONDS = 0.1;
 
 // Starts the animated change of the render panel's layout (the main view's View menu and expand
 // buttons); nothing without a panel.

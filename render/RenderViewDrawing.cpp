@@ -10,7 +10,7 @@
 //   4 the inset while the design view 11 the rotation panel placed
 //     is expanded                     12 children, title, overlays (or the inset's frame)
 //   5 background, recording marks     13 a requested render submitted (retried when refused)
-//   6 the text colour
+//   6 the text colour                14 a look asked for while work is out
 //   7 option rows (full layout)
 // Scripted runs get the labelled rectangles after 7, and after 10 whether the image is final.
 #include <GL/gl.h>
@@ -68,10 +68,8 @@ void RenderView::draw()
 {
     finishAnimationExport();
     makeTexture();
-    // Work in flight shows when it is done: a render waiting for the engine, any job of the
-    // panel's or of a tool's still out, an export's progress.
-    if (renderRequested || exportWatched || engine->busy())
-        requestNextFrame();
+    if (exportWatched)
+        requestNextFrame(); // the export's progress
     if (!visible)
         return;
     advanceTransition();
@@ -93,6 +91,13 @@ void RenderView::draw()
     bindAtlas();
     drawOverlays(textColour);
     submitNewRender();
+    lookAtWorkOut();
+}
+
+void RenderView::requestRender()
+{
+    renderRequested = true;
+    requestFrameAfter(0);
 }
 
 // 0. An export that has ended: its progress dialog closed here, on the UI thread (also after an
@@ -321,6 +326,16 @@ void RenderView::submitNewRender()
         submittedAngleYDeg = y;
         shownFinal = false;
     }
+}
+
+// 14. Work out shows when it is done, without frames meanwhile: the engine wakes the loop as it
+// ends a job (the panel's, whose next frame collects it, or a tool's). A render the engine
+// refused (its job renders at the same size) goes out on the frame that job's end wakes. While
+// anything is out, one look now and then bounds what a wake that never comes would cost.
+void RenderView::lookAtWorkOut()
+{
+    if (renderRequested || engine->busy())
+        requestFrameAfter(WORK_OUT_LOOK_SECONDS);
 }
 
 // Also on the export's thread: the design is never replaced, only refilled under its lock.

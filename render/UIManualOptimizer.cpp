@@ -439,11 +439,16 @@ void UIManualOptimizer::draw()
                    themePalette[THEME_TEXT]);
     createTextures();
     createDashTexture();
-    // Jobs waiting to go out or out on the engine (any of the optimizer's: the grid, the preview,
-    // the samples) show when they are done.
-    if (previewFlag || gridFlag || tiltFlag || (panel_.engine && panel_.engine->busy()))
+    // Jobs waiting to go out go out this frame. Jobs out on the engine (the grid, the preview, the
+    // samples) wake the loop as each ends; a frame that collected one asks for the next pass,
+    // which takes the next one done (one a frame), and while any is out a look now and then
+    // bounds what a lost wake would cost.
+    if (previewFlag || gridFlag || tiltFlag)
         requestNextFrame();
-    collectFinishedJob();
+    if (collectFinishedJob())
+        requestFrameAfter(0);
+    else if (panel_.engine && panel_.engine->busy())
+        requestFrameAfter(WORK_OUT_LOOK_SECONDS);
     if (bothPanels || shownTab == 1)
         drawPreview();
     drawSquares();
@@ -622,12 +627,13 @@ void UIManualOptimizer::fillJob(RenderJob& job)
     setChannelIndices(job);
 }
 
-void UIManualOptimizer::collectFinishedJob()
+bool UIManualOptimizer::collectFinishedJob()
 {
     RenderPanelEngine* engine = panel_.engine;
     if (!engine)
-        return;
+        return false;
     RenderJob* job = engine->findFinishedOf(RENDER_OWNER_MANUAL_OPTIMIZER);
+    const bool any = job != nullptr;
     // Every tilt sample waiting this frame is measured now: 61 of them finish close together.
     // A job of another kind met on the way is collected as the frame's one job.
     while (job && job->owner == RENDER_OWNER_MANUAL_OPTIMIZER && job->item >= OPTIMIZER_FIRST_TILT_ITEM) {
@@ -637,7 +643,7 @@ void UIManualOptimizer::collectFinishedJob()
         job = engine->findFinishedOf(RENDER_OWNER_MANUAL_OPTIMIZER);
     }
     if (!job || job->owner != RENDER_OWNER_MANUAL_OPTIMIZER)
-        return;
+        return any;
     if (job->item == OPTIMIZER_PREVIEW_ITEM) {
         const int n = opaqueBytes(*job, previewTextureSide, previewBytes);
         bindTexture(previewTexture);
@@ -669,6 +675,7 @@ void UIManualOptimizer::collectFinishedJob()
         engine->release(job);
     }
     bindAtlas();
+    return true;
 }
 
 void UIManualOptimizer::measureTiltSample(const RenderJob& job)

@@ -129,7 +129,9 @@ private:
     void selectModelNamed(const std::string& name);
     void createTextures();
     void createDashTexture();
-    void collectFinishedJob();
+    // The finished jobs of the optimizer collected: every tilt sample waiting, then one other;
+    // whether any was.
+    bool collectFinishedJob();
     // Measures a finished sample job into its slot (the job stays the caller's to release).
     void measureTiltSample(const RenderJob& job);
     void clearTiltSamples();

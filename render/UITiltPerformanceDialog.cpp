@@ -8,6 +8,7 @@
 //   5 "Save graph results"
 //   6 "Export high resolution animation"
 #include "render/UITiltPerformanceDialog.h"
+#include "platform/FrameWake.h"
 
 #include <GL/gl.h>
 
@@ -577,6 +578,7 @@ void UITiltPerformanceDialog::tiltAnimationThread(RenderJob request, int n)
     animationProgress.store(-1.0f);
     animationDone.store(true);
     animationRunning.store(false);
+    wakeFrameLoop(); // the next pass closes the progress and shows the player
 }
 
 void UITiltPerformanceDialog::freeAnimationFrames()

@@ -1,4 +1,5 @@
 #include "render/UITiltPerformanceResultsDialog.h"
+#include "platform/FrameWake.h"
 
 #include <GL/gl.h>
 
@@ -268,6 +269,7 @@ void UITiltPerformanceResultsDialog::gifExportThread(std::string path)
         gifClose(encoder);
     gifProgress.store(-1.0f);
     gifRunning.store(false);
+    wakeFrameLoop(); // the next pass closes the progress
 }
 
 void UITiltPerformanceResultsDialog::stopWriting()

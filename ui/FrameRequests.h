@@ -7,6 +7,11 @@
 // that moves every frame asks again for the next frame each frame it draws; one that waits for a
 // moment (a long press) asks each frame until then.
 //
+// Work that another thread does (a render job, a tool thread) asks for no frames while it is out:
+// its end wakes the loop (wakeFrameLoop, platform/FrameWake.h), whose next pass draws the result.
+// A client whose work stays out for long asks for one look now and then (requestFrameAfter), which
+// also bounds what a wake that never comes could cost.
+//
 // Any thread: a worker whose result must show may ask too (the loop looks at least every 100 ms).
 
 // Keeps frames coming until widgetTime() + seconds (nothing for seconds <= 0).
@@ -17,6 +22,15 @@ bool framesRequestedAt(double now);
 double framesRequestedUntil();
 // Forgets every request (tests).
 void clearFrameRequests();
+
+// One frame drawn once `seconds` have passed on the widget clock, with no frames asked for
+// before it; any pass that draws sooner serves it (a control that still needs it asks again as it
+// draws). The earliest asked for wins. requestFrameAfter(0): the next pass draws, and only it.
+void requestFrameAfter(double seconds);
+// When the frame asked for by requestFrameAfter is due (widget clock seconds; negative when none).
+double frameDueAt();
+// A pass that draws serves the frame asked for (the loop calls it as the draw begins).
+void takeFrameDue();
 
 // How far ahead a control that moves every frame asks each frame it draws: the next pass or two.
 constexpr double NEXT_FRAME_SECONDS = 0.05;

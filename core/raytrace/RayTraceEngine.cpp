@@ -41,13 +41,10 @@ void cancelSlotLocked(RenderJob& job)
 
 bool acceptableRequest(const RenderJob& job) { return job.size >= 1 && job.size <= MAX_RENDER_SIZE; }
 
-// Called with the engine lock held, on a slot that is neither rendering nor collected.
+// Called with the engine lock held, on a slot that is neither rendering nor collected. The
+// slot's pixel array is the dispatcher's to grow (ensurePixelStorage), outside the lock.
 void acceptLocked(RayTraceEngine& engine, RenderJob& slot, const RenderJob& job, RenderTicket* ticket)
 {
-    if (job.size > slot.pixelCapacity) {
-        slot.pixels.assign(static_cast<size_t>(job.size) * static_cast<size_t>(job.size), RenderPixel {});
-        slot.pixelCapacity = job.size;
-    }
     slot.copyRequestFrom(job);
     slot.cancel.store(0);
     slot.inverseColumns = 1.0f / static_cast<float>(slot.size);
@@ -82,6 +79,8 @@ FinishSignal& finishSignal()
     return *signal;
 }
 
+std::atomic<RenderJobEndListener> jobEndListener {nullptr};
+
 void signalJobEnded()
 {
     FinishSignal& signal = finishSignal();
@@ -90,6 +89,22 @@ void signalJobEnded()
         ++signal.generation;
     }
     signal.changed.notify_all();
+    if (RenderJobEndListener listener = jobEndListener.load())
+        listener();
+}
+
+// On the dispatcher, without the lock, for the job it has just marked rendering (no client
+// touches the slot's pixels until it is done): an array too small for N is replaced by an
+// unfilled one of N x N, which the workers fill row by row as they take the rows (renderRows).
+// Its first touch so costs the workers, side by side, what it would cost a client alone under
+// the lock.
+bool ensurePixelStorage(RenderJob& job)
+{
+    if (job.size <= job.pixelCapacity)
+        return false;
+    job.pixels = RenderPixels(static_cast<size_t>(job.size) * static_cast<size_t>(job.size));
+    job.pixelCapacity = job.size;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -102,6 +117,10 @@ void renderRows(RayTraceEngine& engine, RenderJob& job, TraceCounters& total)
     TraceCounters counters;
     const int n = job.size;
     for (int row; (row = engine.nextRow.fetch_add(1, std::memory_order_relaxed)) < n;) {
+        // A new array holds what a new slot's always held (every pixel 0 but A = 1) before the
+        // row renders: a pixel the stone misses keeps its TABLE from before.
+        if (engine.unfilledPixels)
+            std::fill_n(job.pixels.begin() + static_cast<std::ptrdiff_t>(row) * n, n, RenderPixel {});
         for (int column = 0; column < n; ++column) {
             if (engine.quit.load(std::memory_order_relaxed) || job.cancel.load(std::memory_order_relaxed)) {
                 total = counters;
@@ -165,6 +184,7 @@ void rayTraceDispatcher(RayTraceEngine* enginePtr)
         // The job's triangles cannot change while it renders: every writer of a slot first
         // waits until it has left the rendering state.
         prepareTraceScene(job->triangles, engine.scene);
+        engine.unfilledPixels = ensurePixelStorage(*job);
         engine.nextRow.store(0);
         for (int w = 0; w < engine.workerCount; ++w) {
             RenderWorker& worker = engine.workers[w];
@@ -354,6 +374,8 @@ void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t l
             cancelSlotLocked(slot);
     });
 }
+
+void setRenderJobEndListener(RenderJobEndListener listener) { jobEndListener.store(listener); }
 
 RenderJobStatus renderJobStatus(RenderTicket ticket)
 {

@@ -61,6 +61,9 @@ struct RayTraceEngine {
     // program does not hold up the image. On a cache line of its own: the workers read the
     // scene above on every search.
     alignas(64) std::atomic<int> nextRow {0};
+    // Whether the current job's pixel array was made for it unfilled (the workers fill each row
+    // first); written by the dispatcher before it starts the workers.
+    bool unfilledPixels = false;
     // Set when a job is accepted, so that an idle dispatcher starts it at once.
     alignas(64) ManualResetEvent jobEvent;
     // Under the lock: the map that the next job picked will use, and its model's name.
@@ -123,6 +126,13 @@ bool anyRenderJobOutstanding();
 // Cancels (rendering) or frees (queued, done) only the owner's jobs whose item lies in
 // firstItem..lastItem.
 void cancelRenderJobs(std::int32_t owner, std::int32_t firstItem, std::int32_t lastItem);
+
+// Called on the dispatcher's thread each time it ends a job (done, or cancelled and free),
+// after the job's new state is stored: the render panel installs its frame loop's wake here when
+// it starts the engine, so that a finished image shows without frames drawn while it renders.
+// Null (the default): nothing is called. Any thread may set it; it must be safe on any thread.
+using RenderJobEndListener = void (*)();
+void setRenderJobEndListener(RenderJobEndListener listener);
 
 // What became of an accepted job.
 enum RenderJobStatus {

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // Nine 32-bit floats per pixel, in this order. R, G, B are linear and may exceed 1.
@@ -18,6 +20,26 @@ struct RenderPixel {
     float R = 0, G = 0, B = 0, A = 1;
     float ISO = 0, COS = 0, WINDOW = 0, HEADSHADOW = 0, TABLE = 0;
 };
+
+// Storage that is not written when it is made: an element made without a value is left as
+// allocated (a copy or a given value is constructed as usual). An engine slot's pixel array is
+// made so, outside the engine's lock, and its workers write each row before they render it
+// (RayTraceEngine.cpp): the client that queues a job never pays for the array's first touch.
+template <typename T> struct UnfilledAllocator {
+    using value_type = T;
+    UnfilledAllocator() = default;
+    template <typename U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept { }
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <typename U> void construct(U*) noexcept { }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const UnfilledAllocator&, const UnfilledAllocator&) { return true; }
+    friend bool operator!=(const UnfilledAllocator&, const UnfilledAllocator&) { return false; }
+};
+using RenderPixels = std::vector<RenderPixel, UnfilledAllocator<RenderPixel>>;
 
 enum RenderJobState : std::int32_t {
     RENDER_JOB_FREE = 0,
@@ -79,7 +101,7 @@ struct RenderJob {
     std::int32_t size = 0;   // N: the image is N x N pixels
     float squaredRadius = 0; // bounding sphere of the stone about the origin
     std::vector<MeshTriangle> triangles;
-    std::vector<RenderPixel> pixels; // engine slots only, row-major, N x N
+    RenderPixels pixels; // engine slots only, row-major, N x N
     std::int32_t pixelCapacity = 0;
     float inverseColumns = 0, inverseRows = 0;
     float halfViewWidth = 0;

@@ -25,10 +25,34 @@ TEST(FramePassDecision, APassDrawsOnlyWhenTheScreenMayHaveChanged)
         {"the skin to load", {false, -1, 5.0, true, false, false}, true},
         {"the update banner to make room for", {false, -1, 5.0, false, true, false}, true},
         {"a shell request to take", {false, -1, 5.0, false, false, true}, true},
+        {"a frame asked for later, due", {false, -1, 5.0, false, false, false, 5.1, 5.1}, true},
+        {"a frame asked for later, not yet due", {false, -1, 5.0, false, false, false, 5.1, 5.09}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(passDraws(c.state), c.draws);
+    }
+}
+
+// The wait of a pass that does not draw ends by the frame asked for later.
+TEST(FramePassDecision, AnIdlePassWaitsNoLongerThanTheFrameAskedForLater)
+{
+    struct Case {
+        const char* what;
+        double dueAt, now;
+        int waitMs;
+    } cases[] = {
+        {"none asked: the idle wait", -1, 5.0, IDLE_WAIT_MS},
+        {"due in 31.25 ms: the whole milliseconds that cover it", 5.03125, 5.0, 32},
+        {"due in 0.2 ms: at least 1 ms", 5.0002, 5.0, 1},
+        {"due in 2 s: no longer than the idle wait", 7.0, 5.0, IDLE_WAIT_MS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FramePassState state;
+        state.frameDueAt = c.dueAt;
+        state.now = c.now;
+        EXPECT_EQ(idleWaitMilliseconds(state), c.waitMs);
     }
 }
 

@@ -36,7 +36,7 @@ double stressSeconds()
 
 // Slots keep their pixels between jobs, and a pixel outside the bounding sphere keeps its
 // previous TABLE, which readers consult only where ISO is not negative; so is the comparison.
-bool sameImage(const std::vector<RenderPixel>& image, const RenderJob& job)
+bool sameImage(const RenderPixels& image, const RenderJob& job)
 {
     const size_t n = static_cast<size_t>(job.size) * static_cast<size_t>(job.size);
     if (image.size() != n || job.pixels.size() < n)
@@ -60,7 +60,7 @@ public:
         requests_[ticket] = Request {size, owner, item, 0};
     }
     // Returns a description of what is wrong with a collected job, or empty.
-    std::string collected(const RenderJob& job, const std::vector<std::vector<RenderPixel>>* expected)
+    std::string collected(const RenderJob& job, const std::vector<RenderPixels>* expected)
     {
         std::lock_guard<std::mutex> guard(mutex_);
         auto it = requests_.find(job.ticket);
@@ -71,7 +71,7 @@ public:
             return "collected twice";
         if (job.size != r.size || job.owner != r.owner || job.item != r.item)
             return "collected job differs from its request";
-        for (const std::vector<RenderPixel>& image : *expected)
+        for (const RenderPixels& image : *expected)
             if (sameImage(image, job))
                 return std::string();
         return "image matches neither lighting model";
@@ -120,7 +120,7 @@ TEST(RayTraceEngineStress, ClientsCancelsAndReloadsRunClean)
     writeModel(root + "Lapizor/LightingModels/Dim.png", 50);
 
     // The two images each size may come back with: one per lighting model.
-    std::map<int, std::vector<std::vector<RenderPixel>>> expected;
+    std::map<int, std::vector<RenderPixels>> expected;
     for (int n : SIZES) {
         for (unsigned char level : {200, 50}) {
             LightingMap map;

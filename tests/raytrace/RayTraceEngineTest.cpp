@@ -9,6 +9,7 @@
 
 #include <lodepng.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,67 @@ TEST(RayTraceEngine, EachJobIsTracedThroughItsOwnTriangles)
         }
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A client that queues or submits a job never makes its slot's pixels: the dispatcher does, as it
+// starts the job, outside the lock (a first grid of the optimizer costs what a later one costs).
+TEST(RayTraceEngine, ASlotsPixelsAreMadeWhenItsJobStartsNotWhenItIsQueued)
+{
+    RunningEngine engine(2);
+    ASSERT_TRUE(submitRenderJob(slowJob()));
+    ASSERT_TRUE(eventually([] { return rayTraceEngine->priorityJob.state.load() == RENDER_JOB_RENDERING; }));
+    ASSERT_TRUE(queueRenderJob(cubeJob(40, RENDER_OWNER_MANUAL_OPTIMIZER, 7)));
+    const RenderJob& slot = rayTraceEngine->slots[0];
+    EXPECT_EQ(slot.state.load(), RENDER_JOB_QUEUED);
+    EXPECT_EQ(slot.pixelCapacity, 0) << "nothing made while it waits";
+    cancelAllRenderJobs();
+    RenderJob brilliant = design_stones::plainJob(design_stones::roundBrilliant(0.4f, -0.3f), 41);
+    brilliant.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
+    brilliant.item = 7;
+    ASSERT_TRUE(queueRenderJob(brilliant));
+    const RenderJob done = collect(RENDER_OWNER_MANUAL_OPTIMIZER, 7);
+    EXPECT_EQ(done.size, 41);
+    EXPECT_EQ(rayTraceEngine->slots[0].pixelCapacity, 41);
+    // The new array held a new slot's pixels before its rows rendered: those the stone misses
+    // keep TABLE 0, as they did when the client made the array filled.
+    RenderJob reference = brilliant;
+    reference_tracer::acceptLikeEngine(reference);
+    reference_tracer::renderJob(reference, LightingMap());
+    EXPECT_TRUE(samePixels(done, reference));
+}
+
+// Every end of a job, done or cancelled, is told to the listener (the program's frame loop wakes
+// on it), after the job's new state is stored.
+// The status is stored before the count, which the test waits for.
+std::atomic<int> jobEndsHeard {0};
+std::atomic<RenderJobStatus> statusWhenHeard {RENDER_STATUS_QUEUED};
+RenderTicket heardTicket = 0;
+void hearJobEnd()
+{
+    statusWhenHeard.store(renderJobStatus(heardTicket));
+    ++jobEndsHeard;
+}
+
+TEST(RayTraceEngine, TheListenerHearsEveryEndOfAJobAfterItsStateIsStored)
+{
+    RunningEngine engine(2);
+    jobEndsHeard.store(0);
+    setRenderJobEndListener(hearJobEnd);
+    ASSERT_TRUE(submitRenderJob(cubeJob(30), &heardTicket));
+    EXPECT_EQ(waitForRenderJob(heardTicket), RENDER_STATUS_DONE);
+    ASSERT_TRUE(eventually([] { return jobEndsHeard == 1; }));
+    EXPECT_EQ(statusWhenHeard, RENDER_STATUS_DONE);
+    EXPECT_EQ(collect(RENDER_OWNER_RENDER_PANEL).size, 30);
+
+    ASSERT_TRUE(submitRenderJob(slowJob(), &heardTicket));
+    ASSERT_TRUE(eventually([] { return rayTraceEngine->priorityJob.state.load() == RENDER_JOB_RENDERING; }));
+    cancelAllRenderJobs();
+    ASSERT_TRUE(eventually([] { return jobEndsHeard == 2; })) << "a cancelled job's end is heard too";
+    EXPECT_EQ(statusWhenHeard, RENDER_STATUS_GONE);
+    setRenderJobEndListener(nullptr);
+    ASSERT_TRUE(submitRenderJob(cubeJob(30)));
+    EXPECT_EQ(collect(RENDER_OWNER_RENDER_PANEL).size, 30);
+    EXPECT_EQ(jobEndsHeard, 2) << "none heard without a listener";
 }
 
 // A scene prepared again from triangles that differ in one bit of one vertex is the scene of

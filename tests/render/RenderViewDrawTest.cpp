@@ -207,7 +207,9 @@ TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 }
 
 // The panel keeps the frames coming while it moves or waits for work, and not once all is in.
-TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOrWaitsForWorkAndNotAtRest)
+// Frames while the panel moves; while work is out only one look now and then (the job's end wakes
+// the loop); nothing at rest.
+TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOnlyALookWhileWorkIsOutAndNothingAtRest)
 {
     RenderView& p = panel();
     render_test::ScriptedEngine& engine = scene->engine;
@@ -216,34 +218,66 @@ TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOrWaitsForWorkAndNot
         scene->frame();
     RenderJob toolJob;
     toolJob.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
+    enum Asks { NOTHING, A_LOOK, FRAMES };
+    const auto asked = [] {
+        const double now = widgetTime();
+        if (framesRequestedAt(now))
+            return FRAMES;
+        const double due = frameDueAt();
+        return due >= 0 && due <= now + WORK_OUT_LOOK_SECONDS ? A_LOOK : NOTHING;
+    };
     struct Case {
         const char* what;
         std::function<void()> moving, resting;
+        Asks whileMoving;
     } cases[] = {
+        {"the panel's job out", [&] { p.requestRender(); },
+         [&] {
+             for (int i = 0; i < 4; ++i)
+                 scene->frame();
+         },
+         A_LOOK},
         {"a render the engine refused", [&] { engine.refuseNext = 1, p.requestRender(); },
          [&] {
              for (int i = 0; i < 4; ++i)
                  scene->frame();
-         }},
-        {"a tool's job out on the shared engine", [&] { engine.queue(toolJob); }, [&] { engine.queuedJobs.clear(); }},
+         },
+         A_LOOK},
+        {"a tool's job out on the shared engine", [&] { engine.queue(toolJob); }, [&] { engine.queuedJobs.clear(); },
+         A_LOOK},
         {"the layout change", [&] { p.setFullLayout(!p.fullLayout); },
          [&] {
              for (int i = 0; i < 20; ++i)
                  scene->frame();
-         }},
+         },
+         FRAMES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.moving();
         clearFrameRequests();
         scene->frame();
-        EXPECT_TRUE(framesRequestedAt(widgetTime()));
+        EXPECT_EQ(asked(), c.whileMoving);
         c.resting();
         clearFrameRequests();
         scene->frame();
-        EXPECT_FALSE(framesRequestedAt(widgetTime()));
+        EXPECT_EQ(asked(), NOTHING);
     }
     frameDelta = 0;
+    clearFrameRequests();
+}
+
+// A render asked for outside a draw (a seam's call, another thread) draws the next pass, and only
+// that pass: no frames while its job is out.
+TEST_F(RenderViewDrawTest, ARequestedRenderAsksForTheNextPassOnly)
+{
+    RenderView& p = panel();
+    scene->frame();
+    clearFrameRequests();
+    p.requestRender();
+    EXPECT_FALSE(framesRequestedAt(widgetTime()));
+    EXPECT_GE(frameDueAt(), 0.0);
+    EXPECT_LE(frameDueAt(), widgetTime());
     clearFrameRequests();
 }
 

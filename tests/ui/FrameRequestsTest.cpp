@@ -43,6 +43,27 @@ TEST(FrameRequestsTest, TheLatestDeadlineWinsAndNothingIsAskedByANonPositiveTime
     useRealWidgetTime();
 }
 
+TEST(FrameRequestsTest, AFrameAskedForLaterIsTheEarliestAskedAndAnyDrawServesIt)
+{
+    clearFrameRequests();
+    setWidgetTimeForTests(50);
+    EXPECT_LT(frameDueAt(), 0) << "none asked";
+    requestFrameAfter(0.1);
+    requestFrameAfter(0.3); // a later one does not put the earlier off
+    EXPECT_DOUBLE_EQ(frameDueAt(), 50.1);
+    requestFrameAfter(0.02);
+    EXPECT_DOUBLE_EQ(frameDueAt(), 50.02);
+    requestFrameAfter(-1); // at once: the next pass
+    EXPECT_DOUBLE_EQ(frameDueAt(), 50);
+    EXPECT_FALSE(framesRequestedAt(50)) << "one frame, not frames";
+    takeFrameDue();
+    EXPECT_LT(frameDueAt(), 0) << "the pass that drew served it";
+    requestFrameAfter(0.1);
+    clearFrameRequests();
+    EXPECT_LT(frameDueAt(), 0);
+    useRealWidgetTime();
+}
+
 TEST(FrameRequestsTest, WorkerThreadsAskingAtOnceLeaveTheLatestDeadline)
 {
     clearFrameRequests();
