@@ -19,7 +19,9 @@
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
+#include "tests/support/FixedWidgetTime.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/WaitFor.h"
 #include "ui/FrameRequests.h"
 #include "ui/ResourceFile.h"
 #include "ui/TestRects.h"
@@ -179,6 +181,7 @@ TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 // The panel keeps the frames coming while it moves or waits for work, and not once all is in.
 TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOrWaitsForWorkAndNotAtRest)
 {
+    const testing_support::FixedWidgetTime now(50);
     RenderView& p = panel();
     render_test::ScriptedEngine& engine = scene->engine;
     frameDelta = 0.01f;
@@ -207,11 +210,11 @@ TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOrWaitsForWorkAndNot
         c.moving();
         clearFrameRequests();
         scene->frame();
-        EXPECT_TRUE(framesRequestedAt(widgetTime()));
+        EXPECT_TRUE(framesRequestedAt(now.seconds()));
         c.resting();
         clearFrameRequests();
         scene->frame();
-        EXPECT_FALSE(framesRequestedAt(widgetTime()));
+        EXPECT_FALSE(framesRequestedAt(now.seconds()));
     }
     frameDelta = 0;
     clearFrameRequests();
@@ -355,17 +358,16 @@ protected:
         applyTheme(false, THEME_DEFAULT_HUE);
         RenderViewDrawTest::TearDown();
     }
-    // Frames until the refined image is in, on the real engine (a few seconds at most).
-    bool renderToHighResolution(RenderView& p)
+    // Frames until the refined image is in, on the real engine.
+    ::testing::AssertionResult renderToHighResolution(RenderView& p)
     {
-        for (int i = 0; i < 2000; ++i) {
-            beginCanvasFrame();
-            p.draw();
-            if (p.imageSize == 400 && !p.renderRequested)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testing_support::waitFor(
+            [&] {
+                beginCanvasFrame();
+                p.draw();
+                return p.imageSize == 400 && !p.renderRequested;
+            },
+            "the refined image");
     }
     // Where a picture goes for looking at it: LAPIZOR_RENDER_PICTURES names a folder.
     void keep(const std::string& name)
