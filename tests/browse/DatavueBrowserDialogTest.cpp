@@ -50,8 +50,8 @@ protected:
     // Draws frames until the thumbnail thread has ended (the rows it filled are then final).
     void waitForThumbnails()
     {
-        ASSERT_TRUE(testing_support::waitFor([&] { return !browser->thumbnails.running(); },
-                                             "the thumbnail thread to end"));
+        ASSERT_TRUE(
+            testing_support::waitFor([&] { return !browser->thumbnails.running(); }, "the thumbnail thread to end"));
         browser->draw();
     }
     // The centre of list row i as laid out now.

@@ -73,8 +73,8 @@ protected:
 
     void waitForThumbnails()
     {
-        ASSERT_TRUE(testing_support::waitFor([&] { return !browser->thumbnails.running(); },
-                                             "the thumbnail thread to end"));
+        ASSERT_TRUE(
+            testing_support::waitFor([&] { return !browser->thumbnails.running(); }, "the thumbnail thread to end"));
         browser->draw();
     }
     std::vector<std::string> names() const

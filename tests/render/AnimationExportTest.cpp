@@ -149,7 +149,8 @@ TEST(AnimationExport, DestroyedDuringExportEndsTheWriter)
         ASSERT_TRUE(exporter.start(path, threeSamples(), 20, 40, renderer.function()));
         ASSERT_TRUE(testing_support::waitFor([&] { return exporter.framesWritten() >= 2; }, "two frames written"));
         // The held frame ends only on the stop flag: a writer that ended is one that was stopped.
-        EXPECT_TRUE(exporter.stopAndWait(int(std::chrono::milliseconds(testing_support::THREAD_WAIT_DEADLINE).count())));
+        EXPECT_TRUE(
+            exporter.stopAndWait(int(std::chrono::milliseconds(testing_support::THREAD_WAIT_DEADLINE).count())));
         EXPECT_FALSE(exporter.running());
     }
     const DecodedGif gif = decodeGifStrictly(readFileBytes(path));

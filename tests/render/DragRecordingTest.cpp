@@ -132,7 +132,8 @@ public:
 
     double secondsSeen() const
     {
-        return first_.load() < 0 ? 0 : double(last_.load() - first_.load()) / double(platformRecordingClock().frequency());
+        return first_.load() < 0 ? 0
+                                 : double(last_.load() - first_.load()) / double(platformRecordingClock().frequency());
     }
     int64_t reads() const { return reads_.load(); }
 

@@ -97,8 +97,8 @@ protected:
     void release(int steps) { inputManager->dispatchTouchUp(0, x + 10.0f * float(steps), y); }
     static void waitForExportEnd(RenderView& p)
     {
-        ASSERT_TRUE(testing_support::waitFor(
-            [&] { return p.getProgress() == -1.0f && !p.animationExport.running(); }, "the export to end"));
+        ASSERT_TRUE(testing_support::waitFor([&] { return p.getProgress() == -1.0f && !p.animationExport.running(); },
+                                             "the export to end"));
     }
 
     void SetUp() override
