@@ -91,7 +91,7 @@ TEST_F(PrintCommands, TenNamesThatCannotBeWrittenShowTheErrorAndOpenNothing)
                   folders.root().file("gem_print0.pdf") + " ... gem_print9.pdf");
         view->errorDialog->close();
     }
-    EXPECT_TRUE(folders.opened(1, 0.3).empty());
+    EXPECT_TRUE(folders.nothingOpened());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/settings/ConfigFile.h"
 #include "tests/support/DatavueFiles.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/TestRects.h"
 #include "ui/UIClickRect.h"
@@ -49,9 +50,8 @@ protected:
     // Draws frames until the thumbnail thread has ended (the rows it filled are then final).
     void waitForThumbnails()
     {
-        for (int i = 0; i < 500 && browser->thumbnails.running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_FALSE(browser->thumbnails.running());
+        ASSERT_TRUE(
+            testing_support::waitFor([&] { return !browser->thumbnails.running(); }, "the thumbnail thread to end"));
         browser->draw();
     }
     // The centre of list row i as laid out now.

@@ -3,9 +3,11 @@
 // safe reads, the letter jump, the held press, the filter, the tabs and the layout.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "tests/support/DatavueFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/TestRects.h"
 #include "ui/UIClickRect.h"
@@ -71,9 +74,8 @@ protected:
 
     void waitForThumbnails()
     {
-        for (int i = 0; i < 1000 && browser->thumbnails.running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_FALSE(browser->thumbnails.running());
+        ASSERT_TRUE(
+            testing_support::waitFor([&] { return !browser->thumbnails.running(); }, "the thumbnail thread to end"));
         browser->draw();
     }
     std::vector<std::string> names() const
@@ -144,9 +146,26 @@ TEST_F(GemBrowserTest, ListedFilesAreReadOnlyWhenRegularAndSmall)
     const std::string d = designs.path() + "/";
     std::string bytes;
     ASSERT_EQ(mkfifo((d + "p.asc").c_str(), 0600), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(readListedFile(d + "p.asc", bytes)) << "a FIFO";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "never waits for a writer";
+    {
+        // A reader that opened the FIFO would wait for a writer for ever: read on a thread, and
+        // when it has not returned in time, open the writing end to set it free and fail.
+        std::atomic<bool> returned {false};
+        bool read = true;
+        std::thread reader([&] {
+            read = readListedFile(d + "p.asc", bytes);
+            returned = true;
+        });
+        const ::testing::AssertionResult waited =
+            testing_support::waitFor([&] { return returned.load(); }, "a read that never waits for a writer");
+        if (!waited) {
+            const int writer = open((d + "p.asc").c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+        reader.join();
+        EXPECT_TRUE(waited);
+        EXPECT_FALSE(read) << "a FIFO";
+    }
     copySample("smallest-square.asc", d + "s.asc");
     ASSERT_EQ(symlink((d + "s.asc").c_str(), (d + "l.asc").c_str()), 0);
     EXPECT_FALSE(readListedFile(d + "l.asc", bytes)) << "a link is not followed";

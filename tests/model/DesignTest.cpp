@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/model/Design.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -179,12 +180,15 @@ TEST(Mutex, ReentrantAndExclusive)
     m.init();
     m.lock();
     m.lock(); // the holder may take it again
-    std::atomic<bool> taken {false};
+    std::atomic<bool> trying {false}, taken {false};
     std::thread other([&] {
+        trying = true;
         m.lock();
         taken = true;
         m.unlock();
     });
+    // The other thread runs and is at the lock; a moment more for it to be inside.
+    EXPECT_TRUE(testing_support::waitFor([&] { return trying.load(); }, "the other thread to start"));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(taken);
     m.unlock();

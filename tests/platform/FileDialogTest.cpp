@@ -12,6 +12,7 @@
 #include "platform/FileDialog.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ FileDialogRequest saveRequest()
 
 FileDialogState waitForAnswer(FileDialog& dialog)
 {
-    for (int i = 0; i < 500 && dialog.poll() == FileDialogState::Running; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(testing_support::waitFor([&] { return dialog.poll() != FileDialogState::Running; },
+                                         "the dialog's program to answer"));
     return dialog.state();
 }
 

@@ -2,6 +2,7 @@
 // reply (also one byte at a time), the time-outs and the failing system steps. Nothing leaves the
 // loopback address.
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -216,16 +217,41 @@ TEST(HttpClient, FailingSystemStepsGiveTheirErrors)
     }
 }
 
+// The limits on the socket as the request is sent, in seconds (-1 when they could not be read).
+double sentReceiveLimit = -1, sentSendLimit = -1;
+
+double socketLimit(int socket, int option)
+{
+    timeval limit {};
+    socklen_t size = sizeof limit;
+    if (getsockopt(socket, SOL_SOCKET, option, &limit, &size) != 0)
+        return -1;
+    return double(limit.tv_sec) + double(limit.tv_usec) / 1e6;
+}
+
+ssize_t sendNotingTheLimits(int socket, const char* data, size_t size)
+{
+    sentReceiveLimit = socketLimit(socket, SO_RCVTIMEO);
+    sentSendLimit = socketLimit(socket, SO_SNDTIMEO);
+    return systemHttpSteps().sendRequest(socket, data, size);
+}
+
+// A server that never answers: the receive gives up by the socket's own limit, which the request
+// set before it sent.
 TEST(HttpClient, SilentServerTimesOut)
 {
     ReplyServer server("", ReplyServer::SILENT);
     HttpRequest request;
+    pointAt(request, server).steps.sendRequest = &sendNotingTheLimits;
     std::vector<char> body;
     int length = 0;
     const auto start = Clock::now();
-    EXPECT_EQ(pointAt(request, server).downloadToBuffer("current_version", &body, &length), HTTP_ERROR_RECEIVE);
+    EXPECT_EQ(request.downloadToBuffer("current_version", &body, &length), HTTP_ERROR_RECEIVE);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_NEAR(seconds, HTTP_TIMEOUT_SECONDS, 1.0);
+    EXPECT_EQ(sentReceiveLimit, HTTP_TIMEOUT_SECONDS);
+    EXPECT_EQ(sentSendLimit, HTTP_TIMEOUT_SECONDS);
+    // Not before the limit (a lower bound only: a slow machine makes the wait longer, never shorter).
+    EXPECT_GE(seconds, HTTP_TIMEOUT_SECONDS - 0.5);
 }
 
 } // namespace

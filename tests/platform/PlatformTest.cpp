@@ -19,6 +19,7 @@
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -266,12 +267,12 @@ TEST(ShellRequests, OpenTheirTargetWithXdgOpenAsOneArgument)
     handleShellRequest(SHELL_OPEN_TUTORIALS);
     handleShellRequest(0x4);
     std::string opened;
-    for (int i = 0; i < 200; ++i) {
-        opened = readAll(log);
-        if (std::count(opened.begin(), opened.end(), '\n') >= 2)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(testing_support::waitFor(
+        [&] {
+            opened = readAll(log);
+            return std::count(opened.begin(), opened.end(), '\n') >= 2;
+        },
+        "two openings"));
     setenv("PATH", savedPath.c_str(), 1);
     documentsRoot[0] = 0;
     EXPECT_NE(opened.find("1|" + dir.path() + "/my docs; $(rm -rf x)/Lapizor/User Manual.pdf\n"), std::string::npos)

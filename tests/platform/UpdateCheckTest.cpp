@@ -15,10 +15,10 @@
 #include "platform/UpdateCheck.h"
 #include "tests/platform/ReplyServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using testing_support::ok200;
 using testing_support::ReplyServer;
 using testing_support::ScopedEnv;
@@ -109,12 +109,10 @@ public:
         std::lock_guard<std::mutex> lock(logMutex);
         return logLines;
     }
-    // The lines once there is one, waiting up to the given time.
-    std::vector<std::string> waitForLine(double seconds)
+    // The lines once there is one.
+    std::vector<std::string> waitForLine()
     {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (lines().empty() && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(testing_support::waitFor([&] { return !lines().empty(); }, "the check's log line"));
         return lines();
     }
 
@@ -169,7 +167,7 @@ TEST(UpdateCheck, StartsInTheBackgroundOnlyWhenTurnedOn)
     ScopedEnv url(UPDATE_URL_ENV, server.url().c_str());
     LogCapture log;
     EXPECT_TRUE(startUpdateCheck());
-    EXPECT_EQ(log.waitForLine(5), std::vector<std::string> {"Update check: 200 1200 1"});
+    EXPECT_EQ(log.waitForLine(), std::vector<std::string> {"Update check: 200 1200 1"});
     EXPECT_EQ(updateAvailable.load(), 1);
     EXPECT_EQ(server.stop().rfind("GET /current_version HTTP/1.1\r\n", 0), 0u);
     updateAvailable = 0;

@@ -435,7 +435,7 @@ TEST_F(DesignSheets, TenNamesThatCannotBeWrittenSaveNothingOpenNothingAndReportT
     EXPECT_FALSE(errorLine.empty());
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: error_no=1017, detail_no=21"), 10);
-    EXPECT_TRUE(folders.opened(1, 0.3).empty());
+    EXPECT_TRUE(folders.nothingOpened());
 }
 
 TEST_F(DesignSheets, ALongDocumentsRootKeepsTheWholeFileName)
@@ -461,7 +461,7 @@ TEST(PrintDesign, WithoutADesignNothingIsPrinted)
     std::string errorLine;
     EXPECT_FALSE(printDesign(PrintedDocument::CLASSIC_SHEET, 1.54f, errorLine));
     currentDesign = previous;
-    EXPECT_TRUE(folders.opened(1, 0.1).empty());
+    EXPECT_TRUE(folders.nothingOpened());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Jobs and waits shared by the engine's tests.
 #include "core/raytrace/RayTraceEngine.h"
 #include "tests/raytrace/DesignStones.h"
+#include "tests/support/WaitFor.h"
 
 #include <chrono>
 #include <thread>
@@ -30,15 +31,12 @@ inline RenderJob slowJob(int n = 720, std::int32_t owner = RENDER_OWNER_RENDER_P
     return job;
 }
 
-// Polls in 1 ms steps until pred() holds or about 20 s have passed.
+// Polls until pred() holds: true then, false (after a failure that says so) when it never does.
 template <typename Pred> bool eventually(Pred pred)
 {
-    for (int i = 0; i < 20000; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
+    const ::testing::AssertionResult held = testing_support::waitFor(pred, "the engine's threads");
+    EXPECT_TRUE(held);
+    return held;
 }
 
 // Waits for the owner's finished job, copies it and frees its slot; an empty job (size 0)

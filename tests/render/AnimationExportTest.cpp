@@ -14,6 +14,7 @@
 #include "tests/render/GifTestSupport.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 
 using namespace gif_testing;
 using testing_support::runTool;
@@ -33,8 +34,7 @@ struct FakeRenderer {
             [this](const RecordingSample& sample, int size, std::vector<uint8_t>& rgba, const std::atomic<bool>& stop) {
                 const int call = calls++;
                 if (call == blockAt) {
-                    while (!stop.load())
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    EXPECT_TRUE(testing_support::waitFor([&] { return stop.load(); }, "the writer's stop flag"));
                     return false;
                 }
                 rgba.assign(static_cast<size_t>(size) * size * 4, 255);
@@ -47,14 +47,8 @@ struct FakeRenderer {
 
 void waitUntilFinished(AnimationExport& exporter)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (exporter.getProgress() != -1.0f && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(exporter.getProgress(), -1.0f);
-    const auto runningDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (exporter.running() && std::chrono::steady_clock::now() < runningDeadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(exporter.running());
+    ASSERT_TRUE(testing_support::waitFor([&] { return exporter.getProgress() == -1.0f; }, "the progress to end"));
+    ASSERT_TRUE(testing_support::waitFor([&] { return !exporter.running(); }, "the writer to end"));
 }
 
 std::vector<RecordingSample> threeSamples() { return {{10, 0, 0.05f}, {20, 0, 0.07f}, {30, 0, 0.1f}}; }
@@ -128,8 +122,7 @@ TEST(AnimationExport, CancelKeepsTheFramesWritten)
     renderer.blockAt = 4;
     AnimationExport exporter;
     ASSERT_TRUE(exporter.start(path, samples, 20, 40, renderer.function()));
-    while (exporter.framesWritten() < 4)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testing_support::waitFor([&] { return exporter.framesWritten() >= 4; }, "four frames written"));
     FakeRenderer other;
     EXPECT_FALSE(exporter.start(dir.file("second.gif"), samples, 20, 40, other.function()));
     EXPECT_TRUE(exporter.running());
@@ -154,11 +147,11 @@ TEST(AnimationExport, DestroyedDuringExportEndsTheWriter)
     {
         AnimationExport exporter;
         ASSERT_TRUE(exporter.start(path, threeSamples(), 20, 40, renderer.function()));
-        while (exporter.framesWritten() < 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(exporter.stopAndWait(2000));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_TRUE(testing_support::waitFor([&] { return exporter.framesWritten() >= 2; }, "two frames written"));
+        // The held frame ends only on the stop flag: a writer that ended is one that was stopped.
+        EXPECT_TRUE(
+            exporter.stopAndWait(int(std::chrono::milliseconds(testing_support::THREAD_WAIT_DEADLINE).count())));
+        EXPECT_FALSE(exporter.running());
     }
     const DecodedGif gif = decodeGifStrictly(readFileBytes(path));
     ASSERT_TRUE(gif.ok) << gif.error;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/WaitFor.h"
+
 namespace {
 
 // A clock that moves only when the sampler sleeps, by the time it asked for, up to an end; the
@@ -24,10 +26,9 @@ public:
         now_ += int64_t(milliseconds) * 1000;
         angle_.store(static_cast<float>(now_.load() / 1000));
     }
-    void waitForEnd() const
+    ::testing::AssertionResult waitForEnd() const
     {
-        while (now_.load() < end_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return testing_support::waitFor([&] { return now_.load() >= end_; }, "the sampler to reach the drag's end");
     }
 
 private:
@@ -56,7 +57,7 @@ TEST_P(Sampling, FirstSampleAtNineTenthsThenEachInterval)
     DragRecording recording(clock, c.configuredFps);
     recording.arm();
     ASSERT_TRUE(recording.startRecording(angleX, angleY));
-    clock.waitForEnd();
+    ASSERT_TRUE(clock.waitForEnd());
     ASSERT_TRUE(recording.stopRecording());
     EXPECT_FALSE(recording.armed());
     EXPECT_FALSE(recording.recording());
@@ -89,7 +90,7 @@ TEST(DragRecording, SecondPressStartsNoSecondSampler)
     ASSERT_TRUE(recording.startRecording(angleX, angleY));
     EXPECT_FALSE(recording.startRecording(otherX, otherY));
     recording.arm();
-    clock.waitForEnd();
+    ASSERT_TRUE(clock.waitForEnd());
     ASSERT_TRUE(recording.stopRecording());
     EXPECT_FALSE(recording.armed()) << "the press during the recording left it unarmed";
     EXPECT_EQ(recording.samples().size(), 4u);
@@ -104,21 +105,56 @@ TEST(DragRecording, LostPointerDropsTheSamples)
     DragRecording recording(clock, 20);
     recording.arm();
     ASSERT_TRUE(recording.startRecording(angleX, angleY));
-    clock.waitForEnd();
+    ASSERT_TRUE(clock.waitForEnd());
     recording.abandonRecording();
     EXPECT_TRUE(recording.samples().empty());
     EXPECT_FALSE(recording.armed());
     EXPECT_FALSE(recording.recording());
 }
 
+namespace {
+
+// The platform clock, watched: it counts its readings and keeps the first and the last, so that
+// the test ends the drag once the sampler itself has seen 0.3 s pass, however slow the machine.
+class WatchedPlatformClock final : public RecordingClock {
+public:
+    int64_t counter() override
+    {
+        const int64_t now = platformRecordingClock().counter();
+        int64_t unset = -1;
+        first_.compare_exchange_strong(unset, now);
+        last_.store(now);
+        ++reads_;
+        return now;
+    }
+    int64_t frequency() override { return platformRecordingClock().frequency(); }
+    void sleepMilliseconds(int milliseconds) override { platformRecordingClock().sleepMilliseconds(milliseconds); }
+
+    double secondsSeen() const
+    {
+        return first_.load() < 0 ? 0
+                                 : double(last_.load() - first_.load()) / double(platformRecordingClock().frequency());
+    }
+    int64_t reads() const { return reads_.load(); }
+
+private:
+    std::atomic<int64_t> first_ {-1}, last_ {0}, reads_ {0};
+};
+
+} // namespace
+
 // The platform clock: a real drag of 0.3 s at 20 a second gives samples at least 0.05 s apart.
 TEST(DragRecording, PlatformClockSamplesInRealTime)
 {
     std::atomic<float> angleX {1}, angleY {2};
-    DragRecording recording(platformRecordingClock(), 20);
+    WatchedPlatformClock clock;
+    DragRecording recording(clock, 20);
     recording.arm();
     ASSERT_TRUE(recording.startRecording(angleX, angleY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(320));
+    ASSERT_TRUE(testing_support::waitFor([&] { return clock.secondsSeen() >= 0.3; }, "the sampler to see 0.3 s pass"));
+    const int64_t seen = clock.reads();
+    // A reading after the one that saw 0.3 s: the sample due then has been taken.
+    ASSERT_TRUE(testing_support::waitFor([&] { return clock.reads() >= seen + 2; }, "the sampler's next readings"));
     ASSERT_TRUE(recording.stopRecording());
     ASSERT_GE(recording.samples().size(), 1u);
     for (const RecordingSample& sample : recording.samples())

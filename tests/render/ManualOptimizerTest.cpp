@@ -22,6 +22,7 @@
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
+#include "tests/support/WaitFor.h"
 #include "ui/BitmapFont.h"
 #include "ui/ResourceFile.h"
 #include "ui/Texture.h"
@@ -508,12 +509,8 @@ TEST_F(ManualOptimizerTest, TheCentreSquareOfThreeIsTheDesignRenderedDirectly)
     auto render = [](const RenderJob& request, std::vector<uint8_t>& rgba) {
         ASSERT_TRUE(queueRenderJob(request));
         RenderJob* done = nullptr;
-        for (int i = 0; i < 60000 && !done; ++i) {
-            done = findFinishedRenderJob(request.owner, request.item);
-            if (!done)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_NE(done, nullptr);
+        ASSERT_TRUE(testing_support::waitFor(
+            [&] { return (done = findFinishedRenderJob(request.owner, request.item)) != nullptr; }, "the render"));
         rgba.clear();
         for (const RenderPixel& p : done->pixels)
             for (float v : {p.R, p.G, p.B})

@@ -19,7 +19,9 @@
 #include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
+#include "tests/support/FixedWidgetTime.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/WaitFor.h"
 #include "ui/FrameRequests.h"
 #include "ui/ResourceFile.h"
 #include "ui/TestRects.h"
@@ -211,6 +213,7 @@ TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 // the loop); nothing at rest.
 TEST_F(RenderViewDrawTest, ThePanelAsksForFramesWhileItMovesOnlyALookWhileWorkIsOutAndNothingAtRest)
 {
+    const testing_support::FixedWidgetTime now(50);
     RenderView& p = panel();
     render_test::ScriptedEngine& engine = scene->engine;
     frameDelta = 0.01f;
@@ -419,17 +422,16 @@ protected:
         applyTheme(false, THEME_DEFAULT_HUE);
         RenderViewDrawTest::TearDown();
     }
-    // Frames until the refined image is in, on the real engine (a few seconds at most).
-    bool renderToHighResolution(RenderView& p)
+    // Frames until the refined image is in, on the real engine.
+    ::testing::AssertionResult renderToHighResolution(RenderView& p)
     {
-        for (int i = 0; i < 2000; ++i) {
-            beginCanvasFrame();
-            p.draw();
-            if (p.imageSize == 400 && !p.renderRequested)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testing_support::waitFor(
+            [&] {
+                beginCanvasFrame();
+                p.draw();
+                return p.imageSize == 400 && !p.renderRequested;
+            },
+            "the refined image");
     }
     // Where a picture goes for looking at it: LAPIZOR_RENDER_PICTURES names a folder.
     void keep(const std::string& name)

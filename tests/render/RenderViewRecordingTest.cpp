@@ -16,6 +16,7 @@
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/WaitFor.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIProgressDialog.h"
@@ -51,10 +52,8 @@ public:
     void waitForReadings()
     {
         const int64_t seen = reads_.load();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (reads_.load() < seen + 2 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(reads_.load(), seen + 2) << "the sampler stopped reading the clock";
+        ASSERT_TRUE(testing_support::waitFor([&] { return reads_.load() >= seen + 2; },
+                                             "the sampler to read the clock twice more"));
     }
 
 private:
@@ -98,11 +97,8 @@ protected:
     void release(int steps) { inputManager->dispatchTouchUp(0, x + 10.0f * float(steps), y); }
     static void waitForExportEnd(RenderView& p)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((p.getProgress() != -1.0f || p.animationExport.running()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(p.getProgress(), -1.0f);
-        ASSERT_FALSE(p.animationExport.running());
+        ASSERT_TRUE(testing_support::waitFor([&] { return p.getProgress() == -1.0f && !p.animationExport.running(); },
+                                             "the export to end"));
     }
 
     void SetUp() override
@@ -227,8 +223,7 @@ TEST_F(RenderViewRecordingTest, CancelKeepsTheFramesWrittenAndNothingArmsUntilTh
     scene->engine.holdAfterStop = true;
     recordDrag(p, 4);
     release(4);
-    while (scene->engine.recordedCount() < 3)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testing_support::waitFor([&] { return scene->engine.recordedCount() >= 3; }, "the third frame"));
     p.progressDialog->onEvent(p.progressDialog->cancelButton, EVENT_CHANGED, 0);
     EXPECT_FALSE(p.progressDialog->open);
     EXPECT_EQ(inputManager->inputRoot, &p);
@@ -320,7 +315,7 @@ TEST_F(RenderViewRecordingTest, AFileThatCannotBeCreatedIsTold)
 }
 
 // The panel destroyed while a frame renders: the writer is stopped and waited for before the
-// engine stops, well within 2 s, and the file keeps the frames written.
+// engine stops, and the file keeps the frames written.
 TEST_F(RenderViewRecordingTest, ThePanelEndsItsExportBeforeTheEngineStops)
 {
     RenderView& p = fullPanel();
@@ -329,11 +324,11 @@ TEST_F(RenderViewRecordingTest, ThePanelEndsItsExportBeforeTheEngineStops)
     scene->engine.blockAtFrame = 1;
     recordDrag(p, 3);
     release(3);
-    while (scene->engine.recordedCount() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testing_support::waitFor([&] { return scene->engine.recordedCount() >= 2; }, "the second frame"));
+    // The held frame ends only on the writer's stop flag: a panel that left it running would not
+    // get past its reset.
     scene->panel.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(scene->engine.recordedCount(), 2u) << "no frame rendered after the stop";
     EXPECT_TRUE(scene->engine.stopSeenWhileRunning) << "the writer's stop came before the engine's";
     EXPECT_EQ(scene->engine.stops, 1);
     const DecodedGif gif = decodeGifStrictly(readFileBytes(path));

@@ -12,6 +12,7 @@
 #include "render/RenderViewSeams.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/WaitFor.h"
 #include "ui/DocumentState.h"
 #include "ui/UIColorPicker.h"
 #include "ui/UIColorSliders.h"
@@ -436,11 +437,15 @@ TEST_F(RenderViewTest, ToolThreadsReadWhileTheUiThreadChangesValues)
         }
     });
     const int quartz = materialIndex("Quartz"), diamond = materialIndex("Diamond");
-    for (int i = 0; i < 2000 || reads < 10; ++i) {
-        p.selectMaterial(i % 2 ? diamond : quartz);
-        p.lowResolutionSlider->setValue(float(100 + i % 300));
-        p.setBackgroundColor({float(i % 7) / 7, 0.5f, 0.5f, 1});
-    }
+    int i = 0;
+    EXPECT_TRUE(testing_support::waitFor(
+        [&] {
+            p.selectMaterial(i % 2 ? diamond : quartz);
+            p.lowResolutionSlider->setValue(float(100 + i % 300));
+            p.setBackgroundColor({float(i % 7) / 7, 0.5f, 0.5f, 1});
+            return ++i >= 2000 && reads >= 10;
+        },
+        "ten reads of the tool thread"));
     stop = true;
     tool.join();
 }

@@ -26,6 +26,7 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestStones.h"
+#include "tests/support/WaitFor.h"
 #include "ui/Texture.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -76,8 +77,8 @@ public:
             recordedJobs.push_back(std::make_unique<RenderJob>(job));
         }
         if (frame == blockAtFrame.load()) {
-            while (!stop.load() || holdAfterStop.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(testing_support::waitFor([&] { return stop.load() && !holdAfterStop.load(); },
+                                                 "the writer's stop flag (and the test's release)"));
             stopSeenWhileRunning = stops == 0;
             return false;
         }

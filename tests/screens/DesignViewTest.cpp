@@ -22,6 +22,7 @@
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
+#include "tests/support/FixedWidgetTime.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
@@ -662,6 +663,7 @@ TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
 // they end; meet mode holds the markers without frames.
 TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
 {
+    const testing_support::FixedWidgetTime now(100);
     DesignScreen screen;
     ASSERT_TRUE(openFixtureInto(*screen.view));
     DesignView& dv = *designView;
@@ -684,7 +686,7 @@ TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
         clearFrameRequests();
         beginCanvasFrame();
         dv.draw();
-        EXPECT_EQ(framesRequestedAt(widgetTime()), c.asks);
+        EXPECT_EQ(framesRequestedAt(now.seconds()), c.asks);
     }
     dv.meetMode = false;
     frameDelta = 0;

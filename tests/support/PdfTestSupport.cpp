@@ -16,7 +16,9 @@
 #include "core/files/GemcadFiles.h"
 #include "core/settings/DebugLog.h"
 #include "platform/DocumentsRoot.h"
+#include "platform/ShellOpen.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/WaitFor.h"
 
 namespace print_test {
 
@@ -352,19 +354,36 @@ PrintFolders::~PrintFolders()
     std::strcpy(documentsRoot, savedRoot_.c_str());
 }
 
-std::vector<std::string> PrintFolders::opened(size_t count, double seconds) const
+std::vector<std::string> PrintFolders::opened(size_t count) const
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::vector<std::string> paths;
-    for (;;) {
+    const auto read = [&] {
         paths.clear();
         std::ifstream in(stub_.file("opened.txt"));
         for (std::string line; std::getline(in, line);)
             paths.push_back(line);
-        if (paths.size() >= count || std::chrono::steady_clock::now() > end)
-            return paths;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return paths.size() >= count;
+    };
+    EXPECT_TRUE(testing_support::waitFor(read, std::to_string(count) + " document(s) handed to xdg-open"));
+    return paths;
+}
+
+::testing::AssertionResult PrintFolders::nothingOpened() const
+{
+    // The marker goes the way of every opening, after whatever the test did: once it is there,
+    // an opening asked for before it has had its turn.
+    const std::string marker = stub_.file("marker");
+    if (!openWithDefaultHandler(marker))
+        return ::testing::AssertionFailure() << "could not open the marker";
+    const std::vector<std::string> paths = opened(1);
+    if (paths == std::vector<std::string> {marker})
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "handed to xdg-open before the marker:";
+    for (const std::string& path : paths)
+        if (path != marker)
+            failure << " " << path;
+    return failure;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <hpdf.h>
 
 #include "core/model/Design.h"
@@ -95,8 +96,11 @@ public:
     PrintFolders(const PrintFolders&) = delete;
     PrintFolders& operator=(const PrintFolders&) = delete;
     const testing_support::TempDir& root() const { return root_; }
-    // The paths the stub was handed, waiting up to `seconds` for `count` of them.
-    std::vector<std::string> opened(size_t count, double seconds = 5) const;
+    // The paths the stub was handed, once there are `count` of them (or what there is when they
+    // never come, after a failure naming the wait).
+    std::vector<std::string> opened(size_t count) const;
+    // Whether nothing was handed to the stub: a marker opened now comes back alone.
+    ::testing::AssertionResult nothingOpened() const;
 
 private:
     testing_support::TempDir root_;
