@@ -286,8 +286,8 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
 // distance (the plane's margin), no triangle of another facet is met at a distance from 0 to
 // t, and the walk gives this very hit. A plane the ray faces (direction . normal < 0, in the
 // walk's own operations on the same normal) has every triangle skipped by the walk. Only the
-// planes near the facet need the test: the hit point lies on one of the facet's triangles (to
-// some ten-thousandths), and every other plane has each vertex of the facet inside it by its
+// planes near the triangle met need the test: the hit point lies on that triangle (to some
+// ten-thousandths), and every other plane has each vertex of the triangle inside it by its
 // margin and EXIT_PLANE_REACH.
 //
 // A camera ray enters a convex stone where it meets the last of the planes it heads in
