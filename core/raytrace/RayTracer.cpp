@@ -644,6 +644,29 @@ Optics<Float4> opticsFor(float red, float green, float blue)
     return optics;
 }
 
+// opticsFor of the three channels' indices, kept from the last pixel of this thread while the
+// indices are the same to the bit (a job's pixels share them): the same values, worked out
+// once.
+struct ChannelOptics {
+    float indices[3] = {};
+    bool known = false;
+    Optics<Float4> optics;
+};
+
+thread_local ChannelOptics channelOptics;
+
+const Optics<Float4>& channelOpticsFor(float red, float green, float blue)
+{
+    ChannelOptics& kept = channelOptics;
+    const float indices[3] = {red, green, blue};
+    if (!kept.known || std::memcmp(kept.indices, indices, sizeof indices) != 0) {
+        kept.optics = opticsFor(red, green, blue);
+        std::memcpy(kept.indices, indices, sizeof indices);
+        kept.known = true;
+    }
+    return kept.optics;
+}
+
 // Step 4, Schlick: from denser to rarer beyond the critical angle (sin2T > 1) all is reflected.
 __attribute__((always_inline)) inline float fresnel(float r0, float cosI, float sin2T, bool toDenser)
 {
@@ -1188,7 +1211,7 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     // With dispersion the three channels' traces, side by side.
     counters.colourTraces += 3;
     const TraceContext<Float4> c {engine.scene, job,
-                                  map,          opticsFor(job.redIndex, job.greenIndex, job.blueIndex),
+                                  map,          channelOpticsFor(job.redIndex, job.greenIndex, job.blueIndex),
                                   counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
     px = toPixel(shadeAt<Float4, false, true>(c, o, d, -1, 0, 1, first));
 }
