@@ -391,13 +391,16 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestInFacet(cons
     return true;
 }
 
-// Whether every plane near the facet either faces the ray (the walk skips its triangles) or
-// has the hit point p inside it by its margin.
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool clearOfNearPlanes(const TraceScene& s, const TraceFacet& f,
+// Whether every plane near the triangle met (at list index triangle) either faces the ray (the
+// walk skips its triangles) or has the hit point p inside it by its margin. The point lies
+// within some ten-thousandths of that triangle, so the planes near its facet but not near it
+// have p inside them by more than their margins (TraceTrianglePlanes).
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline bool clearOfNearPlanes(const TraceScene& s, int triangle,
                                                                                const Vec3f& d, const Vec3f& p)
 {
-    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstNearBlock;
-    for (int b = 0; b < f.nearBlocks; ++b) {
+    const TraceTrianglePlanes& planes = s.trianglePlanes[static_cast<size_t>(triangle)];
+    const TracePlaneBlock* near = s.nearPlanes.data() + planes.firstNearBlock;
+    for (int b = 0; b < planes.nearBlocks; ++b) {
         const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
         const Lanes facing = d.x * nx + d.y * ny + d.z * nz;
         const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);
@@ -421,7 +424,7 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
     std::uint32_t mask;
     if (!nearestInFacet(s, f, o, d, lastTriangle, hit, p, mask))
         return FacetProof::NOT_MET;
-    if (!clearOfNearPlanes(s, f, d, p) || !octantPasses(mask, o, d, p, true))
+    if (!clearOfNearPlanes(s, hit.index, d, p) || !octantPasses(mask, o, d, p, true))
         return FacetProof::REFUSED;
     exit = hit;
     return FacetProof::PROVEN;
@@ -469,7 +472,7 @@ HIT_SEARCH_TARGET void exitsThroughFacet(const TraceScene& s, const RayBundle& b
         const Vec3f o {b.ox[r], b.oy[r], b.oz[r]}, d {b.dx[r], b.dy[r], b.dz[r]};
         const bool inBox = ((plain >> r) & 1u) != 0 && ((mask[r] & OCTANT_DEEP) != 0 ||
                                                         (((deep >> r) & 1u) != 0 && ((mask[r] >> (7 - box[r])) & 1u)));
-        if (!clearOfNearPlanes(s, f, d, Vec3f {px[r], py[r], pz[r]}) ||
+        if (!clearOfNearPlanes(s, hits[r].index, d, Vec3f {px[r], py[r], pz[r]}) ||
             !(inBox || (mask[r] & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0)) {
             refused |= 1u << r;
             continue;
@@ -482,7 +485,8 @@ HIT_SEARCH_TARGET void exitsThroughFacet(const TraceScene& s, const RayBundle& b
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles,
 // and every other plane either faces away from the ray (the walk skips its triangles) or has
 // the hit point inside it by its margin and by the reach of the facet. Only the planes within
-// ENTRY_PLANE_REACH of the facet beyond their margins need the test (see ENTRY_REACH_MOST).
+// ENTRY_PLANE_REACH of the triangle met beyond their margins need the test (see
+// ENTRY_REACH_MOST).
 __attribute__((always_inline)) HIT_SEARCH_TARGET inline FacetProof
 entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTriangle, int facet, Hit& entry)
 {
@@ -518,8 +522,10 @@ entryThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastT
     if (!(reach <= ENTRY_REACH_MOST))
         return FacetProof::REFUSED;
     const float acceptance = static_cast<float>(ENTRY_ACCEPTANCE_ROUNDING) / -facing;
-    const TracePlaneBlock* near = s.nearPlanes.data() + f.firstEntryBlock;
-    for (int b = 0; b < f.entryBlocks; ++b) {
+    // The planes near the triangle met: p lies within the reach and the acceptance of it.
+    const TraceTrianglePlanes& planes = s.trianglePlanes[static_cast<size_t>(hit.index)];
+    const TracePlaneBlock* near = s.nearPlanes.data() + planes.firstEntryBlock;
+    for (int b = 0; b < planes.entryBlocks; ++b) {
         const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
         const Lanes facingK = d.x * nx + d.y * ny + d.z * nz;
         const Lanes inward = loadLanes(near[b].depth) - (p.x * nx + p.y * ny + p.z * nz);

@@ -286,8 +286,8 @@ Hit widenedExit(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTri
 // distance (the plane's margin), no triangle of another facet is met at a distance from 0 to
 // t, and the walk gives this very hit. A plane the ray faces (direction . normal < 0, in the
 // walk's own operations on the same normal) has every triangle skipped by the walk. Only the
-// planes near the facet need the test: the hit point lies on one of the facet's triangles (to
-// some ten-thousandths), and every other plane has each vertex of the facet inside it by its
+// planes near the triangle met need the test: the hit point lies on that triangle (to some
+// ten-thousandths), and every other plane has each vertex of the triangle inside it by its
 // margin and EXIT_PLANE_REACH.
 //
 // A camera ray enters a convex stone where it meets the last of the planes it heads in
@@ -642,6 +642,29 @@ Optics<Float4> opticsFor(float red, float green, float blue)
                    -static_cast<std::int32_t>(b.toDenser[inside]), -static_cast<std::int32_t>(g.toDenser[inside])};
     }
     return optics;
+}
+
+// opticsFor of the three channels' indices, kept from the last pixel of this thread while the
+// indices are the same to the bit (a job's pixels share them): the same values, worked out
+// once.
+struct ChannelOptics {
+    float indices[3] = {};
+    bool known = false;
+    Optics<Float4> optics;
+};
+
+thread_local ChannelOptics channelOptics;
+
+const Optics<Float4>& channelOpticsFor(float red, float green, float blue)
+{
+    ChannelOptics& kept = channelOptics;
+    const float indices[3] = {red, green, blue};
+    if (!kept.known || std::memcmp(kept.indices, indices, sizeof indices) != 0) {
+        kept.optics = opticsFor(red, green, blue);
+        std::memcpy(kept.indices, indices, sizeof indices);
+        kept.known = true;
+    }
+    return kept.optics;
 }
 
 // Step 4, Schlick: from denser to rarer beyond the critical angle (sin2T > 1) all is reflected.
@@ -1188,7 +1211,7 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
     // With dispersion the three channels' traces, side by side.
     counters.colourTraces += 3;
     const TraceContext<Float4> c {engine.scene, job,
-                                  map,          opticsFor(job.redIndex, job.greenIndex, job.blueIndex),
+                                  map,          channelOpticsFor(job.redIndex, job.greenIndex, job.blueIndex),
                                   counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
     px = toPixel(shadeAt<Float4, false, true>(c, o, d, -1, 0, 1, first));
 }

@@ -192,6 +192,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     scene.facetBlocks.clear();
     scene.pairBlocks.clear();
     scene.nearPlanes.clear();
+    scene.trianglePlanes.clear();
     scene.planes.clear();
 
     std::map<std::array<std::uint32_t, 3>, int> byNormal;
@@ -326,8 +327,49 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         b.facet[lane] = static_cast<std::int32_t>(k);
     };
 
+    // The planes among candidates near the given vertices, for exits and (within the wider
+    // reach) for entries: those that some vertex lies within the plane's margin and the reach
+    // of. Every exit plane is an entry plane too.
+    static_assert(EXIT_PLANE_REACH < ENTRY_PLANE_REACH, "the entries' reach holds the exits'");
+    struct NearPlanes {
+        std::vector<size_t> exit, entry;
+    };
+    auto nearPlanesOf = [&](const std::vector<Vec3f>& vertices, const std::vector<size_t>& candidates) {
+        NearPlanes near;
+        for (size_t k : candidates) {
+            const Vec3f& nk = triangles[static_cast<size_t>(members[k][0])].normal;
+            double slack = std::numeric_limits<double>::infinity();
+            for (const Vec3f& v : vertices)
+                slack = std::min(slack, depth[k] - (double(nk.x) * v.x + double(nk.y) * v.y + double(nk.z) * v.z));
+            if (!(slack >= margin[k] + EXIT_PLANE_REACH))
+                near.exit.push_back(k);
+            if (!(slack >= margin[k] + ENTRY_PLANE_REACH))
+                near.entry.push_back(k);
+        }
+        return near;
+    };
+    // A list of planes as blocks of nearPlanes; a list met before takes the same blocks.
+    std::map<std::vector<size_t>, std::pair<std::int32_t, std::int32_t>> planeLists;
+    auto addPlanes = [&](const std::vector<size_t>& near, std::int32_t& first, std::int32_t& blocks) {
+        const auto known = planeLists.find(near);
+        if (known != planeLists.end()) {
+            first = known->second.first;
+            blocks = known->second.second;
+            return;
+        }
+        first = static_cast<std::int32_t>(scene.nearPlanes.size());
+        for (size_t m = 0; m < near.size(); ++m) {
+            if (m % TRACE_BLOCK == 0)
+                scene.nearPlanes.push_back(clear);
+            setPlane(scene.nearPlanes.back(), static_cast<int>(m % TRACE_BLOCK), near[m]);
+        }
+        blocks = static_cast<std::int32_t>(scene.nearPlanes.size()) - first;
+        planeLists.emplace(near, std::make_pair(first, blocks));
+    };
+
     const std::vector<Vec3f> stoneVertices = distinctVertices(triangles, nullptr);
     scene.facets.resize(facetCount);
+    scene.trianglePlanes.assign(triangles.size(), TraceTrianglePlanes {});
     for (size_t f = 0; f < facetCount; ++f) {
         TraceFacet& facet = scene.facets[f];
         const Vec3f& n = triangles[static_cast<size_t>(members[f][0])].normal;
@@ -355,32 +397,24 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
         addPairBlocks(facet);
 
         // The planes near the facet, for exits and (within the wider reach) for entries: those
-        // that some vertex of the facet lies within the plane's margin and the reach of.
-        std::vector<size_t> nearExit, nearEntry;
+        // that some vertex of the facet lies within the plane's margin and the reach of; then
+        // those near each of its triangles, by the triangle's own vertices (a subset: they
+        // are vertices of the facet).
         const std::vector<Vec3f> facetVertices = distinctVertices(triangles, &members[f]);
-        for (size_t k = 0; k < facetCount; ++k) {
-            if (k == f)
-                continue;
-            const Vec3f& nk = triangles[static_cast<size_t>(members[k][0])].normal;
-            double slack = std::numeric_limits<double>::infinity();
-            for (const Vec3f& v : facetVertices)
-                slack = std::min(slack, depth[k] - (double(nk.x) * v.x + double(nk.y) * v.y + double(nk.z) * v.z));
-            if (!(slack >= margin[k] + EXIT_PLANE_REACH))
-                nearExit.push_back(k);
-            if (!(slack >= margin[k] + ENTRY_PLANE_REACH))
-                nearEntry.push_back(k);
+        std::vector<size_t> others;
+        for (size_t k = 0; k < facetCount; ++k)
+            if (k != f)
+                others.push_back(k);
+        const NearPlanes facetNear = nearPlanesOf(facetVertices, others);
+        addPlanes(facetNear.exit, facet.firstNearBlock, facet.nearBlocks);
+        addPlanes(facetNear.entry, facet.firstEntryBlock, facet.entryBlocks);
+        for (int i : members[f]) {
+            const MeshTriangle& t = triangles[static_cast<size_t>(i)];
+            const NearPlanes triangleNear = nearPlanesOf({t.vertex0, t.vertex1, t.vertex2}, facetNear.entry);
+            TraceTrianglePlanes& planes = scene.trianglePlanes[static_cast<size_t>(i)];
+            addPlanes(triangleNear.exit, planes.firstNearBlock, planes.nearBlocks);
+            addPlanes(triangleNear.entry, planes.firstEntryBlock, planes.entryBlocks);
         }
-        auto addPlanes = [&](const std::vector<size_t>& near, std::int32_t& first, std::int32_t& blocks) {
-            first = static_cast<std::int32_t>(scene.nearPlanes.size());
-            for (size_t m = 0; m < near.size(); ++m) {
-                if (m % TRACE_BLOCK == 0)
-                    scene.nearPlanes.push_back(clear);
-                setPlane(scene.nearPlanes.back(), static_cast<int>(m % TRACE_BLOCK), near[m]);
-            }
-            blocks = static_cast<std::int32_t>(scene.nearPlanes.size()) - first;
-        };
-        addPlanes(nearExit, facet.firstNearBlock, facet.nearBlocks);
-        addPlanes(nearEntry, facet.firstEntryBlock, facet.entryBlocks);
     }
 
     scene.facetOf.assign(triangles.size(), 0);

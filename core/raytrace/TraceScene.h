@@ -154,6 +154,16 @@ constexpr double EXIT_PLANE_REACH = 4e-3;
 // the entry test asks of a plane exceeds its margin by at most as much again.
 constexpr double ENTRY_PLANE_REACH = 3e-2;
 
+// The planes near one triangle of a facet, for the proofs made on a hit on that triangle:
+// those that some vertex of the triangle lies within the plane's margin and EXIT_PLANE_REACH
+// (or, for entries, ENTRY_PLANE_REACH) of, among the planes near its facet. The hit point lies
+// near the triangle it was found on, so a plane that has every vertex of that triangle inside
+// it by the margin and the reach has the point inside by its margin; blocks in nearPlanes.
+struct TraceTrianglePlanes {
+    std::int32_t firstNearBlock = 0, nearBlocks = 0;
+    std::int32_t firstEntryBlock = 0, entryBlocks = 0;
+};
+
 // What the shading reads of a triangle at a hit, in one 16-byte piece: its unit normal and
 // its frosting.
 struct alignas(16) TraceShade {
@@ -194,8 +204,9 @@ struct TraceScene {
     std::vector<TraceBlock> facetBlocks; // each facet's triangles, padded to whole blocks
     std::vector<TracePairBlock> pairBlocks;
     std::vector<TracePlaneBlock> nearPlanes;
-    std::vector<TracePlaneBlock> planes; // every facet's plane: lane k of block b is facet 8b + k
-    std::vector<std::uint16_t> facetOf;  // by list index
+    std::vector<TracePlaneBlock> planes;             // every facet's plane: lane k of block b is facet 8b + k
+    std::vector<std::uint16_t> facetOf;              // by list index
+    std::vector<TraceTrianglePlanes> trianglePlanes; // by list index
 
     // By list index: what the shading reads at a hit. Made anew for every job, as a job of the
     // same geometry may frost other triangles.
