@@ -346,7 +346,8 @@ TEST_F(DesignSheets, ModernSheetFitsTheSmallestSquaresTitle)
     Design design;
     ASSERT_TRUE(readSmallestSquare(design));
     ASSERT_TRUE(print(Sheet::MODERN, design));
-    const PlacedText* title = findText(firstPage(), design.info.title);
+    const PageDrawing page = firstPage(); // the text found below points into it
+    const PlacedText* title = findText(page, design.info.title);
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(title->size, 14.75, 1e-6);
     EXPECT_NEAR(title->x, 10.62, 0.01);
