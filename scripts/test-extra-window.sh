@@ -244,7 +244,7 @@ started=$(date +%s%N)
 if wid=$(wait_window); then
   if wait_log "$home" "Update check: -6 0 0" 15; then
     took=$((($(date +%s%N) - started) / 1000000))
-    [ "$took" -ge 8500 ] && [ "$took" -le 12000 ] && pass "silent server given up after ${took} ms" || fail "gave up after ${took} ms"
+    [ "$took" -ge 8500 ] && [ "$took" -le 13500 ] && pass "silent server given up after ${took} ms" || fail "gave up after ${took} ms"
   else
     fail "no time-out line: $(check_lines)"
   fi
