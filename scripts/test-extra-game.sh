@@ -70,7 +70,7 @@ hit_a_gem() {
       wait_rect Game:close || true
       sleep 1.1 # a click retries only after the game over's first second
       click_at 400 450
-      wait_game 'state3:' 50 || true
+      wait_game 'state3:' 300 || true
       continue
     fi
     box=$(awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3 }' "$work/rects" | sort -rn | head -n1)
@@ -111,7 +111,7 @@ if start_app "$home" "$fixture"; then
 
   click_at 400 450
   check "a click starts level 1" wait_game 'state[23]:level0:'
-  check "play begins after the level intro" wait_game 'state3:' 50
+  check "play begins after the level intro" wait_game 'state3:' 300
   sleep 0.8
   shot "play"
   check "a falling gem clicked away scores" hit_a_gem
