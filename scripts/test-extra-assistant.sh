@@ -34,8 +34,8 @@ save() {
   answer "$1/current.lpz"
   rm -f "$1/current.lpz"
   xdotool key --window "$wid" ctrl+s
-  for _ in $(seq 1 1800); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
-  sleep 0.3
+  # The file is put in place whole (written beside it, then renamed).
+  wait_until 180 test -s "$1/current.lpz" || true
 }
 
 # saved HOME WHAT: "tiers" (rounded angles in file order) or an attribute of the saved `info`.
@@ -89,7 +89,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   # ---- Cutting Assistant (Tools menu) ----
   menu_item Tools 4
   wait_rect "Next Facet" || fail "$theme: the assistant did not open"
-  sleep 0.5
+  wait_drawn || true
   shot "assistant-begin-$theme"
   begin=$(canvas_pixel 167 120)
   click_rect "Next Facet"

@@ -55,27 +55,42 @@ light_mark() {
 }
 # gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.
 gem_rect() { awk -v l="Game:gem$1" '$5 == l { print $1, $2, $3, $4; exit }' "$work/rects"; }
-# hit_a_gem: aims at the highest falling gem fully on the canvas where it will be when the click
-# lands (its speed measured from two looks 0.2 s apart, the click taken to need 0.3 s), until the
-# score counts one; false after 12 tries.
+# hit_a_gem: while the game plays, picks the lowest falling gem with room below it and clicks ten
+# times, 0.08 s apart, at a point 40 units below it on its way down (a gem falls straight, 90 to
+# 150 units a second at level 1, and is 50 to 100 units high: it covers the point for a third of
+# a second or more, and the program moves it by the time each frame took, so clicks it takes
+# late still meet it); a game that has ended meanwhile is started again. True once the best
+# score counts a hit (a miss takes a point back from a score above 0, so the best score is what
+# shows the hit); false after 10 tries.
 hit_a_gem() {
-  local gem a b t0 t1
-  for _ in $(seq 1 12); do
-    game_label | grep -Eq 'score[1-9]' && return 0
-    gem=$(awk '$5 ~ /^Game:gem/ && $2 > 0 { print $2, substr($5, 9) }' "$work/rects" | sort -n | head -n1 | cut -d' ' -f2)
-    if [ -n "$gem" ]; then
-      t0=$(date +%s.%N); a=$(gem_rect "$gem"); sleep 0.2
-      t1=$(date +%s.%N); b=$(gem_rect "$gem")
-      if [ -n "$a" ] && [ -n "$b" ]; then
-        # shellcheck disable=SC2046
-        click_at $(awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" 'BEGIN { split(a, p, " "); split(b, q, " ");
-          v = (q[2] - p[2]) / (t1 - t0); print (q[1] + q[3]) / 2, (q[2] + q[4]) / 2 + v * 0.3 }')
-      fi
+  local box chain
+  for _ in $(seq 1 10); do
+    game_label | grep -Eq 'high[1-9]' && return 0
+    if game_label | grep -q '^Game:state4'; then
+      wait_rect Game:close || true
+      sleep 1.1 # a click retries only after the game over's first second
+      click_at 400 450
+      wait_game 'state3:' 300 || true
+      continue
     fi
-    sleep 0.2
+    box=$(awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3 }' "$work/rects" | sort -rn | head -n1)
+    if [ -n "$box" ]; then
+      # shellcheck disable=SC2046
+      chain=(mousemove --window "$wid" $(awk -v b="$box" 'BEGIN { split(b, q, " ");
+        printf "%d %d", (q[2] + q[3]) / 2 * 1.28, (q[1] + 40) * 1.28 }'))
+      for _ in $(seq 1 10); do chain+=(click 1 sleep 0.08); done
+      xdotool "${chain[@]}"
+      wait_until 2 eval 'game_label | grep -Eq "high[1-9]"' && return 0
+    else
+      sleep 0.2
+    fi
   done
-  game_label | grep -Eq 'score[1-9]'
+  game_label | grep -Eq 'high[1-9]' && return 0
+  echo "  (no hit: $(game_label); gems $(awk '$5 ~ /^Game:gem/ { print $1, $2, $3, $4 }' "$work/rects" | tr '\n' ';'))"
+  return 1
 }
+# high_follows: the best score shown is at least 1 and at least the score.
+high_follows() { game_label | sed 's/.*:score\([0-9]*\):high\([0-9]*\)$/\1 \2/' | awk '{ exit !($2 >= 1 && $2 >= $1) }'; }
 
 # ---- The key sequence, a game played through, Escape ----
 
@@ -96,11 +111,11 @@ if start_app "$home" "$fixture"; then
 
   click_at 400 450
   check "a click starts level 1" wait_game 'state[23]:level0:'
-  check "play begins after the level intro" wait_game 'state3:' 50
+  check "play begins after the level intro" wait_game 'state3:' 300
   sleep 0.8
   shot "play"
   check "a falling gem clicked away scores" hit_a_gem
-  check "the high score follows" wait_game 'score[1-9][0-9]*:high[1-9]' 10
+  check "the high score follows" high_follows
   check "a gem reaching the floor ends the game" wait_game 'state4:' 400
   sleep 1.3
   shot "game-over"
@@ -138,8 +153,9 @@ if start_app "$home" "$fixture"; then
   zero=$(stored_hs "$home")
   check "a best score of 0 is stored" grep -Eq '^[0-9A-F]{8}$' <<<"$zero"
   # Tab moves the focus into the panels, which take Enter: the check comes last in this run.
+  taken=$(keys_taken)
   for k in Home Home Home Return Return Tab Alt_L Tab Alt_L q z; do key "$k"; done
-  sleep 1
+  check "the eleven keys are taken" wait_keys_taken $((taken + 11))
   check "a third Home opens nothing" test -z "$(game_label)"
   stop_app
   # One digit of a stored best score changed by hand.
@@ -182,8 +198,10 @@ if start_app "$home" "$fixture"; then
     ny=$(awk -v b="$2" -v d="$4" 'BEGIN { print (b + d) / 2 }')
     click_at "$nx" "$ny"
     click_at "$nx" "$ny"
+    taken=$(keys_taken)
     xdotool type --window "$wid" --delay 30 "polish"
     key Return
+    check "the note and its Enter are taken" wait_keys_taken $((taken + 7))
     check "a plain note opens nothing" test -z "$(game_label)"
     # The note words, typed over it in any case.
     click_at "$nx" "$ny"
@@ -198,7 +216,6 @@ if start_app "$home" "$fixture"; then
     answer "$home/noted.lpz"
     key ctrl+s
     wait_file "$home/noted.lpz" || true
-    sleep 0.5
     same "the tier keeps its note" "$(lpz_tiers "$home/noted.lpz" '{instructions}' | tr -s ' ' | sed 's/^ *//; s/ *$//')" "polish"
   else
     fail "no Note rectangle: $(tr '\n' ';' <"$work/rects")"

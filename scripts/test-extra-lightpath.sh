@@ -134,9 +134,7 @@ for theme in $themes; do
   check "$theme: the wheel stops at the widest view" [ "$up" = 0 -o "$down" = 0 ]
 
   click_rect "Light Path:close"
-  for _ in $(seq 1 50); do [ -z "$(rect_of "Light Path:area")" ] && break; sleep 0.1; done
-  sleep 0.5
-  check "$theme: the close button gives the main screen back" [ -z "$(rect_of "Light Path:area")" ]
+  check "$theme: the close button gives the main screen back" wait_until 10 eval '[ -z "$(rect_of "Light Path:area")" ]'
   stop_app
 done
 

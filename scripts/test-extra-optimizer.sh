@@ -26,9 +26,6 @@ near_all() {
   awk -v a="$1" -v b="$2" 'BEGIN { n = split(a, x, " "); m = split(b, y, " "); if (n != m) exit 1;
     for (i = 1; i <= n; i++) if ((x[i] - y[i]) ^ 2 > 0.0001) exit 1 }'
 }
-rect_of() {
-  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
-}
 # square_centre I J: the canvas centre of square (row I, column J) of the 5 x 5 grid.
 square_centre() {
   local x1 y1 x2 y2
@@ -50,6 +47,23 @@ squares_drawn() {
   done
 }
 wait_squares() { for _ in $(seq 1 120); do squares_drawn && return 0; sleep 0.5; done; return 1; }
+# grid_crop SCREENSHOT OUT: the grid's square of a screenshot.
+grid_crop() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 < <(rect_of OptimizerGrid)
+  convert "$1" -crop "$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')" +repage "$2"
+}
+# grid_changed BEFORE: every square is drawn (squares_drawn takes the screenshot) and the grid
+# differs from the one in the screenshot BEFORE in more than a tenth of its pixels.
+grid_changed() {
+  local changed all
+  squares_drawn || return 1
+  grid_crop "$work/grid.png" "$work/grid-now.png"
+  grid_crop "$1" "$work/grid-before.png"
+  changed=$(compare -metric AE "$work/grid-now.png" "$work/grid-before.png" null: 2>&1 || true)
+  all=$(identify -format '%[fx:w*h]' "$work/grid-now.png")
+  [ "${changed%%.*}" -gt $((all / 10)) ]
+}
 preview_pixel() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 < <(rect_of OptimizerPreview)
@@ -107,7 +121,7 @@ check "all 25 squares drawn" wait_squares
 shot optimizer-grid
 
 click_rect Apply
-sleep 0.5
+check "Apply without a preview is taken" wait_input_taken
 check "Apply without a preview leaves the optimizer open" wait_rect OptimizerGrid
 
 # A band over (0,1)-(1,2): pavilion 90..100, crown 110..120. Square (0,0) is then pavilion 0.9,
@@ -117,8 +131,7 @@ read -r bx by < <(square_centre 1 2)
 before_zoom="$work/before-zoom.png"
 import -window "$wid" "$before_zoom" 2>/dev/null
 drag_at "$ax" "$ay" "$bx" "$by"
-sleep 1
-check "the zoomed grid drawn" wait_squares
+check "the zoomed grid drawn, unlike the one before" wait_until 60 grid_changed "$before_zoom"
 shot optimizer-zoomed
 
 hint=$(preview_pixel)
@@ -182,8 +195,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   shot "$theme-optimizer-800-preview"
   read -r gx1 gy1 gx2 gy2 < <(rect_of "Optimizer:Graph tab")
   click_px "$(awk -v a="$gx1" -v c="$gx2" 'BEGIN { printf "%d", (a + c) / 2 }')" "$(awk -v b="$gy1" -v d="$gy2" 'BEGIN { printf "%d", (b + d) / 2 }')"
-  sleep 0.5
-  check "$theme 800 x 600: the graph in the preview's square" same_rect OptimizerGraph OptimizerPreview
+  check "$theme 800 x 600: the graph in the preview's square" wait_until 10 same_rect OptimizerGraph OptimizerPreview
   check "$theme 800 x 600: the graph's rows below it" rows_below_preview
   shot "$theme-optimizer-800-graph"
   stop_app

@@ -55,6 +55,9 @@ columns = [x for x in range(int(cx - reach), int(cx + reach) + 1)
 print(columns[-1] - columns[0] if columns else 0)
 ' "$work/chart-1.pgm" "$2"
 }
+# opened PDF: true once the logging xdg-open has been asked to open PDF (30 s at most). The
+# program asks only once the file is written whole, so the file is read after this.
+opened() { wait_until 30 grep -qxF "$1" "$work/xdg-open.log"; }
 # near GOT EXPECTED TOLERANCE
 near() { python3 -c 'import sys; sys.exit(abs(float(sys.argv[1]) - float(sys.argv[2])) > float(sys.argv[3]))' "$@"; }
 
@@ -71,8 +74,7 @@ click_px 400 400 # the window takes the keys
 keys ctrl+p
 pdf="${root}gem_print0.pdf"
 check "Ctrl+P writes gem_print0.pdf" wait_file "$pdf"
-sleep 0.5
-check "gem_print0.pdf is opened" grep -qxF "$pdf" "$work/xdg-open.log"
+check "gem_print0.pdf is opened" opened "$pdf"
 check "Helvetica and Helvetica-Bold only" [ "$(pdffonts "$pdf" | awk 'NR > 2 { print $1 }' | sort | tr '\n' ' ')" = "Helvetica Helvetica-Bold " ]
 check "the title at (238, 574.2)" text_at "$pdf" 12 238 574.2 "PC 11.134 SMALLEST SQUARE "
 y=560.2
@@ -107,8 +109,7 @@ mkdir "${root}gem_print0.pdf"
 menu_item File 5
 pdf1="${root}gem_print1.pdf"
 check "File > Print... writes gem_print1.pdf" wait_file "$pdf1"
-sleep 0.5
-check "gem_print1.pdf is opened" grep -qxF "$pdf1" "$work/xdg-open.log"
+check "gem_print1.pdf is opened" opened "$pdf1"
 same "gem_print1.pdf is the same sheet" "$(pdftotext -layout "$pdf1" -)" "$(pdftotext -layout "$pdf" -)"
 stop_app
 
@@ -120,7 +121,7 @@ click_px 400 400
 keys ctrl+p
 pdf="${root}gem_print0.pdf"
 check "the Modern sheet is written" wait_file "$pdf"
-sleep 0.5
+check "the Modern sheet is opened" opened "$pdf"
 check "the Modern sheet has Times-Bold" grep -qx "Times-Bold" <(pdffonts "$pdf" | awk 'NR > 2 { print $1 }')
 check "the Modern sheet has its data headers" grep -q "Facet Data" <(pdftotext -layout "$pdf" -)
 pdftotext -bbox "$pdf" "$work/modern-bbox.html"
@@ -138,15 +139,16 @@ start_app "$home" "$design"
 menu_item File 6
 pdf="${root}gem_print0.pdf"
 check "the sizer chart is written" wait_file "$pdf"
-sleep 0.5
-check "the sizer chart is opened" grep -qxF "$pdf" "$work/xdg-open.log"
+check "the sizer chart is opened" opened "$pdf"
 w0=$(face_up_width "$pdf" 0)
 w15=$(face_up_width "$pdf" 15)
 check "face-up 0 is 49.3 pt wide (got $w0 px)" near "$w0" 49.3 2
 check "face-up 15 is 10.1 pt wide (got $w15 px)" near "$w15" 10.1 2
 stop_app
 
-# 4. Ten names that cannot be written: the error, nothing opened.
+# 4. Ten names that cannot be written: the error, nothing opened. The program asks xdg-open only
+# after a sheet is written, before it would show anything: the error dialog on the screen is the
+# sign that the print has ended, and its closing that the program has gone on past it.
 home=$(new_home "S PRINT_LAYOUT classic")
 root="$home/Documents/"
 for n in 0 1 2 3 4 5 6 7 8 9; do mkdir -p "${root}gem_print$n.pdf"; done
@@ -157,9 +159,9 @@ keys ctrl+p
 check "the error dialog shows" wait_rect OK
 check "it says Could not save file" grep -q "Error: Could not save file" "$home/stderr"
 shot print-error
-sleep 0.5
-check "nothing is opened" [ ! -s "$work/xdg-open.log" ]
 click_rect OK
+check "OK closes the error" wait_until 10 eval '[ -z "$(rect_px OK)" ]'
+check "nothing is opened" [ ! -s "$work/xdg-open.log" ]
 stop_app
 
 ls "$shots" | sed 's/^/screenshot: /'

@@ -33,10 +33,10 @@ refined_count() { rect_label '^Render:refined ' | awk '{ print $2 + 0 }'; }
 refined_after() { rect_label "^Render:refined [0-9]+ $2\$" | awk -v n="$1" '{ found = $2 > n } END { exit !found }'; }
 # settled FILE [COUNT [ANGLES]]: the image once the panel reports a final image after the COUNT
 # it had reported before the input (default 0), rendered at ANGLES ("X Y", one decimal, default
-# any), and a frame has shown it (60 s at most: a render on a loaded machine). A failure says
+# any), and a frame has shown it (180 s at most: a render on a loaded machine). A failure says
 # what the panel reported.
 settled() {
-  if ! wait_until 60 refined_after "${2:-0}" "${3:-.*}" || ! wait_drawn; then
+  if ! wait_until 180 refined_after "${2:-0}" "${3:-.*}" || ! wait_drawn; then
     echo "  (the panel reports '$(rect_label '^Render:refined ')', wanted a count above ${2:-0} at ${3:-any angles})"
     return 1
   fi

@@ -17,10 +17,6 @@ window_test_main lapizor "$@"
 out="$work/out"
 mkdir -p "$out"
 
-# rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle.
-rect_of() {
-  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
-}
 # wait_label LABEL SECONDS: true once the rectangle is on the screen.
 wait_label() {
   for _ in $(seq 1 $(($2 * 10))); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
@@ -105,7 +101,7 @@ check "the clipboard holds the table" cmp -s "$work/clipboard.txt" "$out/graph.t
 
 # 3. "Window" unticked: its curve goes.
 click_rect "Tilt:Window"
-sleep 1
+check "the click on Window is taken" wait_input_taken
 import -window "$wid" "$work/unticked.png" 2>/dev/null
 read -r x1 y1 x2 y2 < <(rect_of "Tilt:graph")
 crop_px "$work/unticked.png" "$x1" "$y1" "$x2" "$y2" "$work/unticked-graph.png"
@@ -118,12 +114,11 @@ check "the player opens after the animation" wait_label "Result:dialog" 120
 same "the player centred" "$(rect_of "Result:dialog")" "232.0 60.0 568.0 540.0"
 same "its image" "$(rect_of "Result:image")" "236.0 107.0 564.0 435.0"
 level_with_play Dark
-sleep 0.5
+wait_drawn || true
 shot "tilt-result"
 answer "$out/tilt.gif"
 click_rect "Result:save"
 check "the GIF" wait_file "$out/tilt.gif"
-sleep 1
 same "40 frames of 120 x 120" "$(identify -format '%wx%h\n' "$out/tilt.gif" | sort | uniq -c | awk '{ print $1, $2 }')" \
   "40 120x120"
 info=$(gifsicle --info "$out/tilt.gif" 2>&1 || true)
@@ -143,7 +138,7 @@ click_rect "Result:close"
 gone() { for _ in $(seq 1 100); do [ -z "$(rect_px "Result:dialog")" ] && return 0; sleep 0.1; done; return 1; }
 check "back to the dialog" gone
 click_rect "Tilt:close"
-sleep 0.5
+wait_until 10 eval '[ -z "$(rect_px Tilt:dialog)" ]' || fail "the tilt dialog did not close"
 stop_app
 config="$home/Documents/Lapizor/config"
 same "Window stored unticked" "$(awk '$2 == "PERFORMANCE_TILT_SHOW_WINDOW" { print $3 }' "$config")" FALSE
@@ -170,13 +165,13 @@ check "Light: \"COS Brightness\" in the curve's colour ($legend pixels)" test "$
 click_rect "Tilt:export"
 check "Light: the player opens after the animation" wait_label "Result:dialog" 120
 level_with_play Light
-sleep 0.5
+wait_drawn || true
 shot "Light-tilt-result"
 click_rect "Result:close"
 gone() { for _ in $(seq 1 100); do [ -z "$(rect_px "Result:dialog")" ] && return 0; sleep 0.1; done; return 1; }
 check "Light: back to the dialog" gone
 click_rect "Tilt:close"
-sleep 0.5
+wait_until 10 eval '[ -z "$(rect_px Tilt:dialog)" ]' || fail "the tilt dialog did not close"
 stop_app
 
 window_test_end "tilt tests"

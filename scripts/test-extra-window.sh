@@ -93,7 +93,7 @@ if wid=$(wait_window); then
   [ "$cpu_ms" -lt 1000 ] && pass "idle passes sleep" || fail "idle loop used ${cpu_ms} ms of CPU in 2 s"
 
   xdotool windowsize "$wid" 1000 700
-  sleep 0.7
+  wait_until 10 eval '[ "$(geometry "$wid")" = "1000x700" ] && [ "$(pixel_at 995 695)" = "14,14,14" ]' || true
   [ "$(geometry "$wid")" = "1000x700" ] && pass "resized" || fail "geometry after resize $(geometry "$wid")"
   [ "$(pixel_at 995 695)" = "14,14,14" ] && pass "the canvas follows the resize" || fail "corner after resize is $(pixel_at 995 695)"
 
@@ -229,19 +229,22 @@ start_server silent
 home=$(rooted_home)
 start_app "$home"
 if wid=$(wait_window); then
-  sleep 1
+  wait_until 30 test -s "$work/requests" || fail "no request reached the silent server"
   end_app "while the check hangs"
 else
   no_window "while the check hangs"
 fi
-# ... and a run left alone gives up after the 10 s time-out.
+# ... and a run left alone gives up after the 10 s time-out, counted from the request the server
+# took (not from the start, which a loaded machine can make take seconds).
 home=$(rooted_home)
-started=$(date +%s)
+: >"$work/requests"
 start_app "$home"
+wait_until 30 test -s "$work/requests" || fail "no request reached the silent server"
+started=$(date +%s%N)
 if wid=$(wait_window); then
   if wait_log "$home" "Update check: -6 0 0" 15; then
-    took=$(($(date +%s) - started))
-    [ "$took" -ge 9 ] && [ "$took" -le 13 ] && pass "silent server given up after ${took} s" || fail "gave up after ${took} s"
+    took=$((($(date +%s%N) - started) / 1000000))
+    [ "$took" -ge 8500 ] && [ "$took" -le 13500 ] && pass "silent server given up after ${took} ms" || fail "gave up after ${took} ms"
   else
     fail "no time-out line: $(check_lines)"
   fi

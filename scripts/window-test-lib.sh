@@ -234,6 +234,13 @@ drawn() {
 }
 wait_drawn() { wait_until 30 drawn; }
 
+# swaps: how many frames the program has shown since it started (its frame log).
+swaps() { awk '$1 == "swap" { n++ } END { print n + 0 }' "$work/frames" 2>/dev/null || echo 0; }
+swaps_above() { [ "$(swaps)" -gt "$1" ]; }
+# wait_next_frame: true once the program shows a frame after this call (30 s at most): what its
+# rectangles said before the call is then on the screen.
+wait_next_frame() { wait_until 30 swaps_above "$(swaps)"; }
+
 # keys_taken: how many key presses the program has taken since it started (its frame log).
 keys_taken() { awk '$1 == "key" { n++ } END { print n + 0 }' "$work/frames" 2>/dev/null || echo 0; }
 # keys_shown N: the program has taken N key presses and shown a frame after the Nth.
