@@ -41,6 +41,9 @@ void drawBrowserText(float x, float y, float size, const std::string& text, cons
     setFontColour(colour);
     uiFont->drawTextLine(x, y, text.c_str(), size);
     resetFontColour();
+    // Scripted runs read the rows' texts where they are drawn (the row whose rectangle holds them).
+    if (testRectsEnabled() && !text.empty())
+        addTestRect(x, y, x + uiFont->measureText(text.c_str(), size), y + size, "Text: " + text);
 }
 
 namespace {

@@ -22,7 +22,8 @@ RgbaColor shadedColour(RgbaColor colour, float factor);
 // A button with its caption at the medium text size; the owner places it.
 UIImageSelector* makeBrowserButton(UIControl* owner, const char* caption);
 // One line of text as it stands: never a format, never split at '|' (the figures line holds
-// '|', which the font's multi-line drawing takes for a line break).
+// '|', which the font's multi-line drawing takes for a line break). With LAPIZOR_TEST_RECTS set,
+// also reported as a rectangle labelled "Text: " and the text.
 void drawBrowserText(float x, float y, float size, const std::string& text, const RgbaColor& colour);
 // The text, cut at its front with a leading "..." just enough to fit the width at the size
 // (uiFont's measure; unchanged without a font).

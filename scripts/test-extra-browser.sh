@@ -54,45 +54,72 @@ rows_shown() { awk '$5 ~ /^Row[0-9]+$/ { print $5 }' "$work/rects" | sort -V | t
 # The centre of a labelled rectangle in canvas units.
 rect_centre() { awk -v l="$1" '$5 == l { printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2; exit }' "$work/rects"; }
 
-home=$(new_home "S HOME_FOLDER $designs")
-start_app "$home"
-click_px 400 400 # the window takes the keys
+rows_are() { [ "$(rows_shown)" = "$1" ]; }
+# row_named NAME: the label of the row whose first text is NAME ("Row3"), or nothing.
+row_named() {
+  local label
+  for label in $(rows_shown); do
+    case "$(texts_in "$label")" in "$1" | "$1 | "*) echo "$label"; return 0 ;; esac
+  done
+}
 
-# 1. Ctrl+O lists the folder: "letters" and "more" first, then the six designs; hidden names,
-#    the text file, the link and the FIFO are not listed.
-keys ctrl+o
-check "Ctrl+O shows the browser's [home]" wait_rect Home
-sleep 1 # the thumbnail thread draws the outlines in
-shot browser
-same "the rows of the folder" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6 Row7"
-for label in Parent Home Recents Datavue Open Cancel Close; do
-  check "the browser reports $label" [ -n "$(rect_px "$label")" ]
+# 1. In both themes, Ctrl+O lists the folder: "letters" and "more" first, then the six designs,
+#    each with its name, title and figures and its outline in the row's square; hidden names, the
+#    text file, the link and the FIFO are not listed. The Light start goes on below.
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
+  home=$(new_home "S HOME_FOLDER $designs" "S THEME $theme")
+  start_app "$home"
+  click_px 400 400 # the window takes the keys
+  keys ctrl+o
+  check "$theme: Ctrl+O shows the browser's [home]" wait_rect Home
+  check "$theme: the thumbnail thread reads the last design" wait_until 30 texts_match Row7 "facets"
+  shot "$theme-browser"
+  same "$theme: the rows of the folder" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6 Row7"
+  check "$theme: the browser reports its buttons" has_rects Parent Home Recents Datavue Open Cancel Close
+  same "$theme: the folders' rows" "$(texts_in Row0) / $(texts_in Row1)" "letters / more"
+  row=$(texts_in Row2)
+  check "$theme: cube.gem's row: its name, title and figures ($row)" \
+    grep -qE '^cube\.gem \| "Title" \| L/W = 1\.000 \| 6 facets \| 96 index \| R\.I\. = 1\.54$' <<<"$row"
+  row=$(texts_in Row5)
+  check "$theme: round-brilliant-73.asc's row: no title, its figures ($row)" \
+    grep -qE '^round-brilliant-73\.asc \| L/W = [0-9.]+ \| 73 facets \| 96 index \| R\.I\. = [0-9.]+$' <<<"$row"
+  names=""
+  for r in 2 3 4 5 6 7; do names="$names $(texts_in "Row$r" | cut -d'|' -f1 | sed 's/ *$//')"; done
+  same "$theme: the designs in order" "$names" " cube.gem cut-in.lpz example.asc round-brilliant-73.asc smallest-square.asc trichecker12.asc"
+  for r in 2 5 7; do
+    read -r _ y1 _ _ < <(rect_of "Row$r")
+    y1=${y1%.*}
+    check "$theme: Row$r's outline drawn in its square" [ "$(colours_in 10 $((y1 + 3)) 62 $((y1 + 53)))" -gt 1 ]
+  done
+  row0=$(canvas_pixel 300 104)
+  row1=$(canvas_pixel 300 160)
+  check "$theme: the folder row ($row0) and the design row ($row1) differ" [ "$row0" != "$row1" ]
+  [ "$theme" = Light ] || stop_app
 done
-row0=$(canvas_pixel 300 104)
-row1=$(canvas_pixel 300 160)
-check "the folder row ($row0) and the design row ($row1) differ" [ "$row0" != "$row1" ]
 
 # 2. A click on the folder row enters it; "[parent]" comes back.
 click_rect Row1
-for _ in $(seq 1 30); do [ "$(rows_shown)" = "Row0 Row1" ] && break; sleep 0.1; done
+wait_until 30 rows_are "Row0 Row1" || true
 same "\"more\" lists its two designs" "$(rows_shown)" "Row0 Row1"
-sleep 0.5
+check "and reads them" wait_until 30 texts_match Row1 "^trichecker12\\.asc \\| .*facets"
+same "their names" "$(texts_in Row0 | cut -d'|' -f1)" "cube-by-hand.gem "
 shot more
 click_rect Parent
-for _ in $(seq 1 30); do [ -n "$(rect_px Row7)" ] && break; sleep 0.1; done
+wait_rect Row7 || true
 same "[parent] lists the folder again" "$(rows_shown)" "Row0 Row1 Row2 Row3 Row4 Row5 Row6 Row7"
 
 # 3. A letter key: in "letters", 'z' scrolls to zeta.asc (row 30, line 15), so row 0 leaves.
 click_rect Row0
-for _ in $(seq 1 30); do [ -n "$(rect_px Row15)" ] && break; sleep 0.1; done
-check "\"letters\" shows row 0" [ -n "$(rect_px Row0)" ]
+check "\"letters\" shows row 15" wait_rect Row15
+check "\"letters\" shows row 0" has_rects Row0
 keys z
-sleep 0.5
+# The glide's end: zeta.asc's row in the list, row 0 gone.
+check "and 'z' shows zeta.asc's row 30" wait_until 30 texts_match Row30 "^zeta\\.asc"
+no_row0() { [ -z "$(rect_px Row0)" ]; }
+check "'z' scrolls row 0 away" wait_until 30 no_row0
 shot letter-z
-check "'z' scrolls row 0 away" [ -z "$(rect_px Row0)" ]
-check "and shows zeta.asc's row 30" [ -n "$(rect_px Row30)" ]
 click_rect Parent
-for _ in $(seq 1 30); do [ -n "$(rect_px Row7)" ] && break; sleep 0.1; done
+wait_rect Row7 || true
 
 # 4. A double click on smallest-square.asc (row 6) opens it; Save asks for a file.
 double_click_rect Row6
@@ -108,7 +135,7 @@ check "the instructions list its tiers" wait_rect TierRow3
 keys ctrl+o
 check "Ctrl+O shows the browser again" wait_rect Home
 click_rect Cancel
-sleep 0.3
+check "Cancel closes the browser" wait_rect File
 shot cancelled
 save_keys "$out/a.lpz"
 same "after Cancel the same design" "$(lpz_tiers --sorted "$out/a.lpz" '{angle:.2f}/{facets}' '{index[gear]}')" \
@@ -124,19 +151,53 @@ for again in 0 1 2; do
   check "the list shows the tiers of round-brilliant-73.asc ($again)" wait_rect TierRow6
 done
 
-# 6. A pointer held 1.2 s on a design row opens the file operations dialog over the browser.
+# 6. A pointer held 1.2 s on a design row opens the file operations dialog over the browser;
+#    its Rename renames cube.gem on disk, and its Delete moves the renamed file to the desktop's
+#    trash (XDG_DATA_HOME/Trash), with the original path in the trash's info/.
 keys ctrl+o
 check "Ctrl+O shows the browser for the held press" wait_rect Row1
-read -r x y < <(rect_centre Row1)
+row=$(row_named cube.gem)
+same "cube.gem's row" "$row" Row2
+read -r x y < <(rect_centre "$row")
 before=$(canvas_pixel "$x" "$y")
-held_press "$x" "$y" 1.2 held-row
+held_press "$x" "$y" 1.2 Light-held-row
+check "the file operations of a design offer Rename" wait_rect Rename
+check "and Delete" has_rects Delete
 after=$(canvas_pixel "$x" "$y")
 check "the held row is covered ($before, then $after)" [ "$before" != "$after" ]
-check "the file operations of a design offer Rename" wait_rect Rename
-check "and Delete" wait_rect Delete
+click_rect Rename
+# The name field holds the stem "cube": four Backspaces empty it.
+keys BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 50 "renamed"
+shot Light-rename-typed
+keys Return
+check "Rename renames cube.gem to renamed.gem on disk" wait_file "$designs/renamed.gem"
+check "and cube.gem is gone" [ ! -e "$designs/cube.gem" ]
+same "the same bytes" "$(cmp "$samples/cube.gem" "$designs/renamed.gem" && echo same)" same
+check "the browser lists renamed.gem" wait_until 30 texts_match Row4 "^renamed\\.gem"
+row=$(row_named renamed.gem)
+read -r x y < <(rect_centre "$row")
+held_press "$x" "$y" 1.2 Light-held-renamed
+click_rect Delete
+check "Delete asks for the latch" wait_rect Latch
+shot Light-delete-confirm
+read -r lx1 ly1 lx2 ly2 < <(rect_of Latch)
+ly=$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { printf "%d", (a + b) / 2 - 4 }')
+drag_at "$(awk -v a="$lx1" 'BEGIN { printf "%d", a + 24 }')" "$ly" "$(awk -v a="$lx2" 'BEGIN { printf "%d", a + 40 }')" "$ly"
+trash="$home/.local/share/Trash"
+check "the latch moves renamed.gem to the trash" wait_file "$trash/files/renamed.gem"
+check "and out of the folder" [ ! -e "$designs/renamed.gem" ]
+check "the trash's info names where it was" \
+  has_line "$trash/info/renamed.gem.trashinfo" "^Path=$(sed 's/[.[\*^$]/\\&/g' <<<"$designs")/renamed\.gem\$"
+check "and when" has_line "$trash/info/renamed.gem.trashinfo" "^DeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}\$"
+no_renamed() { [ -z "$(row_named renamed.gem)" ]; }
+check "the browser no longer lists it" wait_until 30 no_renamed
+shot Light-deleted
 stop_app
 
-# 7. Held on empty space below the rows: the file operations of the folder itself.
+# 7. Held on empty space below the rows: the file operations of the folder itself (in the Dark
+#    theme, whose list and dialog differ at the point held).
+home=$(new_home "S HOME_FOLDER $designs")
 start_app "$home"
 click_px 400 400
 keys ctrl+o

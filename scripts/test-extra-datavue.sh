@@ -44,21 +44,25 @@ click_px 400 400 # the window takes the keys
 # 1. Ctrl+O shows the categories under the band.
 keys ctrl+o
 check "Ctrl+O shows the browser's [parent]" wait_rect Parent
-sleep 0.3
+check "the categories listed under the band" wait_rect Row17
 shot categories
 same "the band at (700, 40) in entry 17" "$(canvas_pixel 700 40)" "$HEADER"
 
 # 2. A tap on the first category lists its two designs, each with its outline.
 click_rect Row0
-for _ in $(seq 1 50); do [ -z "$(rect_px Row2)" ] && break; sleep 0.1; done
-sleep 1 # the thumbnail thread draws the outlines in
+no_row2() { [ -z "$(rect_px Row2)" ]; }
+check "a tap on the first category leaves the categories" wait_until 30 no_row2
+check "\"01 - Round\" lists Row0 and Row1" wait_until 30 has_rects Row0 Row1
+check "and no Row2" no_row2
+# The thumbnail thread draws the outline in: the point on it leaves the row's and the panel's fill.
+outline_drawn() {
+  outline=$(canvas_pixel 36 104)
+  [ "$outline" != "$OPTION_PANEL" ] && [ "$outline" != "$PANEL" ]
+}
+check "01.001's outline through (36, 104)" wait_until 30 outline_drawn
 shot round
-check "\"01 - Round\" lists Row0 and Row1" [ -n "$(rect_px Row0)" ] && [ -n "$(rect_px Row1)" ]
-check "and no Row2" [ -z "$(rect_px Row2)" ]
 same "design row 0 at (390, 120) in entry 15" "$(canvas_pixel 390 120)" "$OPTION_PANEL"
 same "below the rows (300, 160) in entry 1" "$(canvas_pixel 300 160)" "$PANEL"
-outline=$(canvas_pixel 36 104)
-check "01.001's outline through (36, 104): $outline" [ "$outline" != "$OPTION_PANEL" ] && [ "$outline" != "$PANEL" ]
 
 # 3. A double click opens 01.001 (the gear-96 copy wins); Save asks for a file.
 double_click_rect Row0

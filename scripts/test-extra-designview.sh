@@ -28,7 +28,7 @@ home=$(new_home)
 trap 'kill -TERM $pid 2>/dev/null || true' EXIT
 start_app "$home" "$fixture"
 enter_window
-sleep 7
+check "the start's frames settle" wait_settled
 
 # The window lies at the screen's origin; a plain move (not one relative to the window) is seen by
 # the wheel's position as well as by the buttons'.
@@ -178,7 +178,7 @@ same "collapsed: the view's rectangle as before ($beside)" "$(view_rect)" "$besi
 stop_app
 start_app "$home"
 enter_window
-sleep 2
+check "the new start's frames settle" wait_settled
 snap new-design
 click_at 624.2 386
 snap starting-ratios

@@ -37,14 +37,15 @@ save() {
   answer "$1/current.lpz"
   rm -f "$1/current.lpz"
   key ctrl+s
-  for _ in $(seq 1 30); do [ -s "$1/current.lpz" ] && break; sleep 0.1; done
+  wait_until 30 test -s "$1/current.lpz" || true
   lpz_tiers "$1/current.lpz" '{angle:.0f}:{instructions}'
 }
 
 for theme in Dark Light; do
   home=$(new_home "S THEME $theme")
   start_app "$home" "$fixture" || continue
-  sleep 1
+  check "$theme: the tiers listed" wait_rect TierRow3
+  wait_settled || true
   shot "list-$theme"
   same "$theme: read as" "$(save "$home")" "90: 142: 20: 10:"
 
@@ -101,7 +102,8 @@ for theme in Dark Light; do
   area=$(canvas_pixel 300 450)
   outside=$(canvas_pixel 600 450)
   click 360 92
-  sleep 0.5
+  pixel_is() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; }
+  wait_until 30 pixel_is 670 450 "$area" || true # the list's glide to its expanded width
   shot "expanded-$theme"
   same "$theme: the expanded list covers x 670" "$(canvas_pixel 670 450)" "$area"
   [ "$outside" != "$area" ] && pass "$theme: x 600 lay outside the list before" || fail "$theme: x 600 was inside the list"
@@ -120,7 +122,7 @@ frostings() {
 # its track runs over x 194..239 on y 569..589, the number field to its right.
 home=$(new_home "S THEME Dark" "B ENABLE_FROSTING_SLIDER TRUE")
 if start_app "$home" "$fixture"; then
-  sleep 1
+  check "frost slider: the tiers listed" wait_rect TierRow3
   click 100 192.5 # the first crown row, the 20° tier
   sleep 0.3
   click 205.25 579 # a quarter along the track

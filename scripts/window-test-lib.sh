@@ -385,3 +385,51 @@ if tier_format:
 print(" ".join(words))
 EOF
 }
+
+# ---- rectangles and texts ----
+
+# has_rects LABEL...: every label is on the screen now (one read of the rectangles file).
+has_rects() {
+  local label
+  for label in "$@"; do [ -n "$(rect_px "$label")" ] || return 1; done
+}
+# texts_in LABEL: the texts the program reports drawn ("Text: ..." rectangles, as the browsers
+# report theirs) whose top left corner lies in the labelled rectangle, top to bottom and left to
+# right, joined by " | "; nothing when the rectangle is not there.
+texts_in() {
+  awk -v l="$1" '
+    { s = $5; for (i = 6; i <= NF; i++) s = s " " $i }
+    s == l { x1 = $1; y1 = $2; x2 = $3; y2 = $4; found = 1 }
+    substr(s, 1, 6) == "Text: " { n++; tx[n] = $1; ty[n] = $2; tt[n] = substr(s, 7) }
+    END {
+      if (!found) exit
+      out = ""
+      for (k = 1; k <= n; k++) if (tx[k] >= x1 && tx[k] < x2 && ty[k] >= y1 && ty[k] < y2) order[++m] = k
+      for (a = 1; a <= m; a++) for (b = a + 1; b <= m; b++)
+        if (ty[order[b]] < ty[order[a]] || (ty[order[b]] == ty[order[a]] && tx[order[b]] < tx[order[a]])) {
+          t = order[a]; order[a] = order[b]; order[b] = t
+        }
+      for (a = 1; a <= m; a++) out = out (a > 1 ? " | " : "") tt[order[a]]
+      print out
+    }' "$work/rects"
+}
+# texts_match LABEL REGEX: texts_in LABEL matches the extended regular expression.
+texts_match() { texts_in "$1" | grep -qE -- "$2"; }
+# colours_in X1 Y1 X2 Y2: how many distinct colours a fresh screenshot has inside the canvas
+# rectangle (1 when it is one flat fill, more where something is drawn on it).
+colours_in() {
+  local a b c d
+  read -r a b < <(canvas "$1" "$2")
+  read -r c d < <(canvas "$3" "$4")
+  import -window "$wid" "$work/colours.png" 2>/dev/null
+  convert "$work/colours.png" -crop "$((c - a))x$((d - b))+$a+$b" +repage -unique-colors -format '%w' info:
+}
+# wait_settled [SECONDS]: true once two screenshots of the window taken 0.3 s apart are the same
+# (the start's frames, fades and glides are over), false after SECONDS (30) without that.
+window_same_twice() {
+  import -window "$wid" "$work/settle-a.png" 2>/dev/null || return 1
+  sleep 0.3
+  import -window "$wid" "$work/settle-b.png" 2>/dev/null || return 1
+  [ "$(compare -metric AE "$work/settle-a.png" "$work/settle-b.png" null: 2>&1 || true)" = 0 ]
+}
+wait_settled() { wait_until "${1:-30}" window_same_twice; }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -510,6 +511,17 @@ TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
           "762.0 4.0 796.0 38.0 Close\n", "8.0 76.0 401.0 132.0 Row0\n", "8.0 132.0 401.0 188.0 Row2\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     EXPECT_EQ(text.find(" Row3\n"), std::string::npos) << text;
+    // The texts drawn, each where it stands: the rows' names in their rows, after the square.
+    for (const char* line : {"Text: 0.gem\n", "Text: 1.gem\n", "Text: 2.gem\n", "Text: [home]\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    const std::size_t name = text.find(" Text: 0.gem\n");
+    ASSERT_NE(name, std::string::npos);
+    float x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.rfind('\n', name) + 1, "%f %f", &x1, &y1), 2);
+    EXPECT_GT(x1, 8 + 56);
+    EXPECT_LT(x1, 8 + 393);
+    EXPECT_GT(y1, 76);
+    EXPECT_LT(y1, 76 + 56);
     ASSERT_EQ(browser->children.size(), 8u);
     EXPECT_EQ(browser->children[1], browser->driveList);
     EXPECT_EQ(browser->children[7], browser->cancelButton);
