@@ -119,16 +119,16 @@ sys.exit(0 if abs(turn - 0.5 * z * 39.84) <= 0.5 * z * 1.3 and abs((b - a + 180)
 
 # 3. A tap selects a facet and its tier, drawn in the accent over the stone.
 click_at $centre_x $centre_y
-snap tapped
 unlit=$(count dragged 380 104 681 368.4 accent)
-lit=$(count tapped 380 104 681 368.4 accent)
+tier_lit() { snap tapped; lit=$(count tapped 380 104 681 368.4 accent); [ "$lit" -gt 2000 ]; }
+wait_until 30 tier_lit || true
 check "a tap draws its tier in the accent ($unlit -> $lit pixels)" [ "$lit" -gt 2000 -a "$unlit" -lt 100 ]
 
 # 4. A double click looks at the pavilion from below and shows the ring, "<96>" at the top.
 move $centre_x $centre_y
-xdotool click --repeat 2 --delay 80 1; sleep 0.8
-snap ring
-ring_text=$(count ring 515 338 546 354)
+xdotool click --repeat 2 --delay 80 1
+ring_shown() { snap ring; ring_text=$(count ring 515 338 546 354); [ "$ring_text" -gt 10 ]; }
+wait_until 30 ring_shown || true
 check "the ring's label near (530.5, 346) ($ring_text pixels)" [ "$ring_text" -gt 10 ]
 
 # 5. Add Meet, then a click on the girdle-to-culet edge opens the edge dialog; 1/2 and Add.
