@@ -59,9 +59,40 @@ void fillFrostedFacet(DesignSheetPrinter& printer, const ViewRule& rule, const F
     HPDF_Page_Fill(printer.page);
 }
 
+// The page box a tier name takes, centred on x with its baseline at y: Helvetica's digits and
+// capitals rise 0.718 em above the baseline and its descenders reach 0.207 em below.
+struct LabelBox {
+    float x1, y1, x2, y2;
+    bool overlaps(const LabelBox& o) const { return x1 < o.x2 && o.x1 < x2 && y1 < o.y2 && o.y1 < y2; }
+};
+
+LabelBox labelBoxAt(DesignSheetPrinter& printer, float x, float y, const char* text)
+{
+    const float halfWidth = pdfTextWidth(text, printer.regular, TIER_LABEL_SIZE) / 2;
+    return {x - halfWidth, y - 0.207f * TIER_LABEL_SIZE, x + halfWidth, y + 0.718f * TIER_LABEL_SIZE};
+}
+
+// The names already drawn in one view. A name that would overprint one of them is left out: on
+// a design of many narrow tiers the side views would otherwise print "G1111" or "3825".
+class DrawnLabels {
+public:
+    bool free(const LabelBox& box) const
+    {
+        for (const LabelBox& drawn : boxes_)
+            if (drawn.overlaps(box))
+                return false;
+        return true;
+    }
+    void add(const LabelBox& box) { boxes_.push_back(box); }
+
+private:
+    std::vector<LabelBox> boxes_;
+};
+
 // The leader of a girdle tier's name in the face-down view: from the facet's middle outward along
-// its normal, the name beyond its end.
-void drawFaceDownLeader(DesignSheetPrinter& printer, const Tier& tier, const Facet& facet, float cx, float cy)
+// its normal, the name beyond its end; neither when the name would overprint another.
+void drawFaceDownLeader(DesignSheetPrinter& printer, const Tier& tier, const Facet& facet, float cx, float cy,
+                        DrawnLabels& labels)
 {
     double mx = 0, my = 0;
     for (const Vec3d& p : facet.points) {
@@ -71,17 +102,21 @@ void drawFaceDownLeader(DesignSheetPrinter& printer, const Tier& tier, const Fac
     mx /= double(facet.points.size());
     my /= double(facet.points.size());
     const double s = printer.scale, nx = facet.normal.x, ny = facet.normal.y;
+    const float labelX = float(cx - s * (mx + 0.12 * nx)), labelY = float(cy + s * (my + 0.12 * ny) - 3);
+    const LabelBox box = labelBoxAt(printer, labelX, labelY, tier.name);
+    if (!labels.free(box))
+        return;
+    labels.add(box);
     pdfDrawLine(printer, float(cx - s * mx), float(cy + s * my), float(cx - s * (mx + 0.05 * nx)),
                 float(cy + s * (my + 0.05 * ny)), EDGE_LINE_WIDTH);
-    pdfDrawText(printer, float(cx - s * (mx + 0.12 * nx)), float(cy + s * (my + 0.12 * ny) - 3), printer.regular,
-                TIER_LABEL_SIZE, tier.name, PDF_ALIGN_CENTRE);
+    pdfDrawText(printer, labelX, labelY, printer.regular, TIER_LABEL_SIZE, tier.name, PDF_ALIGN_CENTRE);
 }
 
 void drawTierLabel(DesignSheetPrinter& printer, const ViewRule& rule, const Tier& tier, const Facet& facet, float cx,
-                   float cy)
+                   float cy, DrawnLabels& labels)
 {
     if (rule.girdleLeaders && tier.angle > 80 && tier.angle < 100) {
-        drawFaceDownLeader(printer, tier, facet, cx, cy);
+        drawFaceDownLeader(printer, tier, facet, cx, cy, labels);
         return;
     }
     // The mean of the page points, in 32-bit floats as they are drawn.
@@ -93,8 +128,12 @@ void drawTierLabel(DesignSheetPrinter& printer, const ViewRule& rule, const Tier
         sumY += cy + s * float(p.b);
     }
     const float count = float(facet.points.size());
-    pdfDrawText(printer, sumX / count, sumY / count - rule.labelDrop, printer.regular, TIER_LABEL_SIZE, tier.name,
-                PDF_ALIGN_CENTRE);
+    const float x = sumX / count, y = sumY / count - rule.labelDrop;
+    const LabelBox box = labelBoxAt(printer, x, y, tier.name);
+    if (!labels.free(box))
+        return;
+    labels.add(box);
+    pdfDrawText(printer, x, y, printer.regular, TIER_LABEL_SIZE, tier.name, PDF_ALIGN_CENTRE);
 }
 
 // Fills, labels and collects the edges of every facet the view takes, then strokes the edges.
@@ -102,6 +141,7 @@ void drawOutline(DesignSheetPrinter& printer, const Design& design, const ViewRu
                  bool annotate)
 {
     std::vector<ProjectedEdge> edges;
+    DrawnLabels labels;
     for (const Tier& tier : design.tiers) {
         bool firstDrawn = true;
         for (const Facet& facet : tier.facets) {
@@ -118,7 +158,7 @@ void drawOutline(DesignSheetPrinter& printer, const Design& design, const ViewRu
                 fillFrostedFacet(printer, rule, facet, cx, cy);
             HPDF_Page_SetRGBFill(printer.page, 0, 0, 0);
             if (annotate && firstDrawn && rule.labels(tier, facet))
-                drawTierLabel(printer, rule, tier, facet, cx, cy);
+                drawTierLabel(printer, rule, tier, facet, cx, cy, labels);
             firstDrawn = false;
         }
     }

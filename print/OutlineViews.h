@@ -5,8 +5,9 @@
 // A view projects a model point to two coordinates (a, b) and draws it at the page point
 // (centreX + s·a, centreY + s·b), s = DesignSheetPrinter::scale. Frosted facets are filled grey,
 // every projected edge is stroked once (0.5 pt). With `annotate` a view names each tier on the
-// first facet of it that it draws and adds its extras: the gear ring (face-up) or the dimension
-// arrows (side elevation, profile). The design's metrics must be up to date.
+// first facet of it that it draws, leaving out a name that would overprint one it has drawn, and
+// adds its extras: the gear ring (face-up) or the dimension arrows (side elevation, profile). The
+// design's metrics must be up to date.
 #include "print/DesignSheetPrinter.h"
 
 struct Design;

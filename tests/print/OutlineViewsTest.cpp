@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files/LpzFile.h"
 #include "print/DesignSheets.h"
 #include "print/OutlineViews.h"
 #include "print/SheetCommon.h"
@@ -231,3 +232,47 @@ TEST_F(OctahedronViews, FrostedFacetIsFilledGreyAndAPolishedOneIsNot)
 }
 
 } // namespace
+
+TEST(OutlineViews, ATierNameThatWouldOverprintAnotherIsLeftOut)
+{
+    // A long octagon of seven pavilion and five crown steps of narrow height, each cut as ends,
+    // sides and corners: the names fall on one another unless those that would overlap are left out.
+    Design design;
+    ASSERT_TRUE(
+        loadDesignFile(design, testing_support::fixturePath("sheets/step-octagon-many-tiers.asc").c_str(), true));
+    ASSERT_GT(design.tiers.size(), 30u) << "a design of many tiers";
+    design.computeMetrics();
+    const struct {
+        const char* view;
+        void (*draw)(DesignSheetPrinter&, const Design&, float, float, bool);
+    } views[] = {{"face-up", drawFaceUpView},
+                 {"face-down", drawFaceDownView},
+                 {"side", drawSideElevation},
+                 {"profile", drawProfileView}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        testing_support::TempDir folder;
+        LonePage page;
+        page.printer().scale = 77.35f; // the Classic sheet's, for a stone of radius 1
+        v.draw(page.printer(), design, 300, 400, true);
+        const PageDrawing drawing = page.drawing(folder);
+        // The tier names (6 pt) with the boxes Helvetica gives them.
+        struct Box {
+            std::string text;
+            double x1, y1, x2, y2;
+        };
+        std::vector<Box> names;
+        for (const auto& t : drawing.texts)
+            if (std::fabs(t.size - 6) < 1e-6)
+                names.push_back({t.text, t.x, t.y - 0.207 * 6,
+                                 t.x + pdfTextWidth(t.text.c_str(), page.printer().regular, 6), t.y + 0.718 * 6});
+        ASSERT_GE(names.size(), 2u) << "the view names its tiers";
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                const Box &a = names[i], &b = names[j];
+                EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2)
+                    << a.text << " at (" << a.x1 << ", " << a.y1 << ") overprints " << b.text << " at (" << b.x1 << ", "
+                    << b.y1 << ")";
+            }
+    }
+}
