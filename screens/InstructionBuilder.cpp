@@ -258,6 +258,10 @@ void InstructionBuilder::buildRows(Design& current, int mastMode, const DesignEd
     const float reserved =
         uiMargin + list.left + nameReserve(*font) + angleTextReserve(*font, mastMode, anglePrecision);
     float wrapWidth = list.right - 2 * uiMargin - reserved - scroll;
+    // Never wider than the room the list draws the index lines in (the list's width less the
+    // index column and a small button, InstructionsView::drawRow): a wider line would be cut in the
+    // middle of a number rather than wrapped at a '-'.
+    wrapWidth = std::min(wrapWidth, list.right - reserved - uiSmallButtonSize);
     if (list.expanded)
         wrapWidth *= 0.5f;
 

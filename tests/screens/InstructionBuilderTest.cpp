@@ -2,6 +2,7 @@
 // single-facet words, guide braces, wrapping with frost marks, and the skipped rebuilds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,7 +46,15 @@ protected:
     {
         const InstructionColumns c = instructionColumns(font.get(), mode, builder.anglePrecision);
         float a = g.right - 2 * uiMargin - g.left - c.indexColumn - (g.scrollbarVisible ? uiPanelHeaderHeight : 0);
+        a = std::min(a, indexRoom(g, mode));
         return g.expanded ? a / 2 : a;
+    }
+
+    // The room the list draws a row's index lines in before they are cut (InstructionsView::drawRow).
+    float indexRoom(const InstructionListGeometry& g, int mode = 0) const
+    {
+        const InstructionColumns c = instructionColumns(font.get(), mode, builder.anglePrecision);
+        return g.right - g.left - c.indexColumn - uiSmallButtonSize;
     }
 
     WindowMetrics metrics;
@@ -273,6 +282,33 @@ TEST_F(InstructionBuilderTest, NarrowListsWrapWithinTheWrapWidth)
         EXPECT_EQ(text.back(), '}');
         EXPECT_EQ(row.teeth.size(), 48u);
     }
+}
+
+TEST_F(InstructionBuilderTest, EveryWrappedLineFitsTheRoomItIsDrawnIn)
+{
+    // The index lists of a round brilliant's girdle in the left column of the 800 x 600 window and
+    // narrower: with or without the scrollbar, expanded or not, a line of more than one entry
+    // ends within the room the list draws it in, so no number is cut in its middle.
+    std::vector<double> indices;
+    for (int i = 0; i < 32; ++i)
+        indices.push_back(i * 11.25);
+    design.tiers = {planeTier(90, indices)};
+    for (float right : {296.0f, 250.0f, 180.0f})
+        for (bool scrollbar : {false, true})
+            for (bool expanded : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << right << (scrollbar ? " scrollbar" : "") << (expanded ? " expanded" : ""));
+                list.right = right;
+                list.scrollbarVisible = scrollbar;
+                list.expanded = expanded;
+                build();
+                const float room = expanded ? indexRoom(list) / 2 : indexRoom(list);
+                ASSERT_GT(builder.rows[0].lines.size(), 1u) << "the list wraps";
+                for (const InstructionLine& line : builder.rows[0].lines) {
+                    EXPECT_NE(line.text.front(), '-') << "wrapped after a separator: " << line.text;
+                    EXPECT_LE(width(line.text), room) << line.text;
+                }
+            }
 }
 
 TEST_F(InstructionBuilderTest, ContentWidthHoldsTheWidestIndexText)
