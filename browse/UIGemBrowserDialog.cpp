@@ -681,6 +681,7 @@ void UIGemBrowserDialog::addTestRects()
     if (!testRectsEnabled())
         return;
     const auto addRect = [](const UIRect& r, const char* name) { addTestRect(r.x1, r.y1, r.x2, r.y2, name); };
+    addRect(driveList->boxRect, "Drives");
     if (hasParent)
         addRect(parentButton->rect, "Parent");
     addRect(homeButton->rect, "Home");
