@@ -41,6 +41,12 @@ constexpr std::size_t TITLE_LIMIT = 63;
 constexpr double LONG_PRESS_SECONDS = 0.75;
 // A path the file system takes (PATH_MAX); longer folders are not entered.
 constexpr std::size_t FOLDER_LIMIT = 4095;
+// The drive selector's row, in row units: wide enough for a mount point such as
+// "/media/cutter/STICK/" rather than for a letter and a colon. "[parent]" and "[home]" follow it.
+constexpr float DRIVE_ROW_UNITS = 11;
+
+// The drive row's width (its box is 0.2 row units in from each end).
+float driveRowWidth() { return DRIVE_ROW_UNITS * uiRowUnit - 2 * uiMargin; }
 
 std::string lowerCase(std::string text)
 {
@@ -79,6 +85,13 @@ std::string folderBandText(const std::string& folder)
         if (!(c == '/' && !out.empty() && out.back() == '/'))
             out += c;
     return utf8ToFontText(out.c_str());
+}
+
+std::string driveEntryText(const std::string& drive)
+{
+    // The box's text starts 0.4 row units in and ends at its arrow, a square of one row unit.
+    const float room = driveRowWidth() - 1.6f * uiRowUnit;
+    return cutTextAtFront(utf8ToFontText(drive.c_str()), room, uiSmallTextSize);
 }
 
 namespace {
@@ -220,7 +233,7 @@ void UIGemBrowserDialog::show()
     drives = driveFolders();
     driveList->entries.clear();
     for (const std::string& drive : drives)
-        driveList->addEntry(utf8ToFontText(drive.c_str()).c_str());
+        driveList->addEntry(driveEntryText(drive).c_str());
     openChosen = false;
     handOver = HandOver::NONE;
     listFolder();
@@ -568,11 +581,12 @@ void UIGemBrowserDialog::layout()
     const UIRect& listRect = list.rect;
     rect = UIRect(0, 0, CANVAS_WIDTH, h);
     // The drive list's box as its drawAt places it.
-    const float driveX = 3 * m, driveY = listRect.y1 - r - 1.5f * r, driveWidth = 3 * r - 2 * m;
+    const float driveX = 3 * m, driveY = listRect.y1 - r - 1.5f * r, driveWidth = driveRowWidth();
     driveList->boxRect.set(driveX + 0.2f * r, driveY + r, driveX + driveWidth - 0.2f * r, driveY + 2 * r);
-    parentButton->rect = UIRect(3 * r + 2 * m, t + 0.8f * r, 9 * r + 2 * m, t + 2.8f * r);
+    const float buttonsX = DRIVE_ROW_UNITS * r + 2 * m;
+    parentButton->rect = UIRect(buttonsX, t + 0.8f * r, buttonsX + 6 * r, t + 2.8f * r);
     parentButton->enabled = hasParent ? 1 : 0;
-    homeButton->rect = UIRect(9 * r + 2 * m, t + 0.8f * r, 15 * r + 2 * m, t + 2.8f * r);
+    homeButton->rect = UIRect(buttonsX + 6 * r, t + 0.8f * r, buttonsX + 12 * r, t + 2.8f * r);
     closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
     const float buttonY = h - b / 2 - m;
     recentsTab->setGeometry(2 * b - 2 * m, buttonY, 3 * b, b);
@@ -658,7 +672,7 @@ void UIGemBrowserDialog::drawHeader()
     const float textX = h.x2 + 2 * m;
     drawBrowserText(textX, p.cy - 0.45f * t, 0.9f * t,
                     cutTextAtFront(folderBandText(currentFolder), l.x2 - textX, 0.9f * t), label);
-    driveList->drawAt(3 * m, l.y1 - r - 1.5f * r, 3 * r - 2 * m);
+    driveList->drawAt(3 * m, l.y1 - r - 1.5f * r, driveRowWidth());
     bindAtlas();
 }
 
@@ -667,6 +681,7 @@ void UIGemBrowserDialog::addTestRects()
     if (!testRectsEnabled())
         return;
     const auto addRect = [](const UIRect& r, const char* name) { addTestRect(r.x1, r.y1, r.x2, r.y2, name); };
+    addRect(driveList->boxRect, "Drives");
     if (hasParent)
         addRect(parentButton->rect, "Parent");
     addRect(homeButton->rect, "Home");

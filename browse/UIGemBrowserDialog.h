@@ -80,6 +80,9 @@ std::string parentFolderOf(const std::string& folder);
 // The folder as the band shows it, in the font's codes: the documents root dropped when the
 // folder begins with it, doubled separators made one.
 std::string folderBandText(const std::string& folder);
+// A mount point as the drive selector shows it: whole, or cut at the front with "..." to the room
+// between the box's left end and its arrow, so that the end of the path, its own name, stays.
+std::string driveEntryText(const std::string& drive);
 
 // Folders first, each group in natural order (x9 before x10).
 int compareFileEntries(const FileListEntry& a, const FileListEntry& b);

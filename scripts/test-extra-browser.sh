@@ -209,5 +209,31 @@ check "the empty list is covered ($before, then $after)" [ "$before" != "$after"
 check "the folder's file operations offer Create Folder" wait_rect CreateFolder
 check "and no Rename" [ -z "$(rect_centre Rename)" ]
 stop_app
+
+# pixel_differs X Y RGB: the canvas pixel is no longer RGB.
+pixel_differs() { [ "$(canvas_pixel "$1" "$2")" != "$3" ]; }
+# 8. The drive selector in both themes: the box ends before [parent], its list opens over the
+#    header band with "/" and the home folder readable (screenshots drives-Dark, drives-Light).
+for theme in Dark Light; do
+  theme_home=$(new_home "S HOME_FOLDER $designs" "S THEME $theme")
+  start_app "$theme_home"
+  click_px 400 400
+  keys ctrl+o
+  if wait_rect Drives; then
+    pass "Ctrl+O shows the drive selector ($theme)"
+    read -r _ _ drives_right _ < <(rect_of Drives)
+    read -r parent_left _ _ _ < <(rect_of Parent)
+    check "the drive box ends before [parent] ($theme)" \
+      awk -v a="$drives_right" -v b="$parent_left" 'BEGIN { exit !(a < b) }'
+    shot "drives-closed-$theme"
+    closed=$(canvas_pixel 150 74)
+    click_rect Drives
+    check "the drive list opens below its box ($theme)" wait_until 5 pixel_differs 150 74 "$closed"
+    shot "drives-$theme"
+  else
+    fail "Ctrl+O shows no drive selector ($theme)"
+  fi
+  stop_app
+done
 ls "$shots" | sed 's/^/screenshot: /'
 window_test_end "design file browser tests"

@@ -428,6 +428,33 @@ TEST_F(GemBrowserTest, DatavueWithoutZenityTakesATypedFolder)
     EXPECT_EQ(appConfig->getString("DATAVUE_FOLDER", ""), database.path());
 }
 
+TEST_F(GemBrowserTest, TheDriveSelectorShowsMountPointsWholeOrByTheirEnd)
+{
+    browser->show();
+    browser->draw();
+    const UIRect& box = browser->driveList->boxRect;
+    EXPECT_LT(box.x2, browser->parentButton->rect.x1) << "the box ends before [parent]";
+    // The text starts 0.2 row units inside the box and must end before its arrow.
+    const float room = box.width() - box.height() - 0.2f * uiRowUnit;
+    const auto width = [](const std::string& text) { return uiFont->measureText(text.c_str(), uiSmallTextSize); };
+    ASSERT_FALSE(browser->driveList->entries.empty());
+    EXPECT_STREQ(browser->driveList->entries[0].text, "/");
+    for (const auto& entry : browser->driveList->entries)
+        EXPECT_LE(width(entry.text), room) << entry.text;
+    const struct {
+        const char* mount;
+        const char* shown;
+    } cases[] = {{"/", "/"}, {"/mnt/usb/", "/mnt/usb/"}, {"/media/cutter/STICK/", "/media/cutter/STICK/"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(driveEntryText(c.mount), c.shown) << "a usual mount point stands whole";
+    const std::string label = "/run/media/cutter/DESIGNS OF THE GUILD 2026/";
+    const std::string shown = driveEntryText(label);
+    EXPECT_EQ(shown.substr(0, 3), "...");
+    EXPECT_EQ(label.substr(label.size() - (shown.size() - 3)), shown.substr(3)) << "its end, the stick's name";
+    EXPECT_LE(width(shown), room);
+    EXPECT_GE(shown.size(), 20u) << "readable, not cut after eight characters";
+}
+
 TEST_F(GemBrowserTest, FolderTextDropsTheDocumentsRootOnlyAtItsStart)
 {
     const std::string saved = documentsRoot;
@@ -496,8 +523,8 @@ TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
     EXPECT_NEAR(list.rowHeight, 56, 1e-3);
     for (int i = 0; i < 3; ++i)
         expectRect(drawn(i), 8 + 393 * (i % 2), 76 + 56 * (i / 2), 8 + 393 * (i % 2) + 393, 76 + 56 * (i / 2) + 56);
-    expectRect(browser->parentButton->rect, 68, 36, 188, 76);
-    expectRect(browser->homeButton->rect, 188, 36, 308, 76);
+    expectRect(browser->parentButton->rect, 228, 36, 348, 76);
+    expectRect(browser->homeButton->rect, 348, 36, 468, 76);
     expectButton(browser->recentsTab, 60, 579);
     expectButton(browser->datavueTab, 170, 579);
     expectButton(browser->openButton, 622, 579);
@@ -506,7 +533,7 @@ TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
     EXPECT_NEAR(browser->closeButton->cy, 21, 1e-3);
     const std::string& text = lastTestRectsText();
     for (const char* line :
-         {"68.0 36.0 188.0 76.0 Parent\n", "188.0 36.0 308.0 76.0 Home\n", "9.0 562.0 111.0 596.0 Recents\n",
+         {"228.0 36.0 348.0 76.0 Parent\n", "348.0 36.0 468.0 76.0 Home\n", "9.0 562.0 111.0 596.0 Recents\n",
           "119.0 562.0 221.0 596.0 Datavue\n", "571.0 562.0 673.0 596.0 Open\n", "685.0 562.0 787.0 596.0 Cancel\n",
           "762.0 4.0 796.0 38.0 Close\n", "8.0 76.0 401.0 132.0 Row0\n", "8.0 132.0 401.0 188.0 Row2\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;

@@ -235,10 +235,11 @@ TEST_F(OctahedronViews, FrostedFacetIsFilledGreyAndAPolishedOneIsNot)
 
 TEST(OutlineViews, ATierNameThatWouldOverprintAnotherIsLeftOut)
 {
-    // An octagon of seven pavilion and five crown steps of narrow height, each a main and a corner
-    // tier: the names fall on one another unless those that would overlap are left out.
+    // A long octagon of seven pavilion and five crown steps of narrow height, each cut as ends,
+    // sides and corners: the names fall on one another unless those that would overlap are left out.
     Design design;
-    ASSERT_TRUE(loadDesignFile(design, testing_support::fixturePath("sheets/step-octagon-many-tiers.asc").c_str(), true));
+    ASSERT_TRUE(
+        loadDesignFile(design, testing_support::fixturePath("sheets/step-octagon-many-tiers.asc").c_str(), true));
     ASSERT_GT(design.tiers.size(), 30u) << "a design of many tiers";
     design.computeMetrics();
     const struct {

@@ -481,6 +481,8 @@ TEST_F(RenderViewPictureTest, RecordingIsMarkedByARedFrameAndItsInvitation)
     RenderView& p = panel();
     p.fullLayout = true;
     p.layout();
+    p.requestRender();
+    ASSERT_TRUE(renderToHighResolution(p)) << "the marks are drawn over the stone's image";
     const auto px = [](float canvas) { return int(canvas * 1.28f); };
     const auto red = [](const testing_support::Rgba8& c) { return c.r > 150 && c.g < 70 && c.b < 70; };
     // Red pixels of the frame's left edge (a band around it, half way down) and of the text under
