@@ -31,6 +31,15 @@ function(lapizor_library name)
   endif()
 endfunction()
 
+# lapizor_test_precompiled_header(<target>)
+# GoogleTest's header, which every test file includes, is parsed once: lapizor_test_headers
+# (tests/CMakeLists.txt), a program of no tests built with the test binaries' options, precompiles
+# it and every test binary uses its copy. GCC takes a precompiled header only from a build of the
+# same code model, so its owner is a program as they are.
+function(lapizor_test_precompiled_header target)
+  target_precompile_headers(${target} REUSE_FROM lapizor_test_headers)
+endfunction()
+
 # lapizor_test(<name> [DEPS <targets>...] [ENV <VAR=value>...] [TIMEOUT <seconds>])
 # Builds every .cpp of the calling folder into one GoogleTest binary. TIMEOUT bounds each test.
 function(lapizor_test name)
@@ -42,6 +51,7 @@ function(lapizor_test name)
   add_executable(${name} ${sources})
   lapizor_apply_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lapizor_test_support GTest::gtest GTest::gtest_main)
+  lapizor_test_precompiled_header(${name})
   set(properties)
   if(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})

@@ -1,22 +1,53 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the code style, builds Lapizor and runs every test: the whole
-# suite on a normal build, then the further suites of scripts/test-extra-*.sh. A badly formatted
-# file, a failed test and a skipped test all fail the run.
+# suite on a normal build, the benchmarks once, then the further suites of scripts/test-extra-*.sh.
+# A badly formatted file, a failed test and a skipped or disabled test all fail the run. At its
+# end, failed or not, a table shows where the minutes went.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-bash "$here/scripts/install-deps.sh"
+
+# ---- the table of times ----
+# time_names / time_seconds: each section's name and wall time, in the order they ended.
+time_names=()
+time_seconds=()
+run_started=$SECONDS
+# record_time NAME STARTED: adds the section NAME, which began at $SECONDS = STARTED.
+record_time() {
+  time_names+=("$1")
+  time_seconds+=("$((SECONDS - $2))")
+}
+print_times() {
+  local i
+  echo "== where the time went"
+  for i in "${!time_names[@]}"; do
+    printf '   %-42s %5d s  %3d min\n' "${time_names[$i]}" "${time_seconds[$i]}" "$(( (time_seconds[i] + 30) / 60 ))"
+  done
+  printf '   %-42s %5d s  %3d min\n' "whole run" "$((SECONDS - run_started))" "$(( (SECONDS - run_started + 30) / 60 ))"
+}
+# timed NAME COMMAND...: runs the command as the section NAME; its status.
+timed() {
+  local name=$1 started=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  record_time "$name" "$started"
+  return "$status"
+}
+
+timed "install" bash "$here/scripts/install-deps.sh"
 
 # Tests never see the real home folder.
 scratch_home=$(mktemp -d)
 prebuild_pid=
-# An early end still waits for the background builds below before the scratch folder goes.
-trap '[ -z "$prebuild_pid" ] || wait "$prebuild_pid" 2>/dev/null; rm -rf "$scratch_home"' EXIT
+bench_pid=
+# An early end still waits for the background work below before the scratch folder goes, and
+# prints the table of times.
+trap 'for p in $prebuild_pid $bench_pid; do wait "$p" 2>/dev/null || true; done; print_times; rm -rf "$scratch_home"' EXIT
 export HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/.config" \
        XDG_DATA_HOME="$scratch_home/.local/share" XDG_CACHE_HOME="$scratch_home/.cache"
 
 echo "== code style"
-bash "$here/scripts/check-format.sh"
+timed "code style" bash "$here/scripts/check-format.sh"
 
 echo "== checkout"
 # Nothing in the project reads outside its checkout: a clone with nothing beside it must pass. No
@@ -29,15 +60,25 @@ fi
 
 echo "== build"
 # Line tables (-g1) are all a test run's reports need, and take far less time than full -g.
-bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+timed "build" bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 echo "== build: $SECONDS s since the start"
 
-# The sanitizer and fuzzer suites build trees of their own. Those builds start now, in the
-# background at the lowest priority, so that they take what the tests and the window suites leave
-# idle of the cores (the window suites wait on the display much of the time) without slowing them;
-# the three suites run at the end, once their builds are done.
+# The sanitizer and fuzzer suites (the scripts/test-extra-*.sh that take --build-only) build trees
+# of their own. Those builds start now, in the background at the lowest priority, so that they
+# take what the tests and the window suites leave idle of the cores (the window suites wait on the
+# display much of the time) without slowing them; the suites run at the end, once their builds
+# are done. The known ones come in this order (fuzz and tga share a folder); a new one after them.
 prebuilt_suites=(fuzz tga raytrace)
+for extra in "$here"/scripts/test-extra-*.sh; do
+  suite=$(basename "$extra" .sh)
+  suite=${suite#test-extra-}
+  if grep -q -e '--build-only' "$extra" && [[ " ${prebuilt_suites[*]} " != *" $suite "* ]]; then
+    prebuilt_suites+=("$suite")
+  fi
+done
 prebuild_log="$scratch_home/prebuild.log"
+prebuild_started=$SECONDS
 (
   for suite in "${prebuilt_suites[@]}"; do
     nice -n 19 bash "$here/scripts/test-extra-$suite.sh" --build-only || exit 1
@@ -61,8 +102,11 @@ echo "== tests"
 # A test that needs a display fails here rather than skipping (with-display.sh starts Xvfb).
 export LAPIZOR_REQUIRE_DISPLAY=1
 ctest_log="$scratch_home/ctest.log"
-bash "$here/scripts/with-display.sh" \
-  ctest --test-dir "$here/build" --output-on-failure --no-tests=error -j"$jobs" --timeout 600 | tee "$ctest_log"
+run_ctest() {
+  bash "$here/scripts/with-display.sh" \
+    ctest --test-dir "$here/build" --output-on-failure --no-tests=error -j"$jobs" --timeout 600 | tee "$ctest_log"
+}
+timed "ctest" run_ctest
 # ctest counts a skipped or a disabled test as passed; here it is a failure (every test must run).
 if grep -q -E '\((Skipped|Disabled)\)' "$ctest_log"; then
   echo "Skipped or disabled tests (each must run here):" >&2
@@ -70,29 +114,29 @@ if grep -q -E '\((Skipped|Disabled)\)' "$ctest_log"; then
   exit 1
 fi
 
-# Each section's time is printed after it, to show where the run's minutes go.
-run_section() {
-  local name started=$SECONDS
-  name=$(basename "$1" .sh)
-  echo "== $name"
-  bash "$1"
-  echo "== $name: $((SECONDS - started)) s"
-}
-
-# The window suites (every scripts/test-extra-*.sh but the prebuilt ones), side by side: each
-# script drives the program on a private display of its own (with-display.sh starts an Xvfb for
-# it), as many at once as there are cores, most of their time being waits on the display. Each
-# one's output goes to a file of its own and is printed whole, in the scripts' order, as soon as
-# it and those before it are done; the run fails once all have ended when any of them failed.
-# The build above made everything they drive (LAPIZOR_PREBUILT: no script builds again in the
-# shared folder while the others run).
+# The window suites (every other scripts/test-extra-*.sh), side by side: each script drives the
+# program on a private display of its own (with-display.sh starts an Xvfb for it), as many at once
+# as there are cores, most of their time being waits on the display. The longest start first, so
+# that no long one starts last beside nothing: their times of the last run on this checkout
+# (build/window-suite-seconds), else those of scripts/window-suite-seconds, a new suite first.
+# Each one's output goes to a file of its own and is printed whole, in the order they started, as
+# soon as it and those before it are done; the run fails once all have ended when any of them
+# failed. The build above made everything they drive (LAPIZOR_PREBUILT: no script builds again in
+# the shared folder while the others run).
+recorded_times="$here/build/window-suite-seconds"
+[ -f "$recorded_times" ] || recorded_times="$here/scripts/window-suite-seconds"
 window_suites=()
-for extra in "$here"/scripts/test-extra-*.sh; do
-  suite=$(basename "$extra" .sh)
-  if [[ " ${prebuilt_suites[*]} " != *" ${suite#test-extra-} "* ]]; then
-    window_suites+=("$extra")
-  fi
-done
+while read -r _ extra; do
+  window_suites+=("$extra")
+done < <(
+  for extra in "$here"/scripts/test-extra-*.sh; do
+    suite=$(basename "$extra" .sh)
+    if [[ " ${prebuilt_suites[*]} " != *" ${suite#test-extra-} "* ]]; then
+      seconds=$(awk -v s="${suite#test-extra-}" '$1 == s { print $2 }' "$recorded_times" 2>/dev/null || true)
+      echo "${seconds:-100000} $extra"
+    fi
+  done | sort -k1,1nr -k2
+)
 suite_logs="$scratch_home/window-suites"
 # Mesa's software renderer starts a thread a core in every program; with the suites side by side
 # that is many times the cores, and a loaded program takes seconds over one frame, which a double
@@ -112,43 +156,53 @@ start_window_suite() {
     mv "$suite_logs/$1.tmp" "$suite_logs/$1.done"
   ) &
 }
+
 # The benchmarks, once each (scripts/run-benchmarks.sh), beside the window suites at a lower
 # priority: they check that each benchmark still runs and the tracer's pixel hashes, not speed.
 bench_log="$scratch_home/benchmarks.log"
 bench_started=$SECONDS
 nice -n 10 bash "$here/scripts/run-benchmarks.sh" "$here/build" >"$bench_log" 2>&1 </dev/null &
 bench_pid=$!
+
 echo "== window suites: ${#window_suites[@]} scripts, $jobs at once"
 windows_started=$SECONDS
 failed_suites=()
+new_times="$scratch_home/window-suite-seconds"
+: >"$new_times"
 next=0
 printed=0
-running=0
 while [ "$printed" -lt "${#window_suites[@]}" ]; do
-  if [ "$next" -lt "${#window_suites[@]}" ] && [ "$running" -lt "$jobs" ]; then
+  ended=0
+  for ((i = 0; i < next; i++)); do [ ! -e "$suite_logs/$i.done" ] || ended=$((ended + 1)); done
+  if [ "$next" -lt "${#window_suites[@]}" ] && [ $((next - ended)) -lt "$jobs" ]; then
     start_window_suite "$next"
     next=$((next + 1))
-    running=$((running + 1))
     continue
   fi
-  wait -n || true
-  running=$((running - 1))
+  # A look each half second (wait -n would also wake for the benchmarks and the background
+  # builds, and may miss a suite that ended before it was called).
+  sleep 0.5
   while [ "$printed" -lt "$next" ] && [ -e "$suite_logs/$printed.done" ]; do
     name=$(basename "${window_suites[$printed]}" .sh)
     read -r status took <"$suite_logs/$printed.done"
     echo "== $name"
     cat "$suite_logs/$printed.log"
     echo "== $name: $took s (status $status)"
+    echo "${name#test-extra-} $took" >>"$new_times"
     [ "$status" = 0 ] || failed_suites+=("$name")
     printed=$((printed + 1))
   done
 done
+record_time "window suites (${#window_suites[@]}, $jobs at once)" "$windows_started"
 echo "== window suites: $((SECONDS - windows_started)) s side by side"
+sort -k2,2nr "$new_times" >"$here/build/window-suite-seconds"
 bench_status=0
 wait "$bench_pid" || bench_status=$?
+bench_pid=
+record_time "benchmarks (beside the window suites)" "$bench_started"
 echo "== benchmarks"
 cat "$bench_log"
-echo "== benchmarks: $((SECONDS - bench_started)) s beside the window suites (status $bench_status)"
+echo "== benchmarks: status $bench_status"
 if [ "${#failed_suites[@]}" -ne 0 ]; then
   echo "Failed window suites: ${failed_suites[*]}" >&2
   exit 1
@@ -164,7 +218,11 @@ for suite in "${prebuilt_suites[@]}"; do
   [ "$suite" = fuzz ] && built=tga
   wait_for_build "$built"
   echo "== test-extra-$suite: its build done after $((SECONDS - started)) s more"
-  run_section "$here/scripts/test-extra-$suite.sh"
+  record_time "$suite: waiting for its build" "$started"
+  echo "== test-extra-$suite"
+  timed "$suite" bash "$here/scripts/test-extra-$suite.sh"
+  echo "== test-extra-$suite: ${time_seconds[-1]} s"
 done
 wait "$prebuild_pid"
+record_time "background builds of the extra suites" "$prebuild_started"
 prebuild_pid=

@@ -28,8 +28,7 @@ wid=
 # by side) nothing is built: two builds in one folder at once would trip over each other.
 build_target() {
   [ "${LAPIZOR_PREBUILT:-}" = 1 ] && return 0
-  cmake -S "$here" -B "$build" >/dev/null
-  cmake --build "$build" --target "$1" -j4 >/dev/null
+  bash "$here/scripts/build.sh" "$build" -- "$1" >/dev/null
 }
 
 # new_work_dir: a scratch folder in work, removed when the script ends.
