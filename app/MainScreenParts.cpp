@@ -3,7 +3,6 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "browse/UIGemBrowserDialog.h"
 #include "browse/UIRecentsBrowserDialog.h"
-#include "core/files/LpzFile.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
 #include "games/FallingGemEasterEgg.h"
@@ -311,13 +310,13 @@ void MainScreenParts::datavueBrowserClosed()
         return;
     const int category = browser.currentCategory;
     const int index = browser.selectedRow;
-    // A failed load leaves the design as it was.
-    if (category <= 0 || !browser.loadDesign(*currentDesign, unsigned(category), unsigned(index))) {
-        uiRoot->showError("Error", "Failed to load selected design", "");
-        return;
-    }
-    addRecentDatavueDesign(category, index);
-    uiRoot->designLoadedWithoutFile();
+    // The recents hear of the design before the screen starts again with it.
+    uiRoot->openDesignWithoutFile([&](Design& design) {
+        if (category <= 0 || !browser.loadDesign(design, unsigned(category), unsigned(index)))
+            return false;
+        addRecentDatavueDesign(category, index);
+        return true;
+    });
 }
 
 // The design file browser: "Open" opens the file (the main view adds it to the recents); a tab
@@ -374,18 +373,16 @@ void MainScreenParts::recentsBrowserClosed()
     // The list changes below: the summary thread must have ended.
     browser.stopSummaries();
     const RecentEntry entry = browser.entries[std::size_t(chosen)];
-    const bool loaded = entry.kind == RECENT_FILE
-                            ? loadDesignFile(*currentDesign, entry.path.c_str(), true)
-                            : datavueBrowser_ && datavueBrowser_->loadDesign(*currentDesign, unsigned(entry.category),
-                                                                             unsigned(entry.index));
-    if (!loaded) {
-        uiRoot->showError("Error", "Failed to load selected design", "");
-        return;
-    }
-    uiRoot->designLoadedWithoutFile();
-    if (entry.kind == RECENT_FILE)
-        currentDesignPath = entry.path;
-    browser.restampAndSave(chosen);
+    // The same stone as File > "Open..." makes of the file; a DataVue entry as its browser does.
+    const bool opened =
+        entry.kind == RECENT_FILE
+            ? uiRoot->openDesign(entry.path, MainView::PickedFrom::Recents)
+            : uiRoot->openDesignWithoutFile([&](Design& design) {
+                  return datavueBrowser_ &&
+                         datavueBrowser_->loadDesign(design, unsigned(entry.category), unsigned(entry.index));
+              });
+    if (opened)
+        browser.restampAndSave(chosen);
 }
 
 // ---- Light path viewer ----

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int DEFAULT_GEAR = 96;
 
+// A browser's pick that could not be loaded.
+constexpr const char* FAILED_PICK = "Failed to load selected design";
+
 std::string designsFolder() { return std::string(documentsRoot) + "Lapizor/Designs/"; }
 
 const char* settingText(const char* key, const char* fallback)
@@ -58,7 +61,7 @@ void cannotSave(MainView& view) { view.showError("Error", "Could not save file",
 
 void MainView::newDesign()
 {
-    currentDesignPath.clear();
+    session_.setDesignPath("");
     currentDesign->setName("");
     currentDesign->resetToCube(1.0);
     {
@@ -115,17 +118,29 @@ void MainView::chooseDesignFile()
     startFileDialog(FileDialogPurpose::Open, request);
 }
 
-bool MainView::openDesign(const std::string& path)
+bool MainView::openDesign(const std::string& path, PickedFrom from)
 {
     if (!loadDesignRepairingSolid(*currentDesign, path.c_str())) {
-        showError("Error", "Could not load file", "");
+        showError("Error", from == PickedFrom::Recents ? FAILED_PICK : "Could not load file", "");
         return false;
     }
     resetAfterLoad();
     mainViewParts().designLoaded();
-    currentDesignPath = path;
+    session_.setDesignPath(path);
     session_.setDesignModified(false);
-    mainViewParts().addRecentFile(path);
+    mainViewParts().requestRender();
+    if (from == PickedFrom::OpenCommand)
+        mainViewParts().addRecentFile(path);
+    return true;
+}
+
+bool MainView::openDesignWithoutFile(const std::function<bool(Design&)>& load)
+{
+    if (!load || !load(*currentDesign)) {
+        showError("Error", FAILED_PICK, "");
+        return false;
+    }
+    designLoadedWithoutFile();
     return true;
 }
 
@@ -134,18 +149,19 @@ void MainView::designLoadedWithoutFile()
     resetAfterLoad();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
-    currentDesignPath.clear();
+    session_.setDesignPath("");
     session_.setDesignModified(false);
     mainViewParts().requestRender();
 }
 
 void MainView::onSave()
 {
-    if (!pathEndsWith(currentDesignPath, ".lpz")) {
+    const std::string path = session_.designPath();
+    if (!pathEndsWith(path, ".lpz")) {
         onSaveAs();
         return;
     }
-    if (writeLpzFile(currentDesignPath.c_str()) == 0)
+    if (writeLpzFile(path.c_str()) == 0)
         session_.setDesignModified(false);
     else
         cannotSave(*this);
@@ -184,7 +200,7 @@ void MainView::onFileDialogAnswer(FileDialogPurpose purpose, const std::string& 
             cannotSave(*this);
             break;
         }
-        currentDesignPath = target;
+        session_.setDesignPath(target);
         mainViewParts().addRecentFile(target);
         session_.setDesignModified(false);
         break;
