@@ -118,7 +118,9 @@ void createApplicationObjects()
 void destroyApplicationObjects()
 {
     removeSeams();
-    deleteToolDialogs();
+    // The tools and browsers next, with the threads they run on the ray-trace engine, while the
+    // engine, the skin and the context are there.
+    deleteMainScreenParts();
     // The render panel first: it saves its settings into the store and stops the ray-trace
     // engine, and frees its texture and skin listener while the skin and the context are there.
     deleteRenderPanel();

@@ -224,7 +224,7 @@ void MainScreenParts::showYieldCalculator()
 
 void MainScreenParts::showFallingGemGame()
 {
-    if (!fallingGemGame_ || fallingGemGame_->listener != uiRoot) {
+    if (!fallingGemGame_) {
         // The sprites start from the render panel's settings; the game does not see the panel.
         fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, [](RenderJob& job) {
             if (renderView)
@@ -391,12 +391,9 @@ void MainScreenParts::showLightPathViewer()
 {
     if (!uiRoot || !currentDesign)
         return;
+    // The main view hears the keys the viewer passes on (Ctrl+S saves under it).
     if (!lightPathViewer_)
         lightPathViewer_ = std::make_unique<UILightrayViewer>(uiRoot, renderView);
-    // The main view hears the keys the viewer passes on (Ctrl+S saves under it); the screen may
-    // have been built again since the viewer was made.
-    lightPathViewer_->listener = uiRoot;
-    lightPathViewer_->renderPanel = renderView;
     lightPathViewer_->show();
 }
 

@@ -17,8 +17,8 @@ TEST_F(ManualOptimizerWiring, ALayoutOfTheMainScreenRaisesTheCurvesFlag)
 {
     MainView& view = screen_.build(makeRenderPanel);
     ASSERT_NE(renderView, nullptr);
-    screen_.parts.showTool(MainTool::ManualOptimizer);
-    UIManualOptimizer* optimizer = screen_.parts.manualOptimizer();
+    screen_.parts().showTool(MainTool::ManualOptimizer);
+    UIManualOptimizer* optimizer = screen_.parts().manualOptimizer();
     ASSERT_NE(optimizer, nullptr);
     optimizer->curvesFlag = false;
     view.layout();
@@ -31,10 +31,10 @@ TEST_F(ManualOptimizerWiring, ItsShowDropsTheLapPlaneTheDesignViewWasFading)
     screen_.build(makeRenderPanel);
     ASSERT_NE(designView, nullptr);
     designView->markerFade = 2;
-    screen_.parts.showTool(MainTool::ManualOptimizer);
-    ASSERT_NE(screen_.parts.manualOptimizer(), nullptr);
+    screen_.parts().showTool(MainTool::ManualOptimizer);
+    ASSERT_NE(screen_.parts().manualOptimizer(), nullptr);
     EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
-    screen_.parts.manualOptimizer()->close();
+    screen_.parts().manualOptimizer()->close();
 }
 
 } // namespace
