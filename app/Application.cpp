@@ -35,7 +35,6 @@ int64_t clockStart = 0;
 int64_t clockFrequency = 1;
 uint8_t lineSmoothingEnabled = 0;
 float lineWidth = 0.7f;
-uint8_t sizerChartEnabled = 0;
 
 namespace {
 
@@ -101,7 +100,6 @@ void createApplicationObjects()
     appConfig->load(documentsPath("config"));
     lineSmoothingEnabled = appConfig->getBool("ENABLE_LINE_SMOOTHING", false);
     lineWidth = appConfig->getFloat("LINE_WIDTH", 0.7f);
-    sizerChartEnabled = appConfig->getBool("ENABLE_SIZER_CHART", false);
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;

@@ -167,7 +167,8 @@ UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
     return *datavueBrowser_;
 }
 
-// Each tool as MainTool names it; the tools not built yet do nothing.
+// Each tool as MainTool names it; the dialogs the main view owns and shows itself (the preferences,
+// the notes editor, the cutting assistant) need nothing here.
 void MainScreenParts::showTool(MainTool tool)
 {
     // The optimizer and the game cover the design view, which is not drawn meanwhile: a lap plane

@@ -235,5 +235,7 @@ void handleMenuCommand(int menu, int command);
 // beside their classes).
 extern RenderView* const& renderView;
 
-// Read once when the main view is built: "Print Sizer Chart..." and "Split & Stretch X-Y".
+// Read once when the main view is built: "Print Sizer Chart..." (ENABLE_SIZER_CHART) and
+// "Split & Stretch X-Y" (ENABLE_SPLIT_STRETCH).
+extern bool sizerChartEnabled;
 extern bool splitStretchEnabled;
