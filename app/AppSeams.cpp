@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/MainScreen.h"
 #include "app/MainScreenParts.h"
 #include "core/draw/LapPlaneDraw.h"
 #include "core/files/DesignFileSeams.h"
@@ -22,7 +23,6 @@ namespace {
 CachedTextureBinding textureBinding;
 GlLapPlaneDrawing lapPlaneDrawing;
 DocumentStateRecord documentState;
-MainScreenParts mainScreenParts;
 MainScreenNeighbours designViewNeighbours;
 
 // The main screen's tier re-cut, for every preview of the calculators.
@@ -114,7 +114,8 @@ void installSeams()
     if (mastView)
         setSeam<MastPanelSeam>(&mastView->link);
     setSeam<DesignViewNeighboursSeam>(&designViewNeighbours);
-    setSeam<MainViewParts>(&mainScreenParts);
+    if (MainScreenParts* parts = mainScreenParts())
+        setSeam<MainViewParts>(parts);
 }
 
 void removeSeams()
@@ -135,5 +136,3 @@ void removeSeams()
     setSeam<LapPlaneDrawingSeam>(nullptr);
     setSeam<TextureBindingSeam>(nullptr);
 }
-
-void deleteToolDialogs() { mainScreenParts.deleteToolDialogs(); }

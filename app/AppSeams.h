@@ -17,14 +17,11 @@
 // panel, its material values), RenderPanelErrorSeam (the main view's error dialog) and
 // InstructionsViewSeam (the instruction list's re-cut sets up the index wheel), and last the
 // screen's own wiring: DesignViewNeighboursSeam (`MainScreenNeighbours`: the list and the mast
-// beside the design view) and MainViewParts (`MainScreenParts`: every part the main view calls,
-// app/MainScreenParts.h). Until then their do-nothing defaults answer.
+// beside the design view) and MainViewParts (the main screen's `MainScreenParts`: every part the
+// main view calls, app/MainScreenParts.h; none without a main screen). Until then their
+// do-nothing defaults answer.
 void installSeams();
 
 // Removes every seam installSeams installed, in reverse order; each call then reaches its
 // default.
 void removeSeams();
-
-// Frees the program's tool dialogs whose threads use the ray-trace engine (the tilt dialog), each
-// waiting for its threads: at exit, before the render panel stops the engine.
-void deleteToolDialogs();

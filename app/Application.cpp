@@ -37,7 +37,6 @@ int64_t clockStart = 0;
 int64_t clockFrequency = 1;
 uint8_t lineSmoothingEnabled = 0;
 float lineWidth = 0.7f;
-uint8_t sizerChartEnabled = 0;
 
 namespace {
 
@@ -103,7 +102,6 @@ void createApplicationObjects()
     appConfig->load(documentsPath("config"));
     lineSmoothingEnabled = appConfig->getBool("ENABLE_LINE_SMOOTHING", false);
     lineWidth = appConfig->getFloat("LINE_WIDTH", 0.7f);
-    sizerChartEnabled = appConfig->getBool("ENABLE_SIZER_CHART", false);
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
@@ -120,7 +118,9 @@ void createApplicationObjects()
 void destroyApplicationObjects()
 {
     removeSeams();
-    deleteToolDialogs();
+    // The tools and browsers next, with the threads they run on the ray-trace engine, while the
+    // engine, the skin and the context are there.
+    deleteMainScreenParts();
     // The render panel first: it saves its settings into the store and stops the ray-trace
     // engine, and frees its texture and skin listener while the skin and the context are there.
     deleteRenderPanel();

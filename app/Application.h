@@ -23,10 +23,10 @@
 // The clock at start-up and its ticks per second; program time is measured from clockStart.
 extern int64_t clockStart;
 extern int64_t clockFrequency;
-// Read once at start-up: ENABLE_LINE_SMOOTHING (false), LINE_WIDTH (0.7), ENABLE_SIZER_CHART (false).
+// Read once at start-up: ENABLE_LINE_SMOOTHING (false), LINE_WIDTH (0.7). ENABLE_SIZER_CHART is
+// read by the main view when it builds its menus (`sizerChartEnabled`, screens/MainView.h).
 extern uint8_t lineSmoothingEnabled;
 extern float lineWidth;
-extern uint8_t sizerChartEnabled;
 
 // Microseconds since clockStart.
 int64_t programMicroseconds();

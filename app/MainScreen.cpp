@@ -2,13 +2,16 @@
 
 #include <memory>
 
+#include "app/MainScreenParts.h"
 #include "render/RenderView.h"
 #include "screens/MainView.h"
 
 namespace {
 
-// The program's one main screen; uiRoot points at it while it lives.
+// The program's one main screen; uiRoot points at it while it lives. Its parts are made after it
+// and freed before it: a tool never outlives the screen it was made over.
 std::unique_ptr<MainView> mainScreen;
+std::unique_ptr<MainScreenParts> parts;
 
 } // namespace
 
@@ -22,7 +25,15 @@ RenderPanelParts makeRenderPanel(UIControl& listener, const DesignView& design)
     return made;
 }
 
-void createMainScreen() { mainScreen = std::make_unique<MainView>(makeRenderPanel); }
+void createMainScreen()
+{
+    mainScreen = std::make_unique<MainView>(makeRenderPanel);
+    parts = std::make_unique<MainScreenParts>();
+}
+
+MainScreenParts* mainScreenParts() { return parts.get(); }
+
+void deleteMainScreenParts() { parts.reset(); }
 
 void deleteRenderPanel()
 {
@@ -38,4 +49,8 @@ void layoutMainScreen()
 
 bool openDesignFromCommandLine(const std::string& path) { return mainScreen && mainScreen->openDesign(path); }
 
-void deleteMainScreen() { mainScreen.reset(); }
+void deleteMainScreen()
+{
+    parts.reset();
+    mainScreen.reset();
+}

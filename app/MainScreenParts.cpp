@@ -3,7 +3,6 @@
 #include "browse/UIDatavueBrowserDialog.h"
 #include "browse/UIGemBrowserDialog.h"
 #include "browse/UIRecentsBrowserDialog.h"
-#include "core/files/LpzFile.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
 #include "games/FallingGemEasterEgg.h"
@@ -168,7 +167,8 @@ UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
     return *datavueBrowser_;
 }
 
-// Each tool as MainTool names it; the tools not built yet do nothing.
+// Each tool as MainTool names it; the dialogs the main view owns and shows itself (the preferences,
+// the notes editor, the cutting assistant) need nothing here.
 void MainScreenParts::showTool(MainTool tool)
 {
     // The optimizer and the game cover the design view, which is not drawn meanwhile: a lap plane
@@ -225,7 +225,7 @@ void MainScreenParts::showYieldCalculator()
 
 void MainScreenParts::showFallingGemGame()
 {
-    if (!fallingGemGame_ || fallingGemGame_->listener != uiRoot) {
+    if (!fallingGemGame_) {
         // The sprites start from the render panel's settings; the game does not see the panel.
         fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, [](RenderJob& job) {
             if (renderView)
@@ -311,13 +311,13 @@ void MainScreenParts::datavueBrowserClosed()
         return;
     const int category = browser.currentCategory;
     const int index = browser.selectedRow;
-    // A failed load leaves the design as it was.
-    if (category <= 0 || !browser.loadDesign(*currentDesign, unsigned(category), unsigned(index))) {
-        uiRoot->showError("Error", "Failed to load selected design", "");
-        return;
-    }
-    addRecentDatavueDesign(category, index);
-    uiRoot->designLoadedWithoutFile();
+    // The recents hear of the design before the screen starts again with it.
+    uiRoot->openDesignWithoutFile([&](Design& design) {
+        if (category <= 0 || !browser.loadDesign(design, unsigned(category), unsigned(index)))
+            return false;
+        addRecentDatavueDesign(category, index);
+        return true;
+    });
 }
 
 // The design file browser: "Open" opens the file (the main view adds it to the recents); a tab
@@ -374,18 +374,16 @@ void MainScreenParts::recentsBrowserClosed()
     // The list changes below: the summary thread must have ended.
     browser.stopSummaries();
     const RecentEntry entry = browser.entries[std::size_t(chosen)];
-    const bool loaded = entry.kind == RECENT_FILE
-                            ? loadDesignFile(*currentDesign, entry.path.c_str(), true)
-                            : datavueBrowser_ && datavueBrowser_->loadDesign(*currentDesign, unsigned(entry.category),
-                                                                             unsigned(entry.index));
-    if (!loaded) {
-        uiRoot->showError("Error", "Failed to load selected design", "");
-        return;
-    }
-    uiRoot->designLoadedWithoutFile();
-    if (entry.kind == RECENT_FILE)
-        currentDesignPath = entry.path;
-    browser.restampAndSave(chosen);
+    // The same stone as File > "Open..." makes of the file; a DataVue entry as its browser does.
+    const bool opened =
+        entry.kind == RECENT_FILE
+            ? uiRoot->openDesign(entry.path, MainView::PickedFrom::Recents)
+            : uiRoot->openDesignWithoutFile([&](Design& design) {
+                  return datavueBrowser_ &&
+                         datavueBrowser_->loadDesign(design, unsigned(entry.category), unsigned(entry.index));
+              });
+    if (opened)
+        browser.restampAndSave(chosen);
 }
 
 // ---- Light path viewer ----
@@ -394,12 +392,9 @@ void MainScreenParts::showLightPathViewer()
 {
     if (!uiRoot || !currentDesign)
         return;
+    // The main view hears the keys the viewer passes on (Ctrl+S saves under it).
     if (!lightPathViewer_)
         lightPathViewer_ = std::make_unique<UILightrayViewer>(uiRoot, renderView);
-    // The main view hears the keys the viewer passes on (Ctrl+S saves under it); the screen may
-    // have been built again since the viewer was made.
-    lightPathViewer_->listener = uiRoot;
-    lightPathViewer_->renderPanel = renderView;
     lightPathViewer_->show();
 }
 

@@ -3,8 +3,12 @@
 // screen (the seams of screens/MainViewParts.h and screens/DesignViewSeams.h). The app library sees
 // every library, so these reach the views the main view owns (through the read-only pointers it
 // sets) and, as each later screen lands, that screen: the render panel, the tools, the browsers,
-// the printing and the game each add their lines here, in the section of their call. Installed by
-// installSeams (app/AppSeams.cpp); every call is safe while a view does not exist. UI thread only.
+// the printing and the game each add their lines here, in the section of their call.
+//
+// One MainScreenParts serves one main screen: made after it (app/MainScreen.cpp) and freed before
+// it, so every tool it builds is made over that screen and its render panel and never outlives
+// them. Installed by installSeams (app/AppSeams.cpp); every call is safe while a view does not
+// exist. UI thread only.
 #include <memory>
 #include <string>
 
@@ -73,8 +77,7 @@ public:
     UIYieldCalculatorDialog* yieldCalculator() const { return yieldCalculator_.get(); }
 
     // ---- The game ----
-    // MainTool::FallingGemGame: the falling-gem game, built on its first show (and again for a
-    // new main view, its listener) and shown.
+    // MainTool::FallingGemGame: the falling-gem game, built on its first show and shown.
     // Null until its first show.
     FallingGemEasterEgg* fallingGemGame() const { return fallingGemGame_.get(); }
 

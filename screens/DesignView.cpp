@@ -225,7 +225,6 @@ void setDesignViewLayout(bool expand)
     DesignView& view = *designView;
     view.expanded = expand;
     view.layoutChange.start(view.rect, view.targetRect(expand));
-    // The render panel's full layout is not built yet: there is nothing to turn off.
 }
 
 void DesignView::layoutButtons()

@@ -56,6 +56,10 @@ bool EditSession::designModified() const { return seam<DocumentStateSeam>().desi
 
 void EditSession::setDesignModified(bool modified) { seam<DocumentStateSeam>().setDesignModified(modified); }
 
+std::string EditSession::designPath() const { return seam<DocumentStateSeam>().designPath(); }
+
+void EditSession::setDesignPath(const std::string& path) { seam<DocumentStateSeam>().setDesignPath(path.c_str()); }
+
 void EditSession::beginTierRecut(int t)
 {
     tierEditBackup = std::make_unique<Design>(*currentDesign);

@@ -10,6 +10,7 @@
 //                     screen's own steps (the mast panel, the render, the input root)
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "screens/UndoRing.h"
 
@@ -38,6 +39,9 @@ public:
     // The document's unsaved-changes flag, through DocumentStateSeam.
     bool designModified() const;
     void setDesignModified(bool modified);
+    // The document's file ("" for none), through DocumentStateSeam: the one place it is written.
+    std::string designPath() const;
+    void setDesignPath(const std::string& path);
 
     // ---- Tier re-cut ----
     bool recutting() const { return editedTierIndex != -1; }

@@ -65,6 +65,7 @@ DesignView* const& designView = screenPointers.design;
 RenderView* const& renderView = screenPointers.render;
 MastView* const& mastView = screenPointers.mast;
 bool splitStretchEnabled = false;
+bool sizerChartEnabled = false;
 
 namespace {
 
@@ -296,6 +297,7 @@ MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [
     lock.init();
     applySettingsScale();
     preferencesDialog = new UIPreferencesDialog(this);
+    sizerChartEnabled = settingOn("ENABLE_SIZER_CHART");
     splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
     if (const char* source = std::getenv(TEST_OPEN_SOURCE_ENV); source && std::strcmp(source, "1") == 0)
         openSource = OPEN_SOURCE_DATAVUE;
@@ -350,7 +352,6 @@ void MainView::createViews(const RenderPanelFactory& makeRenderPanel)
 
 void MainView::createMenus()
 {
-    const bool withSizerChart = settingOn("ENABLE_SIZER_CHART");
     struct Table {
         const MenuEntry* entries;
         std::size_t count;
@@ -370,7 +371,7 @@ void MainView::createMenus()
     for (int m = 0; m < MENU_COUNT; ++m) {
         for (std::size_t i = 0; i < tables[m].count; ++i) {
             const MenuEntry& e = tables[m].entries[i];
-            if ((e.onlyWith == 1 && !withSizerChart) || (e.onlyWith == 2 && !splitStretchEnabled))
+            if ((e.onlyWith == 1 && !sizerChartEnabled) || (e.onlyWith == 2 && !splitStretchEnabled))
                 continue;
             menus[m]->addItem(e.text, e.id);
         }

@@ -136,16 +136,25 @@ public:
     // The next step of Open: the DataVue or recents browser, or a design file.
     void openFromSource();
     void chooseDesignFile();
-    // Loads a design file into currentDesign; a failure shows "Could not load file" with the
-    // file's name and the reason, and leaves the design, its path, its flag, the views and the
-    // ring as they were.
-    bool openDesign(const std::string& path);
+    // Loads a design file into currentDesign, a stone that reads open mended where a rebuild can
+    // (loadDesignRepairingSolid), whichever browser or dialog picked it: the file becomes the
+    // document's, the views start again and a render is asked for. Picked by File > "Open..."
+    // (its dialog or the design file browser) the file goes to the top of the recents and a
+    // failure says "Could not load file" with the file's name and the reason; picked from the recents, the browser re-stamps its own
+    // entry and a failure says "Failed to load selected design". A failure leaves the design, its
+    // path, its flag, the views and the ring as they were.
+    enum class PickedFrom { OpenCommand, Recents };
+    bool openDesign(const std::string& path, PickedFrom from = PickedFrom::OpenCommand);
+    // The same for a design with no file (a DataVue design, from its browser or the recents):
+    // `load` fills the design it is given and says whether it could; a failure says "Failed to
+    // load selected design" and leaves everything as it was.
+    bool openDesignWithoutFile(const std::function<bool(Design&)>& load);
     void onSave();
     void onSaveAs();
     void onExport();
     void onPrint();
     void resetAfterLoad();
-    // Loads of the browsers: the design is shown without a file (DataVue), so Save asks for one.
+    // After a design with no file was loaded (DataVue), so Save asks for one.
     void designLoadedWithoutFile();
 
     // The message dialogs. An error is also written to standard error ("Error: Could not load file").
@@ -228,5 +237,7 @@ void handleMenuCommand(int menu, int command);
 // beside their classes).
 extern RenderView* const& renderView;
 
-// Read once when the main view is built: "Print Sizer Chart..." and "Split & Stretch X-Y".
+// Read once when the main view is built: "Print Sizer Chart..." (ENABLE_SIZER_CHART) and
+// "Split & Stretch X-Y" (ENABLE_SPLIT_STRETCH).
+extern bool sizerChartEnabled;
 extern bool splitStretchEnabled;

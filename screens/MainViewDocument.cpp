@@ -23,6 +23,9 @@ namespace {
 
 constexpr int DEFAULT_GEAR = 96;
 
+// A browser's pick that could not be loaded.
+constexpr const char* FAILED_PICK = "Failed to load selected design";
+
 std::string designsFolder() { return std::string(documentsRoot) + "Lapizor/Designs/"; }
 
 const char* settingText(const char* key, const char* fallback)
@@ -59,7 +62,7 @@ void cannotSave(MainView& view) { view.showError("Error", "Could not save file",
 
 void MainView::newDesign()
 {
-    currentDesignPath.clear();
+    session_.setDesignPath("");
     currentDesign->setName("");
     currentDesign->resetToCube(1.0);
     {
@@ -116,17 +119,32 @@ void MainView::chooseDesignFile()
     startFileDialog(FileDialogPurpose::Open, request);
 }
 
-bool MainView::openDesign(const std::string& path)
+bool MainView::openDesign(const std::string& path, PickedFrom from)
 {
     if (!loadDesignRepairingSolid(*currentDesign, path.c_str())) {
-        showError("Error", "Could not load file", designFileProblemText(path).c_str());
+        if (from == PickedFrom::Recents)
+            showError("Error", FAILED_PICK, "");
+        else
+            showError("Error", "Could not load file", designFileProblemText(path).c_str());
         return false;
     }
     resetAfterLoad();
     mainViewParts().designLoaded();
-    currentDesignPath = path;
+    session_.setDesignPath(path);
     session_.setDesignModified(false);
-    mainViewParts().addRecentFile(path);
+    mainViewParts().requestRender();
+    if (from == PickedFrom::OpenCommand)
+        mainViewParts().addRecentFile(path);
+    return true;
+}
+
+bool MainView::openDesignWithoutFile(const std::function<bool(Design&)>& load)
+{
+    if (!load || !load(*currentDesign)) {
+        showError("Error", FAILED_PICK, "");
+        return false;
+    }
+    designLoadedWithoutFile();
     return true;
 }
 
@@ -135,18 +153,19 @@ void MainView::designLoadedWithoutFile()
     resetAfterLoad();
     mainViewParts().designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
-    currentDesignPath.clear();
+    session_.setDesignPath("");
     session_.setDesignModified(false);
     mainViewParts().requestRender();
 }
 
 void MainView::onSave()
 {
-    if (!pathEndsWith(currentDesignPath, ".lpz")) {
+    const std::string path = session_.designPath();
+    if (!pathEndsWith(path, ".lpz")) {
         onSaveAs();
         return;
     }
-    if (writeLpzFile(currentDesignPath.c_str()) == 0)
+    if (writeLpzFile(path.c_str()) == 0)
         session_.setDesignModified(false);
     else
         cannotSave(*this);
@@ -185,7 +204,7 @@ void MainView::onFileDialogAnswer(FileDialogPurpose purpose, const std::string& 
             cannotSave(*this);
             break;
         }
-        currentDesignPath = target;
+        session_.setDesignPath(target);
         mainViewParts().addRecentFile(target);
         session_.setDesignModified(false);
         break;

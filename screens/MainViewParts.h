@@ -85,6 +85,5 @@ public:
     virtual void printSizerChart() { }
 };
 
-// seam<MainViewParts>() and setSeam<MainViewParts>() by their own names.
+// seam<MainViewParts>() by its own name.
 inline MainViewParts& mainViewParts() { return seam<MainViewParts>(); }
-inline void setMainViewParts(MainViewParts* parts) { setSeam<MainViewParts>(parts); }

@@ -6,12 +6,15 @@
 
 #include <vector>
 
+#include "app/MainScreen.h"
 #include "app/MainScreenParts.h"
 #include "core/draw/DrawSeams.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
 #include "screens/InstructionsView.h"
+#include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
 
 namespace {
@@ -37,10 +40,10 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
     // The calculators' lap planes can draw, the design drawing binds through the toolkit's
     // cache, the shell keeps the document's state, and the main screen answers for its tier
     // re-cut, the newer-version warning, what the design files store of the index settings, the
-    // list's calls, the design view's neighbours and every part the main view calls.
+    // list's calls and the design view's neighbours; the parts the main view calls come with a
+    // main screen only (below).
     EXPECT_EQ(installedSeams(),
-              (std::vector<bool> {true, true, true, false, false, true, false, true, true, true, true, true}));
-    EXPECT_NE(dynamic_cast<MainScreenParts*>(&mainViewParts()), nullptr);
+              (std::vector<bool> {true, true, true, false, false, true, false, true, true, true, true, false}));
     EXPECT_NE(dynamic_cast<MainScreenNeighbours*>(&seam<DesignViewNeighboursSeam>()), nullptr);
     DocumentStateSeam& document = seam<DocumentStateSeam>();
     EXPECT_FALSE(document.designModified());
@@ -55,6 +58,27 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
     installSeams();
     EXPECT_FALSE(seam<DocumentStateSeam>().designModified()) << "a new start begins a new design";
     removeSeams();
+}
+
+// The parts are made after the main screen, installed with it and freed before it.
+TEST(AppSeams, TheMainScreensPartsComeAndGoWithIt)
+{
+    testing_support::TempHome home;
+    testing_support::MainScreenScope environment; // settings, managers and client size; no view
+    testing_support::SeamScope scope;
+    EXPECT_EQ(mainScreenParts(), nullptr);
+    createMainScreen();
+    ASSERT_NE(mainScreenParts(), nullptr);
+    installSeams();
+    EXPECT_EQ(&mainViewParts(), mainScreenParts());
+    removeSeams();
+    EXPECT_FALSE(seamInstalled<MainViewParts>());
+    deleteMainScreenParts();
+    EXPECT_EQ(mainScreenParts(), nullptr);
+    EXPECT_NE(uiRoot, nullptr) << "the screen outlives its parts";
+    deleteRenderPanel();
+    deleteMainScreen();
+    EXPECT_EQ(uiRoot, nullptr);
 }
 
 TEST(AppSeams, ScopeRestoresWhatWasInstalledBefore)

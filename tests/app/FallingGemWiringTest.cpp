@@ -38,9 +38,9 @@ protected:
 TEST_F(FallingGemWiring, TheHiddenSequenceShowsTheGameAndEscapeGivesTheScreenBack)
 {
     ASSERT_EQ(inputManager->inputRoot, view);
-    EXPECT_EQ(screen.parts.fallingGemGame(), nullptr);
+    EXPECT_EQ(screen.parts().fallingGemGame(), nullptr);
     typeSequence();
-    FallingGemEasterEgg* game = screen.parts.fallingGemGame();
+    FallingGemEasterEgg* game = screen.parts().fallingGemGame();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->open);
     EXPECT_EQ(game->listener, view);
@@ -55,7 +55,7 @@ TEST_F(FallingGemWiring, TheHiddenSequenceShowsTheGameAndEscapeGivesTheScreenBac
     EXPECT_EQ(std::string(appConfig->getString(GAME_HS_KEY, "")).size(), 8u);
     // Shown again: the same game.
     typeSequence();
-    EXPECT_EQ(screen.parts.fallingGemGame(), game);
+    EXPECT_EQ(screen.parts().fallingGemGame(), game);
     EXPECT_EQ(inputManager->inputRoot, game);
     focusManager->keyPress(KEY_ESCAPE);
 }
@@ -64,8 +64,8 @@ TEST_F(FallingGemWiring, TheGameDropsTheLapPlaneTheDesignViewWasFading)
 {
     ASSERT_NE(designView, nullptr);
     designView->markerFade = 2;
-    screen.parts.showTool(MainTool::FallingGemGame);
-    ASSERT_NE(screen.parts.fallingGemGame(), nullptr);
+    screen.parts().showTool(MainTool::FallingGemGame);
+    ASSERT_NE(screen.parts().fallingGemGame(), nullptr);
     EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
     focusManager->keyPress(KEY_ESCAPE);
     EXPECT_EQ(inputManager->inputRoot, view);
@@ -75,14 +75,14 @@ TEST_F(FallingGemWiring, TheGameDropsTheLapPlaneTheDesignViewWasFading)
 TEST_F(FallingGemWiring, ANewMainViewGetsAGameOfItsOwn)
 {
     typeSequence();
-    FallingGemEasterEgg* first = screen.parts.fallingGemGame();
+    FallingGemEasterEgg* first = screen.parts().fallingGemGame();
     ASSERT_NE(first, nullptr);
     focusManager->keyPress(KEY_ESCAPE);
     view = &screen.build();
     typeSequence();
-    ASSERT_NE(screen.parts.fallingGemGame(), nullptr);
-    EXPECT_EQ(screen.parts.fallingGemGame()->listener, view);
-    EXPECT_EQ(inputManager->inputRoot, screen.parts.fallingGemGame());
+    ASSERT_NE(screen.parts().fallingGemGame(), nullptr);
+    EXPECT_EQ(screen.parts().fallingGemGame()->listener, view);
+    EXPECT_EQ(inputManager->inputRoot, screen.parts().fallingGemGame());
     focusManager->keyPress(KEY_ESCAPE);
     EXPECT_EQ(inputManager->inputRoot, view);
 }

@@ -30,14 +30,14 @@ TEST_F(LightPathViewerWiring, ToolsMenuOpensTheViewerOverTheMainScreenAtThePanel
     const std::string path = testing_support::fixturePath("smallest-square.asc");
     ASSERT_TRUE(readAscFile(*currentDesign, path.c_str(), true)) << path;
     ASSERT_NE(renderView, nullptr);
-    EXPECT_EQ(screen_.parts.lightPathViewer(), nullptr) << "made on its first show";
+    EXPECT_EQ(screen_.parts().lightPathViewer(), nullptr) << "made on its first show";
     {
         MutexGuard guard(renderView->lock);
         renderView->values.refractiveIndex = 2.42f;
     }
 
     handleMenuCommand(MENU_TOOLS, TOOLS_LIGHT_PATH_VIEWER);
-    UILightrayViewer* viewer = screen_.parts.lightPathViewer();
+    UILightrayViewer* viewer = screen_.parts().lightPathViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(inputManager->inputRoot, viewer);
     EXPECT_EQ(viewer->listener, &view) << "the keys it passes on reach the main view";
@@ -55,6 +55,6 @@ TEST_F(LightPathViewerWiring, ToolsMenuOpensTheViewerOverTheMainScreenAtThePanel
     viewer->onEvent(viewer->closeButton, EVENT_CHANGED);
     EXPECT_EQ(inputManager->inputRoot, &view);
     handleMenuCommand(MENU_TOOLS, TOOLS_LIGHT_PATH_VIEWER);
-    EXPECT_EQ(screen_.parts.lightPathViewer(), viewer) << "made once";
+    EXPECT_EQ(screen_.parts().lightPathViewer(), viewer) << "made once";
     EXPECT_TRUE(viewer->paths.empty()) << "cleared when it opens again";
 }

@@ -55,8 +55,8 @@ TEST_F(ManualOptimizerDrawn, AfterAResizeTheCurvesStartAtTheNewGraphArea)
 {
     MainView& view = screen_.build(makeRenderPanel);
     ASSERT_NE(renderView, nullptr);
-    screen_.parts.showTool(MainTool::ManualOptimizer);
-    UIManualOptimizer* optimizer = screen_.parts.manualOptimizer();
+    screen_.parts().showTool(MainTool::ManualOptimizer);
+    UIManualOptimizer* optimizer = screen_.parts().manualOptimizer();
     ASSERT_NE(optimizer, nullptr);
     ASSERT_EQ(inputManager->inputRoot, optimizer);
     // Every sample measured at 50 %, as when a preview's samples have come in.
@@ -86,10 +86,10 @@ TEST_F(ManualOptimizerWiring, ItsShowDropsTheLapPlaneTheDesignViewWasFading)
     screen_.build(makeRenderPanel);
     ASSERT_NE(designView, nullptr);
     designView->markerFade = 2;
-    screen_.parts.showTool(MainTool::ManualOptimizer);
-    ASSERT_NE(screen_.parts.manualOptimizer(), nullptr);
+    screen_.parts().showTool(MainTool::ManualOptimizer);
+    ASSERT_NE(screen_.parts().manualOptimizer(), nullptr);
     EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
-    screen_.parts.manualOptimizer()->close();
+    screen_.parts().manualOptimizer()->close();
 }
 
 } // namespace

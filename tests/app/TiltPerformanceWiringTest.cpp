@@ -18,9 +18,9 @@ TEST_F(TiltPerformanceWiring, ToolsTiltPerformanceOpensTheDialogOverTheRenderPan
 {
     MainView& view = screen_.build(makeRenderPanel);
     ASSERT_NE(renderView, nullptr);
-    EXPECT_EQ(screen_.parts.tiltDialog(), nullptr) << "built on its first showing";
+    EXPECT_EQ(screen_.parts().tiltDialog(), nullptr) << "built on its first showing";
     handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE);
-    UITiltPerformanceDialog* dialog = screen_.parts.tiltDialog();
+    UITiltPerformanceDialog* dialog = screen_.parts().tiltDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(inputManager->inputRoot, dialog);
     EXPECT_EQ(dialog->coveredRoot, &view);
@@ -29,18 +29,18 @@ TEST_F(TiltPerformanceWiring, ToolsTiltPerformanceOpensTheDialogOverTheRenderPan
     dialog->close();
     EXPECT_EQ(inputManager->inputRoot, &view);
     handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE);
-    EXPECT_EQ(screen_.parts.tiltDialog(), dialog) << "kept from one showing to the next";
+    EXPECT_EQ(screen_.parts().tiltDialog(), dialog) << "kept from one showing to the next";
     dialog->close();
 
-    screen_.parts.deleteToolDialogs();
-    EXPECT_EQ(screen_.parts.tiltDialog(), nullptr);
+    screen_.parts().deleteToolDialogs();
+    EXPECT_EQ(screen_.parts().tiltDialog(), nullptr);
 }
 
 TEST_F(TiltPerformanceWiring, WithoutARenderPanelNothingOpens)
 {
     MainView& view = screen_.build();
     handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE);
-    EXPECT_EQ(screen_.parts.tiltDialog(), nullptr);
+    EXPECT_EQ(screen_.parts().tiltDialog(), nullptr);
     EXPECT_EQ(inputManager->inputRoot, &view);
 }
 

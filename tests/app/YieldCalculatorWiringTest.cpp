@@ -36,7 +36,7 @@ TEST_F(YieldCalculatorWiring, TheToolsMenuOpensItWithThePanelsMaterial)
         renderView->values.refractiveIndex = 2.42f;
     }
     handleMenuCommand(MENU_TOOLS, TOOLS_YIELD_CALCULATOR);
-    UIYieldCalculatorDialog* dialog = screen_.parts.yieldCalculator();
+    UIYieldCalculatorDialog* dialog = screen_.parts().yieldCalculator();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->open);
     EXPECT_EQ(inputManager->inputRoot, dialog);
@@ -52,7 +52,7 @@ TEST_F(YieldCalculatorWiring, TheToolsMenuOpensItWithThePanelsMaterial)
         renderView->values.refractiveIndex = 1.54f;
     }
     handleMenuCommand(MENU_TOOLS, TOOLS_YIELD_CALCULATOR);
-    EXPECT_EQ(screen_.parts.yieldCalculator(), dialog);
+    EXPECT_EQ(screen_.parts().yieldCalculator(), dialog);
     EXPECT_STREQ(chosenMaterial(*dialog), "Quartz");
     dialog->close();
 }

@@ -3,10 +3,11 @@
 // SeamScope. The scope makes what the main view needs around it (an empty settings store, the
 // focus and input managers, the client size) and installs the program's own implementations of
 // the screen's seams: the document state (`DocumentStateRecord`, so `designModified` and
-// `currentDesignPath` follow the edits), `MainScreenParts` and `MainScreenNeighbours`. A test
-// installs its fakes over them through `seams`. When the scope ends, by a failed assertion or an
-// exception as much as by a normal return, the main view is deleted (after the tool dialogs over
-// its render panel), then the managers and the settings; what was installed before is put back and the globals it touched are reset.
+// `currentDesignPath` follow the edits), the screen's `MainScreenParts` and `MainScreenNeighbours`.
+// As in the program, each main view gets parts of its own, made after it and freed before it. A
+// test installs its fakes over them through `seams`. When the scope ends, by a failed assertion or an
+// exception as much as by a normal return, the main view is deleted, then the managers and the
+// settings; what was installed before is put back and the globals it touched are reset.
 //
 //     testing_support::MainScreenScope screen;            // at 1024 x 768
 //     screen.seams.install<MainViewParts>(&fakeParts);     // optional
@@ -39,20 +40,25 @@ public:
     // makes it the input root; its render panel made by `makeRenderPanel` (none by default: the
     // program's is app/MainScreen.h's makeRenderPanel, which starts the ray-trace engine).
     MainView& build(const RenderPanelFactory& makeRenderPanel = {});
-    // Deletes the tool dialogs built over the render panel, then the main view (uiRoot and the
-    // view pointers become null).
+    // Deletes the main view now, its parts first (uiRoot and the view pointers become null).
     void destroy();
     MainView* view() const { return view_.get(); }
     EditSession& session() { return view_->session(); }
 
-    // The program's implementations, installed for the whole scope.
+    // The parts of the main view built last; only while it lives.
+    MainScreenParts& parts();
+
+    // The program's implementations, installed for the whole scope (the parts through a stand-in
+    // that answers for the view's parts while there are some).
     DocumentStateRecord document;
-    MainScreenParts parts;
     MainScreenNeighbours neighbours;
     SeamScope seams;
 
 private:
+    class PartsOfTheView;
+    std::unique_ptr<PartsOfTheView> partsOfTheView_;
     std::unique_ptr<MainView> view_;
+    std::unique_ptr<MainScreenParts> parts_;
     // The documents root while none is set (the recents file goes there): never the user's.
     TempDir documents_;
     bool ownDocumentsRoot_ = false;
