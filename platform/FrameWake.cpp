@@ -49,7 +49,9 @@ void wakeFrameLoop()
     if (SDL_PushEvent(&event) == 1) {
         ++wakesPushed;
         WakeSignal& signal = wakeSignal();
-        { std::lock_guard<std::mutex> guard(signal.mutex); }
+        {
+            std::lock_guard<std::mutex> guard(signal.mutex);
+        }
         signal.queued.notify_all();
         return;
     }
