@@ -5,7 +5,7 @@
 // tracer alone on the panel's jobs (submitted straight to the engine, no frames drawn). And the
 // manual optimizer's grid on 8 workers: a 12 x 12 grid's variants prepared and queued (one
 // frame's work; the first grid of an engine apart), and a 12 x 12 and the default 5 x 5 grid
-// rendered until every square is collected.
+// rendered until every square is collected (the first grid of an engine apart).
 //
 //     bash scripts/with-display.sh build/bench/bench_render_panel --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -191,7 +191,7 @@ struct OptimizerBench {
         settings.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
         setChannelIndices(settings);
     }
-    // The engine's queue slots take their pixel storage at their first job: one full grid first,
+    // The engine's queue slots get their pixel storage at their first job: one full grid first,
     // so that the measures are of a grid after the first.
     void warmUp()
     {
@@ -233,7 +233,8 @@ void BM_OptimizerGridQueued(benchmark::State& state)
 }
 BENCHMARK(BM_OptimizerGridQueued)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first grid of a started engine: its queue slots take their pixel storage meanwhile.
+// The first grid of a started engine: its queue slots have no pixel storage yet (the dispatcher
+// makes it as each job starts, outside the lock).
 void BM_OptimizerFirstGridQueued(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -252,6 +253,24 @@ BENCHMARK(BM_OptimizerFirstGridQueued)
     ->Iterations(bench_counts::iterations(3))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The first grid of a started engine from its queueing until the last square is collected.
+void BM_OptimizerFirstGridRendered(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = std::make_unique<OptimizerBench>();
+        b->grid.setDivisions(12);
+        b->grid.computeRatios({80, 120}, {80, 120});
+        state.ResumeTiming();
+        b->grid.queueGrid(*b->panel->engine, b->settings, *b->bench.stone);
+        b->collect(144);
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OptimizerFirstGridRendered)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the take-over until the last square is collected.
 void BM_OptimizerGridRendered(benchmark::State& state)

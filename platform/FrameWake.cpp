@@ -41,7 +41,9 @@ void wakeFrameLoop()
     const Uint32 type = wakeType();
     if (type == Uint32(-1) || !SDL_WasInit(SDL_INIT_EVENTS))
         return;
-    if (wakeQueued.exchange(true))
+    // Queued already: one wake is enough. The flag alone is not trusted: a flush of SDL's queue
+    // (its end and a new start) would leave it set with no wake to take.
+    if (wakeQueued.exchange(true) && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0)
         return;
     SDL_Event event;
     SDL_zero(event);
@@ -49,7 +51,9 @@ void wakeFrameLoop()
     if (SDL_PushEvent(&event) == 1) {
         ++wakesPushed;
         WakeSignal& signal = wakeSignal();
-        { std::lock_guard<std::mutex> guard(signal.mutex); }
+        {
+            std::lock_guard<std::mutex> guard(signal.mutex);
+        }
         signal.queued.notify_all();
         return;
     }
