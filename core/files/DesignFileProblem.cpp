@@ -12,21 +12,11 @@
 #include "core/files/GemBinary.h"
 #include "core/files/LpzXml.h"
 #include "core/geometry/PlaneCut.h"
+#include "core/model/StringUtil.h"
 
 namespace {
 
 using namespace lapizor_files;
-
-bool endsWithNoCase(const std::string& path, const char* ending)
-{
-    const std::size_t n = std::strlen(ending);
-    if (path.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i])
-            return false;
-    return true;
-}
 
 // 4096 as "4,096".
 std::string groupedThousands(std::size_t value)

@@ -234,17 +234,6 @@ bool fillFromLpz(Design& design, const char* text, std::size_t length, bool inte
     return true;
 }
 
-bool endsWith(const std::string& path, const char* ending)
-{
-    const std::size_t n = std::strlen(ending);
-    if (path.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i])
-            return false;
-    return true;
-}
-
 LpzTier tierRecord(const Tier& tier)
 {
     LpzTier record;
@@ -313,11 +302,11 @@ bool loadDesignFile(Design& design, const char* path, bool interactive)
     const std::string p = path;
     if (p.size() < 4)
         return false;
-    if (endsWith(p, ".gem"))
+    if (endsWithNoCase(p, ".gem"))
         return readGemFile(design, path, interactive);
-    if (endsWith(p, ".asc"))
+    if (endsWithNoCase(p, ".asc"))
         return readAscFile(design, path, interactive);
-    if (endsWith(p, ".lpz"))
+    if (endsWithNoCase(p, ".lpz"))
         return readLpzFile(design, path, interactive);
     return false;
 }

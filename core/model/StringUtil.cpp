@@ -167,3 +167,14 @@ int hexDigitValue(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+bool endsWithNoCase(const std::string& path, const char* ending)
+{
+    const std::size_t n = std::strlen(ending);
+    if (path.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i])
+            return false;
+    return true;
+}

@@ -27,6 +27,10 @@ int32_t naturalCompare(const char* a, const char* b);
 // n bytes, NUL-terminated; writes nothing when n is 0.
 void fileTitle(const char* path, char* out, size_t n);
 
+// Whether a path ends with `ending`, given in lower case, in any case of its letters (".gem"
+// matches "A.GEM").
+bool endsWithNoCase(const std::string& path, const char* ending);
+
 // The value 0..15 of a hexadecimal digit (either case); −1 for any other character.
 int hexDigitValue(char c);
 
