@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The test binaries of the libraries that start threads under ThreadSanitizer (LAPIZOR_TSAN), in
+# build-tsan/, which builds those binaries and nothing else: the tracer (its engine's stress test
+# for LAPIZOR_RAYTRACE_STRESS_SECONDS, default 30), the render panel and its tools (the GIF
+# writers, the drag sampler, the tilt sweep and animation, the optimizer's samples), the browsers
+# (the thumbnail and summary threads) and the shell, the last three on private displays. With
+# --build-only it builds and runs nothing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-tsan"
+source "$here/scripts/sanitizer-lib.sh"
+
+targets=(test_raytrace test_render test_browse test_app)
+echo "-- TSan build: ${targets[*]}"
+sanitizer_configure "$build" -DLAPIZOR_TSAN
+sanitizer_build "$build" "${targets[@]}"
+[ "${1:-}" = --build-only ] && exit 0
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export LAPIZOR_RAYTRACE_STRESS_SECONDS=${LAPIZOR_RAYTRACE_STRESS_SECONDS:-30}
+# Of the tracer, the tests of its threads: the engine and the calls that trace on the caller's
+# thread beside it (its image tests trace on one thread and run under ASan). The thousand
+# start-stop cycles start some eight thousand threads, which take minutes under TSan.
+engine="RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*:EngineMatchesPlainLoop.*"
+engine+="-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang"
+# The longest binaries first, split so that none of them holds the suite up.
+sanitizer_run "$build" "test_render 3 *" "test_app 2 *" "test_raytrace 1 $engine" "test_browse 2 *"
