@@ -14,7 +14,7 @@ source "$here/scripts/window-test-lib.sh"
 before_display() { c++ -std=c++17 -O1 -I"$here" -o "$work/make-datavue" "$here/tests/window/make-datavue.cpp"; }
 window_test_main lapizor "$@"
 
-# The default (dark) theme's palette entries the browser draws with.
+# The palette entries the browser draws with, in the default (dark) theme; the Light theme's below.
 PANEL="32,32,32"        # 1
 OPTION_PANEL="54,54,54" # 15: a design row
 HEADER="80,80,80"       # 17: the band
@@ -96,6 +96,29 @@ answer "$out/b"
 save_keys "$out/b.lpz"
 same "the file dialog's design opened" "$(lpz_tiers --sorted "$out/b.lpz" '{angle:.2f}/{facets}')" \
   "10.00/4 20.00/4 90.00/4 142.00/4"
+stop_app
+
+# 6. The Light theme: the band, a design row and the panel in its colours, the outline drawn in.
+home=$(new_home "B USE_SYSTEM_OPEN_DIALOG TRUE" "S THEME Light")
+mkdir -p "$home/datavue"
+"$work/make-datavue" "$home/datavue"
+printf 'S DATAVUE_FOLDER %s\n' "$home/datavue" >>"$home/Documents/Lapizor/config"
+PANEL="240,240,240"
+OPTION_PANEL="245,245,245"
+HEADER="200,200,200"
+start_app "$home"
+click_px 400 400
+keys ctrl+o
+check "Light: Ctrl+O shows the categories" wait_rect Row17
+same "Light: the band at (700, 40) in entry 17" "$(canvas_pixel 700 40)" "$HEADER"
+shot light-categories
+click_rect Row0
+check "Light: a tap on the first category leaves the categories" wait_until 30 no_row2
+check "Light: \"01 - Round\" lists Row0 and Row1" wait_until 30 has_rects Row0 Row1
+check "Light: 01.001's outline through (36, 104)" wait_until 30 outline_drawn
+same "Light: design row 0 at (390, 120) in entry 15" "$(canvas_pixel 390 120)" "$OPTION_PANEL"
+same "Light: below the rows (300, 160) in entry 1" "$(canvas_pixel 300 160)" "$PANEL"
+shot light-round
 stop_app
 ls "$shots" | sed 's/^/screenshot: /'
 window_test_end "DataVue browser tests"
