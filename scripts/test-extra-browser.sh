@@ -94,7 +94,17 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   row0=$(canvas_pixel 300 104)
   row1=$(canvas_pixel 300 160)
   check "$theme: the folder row ($row0) and the design row ($row1) differ" [ "$row0" != "$row1" ]
-  [ "$theme" = Light ] || stop_app
+  if [ "$theme" != Light ]; then
+    # The file operations dialog in this theme (the Light start goes on to use it below).
+    read -r x y < <(rect_centre "$(row_named cube.gem)")
+    before=$(canvas_pixel "$x" "$y")
+    held_press "$x" "$y" 1.2 "$theme-held-row"
+    check "$theme: a held press on a design row offers Rename" wait_rect Rename
+    check "$theme: and Delete" has_rects Delete
+    after=$(canvas_pixel "$x" "$y")
+    check "$theme: the held row is covered by the dialog ($before, then $after)" [ "$before" != "$after" ]
+    stop_app
+  fi
 done
 
 # 2. A click on the folder row enters it; "[parent]" comes back.
