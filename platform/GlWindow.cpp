@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Last: the X headers it brings define names (None, Status) that the headers above use.
+#include <SDL_syswm.h>
+
 namespace {
 
 constexpr int MIN_WINDOW_WIDTH = 800;
@@ -26,8 +29,12 @@ bool GlWindow::initVideo()
             const char* driver = SDL_GetCurrentVideoDriver();
             const bool screenless =
                 driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-            if (!screenless || (asked && *asked))
+            if (!screenless || (asked && *asked)) {
+                // The window system's own message for each event, ahead of the event SDL makes
+                // of it: it carries when the input happened (noteWindowSystemMessage).
+                SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
                 return true;
+            }
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             error_ = std::string("no display took the window (only the ") + driver + " driver started)";
         } else {
@@ -104,19 +111,60 @@ void GlWindow::noteNormalRect()
     SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
 }
 
+namespace {
+
+// The SDL event type that an X input event becomes (a press or release of a wheel "button" is a
+// wheel event), or 0 for any other X event.
+uint32_t sdlTypeOfInput(const SDL_SysWMmsg& message, uint32_t& serverMs)
+{
+    if (message.subsystem != SDL_SYSWM_X11)
+        return 0;
+    const XEvent& x = message.msg.x11.event;
+    switch (x.type) {
+    case ButtonPress:
+        serverMs = uint32_t(x.xbutton.time);
+        return x.xbutton.button >= 4 && x.xbutton.button <= 7 ? SDL_MOUSEWHEEL : SDL_MOUSEBUTTONDOWN;
+    case ButtonRelease: serverMs = uint32_t(x.xbutton.time); return SDL_MOUSEBUTTONUP;
+    case MotionNotify: serverMs = uint32_t(x.xmotion.time); return SDL_MOUSEMOTION;
+    case KeyPress: serverMs = uint32_t(x.xkey.time); return SDL_KEYDOWN;
+    case KeyRelease: serverMs = uint32_t(x.xkey.time); return SDL_KEYUP;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool GlWindow::noteWindowSystemMessage(const SDL_Event& ev)
+{
+    if (ev.type != SDL_SYSWMEVENT)
+        return false;
+    // Every X event has its message, so an input that SDL made no event of (a repeat's release)
+    // is replaced by the next one and never stamps a later event.
+    pendingInputType_ = ev.syswm.msg ? sdlTypeOfInput(*ev.syswm.msg, pendingServerMs_) : 0;
+    return true;
+}
+
 void GlWindow::translateTaken(const SDL_Event& ev, PlatformEvent& event)
 {
     if (window_ && ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         noteNormalRect();
     event = translateSdlEvent(ev);
+    // SDL queues the event made of an input right behind the input's message (a focus or
+    // enter event may come between them).
+    if (pendingInputType_ != 0 && ev.type == pendingInputType_) {
+        event.timestampMs = inputClock_.ticksOf(pendingServerMs_, ev.common.timestamp);
+        pendingInputType_ = 0;
+    }
 }
 
 bool GlWindow::pollEvent(PlatformEvent& event)
 {
     SDL_Event ev;
-    if (!SDL_PollEvent(&ev))
-        return false;
+    do {
+        if (!SDL_PollEvent(&ev))
+            return false;
+    } while (noteWindowSystemMessage(ev));
     translateTaken(ev, event);
     return true;
 }
@@ -124,8 +172,15 @@ bool GlWindow::pollEvent(PlatformEvent& event)
 bool GlWindow::waitEvent(PlatformEvent& event, int timeoutMs)
 {
     SDL_Event ev;
-    if (!SDL_WaitEventTimeout(&ev, timeoutMs))
-        return false;
+    const uint32_t startMs = SDL_GetTicks();
+    for (;;) {
+        // A message alone does not end the wait: the timeout runs from the call.
+        const int leftMs = timeoutMs - int(SDL_GetTicks() - startMs);
+        if (!SDL_WaitEventTimeout(&ev, leftMs > 0 ? leftMs : 0))
+            return false;
+        if (!noteWindowSystemMessage(ev))
+            break;
+    }
     translateTaken(ev, event);
     return true;
 }

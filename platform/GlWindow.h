@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/PlatformEvent.h"
+#include "platform/ServerInputClock.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -52,7 +53,14 @@ public:
 
 private:
     void noteNormalRect();
+    // Keeps the window system's stamp of the input a window-system message carries, for the
+    // event SDL makes of it next; true for such a message, which is no event of the shell's.
+    bool noteWindowSystemMessage(const SDL_Event& taken);
     void translateTaken(const SDL_Event& taken, PlatformEvent& event);
+
+    ServerInputClock inputClock_;
+    uint32_t pendingInputType_ = 0; // the SDL event type the last message's input becomes; 0: none
+    uint32_t pendingServerMs_ = 0;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

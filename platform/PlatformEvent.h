@@ -74,8 +74,9 @@ struct PlatformEvent {
     bool ctrl = false;
     bool alt = false;
     uint32_t character = 0;
-    // When the system queued the event, in milliseconds of platformTicksMs() (0: not known). It
-    // can lie well before the event is handled: the loop handles one queued event a pass.
+    // When the event happened, in milliseconds of platformTicksMs() (0: not known): for mouse and
+    // key input the window system's own stamp (GlWindow), else when SDL queued the event. It can
+    // lie well before the event is handled: the loop handles one queued event a pass.
     uint32_t timestampMs = 0;
 };
 

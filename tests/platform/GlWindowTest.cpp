@@ -1,14 +1,19 @@
 // Starting the window's video: a start that no display took fails with a reason rather than
-// running on a driver whose windows are on no screen.
+// running on a driver whose windows are on no screen. Input events: stamped when the window system
+// saw them, not when they were pulled.
 #include <SDL.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/GlWindow.h"
 #include "tests/support/TestEnvironment.h"
+
+// Last: the X headers it brings define names (None, Status) that the headers above use.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -47,6 +52,77 @@ TEST(GlWindowVideo, AScreenlessDriverAskedForIsKept)
     SDL_Quit();
     EXPECT_TRUE(started) << window.error();
     EXPECT_EQ(driver, "offscreen");
+}
+
+// The window system's message for an X input event stamped serverMs, pushed as SDL queues it.
+void pushMessage(int xType, uint32_t serverMs)
+{
+    SDL_SysWMmsg message {};
+    SDL_VERSION(&message.version);
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event.type = xType;
+    if (xType == KeyPress)
+        message.msg.x11.event.xkey.time = serverMs;
+    else
+        message.msg.x11.event.xbutton.time = serverMs;
+    message.msg.x11.event.xbutton.button = Button1;
+    SDL_Event ev {};
+    ev.type = SDL_SYSWMEVENT;
+    ev.syswm.msg = &message;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+}
+
+void pushLeftPress()
+{
+    SDL_Event ev {};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = SDL_PRESSED;
+    ev.button.x = 10;
+    ev.button.y = 20;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+}
+
+TEST(GlWindowVideo, PressesPulledInOneGoKeepTheTimeBetweenThemThatTheWindowSystemSaw)
+{
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("the window system's messages need a display");
+    testing_support::ScopedEnv asked("SDL_VIDEODRIVER", "x11");
+    GlWindow window;
+    ASSERT_TRUE(window.initVideo()) << window.error();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<PlatformEvent> presses;
+    PlatformEvent event;
+    auto takeAll = [&] {
+        while (window.pollEvent(event))
+            if (event.kind == PlatformEventKind::MouseDown)
+                presses.push_back(event);
+    };
+    // A press taken at once, then, while a slow frame holds the loop, two presses 10 and 70 ms
+    // after it, a press behind a key's message and a press with no message, all taken together.
+    pushMessage(ButtonPress, 70000);
+    pushLeftPress();
+    takeAll();
+    SDL_Delay(200);
+    pushMessage(ButtonPress, 70010);
+    pushLeftPress();
+    pushMessage(ButtonPress, 70070);
+    pushLeftPress();
+    pushMessage(KeyPress, 70080);
+    pushLeftPress();
+    pushLeftPress();
+    takeAll();
+    const uint32_t now = SDL_GetTicks();
+    SDL_Quit();
+    ASSERT_EQ(presses.size(), 5u) << "each press once, no message taken as an event";
+    EXPECT_EQ(presses[1].timestampMs - presses[0].timestampMs, 10u);
+    EXPECT_EQ(presses[2].timestampMs - presses[1].timestampMs, 60u);
+    for (const PlatformEvent& press : presses)
+        EXPECT_LE(int32_t(press.timestampMs - now), 0) << "a press stamped after it was taken";
+    // The last two have no message of theirs: SDL's stamps, taken when they were queued, at least
+    // 200 ms after the first press.
+    EXPECT_GE(int32_t(presses[3].timestampMs - presses[0].timestampMs), 200);
+    EXPECT_GE(int32_t(presses[4].timestampMs - presses[3].timestampMs), 0);
 }
 
 } // namespace
