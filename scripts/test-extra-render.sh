@@ -159,6 +159,8 @@ start_app "$home" "$brilliant" && {
     # The box is the lower half of the row; the drop-down opens on it, one 20-unit row an entry:
     # "Random", then "Sky".
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) * 0.75 }')"
+    # The entry is picked only from a drawn list: the click that opens it is taken first.
+    wait_input_taken || fail "the click on the Lighting Model box was not taken"
     shot lighting-list
     before=$(refined_count)
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) / 2 + 30 }')"
