@@ -13,6 +13,12 @@
 //   the paths            followInside (inside the stone), shadeAt (the first surface)
 //   traceRay, renderJobPixel
 //
+// A pixel's work from its camera ray's search on (stonePixel, shadeRay) and the paths inside
+// the stone (followInside) are built twice, like the search: for AVX2, calling the AVX2 search,
+// and for the baseline processor, calling the baseline search; traceWithAvx2 picks one per
+// pixel. The lanes do the same IEEE operations in both (-ffp-contract=off), so both give the
+// same bits.
+//
 // The steps of a trace and the functions that take them (a trace is specialised by the kind of
 // ray: inside or not, camera ray or not):
 //   1   nearest hit         searchCounted, searchBundle: by the facet planes where they prove
@@ -233,10 +239,12 @@ __attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const 
 #undef HIT_SEARCH_TARGET
 } // namespace search_avx2
 
+// The searches below take the build of the hit search as a template argument (wide: AVX2), so
+// that the shading built for AVX2 calls its search straight (see stonePixel).
+template <bool wide>
 __attribute__((always_inline)) inline Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                      int lastTriangle, bool inside, bool cameraRay)
 {
-    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside && !cameraRay)
         return wide ? search_avx2::nearestHitIn<true, false>(s, o, d, lastTriangle)
                     : search_baseline::nearestHitIn<true, false>(s, o, d, lastTriangle);
@@ -329,10 +337,10 @@ __attribute__((always_inline)) inline std::uint16_t* hintFor(const TraceScene& s
     return nullptr;
 }
 
+template <bool wide>
 __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                        int lastTriangle, bool inside, std::uint16_t& hint, Hit& hit)
 {
-    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside)
         return wide ? search_avx2::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit)
                     : search_baseline::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit);
@@ -342,11 +350,12 @@ __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, cons
 
 // The walk that decides where the planes do not, counted; an inside ray that meets no exit is
 // searched again. The hint, when given, becomes the facet found.
+template <bool wide>
 __attribute__((always_inline)) inline Hit walkCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                       int lastTriangle, bool inside, bool cameraRay,
                                                       TraceCounters& counters, std::uint16_t* hint)
 {
-    Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
+    Hit hit = nearestHit<wide>(s, o, d, lastTriangle, inside, cameraRay);
     if (hit.index < 0 && inside && !cameraRay) {
         ++counters.exitRetries;
         hit = widenedExit(s, o, d, lastTriangle);
@@ -360,6 +369,7 @@ __attribute__((always_inline)) inline Hit walkCounted(const TraceScene& s, const
 // Step 1, the search of one trace, counted; an inside ray that meets no exit is searched again. When
 // the walk decides, the hint becomes the facet it found: the next pixel starts from there (or,
 // after a camera ray that met nothing, walks at once).
+template <bool wide>
 __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                         int lastTriangle, bool inside, bool cameraRay,
                                                         TraceCounters& counters, std::uint16_t* exitHints, int depth)
@@ -367,11 +377,11 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
     ++counters.hitSearches;
     Hit hit;
     std::uint16_t* hint = hintFor(s, lastTriangle, inside, cameraRay, exitHints, depth);
-    if (hint && hitByPlanes(s, o, d, lastTriangle, inside, *hint, hit)) {
+    if (hint && hitByPlanes<wide>(s, o, d, lastTriangle, inside, *hint, hit)) {
         ++counters.planeHits;
         return hit;
     }
-    return walkCounted(s, o, d, lastTriangle, inside, cameraRay, counters, hint);
+    return walkCounted<wide>(s, o, d, lastTriangle, inside, cameraRay, counters, hint);
 }
 
 // How many rays of a bundle's three a set holds (popcount is a library call on the baseline
@@ -384,7 +394,7 @@ __attribute__((always_inline)) inline unsigned raysIn(unsigned rays)
 // Step 1 for the inside rays of a bundle (bit r of rays: ray r), each searched and counted as
 // searchCounted searches it alone, its hint at exitHints[r]. Where all the rays' hints name
 // one facet, the facet's proofs are made for all of them at once.
-template <int RAYS>
+template <bool wide, int RAYS>
 __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
                                                         TraceCounters& counters, std::uint16_t* const exitHints[],
                                                         int depth, Hit hits[])
@@ -398,7 +408,7 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
             together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
         if (together) {
             unsigned proven, refused;
-            if (traceWithAvx2.load(std::memory_order_relaxed))
+            if (wide)
                 search_avx2::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             else
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
@@ -410,21 +420,20 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                 std::uint16_t& hint = exitHints[r][slot];
                 // Refused: near an edge of the hinted facet, where the walk decides (hitByPlanes).
                 if (!((refused >> r) & 1u) &&
-                    (traceWithAvx2.load(std::memory_order_relaxed)
-                         ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
-                         : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r]))) {
+                    (wide ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
+                          : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r]))) {
                     ++counters.planeHits;
                     continue;
                 }
-                hits[r] = walkCounted(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
+                hits[r] = walkCounted<wide>(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
             }
             return;
         }
     }
     for (unsigned rest = rays; rest; rest &= rest - 1) {
         const int r = __builtin_ctz(rest);
-        hits[r] = searchCounted(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
-                                b.lastTriangle[r], true, false, counters, exitHints[r], depth);
+        hits[r] = searchCounted<wide>(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
+                                      b.lastTriangle[r], true, false, counters, exitHints[r], depth);
     }
 }
 
@@ -933,13 +942,15 @@ __attribute__((always_inline)) inline void setLastTriangles(InsideRays<Real>& ra
 }
 
 // Step 1 for the rays inside the stone.
+template <bool wide>
 __attribute__((always_inline)) inline void searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
                                                         unsigned, int depth, Hit hits[1])
 {
-    hits[0] = searchCounted(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
-                            c.counters, c.exitHints[0], depth);
+    hits[0] = searchCounted<wide>(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
+                                  c.counters, c.exitHints[0], depth);
 }
 
+template <bool wide>
 __attribute__((always_inline)) inline void searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays,
                                                         unsigned active, int depth, Hit hits[3])
 {
@@ -947,7 +958,7 @@ __attribute__((always_inline)) inline void searchInside(const TraceContext<Float
     storeRays(rays.origin, bundle.ox, bundle.oy, bundle.oz);
     storeRays(rays.d, bundle.dx, bundle.dy, bundle.dz);
     std::memcpy(bundle.lastTriangle, rays.lastTriangle, sizeof bundle.lastTriangle);
-    searchBundle<3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
+    searchBundle<wide, 3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
 }
 
 // Rays inside the stone, with all that follows from them. Inside, only the reflected branch
@@ -960,8 +971,12 @@ __attribute__((always_inline)) inline void searchInside(const TraceContext<Float
 // the rest of the paths is followed by the same function again.
 constexpr int INSIDE_PATH_SURFACES = 32;
 
-template <typename Real>
-ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, unsigned active, int depth)
+template <bool wide, typename Real>
+ShadedLanes followInside(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth);
+
+template <bool wide, typename Real>
+__attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceContext<Real>& c, InsideRays<Real> rays,
+                                                                    unsigned active, int depth)
 {
     constexpr int N = RAYS<Real>;
     struct Surfaced {
@@ -978,7 +993,7 @@ ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, uns
     while (active) {
         // 1. Each ray's nearest hit; a ray that meets none leaves.
         Hit hits[N];
-        searchInside(c, rays, active, depth, hits);
+        searchInside<wide>(c, rays, active, depth, hits);
         unsigned met = 0;
         for (int r = 0; r < N; ++r)
             met |= (hits[r].index >= 0 ? 1u : 0u) << r;
@@ -1037,7 +1052,7 @@ ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, uns
         active = reflects;
         ++depth;
         if (surfaces == INSIDE_PATH_SURFACES) {
-            const ShadedLanes deeper = followInside(c, rays, active, depth);
+            const ShadedLanes deeper = followInside<wide>(c, rays, active, depth);
             far = pick(channelsOf<Real>(active), deeper.colour, far);
             if ((active >> GREEN_RAY<Real>)&1u)
                 farLight = deeper.light;
@@ -1068,9 +1083,33 @@ ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, uns
 // of ray is known here, so each branch goes straight to what it is: a ray that leaves the stone
 // (or is reflected off its outside) takes its surroundings at once (step 10), a ray inside it
 // is followed (followInside). Step 9: the table flag of a camera ray.
-template <typename Real, bool inside, bool cameraRay>
-ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                    float weight, const Hit& hit)
+// followInsidePaths built for the processor of the hit search: the shading's lane operations
+// are the same IEEE operations in either build (no contraction: -ffp-contract=off), and AVX's
+// three-operand forms spare the register copies of the baseline's.
+template <typename Real>
+__attribute__((noinline, target("avx2"))) ShadedLanes
+followInsideAvx2(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
+{
+    return followInsidePaths<true>(c, rays, active, depth);
+}
+
+template <typename Real>
+__attribute__((noinline)) ShadedLanes followInsideBaseline(const TraceContext<Real>& c, const InsideRays<Real>& rays,
+                                                           unsigned active, int depth)
+{
+    return followInsidePaths<false>(c, rays, active, depth);
+}
+
+template <bool wide, typename Real>
+ShadedLanes followInside(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
+{
+    return wide ? followInsideAvx2(c, rays, active, depth) : followInsideBaseline(c, rays, active, depth);
+}
+
+template <bool wide, typename Real, bool inside, bool cameraRay>
+__attribute__((always_inline)) inline ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin,
+                                                          const Vec3f& d, int lastTriangle, int depth, float weight,
+                                                          const Hit& hit)
 {
     const RenderJob& job = c.job;
     if (hit.index < 0)
@@ -1095,7 +1134,7 @@ ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3
         else {
             rays.d = direction;
             rays.weight = surface.tr;
-            const ShadedLanes within = followInside(c, rays, refracts, depth + 1);
+            const ShadedLanes within = followInside<wide>(c, rays, refracts, depth + 1);
             cr = within.colour;
             crLight = within.light;
         }
@@ -1106,7 +1145,7 @@ ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3
         if (inside) {
             rays.d = sameFor<Real>(direction);
             rays.weight = surface.f;
-            const ShadedLanes within = followInside(c, rays, reflects, depth + 1);
+            const ShadedLanes within = followInside<wide>(c, rays, reflects, depth + 1);
             cl = within.colour;
             clLight = within.light;
         } else {
@@ -1126,6 +1165,72 @@ ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3
             (cameraRay && tri.tableFlag != 0) ? 1.0f : 0.0f};
 }
 
+// traceRay after its search, for the build of the hit search that gives hit.
+template <bool wide>
+__attribute__((always_inline)) inline RenderPixel shadeRay(const TraceContext<float>& c, const Vec3f& origin,
+                                                           const Vec3f& d, int lastTriangle, int depth, bool inside,
+                                                           bool cameraRay, float weight)
+{
+    const Hit hit =
+        searchCounted<wide>(c.scene, origin, d, lastTriangle, inside, cameraRay, c.counters, c.exitHints[0], depth);
+    if (inside && cameraRay)
+        return toPixel(shadeAt<wide, float, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
+    if (inside)
+        return toPixel(shadeAt<wide, float, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
+    return toPixel(shadeAt<wide, float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
+}
+
+__attribute__((noinline, target("avx2"))) RenderPixel shadeRayAvx2(const TraceContext<float>& c, const Vec3f& origin,
+                                                                   const Vec3f& d, int lastTriangle, int depth,
+                                                                   bool inside, bool cameraRay, float weight)
+{
+    return shadeRay<true>(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
+}
+
+__attribute__((noinline)) RenderPixel shadeRayBaseline(const TraceContext<float>& c, const Vec3f& origin,
+                                                       const Vec3f& d, int lastTriangle, int depth, bool inside,
+                                                       bool cameraRay, float weight)
+{
+    return shadeRay<false>(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
+}
+
+// A pixel whose camera ray passes the bounding test, from its search on: one trace, or with
+// dispersion the three channels' traces side by side.
+template <bool wide>
+__attribute__((always_inline)) inline void stonePixel(const RayTraceEngine& engine, RenderJob& job, RenderPixel& px,
+                                                      const Vec3f& o, const Vec3f& d, TraceCounters& counters)
+{
+    const LightingMap& map = *engine.renderMap;
+    // The camera ray's nearest hit does not depend on the index: one search serves all traces.
+    const Hit first = searchCounted<wide>(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
+    if (!(job.dispersion > 0)) {
+        ++counters.colourTraces;
+        const TraceContext<float> c {engine.scene,    job, map, opticsFor(job.refractiveIndex), counters,
+                                     {exitHintsOf(1)}};
+        px = toPixel(shadeAt<wide, float, false, true>(c, o, d, -1, 0, 1, first));
+        return;
+    }
+    // With dispersion the three channels' traces, side by side.
+    counters.colourTraces += 3;
+    const TraceContext<Float4> c {engine.scene, job,
+                                  map,          channelOpticsFor(job.redIndex, job.greenIndex, job.blueIndex),
+                                  counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
+    px = toPixel(shadeAt<wide, Float4, false, true>(c, o, d, -1, 0, 1, first));
+}
+
+__attribute__((noinline, target("avx2"))) void stonePixelAvx2(const RayTraceEngine& engine, RenderJob& job,
+                                                              RenderPixel& px, const Vec3f& o, const Vec3f& d,
+                                                              TraceCounters& counters)
+{
+    stonePixel<true>(engine, job, px, o, d, counters);
+}
+
+__attribute__((noinline)) void stonePixelBaseline(const RayTraceEngine& engine, RenderJob& job, RenderPixel& px,
+                                                  const Vec3f& o, const Vec3f& d, TraceCounters& counters)
+{
+    stonePixel<false>(engine, job, px, o, d, counters);
+}
+
 } // namespace
 
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
@@ -1138,13 +1243,9 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
         return toPixel(missLanes(c.job, c.map, d, lastTriangle, false));
-    const Hit hit =
-        searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters, c.exitHints[0], depth);
-    if (inside && cameraRay)
-        return toPixel(shadeAt<float, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
-    if (inside)
-        return toPixel(shadeAt<float, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
-    return toPixel(shadeAt<float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
+    return traceWithAvx2.load(std::memory_order_relaxed)
+               ? shadeRayAvx2(c, origin, d, lastTriangle, depth, inside, cameraRay, weight)
+               : shadeRayBaseline(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
 }
 
 void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const Vec3f direction[],
@@ -1162,7 +1263,10 @@ void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const 
     }
     TraceCounters counters;
     Hit hits[BUNDLE_RAYS];
-    searchBundle<BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+    if (traceWithAvx2.load(std::memory_order_relaxed))
+        searchBundle<true, BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+    else
+        searchBundle<false, BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
     for (int r = 0; r < count; ++r) {
         hitIndex[r] = hits[r].index;
         hitT[r] = hits[r].t;
@@ -1198,20 +1302,8 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         return; // TABLE keeps its previous value
     }
     ++counters.tracedPixels;
-    const LightingMap& map = *engine.renderMap;
-    // The camera ray's nearest hit does not depend on the index: one search serves all traces.
-    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
-    if (!(job.dispersion > 0)) {
-        ++counters.colourTraces;
-        const TraceContext<float> c {engine.scene,    job, map, opticsFor(job.refractiveIndex), counters,
-                                     {exitHintsOf(1)}};
-        px = toPixel(shadeAt<float, false, true>(c, o, d, -1, 0, 1, first));
-        return;
-    }
-    // With dispersion the three channels' traces, side by side.
-    counters.colourTraces += 3;
-    const TraceContext<Float4> c {engine.scene, job,
-                                  map,          channelOpticsFor(job.redIndex, job.greenIndex, job.blueIndex),
-                                  counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
-    px = toPixel(shadeAt<Float4, false, true>(c, o, d, -1, 0, 1, first));
+    if (traceWithAvx2.load(std::memory_order_relaxed))
+        stonePixelAvx2(engine, job, px, o, d, counters);
+    else
+        stonePixelBaseline(engine, job, px, o, d, counters);
 }
