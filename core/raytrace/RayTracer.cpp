@@ -414,16 +414,28 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             counters.hitSearches += raysIn(rays);
             counters.planeHits += raysIn(proven);
+            // A ray that misses the hinted facet mostly leaves where another ray of the bundle
+            // that missed it was just proven to: that facet is tried first.
+            std::uint16_t missedTo = NO_FACET;
             for (unsigned rest = rays & ~proven; rest; rest &= rest - 1) {
                 const int r = __builtin_ctz(rest);
                 const Vec3f o {b.ox[r], b.oy[r], b.oz[r]}, d {b.dx[r], b.dy[r], b.dz[r]};
                 std::uint16_t& hint = exitHints[r][slot];
                 // Refused: near an edge of the hinted facet, where the walk decides (hitByPlanes).
-                if (!((refused >> r) & 1u) &&
-                    (wide ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
-                          : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r]))) {
-                    ++counters.planeHits;
-                    continue;
+                if (!((refused >> r) & 1u)) {
+                    bool found;
+                    if (missedTo != NO_FACET) {
+                        hint = missedTo;
+                        found = hitByPlanes<wide>(s, o, d, b.lastTriangle[r], true, hint, hits[r]);
+                    } else
+                        found = wide ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
+                                     : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint,
+                                                                                  hits[r]);
+                    if (found) {
+                        missedTo = hint;
+                        ++counters.planeHits;
+                        continue;
+                    }
                 }
                 hits[r] = walkCounted<wide>(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
             }
