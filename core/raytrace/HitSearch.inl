@@ -329,9 +329,10 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
     const Float4 dx = loadBundle(b.dx), dy = loadBundle(b.dy), dz = loadBundle(b.dz);
     Mask4 last;
     std::memcpy(&last, b.lastTriangle, sizeof last);
+    // Per ray: whether its nearest so far fails the sphere test (the winner's alone counts).
+    std::uint32_t outsideOf[BUNDLE_RAYS] = {};
     for (int r = 0; r < BUNDLE_RAYS; ++r)
         hits[r] = Hit {INT32_MAX, RAY_FAR_DISTANCE};
-    unsigned met = 0, missed = 0;
     const TracePairBlock* pairs = s.pairBlocks.data() + f.firstPairBlock;
     for (int p = 0; p < f.pairBlocks; ++p) {
         const TracePairBlock& pair = pairs[p];
@@ -359,12 +360,15 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
                 hits[r].t = laneT;
                 hits[r].index = laneIndex;
                 mask[r] = triangles.octantMask[lane];
-                met |= 1u << r;
-                missed = (missed & ~(1u << r)) | (((outside >> lane) & 1u) << r);
+                outsideOf[r] = (outside >> lane) & 1u;
             }
         }
     }
-    return met & ~missed & rays;
+    // A ray met the facet when its nearest holds a triangle (a hit has t < RAY_FAR_DISTANCE).
+    unsigned passed = 0;
+    for (int r = 0; r < BUNDLE_RAYS; ++r)
+        passed |= static_cast<unsigned>(hits[r].index != INT32_MAX && outsideOf[r] == 0) << r;
+    return passed & rays;
 }
 
 // The same, then put to the walk's sphere test (and, by the caller, octantPasses with the

@@ -701,9 +701,18 @@ __attribute__((always_inline)) inline float fresnel(float r0, float cosI, float 
 __attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Float4& cosI, const Float4& sin2T,
                                                      const Mask4& toDenser)
 {
-    const Float4 denser = r0 + (1.0f - r0) * pow5(1.0f - cosI);
-    const Float4 rarer = pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T)));
-    return pick(toDenser, denser, rarer);
+    // The channels' indices lie on one side of 1 but in a dispersion about 1: one of the two
+    // forms alone then serves every lane.
+    __m128 sides;
+    std::memcpy(&sides, &toDenser, sizeof sides);
+    const int denserLanes = _mm_movemask_ps(sides);
+    const auto denser = [&] { return r0 + (1.0f - r0) * pow5(1.0f - cosI); };
+    const auto rarer = [&] { return pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T))); };
+    if (denserLanes == 0xF)
+        return denser();
+    if (denserLanes == 0)
+        return rarer();
+    return pick(toDenser, denser(), rarer());
 }
 
 // A point or direction of each ray.
