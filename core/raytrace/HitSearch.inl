@@ -438,8 +438,8 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
 // ray's own Moller-Trumbore and planes, the rest side by side: proven receives the rays whose
 // exit is proven (their hits in hits), refused those that meet the facet's triangles but are
 // refused; the others do not meet them.
-HIT_SEARCH_TARGET void exitsThroughFacet(const TraceScene& s, const RayBundle& b, unsigned rays, int facet, Hit hits[],
-                                         unsigned& proven, unsigned& refused)
+HIT_SEARCH_TARGET inline void exitsThroughFacet(const TraceScene& s, const RayBundle& b, unsigned rays, int facet,
+                                                Hit hits[], unsigned& proven, unsigned& refused)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     const Float4 ox = loadBundle(b.ox), oy = loadBundle(b.oy), oz = loadBundle(b.oz);

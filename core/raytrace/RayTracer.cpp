@@ -408,7 +408,7 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
             together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
         if (together) {
             unsigned proven, refused;
-            if (wide)
+            if constexpr (wide)
                 search_avx2::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             else
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
@@ -1099,16 +1099,12 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
     return {far, farLight, 0};
 }
 
-// Steps 2 to 10 of a trace at its first surface, from its nearest hit (index -1: none, step
-// 10), for one ray or for the three rays of a dispersed pixel, which meet it together. The kind
-// of ray is known here, so each branch goes straight to what it is: a ray that leaves the stone
-// (or is reflected off its outside) takes its surroundings at once (step 10), a ray inside it
-// is followed (followInside). Step 9: the table flag of a camera ray.
 // followInsidePaths built for the processor of the hit search: the shading's lane operations
 // are the same IEEE operations in either build (no contraction: -ffp-contract=off), and AVX's
-// three-operand forms spare the register copies of the baseline's.
+// three-operand forms spare the register copies of the baseline's. The AVX2 build takes the
+// search's bundle exits (exitsThroughFacet) and the plane search into its own body (flatten).
 template <typename Real>
-__attribute__((noinline, target("avx2"))) ShadedLanes
+__attribute__((noinline, flatten, target("avx2"))) ShadedLanes
 followInsideAvx2(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
 {
     return followInsidePaths<true>(c, rays, active, depth);
@@ -1127,6 +1123,11 @@ ShadedLanes followInside(const TraceContext<Real>& c, const InsideRays<Real>& ra
     return wide ? followInsideAvx2(c, rays, active, depth) : followInsideBaseline(c, rays, active, depth);
 }
 
+// Steps 2 to 10 of a trace at its first surface, from its nearest hit (index -1: none, step
+// 10), for one ray or for the three rays of a dispersed pixel, which meet it together. The kind
+// of ray is known here, so each branch goes straight to what it is: a ray that leaves the stone
+// (or is reflected off its outside) takes its surroundings at once (step 10), a ray inside it
+// is followed (followInside). Step 9: the table flag of a camera ray.
 template <bool wide, typename Real, bool inside, bool cameraRay>
 __attribute__((always_inline)) inline ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin,
                                                           const Vec3f& d, int lastTriangle, int depth, float weight,
@@ -1269,6 +1270,25 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                : shadeRayBaseline(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
 }
 
+namespace {
+
+// searchBundle on its own, for each build of the search.
+__attribute__((noinline, target("avx2"))) void searchBundleAvx2(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                                TraceCounters& counters,
+                                                                std::uint16_t* const exitHints[], int depth, Hit hits[])
+{
+    searchBundle<true, BUNDLE_RAYS>(s, b, rays, counters, exitHints, depth, hits);
+}
+
+__attribute__((noinline)) void searchBundleBaseline(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                    TraceCounters& counters, std::uint16_t* const exitHints[],
+                                                    int depth, Hit hits[])
+{
+    searchBundle<false, BUNDLE_RAYS>(s, b, rays, counters, exitHints, depth, hits);
+}
+
+} // namespace
+
 void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const Vec3f direction[],
                       const int lastTriangle[], int count, int hintTriangle, int hitIndex[], float hitT[])
 {
@@ -1285,9 +1305,9 @@ void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const 
     TraceCounters counters;
     Hit hits[BUNDLE_RAYS];
     if (traceWithAvx2.load(std::memory_order_relaxed))
-        searchBundle<true, BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+        searchBundleAvx2(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
     else
-        searchBundle<false, BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+        searchBundleBaseline(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
     for (int r = 0; r < count; ++r) {
         hitIndex[r] = hits[r].index;
         hitT[r] = hits[r].t;
