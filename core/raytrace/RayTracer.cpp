@@ -832,7 +832,7 @@ template <typename Real> struct TraceContext {
     const TraceScene& scene;
     const RenderJob& job;
     const LightingMap& map;
-    Optics<Real> optics;
+    const Optics<Real>& optics; // outlives the context
     TraceCounters& counters;
     std::uint16_t* exitHints[RAYS<Real>];
 };
@@ -1227,8 +1227,8 @@ __attribute__((always_inline)) inline void stonePixel(const RayTraceEngine& engi
     const Hit first = searchCounted<wide>(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
     if (!(job.dispersion > 0)) {
         ++counters.colourTraces;
-        const TraceContext<float> c {engine.scene,    job, map, opticsFor(job.refractiveIndex), counters,
-                                     {exitHintsOf(1)}};
+        const Optics<float> optics = opticsFor(job.refractiveIndex);
+        const TraceContext<float> c {engine.scene, job, map, optics, counters, {exitHintsOf(1)}};
         px = toPixel(shadeAt<wide, float, false, true>(c, o, d, -1, 0, 1, first));
         return;
     }
@@ -1259,8 +1259,9 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
-    const TraceContext<float> c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex),
-                                 counters,     {exitHintsOf(1)}};
+    const Optics<float> optics = opticsFor(refractiveIndex);
+    const TraceContext<float> c {engine.scene, *engine.currentJob, *engine.renderMap,
+                                 optics,       counters,           {exitHintsOf(1)}};
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
