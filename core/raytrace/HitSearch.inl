@@ -1,5 +1,6 @@
 // The hit search, compiled twice by RayTracer.cpp, each time in its own namespace that
 // defines Lanes and LaneMask (eight float and eight int32 lanes), laneBits (one bit per lane),
+// leastOfLanes (the smallest lane),
 // PAIRED_LANES with lanesOfRays and maskOfRays (whether, and how, the pairs of a bundle's rays
 // and a facet's triangles are laid in the lanes) and HIT_SEARCH_TARGET: once for the baseline
 // processor and once for AVX2. Both give the same bits. RayTracer.cpp defines before them
@@ -565,14 +566,12 @@ HIT_SEARCH_TARGET int boundingPlane(const TracePlaneBlock* first, int count, con
         const LaneMask facet = loadMask(reinterpret_cast<const std::uint32_t*>(b->facet));
         bestFacet = (facet & nearer) | (bestFacet & ~nearer);
     }
-    int chosen = -1;
-    float nearest = RAY_FAR_DISTANCE;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        if (bestFacet[k] >= 0 && best[k] < nearest) {
-            nearest = best[k];
-            chosen = bestFacet[k];
-        }
-    return chosen;
+    // The nearest lane, the first of equals. A lane holds a facet exactly when it holds a
+    // distance below RAY_FAR_DISTANCE (a key is kept only when below the one it replaces).
+    const float nearest = leastOfLanes(best);
+    if (!(nearest < RAY_FAR_DISTANCE))
+        return -1;
+    return bestFacet[__builtin_ctz(laneBits(best == nearest))];
 }
 
 // The exit of an inside ray, or the entry of a camera ray, by the planes: through the hinted

@@ -171,6 +171,18 @@ __attribute__((always_inline)) inline std::uint32_t laneBits(const LaneMask& lan
     return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
 }
 
+// The smallest of lanes that hold no NaN (of a 0 and a -0, either).
+__attribute__((always_inline)) inline float leastOfLanes(const Lanes& lanes)
+{
+    __m128 low, high;
+    std::memcpy(&low, &lanes.lo, sizeof low);
+    std::memcpy(&high, &lanes.hi, sizeof high);
+    __m128 m = _mm_min_ps(low, high);
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(m);
+}
+
 // Pairs of a bundle's rays and a facet's triangles are not laid side by side here: without a
 // lane permutation every lane would be built one by one.
 constexpr bool PAIRED_LANES = false;
@@ -205,6 +217,17 @@ __attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(con
     __m256 all;
     std::memcpy(&all, &lanes, sizeof all);
     return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
+}
+
+// The smallest of lanes that hold no NaN (of a 0 and a -0, either).
+__attribute__((always_inline, target("avx2"))) inline float leastOfLanes(const Lanes& lanes)
+{
+    __m256 all;
+    std::memcpy(&all, &lanes, sizeof all);
+    __m128 m = _mm_min_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(m);
 }
 
 // Each pair lane takes its ray's values by a permutation (TracePairBlock).
