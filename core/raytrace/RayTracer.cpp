@@ -407,10 +407,12 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
     return walkCounted<wide>(s, o, d, lastTriangle, inside, cameraRay, counters, hint);
 }
 
-// How many rays of a bundle's three a set holds (popcount is a library call on the baseline
-// processor).
-__attribute__((always_inline)) inline unsigned raysIn(unsigned rays)
+// How many rays of a bundle's three a set holds (popcount is one instruction where AVX2 is, a
+// library call on the baseline processor).
+template <bool wide> __attribute__((always_inline)) inline unsigned raysIn(unsigned rays)
 {
+    if constexpr (wide)
+        return static_cast<unsigned>(__builtin_popcount(rays & 7u));
     return (rays & 1u) + ((rays >> 1) & 1u) + ((rays >> 2) & 1u);
 }
 
@@ -435,8 +437,8 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                 search_avx2::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             else
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
-            counters.hitSearches += raysIn(rays);
-            counters.planeHits += raysIn(proven);
+            counters.hitSearches += raysIn<wide>(rays);
+            counters.planeHits += raysIn<wide>(proven);
             // A ray that misses the hinted facet mostly leaves where another ray of the bundle
             // that missed it was just proven to: that facet is tried first.
             std::uint16_t missedTo = NO_FACET;
