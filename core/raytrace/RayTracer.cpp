@@ -429,8 +429,11 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
         const int first = __builtin_ctz(rays);
         const std::uint16_t facet = exitHints[first][slot];
         bool together = facet < s.facets.size();
-        for (unsigned rest = rays & (rays - 1); rest; rest &= rest - 1)
-            together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
+        if (RAYS == 3 && rays == 7u)
+            together = together && exitHints[1][slot] == facet && exitHints[2][slot] == facet;
+        else
+            for (unsigned rest = rays & (rays - 1); rest; rest &= rest - 1)
+                together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
         if (together) {
             unsigned proven, refused;
             if constexpr (wide)
