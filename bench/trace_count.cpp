@@ -2,7 +2,7 @@
 //   valgrind --tool=callgrind --toggle-collect='*renderJobPixel*' trace_count [stone] [dispersion] [size] [sse2]
 // stone 0: the 73-facet brilliant of the calculators, 1: the 201-facet round stone; face up,
 // index 1.54, 8 bounces, dispersion 0.013 when dispersion is 1 (the default); "sse2" takes the
-// hit search built without AVX2 even where the processor has it. Prints the
+// hit search and the shading built without AVX2 even where the processor has it. Prints the
 // trace counters and a hash of the pixels' bits, so that two builds can be compared.
 #include "core/raytrace/RayTraceEngine.h"
 #include "core/raytrace/RayTracer.h"

@@ -1,5 +1,6 @@
 // The hit search, compiled twice by RayTracer.cpp, each time in its own namespace that
 // defines Lanes and LaneMask (eight float and eight int32 lanes), laneBits (one bit per lane),
+// leastOfLanes (the smallest lane),
 // PAIRED_LANES with lanesOfRays and maskOfRays (whether, and how, the pairs of a bundle's rays
 // and a facet's triangles are laid in the lanes) and HIT_SEARCH_TARGET: once for the baseline
 // processor and once for AVX2. Both give the same bits. RayTracer.cpp defines before them
@@ -329,9 +330,10 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
     const Float4 dx = loadBundle(b.dx), dy = loadBundle(b.dy), dz = loadBundle(b.dz);
     Mask4 last;
     std::memcpy(&last, b.lastTriangle, sizeof last);
+    // Per ray: whether its nearest so far fails the sphere test (the winner's alone counts).
+    std::uint32_t outsideOf[BUNDLE_RAYS] = {};
     for (int r = 0; r < BUNDLE_RAYS; ++r)
         hits[r] = Hit {INT32_MAX, RAY_FAR_DISTANCE};
-    unsigned met = 0, missed = 0;
     const TracePairBlock* pairs = s.pairBlocks.data() + f.firstPairBlock;
     for (int p = 0; p < f.pairBlocks; ++p) {
         const TracePairBlock& pair = pairs[p];
@@ -359,12 +361,15 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
                 hits[r].t = laneT;
                 hits[r].index = laneIndex;
                 mask[r] = triangles.octantMask[lane];
-                met |= 1u << r;
-                missed = (missed & ~(1u << r)) | (((outside >> lane) & 1u) << r);
+                outsideOf[r] = (outside >> lane) & 1u;
             }
         }
     }
-    return met & ~missed & rays;
+    // A ray met the facet when its nearest holds a triangle (a hit has t < RAY_FAR_DISTANCE).
+    unsigned passed = 0;
+    for (int r = 0; r < BUNDLE_RAYS; ++r)
+        passed |= static_cast<unsigned>(hits[r].index != INT32_MAX && outsideOf[r] == 0) << r;
+    return passed & rays;
 }
 
 // The same, then put to the walk's sphere test (and, by the caller, octantPasses with the
@@ -434,8 +439,8 @@ exitThroughFacet(const TraceScene& s, const Vec3f& o, const Vec3f& d, int lastTr
 // ray's own Moller-Trumbore and planes, the rest side by side: proven receives the rays whose
 // exit is proven (their hits in hits), refused those that meet the facet's triangles but are
 // refused; the others do not meet them.
-HIT_SEARCH_TARGET void exitsThroughFacet(const TraceScene& s, const RayBundle& b, unsigned rays, int facet, Hit hits[],
-                                         unsigned& proven, unsigned& refused)
+HIT_SEARCH_TARGET inline void exitsThroughFacet(const TraceScene& s, const RayBundle& b, unsigned rays, int facet,
+                                                Hit hits[], unsigned& proven, unsigned& refused)
 {
     const TraceFacet& f = s.facets[static_cast<size_t>(facet)];
     const Float4 ox = loadBundle(b.ox), oy = loadBundle(b.oy), oz = loadBundle(b.oz);
@@ -561,14 +566,12 @@ HIT_SEARCH_TARGET int boundingPlane(const TracePlaneBlock* first, int count, con
         const LaneMask facet = loadMask(reinterpret_cast<const std::uint32_t*>(b->facet));
         bestFacet = (facet & nearer) | (bestFacet & ~nearer);
     }
-    int chosen = -1;
-    float nearest = RAY_FAR_DISTANCE;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        if (bestFacet[k] >= 0 && best[k] < nearest) {
-            nearest = best[k];
-            chosen = bestFacet[k];
-        }
-    return chosen;
+    // The nearest lane, the first of equals. A lane holds a facet exactly when it holds a
+    // distance below RAY_FAR_DISTANCE (a key is kept only when below the one it replaces).
+    const float nearest = leastOfLanes(best);
+    if (!(nearest < RAY_FAR_DISTANCE))
+        return -1;
+    return bestFacet[__builtin_ctz(laneBits(best == nearest))];
 }
 
 // The exit of an inside ray, or the entry of a camera ray, by the planes: through the hinted

@@ -13,6 +13,12 @@
 //   the paths            followInside (inside the stone), shadeAt (the first surface)
 //   traceRay, renderJobPixel
 //
+// A pixel's work from its camera ray's search on (stonePixel, shadeRay) and the paths inside
+// the stone (followInside) are built twice, like the search: for AVX2, calling the AVX2 search,
+// and for the baseline processor, calling the baseline search; traceWithAvx2 picks one per
+// pixel. The lanes do the same IEEE operations in both (-ffp-contract=off), so both give the
+// same bits.
+//
 // The steps of a trace and the functions that take them (a trace is specialised by the kind of
 // ray: inside or not, camera ray or not):
 //   1   nearest hit         searchCounted, searchBundle: by the facet planes where they prove
@@ -165,6 +171,18 @@ __attribute__((always_inline)) inline std::uint32_t laneBits(const LaneMask& lan
     return static_cast<std::uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
 }
 
+// The smallest of lanes that hold no NaN (of a 0 and a -0, either).
+__attribute__((always_inline)) inline float leastOfLanes(const Lanes& lanes)
+{
+    __m128 low, high;
+    std::memcpy(&low, &lanes.lo, sizeof low);
+    std::memcpy(&high, &lanes.hi, sizeof high);
+    __m128 m = _mm_min_ps(low, high);
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(m);
+}
+
 // Pairs of a bundle's rays and a facet's triangles are not laid side by side here: without a
 // lane permutation every lane would be built one by one.
 constexpr bool PAIRED_LANES = false;
@@ -201,6 +219,17 @@ __attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(con
     return static_cast<std::uint32_t>(_mm256_movemask_ps(all));
 }
 
+// The smallest of lanes that hold no NaN (of a 0 and a -0, either).
+__attribute__((always_inline, target("avx2"))) inline float leastOfLanes(const Lanes& lanes)
+{
+    __m256 all;
+    std::memcpy(&all, &lanes, sizeof all);
+    __m128 m = _mm_min_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(m);
+}
+
 // Each pair lane takes its ray's values by a permutation (TracePairBlock).
 constexpr bool PAIRED_LANES = true;
 
@@ -233,10 +262,12 @@ __attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const 
 #undef HIT_SEARCH_TARGET
 } // namespace search_avx2
 
+// The searches below take the build of the hit search as a template argument (wide: AVX2), so
+// that the shading built for AVX2 calls its search straight (see stonePixel).
+template <bool wide>
 __attribute__((always_inline)) inline Hit nearestHit(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                      int lastTriangle, bool inside, bool cameraRay)
 {
-    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside && !cameraRay)
         return wide ? search_avx2::nearestHitIn<true, false>(s, o, d, lastTriangle)
                     : search_baseline::nearestHitIn<true, false>(s, o, d, lastTriangle);
@@ -329,10 +360,10 @@ __attribute__((always_inline)) inline std::uint16_t* hintFor(const TraceScene& s
     return nullptr;
 }
 
+template <bool wide>
 __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                        int lastTriangle, bool inside, std::uint16_t& hint, Hit& hit)
 {
-    const bool wide = traceWithAvx2.load(std::memory_order_relaxed);
     if (inside)
         return wide ? search_avx2::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit)
                     : search_baseline::hitByPlanes<false>(s, o, d, lastTriangle, hint, hit);
@@ -342,11 +373,12 @@ __attribute__((always_inline)) inline bool hitByPlanes(const TraceScene& s, cons
 
 // The walk that decides where the planes do not, counted; an inside ray that meets no exit is
 // searched again. The hint, when given, becomes the facet found.
+template <bool wide>
 __attribute__((always_inline)) inline Hit walkCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                       int lastTriangle, bool inside, bool cameraRay,
                                                       TraceCounters& counters, std::uint16_t* hint)
 {
-    Hit hit = nearestHit(s, o, d, lastTriangle, inside, cameraRay);
+    Hit hit = nearestHit<wide>(s, o, d, lastTriangle, inside, cameraRay);
     if (hit.index < 0 && inside && !cameraRay) {
         ++counters.exitRetries;
         hit = widenedExit(s, o, d, lastTriangle);
@@ -360,6 +392,7 @@ __attribute__((always_inline)) inline Hit walkCounted(const TraceScene& s, const
 // Step 1, the search of one trace, counted; an inside ray that meets no exit is searched again. When
 // the walk decides, the hint becomes the facet it found: the next pixel starts from there (or,
 // after a camera ray that met nothing, walks at once).
+template <bool wide>
 __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, const Vec3f& o, const Vec3f& d,
                                                         int lastTriangle, bool inside, bool cameraRay,
                                                         TraceCounters& counters, std::uint16_t* exitHints, int depth)
@@ -367,24 +400,26 @@ __attribute__((always_inline)) inline Hit searchCounted(const TraceScene& s, con
     ++counters.hitSearches;
     Hit hit;
     std::uint16_t* hint = hintFor(s, lastTriangle, inside, cameraRay, exitHints, depth);
-    if (hint && hitByPlanes(s, o, d, lastTriangle, inside, *hint, hit)) {
+    if (hint && hitByPlanes<wide>(s, o, d, lastTriangle, inside, *hint, hit)) {
         ++counters.planeHits;
         return hit;
     }
-    return walkCounted(s, o, d, lastTriangle, inside, cameraRay, counters, hint);
+    return walkCounted<wide>(s, o, d, lastTriangle, inside, cameraRay, counters, hint);
 }
 
-// How many rays of a bundle's three a set holds (popcount is a library call on the baseline
-// processor).
-__attribute__((always_inline)) inline unsigned raysIn(unsigned rays)
+// How many rays of a bundle's three a set holds (popcount is one instruction where AVX2 is, a
+// library call on the baseline processor).
+template <bool wide> __attribute__((always_inline)) inline unsigned raysIn(unsigned rays)
 {
+    if constexpr (wide)
+        return static_cast<unsigned>(__builtin_popcount(rays & 7u));
     return (rays & 1u) + ((rays >> 1) & 1u) + ((rays >> 2) & 1u);
 }
 
 // Step 1 for the inside rays of a bundle (bit r of rays: ray r), each searched and counted as
 // searchCounted searches it alone, its hint at exitHints[r]. Where all the rays' hints name
 // one facet, the facet's proofs are made for all of them at once.
-template <int RAYS>
+template <bool wide, int RAYS>
 __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
                                                         TraceCounters& counters, std::uint16_t* const exitHints[],
                                                         int depth, Hit hits[])
@@ -394,37 +429,51 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
         const int first = __builtin_ctz(rays);
         const std::uint16_t facet = exitHints[first][slot];
         bool together = facet < s.facets.size();
-        for (unsigned rest = rays & (rays - 1); rest; rest &= rest - 1)
-            together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
+        if (RAYS == 3 && rays == 7u)
+            together = together && exitHints[1][slot] == facet && exitHints[2][slot] == facet;
+        else
+            for (unsigned rest = rays & (rays - 1); rest; rest &= rest - 1)
+                together = together && exitHints[__builtin_ctz(rest)][slot] == facet;
         if (together) {
             unsigned proven, refused;
-            if (traceWithAvx2.load(std::memory_order_relaxed))
+            if constexpr (wide)
                 search_avx2::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             else
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
-            counters.hitSearches += raysIn(rays);
-            counters.planeHits += raysIn(proven);
+            counters.hitSearches += raysIn<wide>(rays);
+            counters.planeHits += raysIn<wide>(proven);
+            // A ray that misses the hinted facet mostly leaves where another ray of the bundle
+            // that missed it was just proven to: that facet is tried first.
+            std::uint16_t missedTo = NO_FACET;
             for (unsigned rest = rays & ~proven; rest; rest &= rest - 1) {
                 const int r = __builtin_ctz(rest);
                 const Vec3f o {b.ox[r], b.oy[r], b.oz[r]}, d {b.dx[r], b.dy[r], b.dz[r]};
                 std::uint16_t& hint = exitHints[r][slot];
                 // Refused: near an edge of the hinted facet, where the walk decides (hitByPlanes).
-                if (!((refused >> r) & 1u) &&
-                    (traceWithAvx2.load(std::memory_order_relaxed)
-                         ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
-                         : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r]))) {
-                    ++counters.planeHits;
-                    continue;
+                if (!((refused >> r) & 1u)) {
+                    bool found;
+                    if (missedTo != NO_FACET) {
+                        hint = missedTo;
+                        found = hitByPlanes<wide>(s, o, d, b.lastTriangle[r], true, hint, hits[r]);
+                    } else
+                        found = wide ? search_avx2::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint, hits[r])
+                                     : search_baseline::hitByBoundingPlane<false>(s, o, d, b.lastTriangle[r], hint,
+                                                                                  hits[r]);
+                    if (found) {
+                        missedTo = hint;
+                        ++counters.planeHits;
+                        continue;
+                    }
                 }
-                hits[r] = walkCounted(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
+                hits[r] = walkCounted<wide>(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
             }
             return;
         }
     }
     for (unsigned rest = rays; rest; rest &= rest - 1) {
         const int r = __builtin_ctz(rest);
-        hits[r] = searchCounted(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
-                                b.lastTriangle[r], true, false, counters, exitHints[r], depth);
+        hits[r] = searchCounted<wide>(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
+                                      b.lastTriangle[r], true, false, counters, exitHints[r], depth);
     }
 }
 
@@ -680,9 +729,18 @@ __attribute__((always_inline)) inline float fresnel(float r0, float cosI, float 
 __attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Float4& cosI, const Float4& sin2T,
                                                      const Mask4& toDenser)
 {
-    const Float4 denser = r0 + (1.0f - r0) * pow5(1.0f - cosI);
-    const Float4 rarer = pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T)));
-    return pick(toDenser, denser, rarer);
+    // The channels' indices lie on one side of 1 but in a dispersion about 1: one of the two
+    // forms alone then serves every lane.
+    __m128 sides;
+    std::memcpy(&sides, &toDenser, sizeof sides);
+    const int denserLanes = _mm_movemask_ps(sides);
+    const auto denser = [&] { return r0 + (1.0f - r0) * pow5(1.0f - cosI); };
+    const auto rarer = [&] { return pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T))); };
+    if (denserLanes == 0xF)
+        return denser();
+    if (denserLanes == 0)
+        return rarer();
+    return pick(toDenser, denser(), rarer());
 }
 
 // A point or direction of each ray.
@@ -802,7 +860,7 @@ template <typename Real> struct TraceContext {
     const TraceScene& scene;
     const RenderJob& job;
     const LightingMap& map;
-    Optics<Real> optics;
+    const Optics<Real>& optics; // outlives the context
     TraceCounters& counters;
     std::uint16_t* exitHints[RAYS<Real>];
 };
@@ -933,13 +991,15 @@ __attribute__((always_inline)) inline void setLastTriangles(InsideRays<Real>& ra
 }
 
 // Step 1 for the rays inside the stone.
+template <bool wide>
 __attribute__((always_inline)) inline void searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
                                                         unsigned, int depth, Hit hits[1])
 {
-    hits[0] = searchCounted(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
-                            c.counters, c.exitHints[0], depth);
+    hits[0] = searchCounted<wide>(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
+                                  c.counters, c.exitHints[0], depth);
 }
 
+template <bool wide>
 __attribute__((always_inline)) inline void searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays,
                                                         unsigned active, int depth, Hit hits[3])
 {
@@ -947,7 +1007,7 @@ __attribute__((always_inline)) inline void searchInside(const TraceContext<Float
     storeRays(rays.origin, bundle.ox, bundle.oy, bundle.oz);
     storeRays(rays.d, bundle.dx, bundle.dy, bundle.dz);
     std::memcpy(bundle.lastTriangle, rays.lastTriangle, sizeof bundle.lastTriangle);
-    searchBundle<3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
+    searchBundle<wide, 3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
 }
 
 // Rays inside the stone, with all that follows from them. Inside, only the reflected branch
@@ -960,8 +1020,12 @@ __attribute__((always_inline)) inline void searchInside(const TraceContext<Float
 // the rest of the paths is followed by the same function again.
 constexpr int INSIDE_PATH_SURFACES = 32;
 
-template <typename Real>
-ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, unsigned active, int depth)
+template <bool wide, typename Real>
+ShadedLanes followInside(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth);
+
+template <bool wide, typename Real>
+__attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceContext<Real>& c, InsideRays<Real> rays,
+                                                                    unsigned active, int depth)
 {
     constexpr int N = RAYS<Real>;
     struct Surfaced {
@@ -978,7 +1042,7 @@ ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, uns
     while (active) {
         // 1. Each ray's nearest hit; a ray that meets none leaves.
         Hit hits[N];
-        searchInside(c, rays, active, depth, hits);
+        searchInside<wide>(c, rays, active, depth, hits);
         unsigned met = 0;
         for (int r = 0; r < N; ++r)
             met |= (hits[r].index >= 0 ? 1u : 0u) << r;
@@ -1037,7 +1101,7 @@ ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, uns
         active = reflects;
         ++depth;
         if (surfaces == INSIDE_PATH_SURFACES) {
-            const ShadedLanes deeper = followInside(c, rays, active, depth);
+            const ShadedLanes deeper = followInside<wide>(c, rays, active, depth);
             far = pick(channelsOf<Real>(active), deeper.colour, far);
             if ((active >> GREEN_RAY<Real>)&1u)
                 farLight = deeper.light;
@@ -1063,14 +1127,39 @@ ShadedLanes followInside(const TraceContext<Real>& c, InsideRays<Real> rays, uns
     return {far, farLight, 0};
 }
 
+// followInsidePaths built for the processor of the hit search: the shading's lane operations
+// are the same IEEE operations in either build (no contraction: -ffp-contract=off), and AVX's
+// three-operand forms spare the register copies of the baseline's. The AVX2 build takes the
+// search's bundle exits (exitsThroughFacet) and the plane search into its own body (flatten).
+template <typename Real>
+__attribute__((noinline, flatten, target("avx2"))) ShadedLanes
+followInsideAvx2(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
+{
+    return followInsidePaths<true>(c, rays, active, depth);
+}
+
+template <typename Real>
+__attribute__((noinline)) ShadedLanes followInsideBaseline(const TraceContext<Real>& c, const InsideRays<Real>& rays,
+                                                           unsigned active, int depth)
+{
+    return followInsidePaths<false>(c, rays, active, depth);
+}
+
+template <bool wide, typename Real>
+ShadedLanes followInside(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
+{
+    return wide ? followInsideAvx2(c, rays, active, depth) : followInsideBaseline(c, rays, active, depth);
+}
+
 // Steps 2 to 10 of a trace at its first surface, from its nearest hit (index -1: none, step
 // 10), for one ray or for the three rays of a dispersed pixel, which meet it together. The kind
 // of ray is known here, so each branch goes straight to what it is: a ray that leaves the stone
 // (or is reflected off its outside) takes its surroundings at once (step 10), a ray inside it
 // is followed (followInside). Step 9: the table flag of a camera ray.
-template <typename Real, bool inside, bool cameraRay>
-ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
-                    float weight, const Hit& hit)
+template <bool wide, typename Real, bool inside, bool cameraRay>
+__attribute__((always_inline)) inline ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin,
+                                                          const Vec3f& d, int lastTriangle, int depth, float weight,
+                                                          const Hit& hit)
 {
     const RenderJob& job = c.job;
     if (hit.index < 0)
@@ -1095,7 +1184,7 @@ ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3
         else {
             rays.d = direction;
             rays.weight = surface.tr;
-            const ShadedLanes within = followInside(c, rays, refracts, depth + 1);
+            const ShadedLanes within = followInside<wide>(c, rays, refracts, depth + 1);
             cr = within.colour;
             crLight = within.light;
         }
@@ -1106,7 +1195,7 @@ ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3
         if (inside) {
             rays.d = sameFor<Real>(direction);
             rays.weight = surface.f;
-            const ShadedLanes within = followInside(c, rays, reflects, depth + 1);
+            const ShadedLanes within = followInside<wide>(c, rays, reflects, depth + 1);
             cl = within.colour;
             clLight = within.light;
         } else {
@@ -1126,26 +1215,108 @@ ShadedLanes shadeAt(const TraceContext<Real>& c, const Vec3f& origin, const Vec3
             (cameraRay && tri.tableFlag != 0) ? 1.0f : 0.0f};
 }
 
+// traceRay after its search, for the build of the hit search that gives hit.
+template <bool wide>
+__attribute__((always_inline)) inline RenderPixel shadeRay(const TraceContext<float>& c, const Vec3f& origin,
+                                                           const Vec3f& d, int lastTriangle, int depth, bool inside,
+                                                           bool cameraRay, float weight)
+{
+    const Hit hit =
+        searchCounted<wide>(c.scene, origin, d, lastTriangle, inside, cameraRay, c.counters, c.exitHints[0], depth);
+    if (inside && cameraRay)
+        return toPixel(shadeAt<wide, float, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
+    if (inside)
+        return toPixel(shadeAt<wide, float, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
+    return toPixel(shadeAt<wide, float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
+}
+
+__attribute__((noinline, target("avx2"))) RenderPixel shadeRayAvx2(const TraceContext<float>& c, const Vec3f& origin,
+                                                                   const Vec3f& d, int lastTriangle, int depth,
+                                                                   bool inside, bool cameraRay, float weight)
+{
+    return shadeRay<true>(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
+}
+
+__attribute__((noinline)) RenderPixel shadeRayBaseline(const TraceContext<float>& c, const Vec3f& origin,
+                                                       const Vec3f& d, int lastTriangle, int depth, bool inside,
+                                                       bool cameraRay, float weight)
+{
+    return shadeRay<false>(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
+}
+
+// A pixel whose camera ray passes the bounding test, from its search on: one trace, or with
+// dispersion the three channels' traces side by side.
+template <bool wide>
+__attribute__((always_inline)) inline void stonePixel(const RayTraceEngine& engine, RenderJob& job, RenderPixel& px,
+                                                      const Vec3f& o, const Vec3f& d, TraceCounters& counters)
+{
+    const LightingMap& map = *engine.renderMap;
+    // The camera ray's nearest hit does not depend on the index: one search serves all traces.
+    const Hit first = searchCounted<wide>(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
+    if (!(job.dispersion > 0)) {
+        ++counters.colourTraces;
+        const Optics<float> optics = opticsFor(job.refractiveIndex);
+        const TraceContext<float> c {engine.scene, job, map, optics, counters, {exitHintsOf(1)}};
+        px = toPixel(shadeAt<wide, float, false, true>(c, o, d, -1, 0, 1, first));
+        return;
+    }
+    // With dispersion the three channels' traces, side by side.
+    counters.colourTraces += 3;
+    const TraceContext<Float4> c {engine.scene, job,
+                                  map,          channelOpticsFor(job.redIndex, job.greenIndex, job.blueIndex),
+                                  counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
+    px = toPixel(shadeAt<wide, Float4, false, true>(c, o, d, -1, 0, 1, first));
+}
+
+__attribute__((noinline, target("avx2"))) void stonePixelAvx2(const RayTraceEngine& engine, RenderJob& job,
+                                                              RenderPixel& px, const Vec3f& o, const Vec3f& d,
+                                                              TraceCounters& counters)
+{
+    stonePixel<true>(engine, job, px, o, d, counters);
+}
+
+__attribute__((noinline)) void stonePixelBaseline(const RayTraceEngine& engine, RenderJob& job, RenderPixel& px,
+                                                  const Vec3f& o, const Vec3f& d, TraceCounters& counters)
+{
+    stonePixel<false>(engine, job, px, o, d, counters);
+}
+
 } // namespace
 
 RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& d, int lastTriangle, int depth,
                      float refractiveIndex, bool inside, bool cameraRay, float weight)
 {
     TraceCounters counters;
-    const TraceContext<float> c {engine.scene, *engine.currentJob, *engine.renderMap, opticsFor(refractiveIndex),
-                                 counters,     {exitHintsOf(1)}};
+    const Optics<float> optics = opticsFor(refractiveIndex);
+    const TraceContext<float> c {engine.scene, *engine.currentJob, *engine.renderMap,
+                                 optics,       counters,           {exitHintsOf(1)}};
     // 1. Nearest hit; a ray outside the convex stone that is not a camera ray meets nothing
     // and takes its surroundings at once.
     if (!inside && !cameraRay)
         return toPixel(missLanes(c.job, c.map, d, lastTriangle, false));
-    const Hit hit =
-        searchCounted(engine.scene, origin, d, lastTriangle, inside, cameraRay, counters, c.exitHints[0], depth);
-    if (inside && cameraRay)
-        return toPixel(shadeAt<float, true, true>(c, origin, d, lastTriangle, depth, weight, hit));
-    if (inside)
-        return toPixel(shadeAt<float, true, false>(c, origin, d, lastTriangle, depth, weight, hit));
-    return toPixel(shadeAt<float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
+    return traceWithAvx2.load(std::memory_order_relaxed)
+               ? shadeRayAvx2(c, origin, d, lastTriangle, depth, inside, cameraRay, weight)
+               : shadeRayBaseline(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
 }
+
+namespace {
+
+// searchBundle on its own, for each build of the search.
+__attribute__((noinline, target("avx2"))) void searchBundleAvx2(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                                TraceCounters& counters,
+                                                                std::uint16_t* const exitHints[], int depth, Hit hits[])
+{
+    searchBundle<true, BUNDLE_RAYS>(s, b, rays, counters, exitHints, depth, hits);
+}
+
+__attribute__((noinline)) void searchBundleBaseline(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                    TraceCounters& counters, std::uint16_t* const exitHints[],
+                                                    int depth, Hit hits[])
+{
+    searchBundle<false, BUNDLE_RAYS>(s, b, rays, counters, exitHints, depth, hits);
+}
+
+} // namespace
 
 void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const Vec3f direction[],
                       const int lastTriangle[], int count, int hintTriangle, int hitIndex[], float hitT[])
@@ -1162,7 +1333,10 @@ void searchSideBySide(const RayTraceEngine& engine, const Vec3f origin[], const 
     }
     TraceCounters counters;
     Hit hits[BUNDLE_RAYS];
-    searchBundle<BUNDLE_RAYS>(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+    if (traceWithAvx2.load(std::memory_order_relaxed))
+        searchBundleAvx2(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
+    else
+        searchBundleBaseline(s, bundle, (1u << count) - 1, counters, hints, depth, hits);
     for (int r = 0; r < count; ++r) {
         hitIndex[r] = hits[r].index;
         hitT[r] = hits[r].t;
@@ -1198,20 +1372,8 @@ void renderJobPixel(const RayTraceEngine& engine, RenderJob& job, int row, int c
         return; // TABLE keeps its previous value
     }
     ++counters.tracedPixels;
-    const LightingMap& map = *engine.renderMap;
-    // The camera ray's nearest hit does not depend on the index: one search serves all traces.
-    const Hit first = searchCounted(engine.scene, o, d, -1, false, true, counters, nullptr, 0);
-    if (!(job.dispersion > 0)) {
-        ++counters.colourTraces;
-        const TraceContext<float> c {engine.scene,    job, map, opticsFor(job.refractiveIndex), counters,
-                                     {exitHintsOf(1)}};
-        px = toPixel(shadeAt<float, false, true>(c, o, d, -1, 0, 1, first));
-        return;
-    }
-    // With dispersion the three channels' traces, side by side.
-    counters.colourTraces += 3;
-    const TraceContext<Float4> c {engine.scene, job,
-                                  map,          channelOpticsFor(job.redIndex, job.greenIndex, job.blueIndex),
-                                  counters,     {exitHintsOf(0), exitHintsOf(1), exitHintsOf(2)}};
-    px = toPixel(shadeAt<Float4, false, true>(c, o, d, -1, 0, 1, first));
+    if (traceWithAvx2.load(std::memory_order_relaxed))
+        stonePixelAvx2(engine, job, px, o, d, counters);
+    else
+        stonePixelBaseline(engine, job, px, o, d, counters);
 }
