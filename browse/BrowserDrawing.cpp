@@ -7,7 +7,6 @@
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
-#include "ui/UIDialog.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
 #include "ui/WidgetDrawing.h"
@@ -132,30 +131,4 @@ void setOpenButtonEnabled(UIImageSelector& button, bool enabled)
 {
     button.setEnabled(enabled);
     button.captionColour = themePalette[enabled ? THEME_BUTTON_CAPTION : THEME_BUTTON_CAPTION_OFF];
-}
-
-bool closeOnBrowserButton(UIDialog& browser, const UIControl* sender, const UIImageSelector& open,
-                          const UIControl* cancel, const UIControl* close, bool& openChosen)
-{
-    if (sender == &open) {
-        if (!open.enabled)
-            return true;
-        openChosen = true;
-        browser.close();
-        return true;
-    }
-    if (sender == cancel || sender == close) {
-        openChosen = false;
-        browser.close();
-        return true;
-    }
-    return false;
-}
-
-UIControl* browserHitTest(UIControlCollection& browser, int pointer, float x, float y, const UIRect& list)
-{
-    for (UIControl* child : browser.children)
-        if (UIControl* hit = child->hitTest(pointer, x, y))
-            return hit;
-    return list.contains(x, y) ? &browser : nullptr;
 }

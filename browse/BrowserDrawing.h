@@ -10,8 +10,6 @@
 
 class BrowserList;
 class UIControl;
-class UIControlCollection;
-class UIDialog;
 class UIImageSelector;
 
 // The canvas width a row's texts may take.
@@ -47,10 +45,3 @@ void layoutBrowserList(BrowserList& list);
 void setOpenButtonEnabled(UIImageSelector& button, bool enabled);
 // LAPIZOR_TEST_RECTS: the button's rectangle under the label.
 void addButtonTestRect(const UIImageSelector& button, const char* label);
-
-// The buttons every browser ends with: "Open" (while enabled) closes with the open result,
-// "Cancel" and the close button without it. False for any other sender.
-bool closeOnBrowserButton(UIDialog& browser, const UIControl* sender, const UIImageSelector& open,
-                          const UIControl* cancel, const UIControl* close, bool& openChosen);
-// The children first, else the browser itself inside its list (edges included).
-UIControl* browserHitTest(UIControlCollection& browser, int pointer, float x, float y, const UIRect& list);

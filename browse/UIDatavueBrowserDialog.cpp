@@ -1,30 +1,19 @@
 #include "browse/UIDatavueBrowserDialog.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "browse/BrowserChrome.h"
 #include "browse/BrowserDrawing.h"
-#include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
 #include "core/model/UiThread.h"
 #include "core/settings/ConfigFile.h"
-#include "ui/AtlasLayout.h"
-#include "ui/BitmapFont.h"
-#include "ui/ClipStack.h"
-#include "ui/FrameRequests.h"
-#include "ui/TestRects.h"
-#include "ui/ThemePalette.h"
-#include "ui/TintedQuad.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
-#include "ui/WidgetClock.h"
-#include "ui/WidgetDrawing.h"
 
 namespace {
 
-constexpr std::size_t NAME_LIMIT = 31, TITLE_LIMIT = 63;
+constexpr std::size_t NAME_LIMIT = 31;
 
 std::string categoryRowName(int category)
 {
@@ -37,26 +26,15 @@ std::string categoryRowName(int category)
 
 // --- Life, show and close --------------------------------------------------------------------
 
-UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* listener) : UIDialog(listener)
+UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* listener) : UIBrowserDialog(listener)
 {
-    lock.init();
-    parentButton = new UIClickRect(this);
-    openButton = makeBrowserButton(this, "Open");
-    cancelButton = makeBrowserButton(this, "Cancel");
     addChild(parentButton);
     addChild(openButton);
     addChild(cancelButton);
     layout();
 }
 
-UIDatavueBrowserDialog::~UIDatavueBrowserDialog()
-{
-    thumbnails.stop();
-    delete parentButton;
-    delete openButton;
-    delete cancelButton;
-    lock.destroy();
-}
+UIDatavueBrowserDialog::~UIDatavueBrowserDialog() { thumbnails.stop(); }
 
 void UIDatavueBrowserDialog::refreshIndex()
 {
@@ -74,13 +52,13 @@ void UIDatavueBrowserDialog::show()
     parentChosen = false;
     rebuildList();
     layout();
-    UIDialog::show();
+    UIBrowserDialog::show();
 }
 
 void UIDatavueBrowserDialog::close()
 {
     thumbnails.requestStop();
-    UIDialog::close();
+    UIBrowserDialog::close();
 }
 
 bool UIDatavueBrowserDialog::hasDesign(unsigned category, unsigned index)
@@ -172,9 +150,7 @@ void UIDatavueBrowserDialog::scrollToThumb(float y) { list.scrollToThumb(y, int(
 
 bool UIDatavueBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 {
-    if (code != EVENT_CHANGED)
-        return UIDialog::onEvent(sender, code, value);
-    if (sender == parentButton) {
+    if (code == EVENT_CHANGED && sender == parentButton) {
         thumbnails.stop();
         if (currentCategory != 0) {
             currentCategory = 0;
@@ -186,14 +162,7 @@ bool UIDatavueBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_
         }
         return true;
     }
-    if (closeOnBrowserButton(*this, sender, *openButton, cancelButton, closeButton, openChosen))
-        return true;
-    return UIDialog::onEvent(sender, code, value);
-}
-
-UIControl* UIDatavueBrowserDialog::hitTest(int pointer, float x, float y)
-{
-    return browserHitTest(*this, pointer, x, y, list.rect);
+    return UIBrowserDialog::onEvent(sender, code, value);
 }
 
 void UIDatavueBrowserDialog::openCategoryRow(int row)
@@ -202,85 +171,27 @@ void UIDatavueBrowserDialog::openCategoryRow(int row)
     rebuildList();
 }
 
-bool UIDatavueBrowserDialog::onTouchDown(int pointer, float x, float y)
+void UIDatavueBrowserDialog::onSelectionTapped()
 {
-    UIControl::onTouchDown(pointer, x, y);
-    if (list.press(x, y, widgetTime(), int(rows.size()), selectedRow) == BrowserList::Press::DOUBLE_PRESS) {
+    if (rows[std::size_t(selectedRow)].isCategory)
+        openCategoryRow(selectedRow);
+    else
         openChosen = true;
-        close();
-    }
-    updateOpenButton();
-    return true;
 }
-
-bool UIDatavueBrowserDialog::onTouchMove(int pointer, float x, float y)
-{
-    list.move(x, y, int(rows.size()), selectedRow);
-    updateOpenButton();
-    return true;
-}
-
-bool UIDatavueBrowserDialog::onTouchUp(int pointer, float x, float y)
-{
-    UIControl::onTouchUp(pointer, x, y);
-    const bool tap = list.release(x, y, int(rows.size()), selectedRow) == BrowserList::Release::TAP;
-    if (tap && selectedRow >= 0) {
-        if (rows[std::size_t(selectedRow)].isCategory)
-            openCategoryRow(selectedRow);
-        else
-            openChosen = true;
-    }
-    updateOpenButton();
-    return true;
-}
-
-void UIDatavueBrowserDialog::onWheel(int notches, float x, float y) { list.wheel(notches); }
 
 // --- Layout and drawing ----------------------------------------------------------------------
 
 void UIDatavueBrowserDialog::layout()
 {
-    const float m = uiMargin, r = uiRowUnit, t = uiTextSize, h = virtualHeight;
+    const float m = uiMargin, r = uiRowUnit, t = uiTextSize;
     layoutBrowserList(list);
-    rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 0.8f * r, 6 * r + 2 * m, t + 2.8f * r);
-    layoutBrowserButtons(*closeButton, *openButton, *cancelButton);
-    updateOpenButton();
+    UIBrowserDialog::layout();
 }
 
-void UIDatavueBrowserDialog::updateOpenButton()
+bool UIDatavueBrowserDialog::selectionOpens() const
 {
-    const bool designSelected =
-        selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isCategory;
-    setOpenButtonEnabled(*openButton, designSelected);
-}
-
-void UIDatavueBrowserDialog::draw()
-{
-    if (!visible)
-        return;
-    if (thumbnails.running())
-        requestNextFrame(); // the outlines come in from their thread
-    layout();
-    bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);
-    drawRows();
-    drawHeader();
-    list.drawScrollbarAndEdges();
-    drawBrowserText(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT),
-                    themePalette[THEME_TEXT]);
-    UIDialog::draw();
-    addTestRects();
-}
-
-void UIDatavueBrowserDialog::drawRows()
-{
-    MutexGuard guard(lock);
-    list.advance(int(rows.size()));
-    ClipScope clip(list.rect);
-    for (int i = 0; i < int(rows.size()); ++i)
-        if (list.rowShown(i))
-            drawRow(i, list.rowRect(i));
+    return selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isCategory;
 }
 
 void UIDatavueBrowserDialog::drawRow(int i, const UIRect& row)
@@ -293,28 +204,7 @@ void UIDatavueBrowserDialog::drawRow(int i, const UIRect& row)
         drawDesignRowContent(row, list.rowHeight, entry.name, entry, true);
 }
 
-void UIDatavueBrowserDialog::drawHeader()
+std::string UIDatavueBrowserDialog::headerText() const
 {
-    const float m = uiMargin, t = uiTextSize;
-    const UIRect& l = list.rect;
-    const UIRect& p = parentButton->rect;
-    drawParentBand(list, p);
-    const RgbaColor& label = themePalette[THEME_LABEL];
-    const float textX = p.x2 + 2 * m;
-    const std::string header = currentCategory == 0 ? std::string("Datavue") : categoryRowName(currentCategory);
-    drawBrowserText(textX, p.cy - 0.45f * t, 0.9f * t, cutTextAtFront(header, l.x2 - textX, 0.9f * t), label);
-}
-
-void UIDatavueBrowserDialog::addTestRects()
-{
-    if (!testRectsEnabled())
-        return;
-    const UIRect& p = parentButton->rect;
-    addTestRect(p.x1, p.y1, p.x2, p.y2, "Parent");
-    for (const auto& [button, name] : {std::pair<UIImageSelector*, const char*> {openButton, "Open"},
-                                       {cancelButton, "Cancel"},
-                                       {closeButton, "Close"}})
-        addButtonTestRect(*button, name);
-    MutexGuard guard(lock);
-    addBrowserTestRects(parentButton->rect, *openButton, *cancelButton, *closeButton, list, int(rows.size()));
+    return currentCategory == 0 ? std::string("Datavue") : categoryRowName(currentCategory);
 }

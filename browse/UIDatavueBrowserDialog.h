@@ -14,15 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "browse/BrowserList.h"
 #include "browse/DatavueIndex.h"
 #include "browse/DesignThumbnail.h"
 #include "browse/ThumbnailLoader.h"
-#include "core/model/Mutex.h"
-#include "ui/UIDialog.h"
-
-class UIClickRect;
-class UIImageSelector;
+#include "browse/UIBrowserDialog.h"
 
 // One row of the list: a category ("%02d - %s" of its number and shape) or a design (its code as
 // name, its index name as title) with its thumbnail once loaded.
@@ -33,19 +28,12 @@ struct DatavueListEntry : DesignThumbnail {
     int index = 0; // in the category's list of the index
 };
 
-class UIDatavueBrowserDialog : public UIDialog {
+class UIDatavueBrowserDialog : public UIBrowserDialog {
 public:
     explicit UIDatavueBrowserDialog(UIControl* listener);
     ~UIDatavueBrowserDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children first; else the dialog itself inside the list rectangle (edges included).
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
-    void onWheel(int notches, float x, float y) override;
-    void draw() override;
     // Takes the folder from DATAVUE_FOLDER (re-reading the index when it is another one), lists
     // the current category, then becomes the input root.
     void show() override;
@@ -58,8 +46,7 @@ public:
     // Loads the design for editing: its title becomes the entry's name, its name the code.
     bool loadDesign(Design& design, unsigned category, unsigned index);
 
-    // The layout of the current canvas (every draw and show lays out again).
-    void layout();
+    void layout() override;
     // Stops the thread, empties the list, then lists the categories or the current category.
     void rebuildList();
     void clearList();
@@ -73,30 +60,26 @@ public:
 
     int currentCategory = 0; // 0: the categories are listed; else 1..46
     int selectedRow = -1;
-    bool openChosen = false;
     // "[parent]" at the category level: the owner opens the design file chooser.
     bool parentChosen = false;
-    std::string title;                  // at most 63 characters; set by the owner
     std::vector<DatavueListEntry> rows; // under `lock`
-    BrowserList list;
-    Mutex lock;
-    ThumbnailLoader thumbnails; // its stopRequested and threadRunning flags
+    ThumbnailLoader thumbnails;         // its stopRequested and threadRunning flags
     DatavueDatabase database;
 
-    // Owned; children after the close button in this order.
-    UIClickRect* parentButton = nullptr;
-    UIImageSelector* openButton = nullptr;
-    UIImageSelector* cancelButton = nullptr;
-
 private:
+    int listRowCount() override { return int(rows.size()); }
+    int listSelection() const override { return selectedRow; }
+    void setListSelection(int row) override { selectedRow = row; }
+    // "Open" only while a design row is selected.
+    bool selectionOpens() const override;
+    bool rowsLoading() const override { return thumbnails.running(); }
+    // A tapped category is listed; a tapped design is chosen.
+    void onSelectionTapped() override;
+    void drawRow(int i, const UIRect& place) override;
+    std::string headerText() const override;
+
     // Reads the index again when the one in use is not from DATAVUE_FOLDER. UI thread.
     void refreshIndex();
     void openCategoryRow(int row);
-    // "Open" is enabled only while a design row is selected.
-    void updateOpenButton();
     void datavueThumbnailThread(std::shared_ptr<const DatavueIndex> index, std::vector<DatavueListEntry> work);
-    void drawRows();
-    void drawRow(int i, const UIRect& row);
-    void drawHeader();
-    void addTestRects();
 };

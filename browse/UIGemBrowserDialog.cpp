@@ -186,16 +186,12 @@ bool readListedDesign(const std::string& path, Design& design)
 
 // --- Life, show and close --------------------------------------------------------------------
 
-UIGemBrowserDialog::UIGemBrowserDialog(UIControl* listener) : UIDialog(listener)
+UIGemBrowserDialog::UIGemBrowserDialog(UIControl* listener) : UIBrowserDialog(listener)
 {
-    lock.init();
     driveList = new UIPropertyList(this, "");
-    parentButton = new UIClickRect(this);
     homeButton = new UIClickRect(this);
     recentsTab = makeBrowserButton(this, "Recents");
     datavueTab = makeBrowserButton(this, "Datavue");
-    openButton = makeBrowserButton(this, "Open");
-    cancelButton = makeBrowserButton(this, "Cancel");
     for (UIControl* child : std::initializer_list<UIControl*> {driveList, parentButton, homeButton, recentsTab,
                                                                datavueTab, openButton, cancelButton})
         addChild(child);
@@ -211,15 +207,11 @@ UIGemBrowserDialog::~UIGemBrowserDialog()
     folderPicker.cancel();
     delete folderWindow;
     delete driveList;
-    delete parentButton;
     delete homeButton;
     delete recentsTab;
     delete datavueTab;
-    delete openButton;
-    delete cancelButton;
     delete fileOperations;
     delete messageDialog;
-    lock.destroy();
 }
 
 void UIGemBrowserDialog::show()
@@ -239,7 +231,7 @@ void UIGemBrowserDialog::show()
     listFolder();
     fileOperations->clipboardPath.clear();
     layout();
-    UIDialog::show();
+    UIBrowserDialog::show();
     // The letter keys are the browser's while it is shown.
     if (focusManager)
         focusManager->setFocus(this);
@@ -249,7 +241,7 @@ void UIGemBrowserDialog::close()
 {
     thumbnails.requestStop();
     pressActive_ = false;
-    UIDialog::close();
+    UIBrowserDialog::close();
 }
 
 // --- The list and the thumbnail thread -------------------------------------------------------
@@ -385,7 +377,7 @@ bool UIGemBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t va
         return true;
     }
     if (code != EVENT_CHANGED)
-        return UIDialog::onEvent(sender, code, value);
+        return UIBrowserDialog::onEvent(sender, code, value);
     if (sender == driveList) {
         // The drop-down reports its close also when it was dismissed: only another drive moves.
         const int drive = driveList->selectedIndex;
@@ -415,9 +407,7 @@ bool UIGemBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t va
         }
         return true;
     }
-    if (closeOnBrowserButton(*this, sender, *openButton, cancelButton, closeButton, openChosen))
-        return true;
-    return UIDialog::onEvent(sender, code, value);
+    return UIBrowserDialog::onEvent(sender, code, value);
 }
 
 void UIGemBrowserDialog::chooseDatavue()
@@ -466,62 +456,37 @@ void UIGemBrowserDialog::showMessage(const std::string& heading, const std::stri
     messageDialog->show();
 }
 
-UIControl* UIGemBrowserDialog::hitTest(int pointer, float x, float y)
+int UIGemBrowserDialog::listRowCount()
 {
-    return browserHitTest(*this, pointer, x, y, list.rect);
+    refreshDrawnRows();
+    return int(drawnRows.size());
 }
 
-bool UIGemBrowserDialog::onTouchDown(int pointer, float x, float y)
+bool UIGemBrowserDialog::doublePressOpens() const
 {
-    UIControl::onTouchDown(pointer, x, y);
+    return selectedRow >= 0 && !rows[std::size_t(selectedRow)].isFolder;
+}
+
+void UIGemBrowserDialog::onListPress(BrowserList::Press press)
+{
     longPressFired = false; // each press starts its own timing
     moved = false;
-    refreshDrawnRows();
-    int drawn = drawnIndexOf(selectedRow);
-    const BrowserList::Press press = list.press(x, y, widgetTime(), int(drawnRows.size()), drawn);
-    selectedRow = rowOfDrawn(drawn);
     pressActive_ = press == BrowserList::Press::ROW || press == BrowserList::Press::DOUBLE_PRESS;
     pressTime_ = widgetTime();
     pressedRow_ = selectedRow;
-    if (press == BrowserList::Press::DOUBLE_PRESS && selectedRow >= 0 && !rows[std::size_t(selectedRow)].isFolder) {
-        pressActive_ = false;
-        openChosen = true;
-        close();
-    }
-    updateOpenButton();
-    return true;
 }
 
-bool UIGemBrowserDialog::onTouchMove(int pointer, float x, float y)
+void UIGemBrowserDialog::onListMove(float x, float y)
 {
     if (pressActive_ &&
         (std::abs(x - list.pressX) > list.rowHeight / 2 || std::abs(y - list.pressY) > list.rowHeight / 2))
         moved = true;
-    int drawn = drawnIndexOf(selectedRow);
-    list.move(x, y, int(drawnRows.size()), drawn);
-    selectedRow = rowOfDrawn(drawn);
-    updateOpenButton();
-    return true;
 }
 
-bool UIGemBrowserDialog::onTouchUp(int pointer, float x, float y)
+bool UIGemBrowserDialog::endListPress()
 {
-    UIControl::onTouchUp(pointer, x, y);
     pressActive_ = false;
-    refreshDrawnRows();
-    int drawn = drawnIndexOf(selectedRow);
-    const int before = selectedRow;
-    const bool tap = list.release(x, y, int(drawnRows.size()), drawn) == BrowserList::Release::TAP;
-    if (longPressFired) {
-        selectedRow = before; // the held press was for the file operations only
-        updateOpenButton();
-        return true;
-    }
-    selectedRow = rowOfDrawn(drawn);
-    if (tap && selectedRow >= 0)
-        pressedRowTapped(selectedRow);
-    updateOpenButton();
-    return true;
+    return !longPressFired; // the held press was for the file operations only
 }
 
 void UIGemBrowserDialog::pressedRowTapped(int row)
@@ -535,8 +500,6 @@ void UIGemBrowserDialog::pressedRowTapped(int row)
     if (inner.size() <= FOLDER_LIMIT)
         changeFolder(inner);
 }
-
-void UIGemBrowserDialog::onWheel(int notches, float x, float y) { list.wheel(notches); }
 
 bool UIGemBrowserDialog::onKey(KeyCode key)
 {
@@ -579,7 +542,6 @@ void UIGemBrowserDialog::layout()
     const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
     layoutBrowserList(list);
     const UIRect& listRect = list.rect;
-    rect = UIRect(0, 0, CANVAS_WIDTH, h);
     // The drive list's box as its drawAt places it.
     const float driveX = 3 * m, driveY = listRect.y1 - r - 1.5f * r, driveWidth = driveRowWidth();
     driveList->boxRect.set(driveX + 0.2f * r, driveY + r, driveX + driveWidth - 0.2f * r, driveY + 2 * r);
@@ -587,60 +549,32 @@ void UIGemBrowserDialog::layout()
     parentButton->rect = UIRect(buttonsX, t + 0.8f * r, buttonsX + 6 * r, t + 2.8f * r);
     parentButton->enabled = hasParent ? 1 : 0;
     homeButton->rect = UIRect(buttonsX + 6 * r, t + 0.8f * r, buttonsX + 12 * r, t + 2.8f * r);
-    closeButton->setGeometry(CANVAS_WIDTH - b / 2 - m, b / 2 + m, b, b);
     const float buttonY = h - b / 2 - m;
     recentsTab->setGeometry(2 * b - 2 * m, buttonY, 3 * b, b);
     datavueTab->setGeometry(5 * b, buttonY, 3 * b, b);
-    openButton->setGeometry(CANVAS_WIDTH - 5 * b - 2 * m, buttonY, 3 * b, b);
-    cancelButton->setGeometry(CANVAS_WIDTH - 2 * b + m, buttonY, 3 * b, b);
-    for (UIImageSelector* button : {recentsTab, datavueTab, openButton, cancelButton}) {
-        button->tint = themePalette[THEME_BUTTON_FACE];
-        button->captionSize = uiMediumTextSize;
-        button->captionColour = themePalette[THEME_BUTTON_CAPTION];
+    for (UIImageSelector* tab : {recentsTab, datavueTab}) {
+        tab->tint = themePalette[THEME_BUTTON_FACE];
+        tab->captionSize = uiMediumTextSize;
+        tab->captionColour = themePalette[THEME_BUTTON_CAPTION];
     }
-    updateOpenButton();
+    UIBrowserDialog::layout();
 }
 
-void UIGemBrowserDialog::updateOpenButton()
+bool UIGemBrowserDialog::selectionOpens() const
 {
-    const bool fileSelected =
-        selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isFolder;
-    setOpenButtonEnabled(*openButton, fileSelected);
+    return selectedRow >= 0 && std::size_t(selectedRow) < rows.size() && !rows[std::size_t(selectedRow)].isFolder;
 }
 
 void UIGemBrowserDialog::draw()
 {
-    if (!visible)
-        return;
-    // The thumbnails come in from their thread.
-    if (thumbnails.running())
-        requestNextFrame();
-    layout();
-    bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);
-    drawRows();
-    drawHeader();
-    list.drawScrollbarAndEdges();
-    drawBrowserText(list.rect.x1, 0.4f * uiTextSize, uiTextSize, utf8ToFontText(title.substr(0, TITLE_LIMIT).c_str()),
-                    themePalette[THEME_TEXT]);
-    UIDialog::draw();
-    addTestRects();
-    checkLongPress();
+    UIBrowserDialog::draw();
+    if (visible)
+        checkLongPress();
 }
 
-void UIGemBrowserDialog::drawRows()
+void UIGemBrowserDialog::drawRow(int drawn, const UIRect& row)
 {
-    MutexGuard guard(lock);
-    refreshDrawnRows();
-    list.advance(int(drawnRows.size()));
-    ClipScope clip(list.rect);
-    for (int d = 0; d < int(drawnRows.size()); ++d)
-        if (list.rowShown(d))
-            drawRow(d, rows[std::size_t(drawnRows[std::size_t(d)])], list.rowRect(d));
-}
-
-void UIGemBrowserDialog::drawRow(int drawn, const FileListEntry& entry, const UIRect& row)
-{
+    const FileListEntry& entry = rows[std::size_t(drawnRows[std::size_t(drawn)])];
     const bool selected = selectedRow >= 0 && drawnRows[std::size_t(drawn)] == selectedRow;
     drawBrowserRowBackground(row, drawn, entry.isFolder, selected, list.rect.x2);
     const std::string name = shownName(entry.name, showExtensions || entry.isFolder);

@@ -16,12 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "browse/BrowserList.h"
 #include "browse/DesignThumbnail.h"
 #include "browse/ThumbnailLoader.h"
-#include "core/model/Mutex.h"
+#include "browse/UIBrowserDialog.h"
 #include "platform/FileDialog.h"
-#include "ui/UIDialog.h"
 
 class UIClickRect;
 class UIEditCtrl;
@@ -95,7 +93,7 @@ bool matchesExtensions(const std::string& name, const std::string& extensions);
 // any case), the bytes read once (never through a link, never from a FIFO, at most 8 MiB).
 bool readListedDesign(const std::string& path, Design& design);
 
-class UIGemBrowserDialog : public UIDialog {
+class UIGemBrowserDialog : public UIBrowserDialog {
 public:
     enum class HandOver { NONE, RECENTS, DATAVUE };
 
@@ -103,15 +101,10 @@ public:
     ~UIGemBrowserDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children first; else the dialog itself inside the list rectangle (edges included).
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
-    void onWheel(int notches, float x, float y) override;
     // A letter or digit scrolls to the first file whose name begins with that letter or a later
     // one (digits find the first letter); consumed either way. Other keys are not.
     bool onKey(KeyCode key) override;
+    // The browser's frame, then the long-press check.
     void draw() override;
     // HOME_FOLDER, the drives, the folder listed again, the clipboard emptied; then the root.
     void show() override;
@@ -119,7 +112,7 @@ public:
     void close() override;
 
     // The layout of the current canvas (every draw and show lays out again).
-    void layout();
+    void layout() override;
     // Stops the thread, lists the current folder, starts the thread.
     void listFolder();
     void clearList();
@@ -140,27 +133,21 @@ public:
     std::string extensions = ".gem|.asc|.lpz";
     bool hasParent = false;
     int selectedRow = -1; // an index of `rows`
-    bool openChosen = false;
     bool longPressFired = false;
     bool showExtensions = false;
     HandOver handOver = HandOver::NONE;
-    std::string title;               // at most 63 characters; set by the owner
     std::vector<FileListEntry> rows; // under `lock`
     std::vector<int> drawnRows;      // indices of `rows` in drawn order; UI thread
     std::vector<std::string> drives; // whole folders of the drive list's entries
-    BrowserList list;
-    bool moved = false; // the pointer went more than half a row from the press
-    Mutex lock;
-    ThumbnailLoader thumbnails; // its stopRequested and threadRunning flags
+    bool moved = false;              // the pointer went more than half a row from the press
+    ThumbnailLoader thumbnails;      // its stopRequested and threadRunning flags
 
-    // Owned; children after the close button in this order.
+    // Owned; children after the close button in this order: driveList, parentButton, homeButton,
+    // recentsTab, datavueTab, openButton, cancelButton.
     UIPropertyList* driveList = nullptr;
-    UIClickRect* parentButton = nullptr;
     UIClickRect* homeButton = nullptr;
     UIImageSelector* recentsTab = nullptr;
     UIImageSelector* datavueTab = nullptr;
-    UIImageSelector* openButton = nullptr;
-    UIImageSelector* cancelButton = nullptr;
     // Owned, not children.
     UIFileOperationsDialog* fileOperations = nullptr;
     UIMessageDialog* messageDialog = nullptr;
@@ -172,21 +159,36 @@ public:
     FileDialogWindow* folderWindow = nullptr;
 
 private:
+    // The list holds the drawn rows (those passing the filter), refreshed at each look.
+    int listRowCount() override;
+    int listSelection() const override { return drawnIndexOf(selectedRow); }
+    void setListSelection(int drawn) override { selectedRow = rowOfDrawn(drawn); }
+    // "Open" only while a file is selected; a double press opens only a file.
+    bool selectionOpens() const override;
+    bool doublePressOpens() const override;
+    bool rowsLoading() const override { return thumbnails.running(); }
+    // A press starts the long-press timing; a move beyond half a row ends it.
+    void onListPress(BrowserList::Press press) override;
+    void onListMove(float x, float y) override;
+    // After a long press the selection stays as it was before the press.
+    bool endListPress() override;
+    // A tapped file is chosen, a tapped folder entered.
+    void onSelectionTapped() override { pressedRowTapped(selectedRow); }
+    void drawRow(int drawn, const UIRect& place) override;
+    // The drive list, "[parent]" (while there is one), "[home]" and the folder.
+    void drawHeader() override;
+    void addTestRects() override;
+
     void gemBrowserThumbnailThread(std::string folder, std::vector<FileListEntry> work, bool filterActive,
                                    GemBrowserRanges ranges);
     void chooseDatavue();
     void datavueFolderChosen(const std::string& folder);
     void showMessage(const std::string& heading, const std::string& text);
-    void updateOpenButton();
     void pressedRowTapped(int row);
     // Selection and scroll back to the top.
     void resetListPosition();
     int drawnIndexOf(int row) const;
     int rowOfDrawn(int drawn) const;
-    void drawRows();
-    void drawRow(int drawn, const FileListEntry& entry, const UIRect& r);
-    void drawHeader();
-    void addTestRects();
 
     int listedDrive_ = 0; // the drive selected for the folder listed
     bool pressActive_ = false;

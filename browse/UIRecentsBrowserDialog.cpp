@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "browse/BrowserChrome.h"
 #include "browse/BrowserDrawing.h"
 #include "browse/DatavueIndex.h"
 #include "browse/UIDatavueBrowserDialog.h"
@@ -13,22 +12,16 @@
 #include "platform/DocumentsRoot.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
-#include "ui/ClipStack.h"
-#include "ui/FrameRequests.h"
-#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
-#include "ui/TintedQuad.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
-#include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
 
 namespace {
 
 constexpr float ROW_TEXT_WIDTH = 683; // canvas units a line's texts may take
 constexpr float ODD_SHADE = 0.85f;
-constexpr std::size_t TITLE_LIMIT = 63;
 
 } // namespace
 
@@ -47,13 +40,9 @@ void makeRecentThumbnail(const Design& design, RecentEntry& entry)
 // ---- Life, show and close ----
 
 UIRecentsBrowserDialog::UIRecentsBrowserDialog(UIControl* listener, UIDatavueBrowserDialog* datavue)
-    : UIDialog(listener), datavue_(datavue)
+    : UIBrowserDialog(listener), datavue_(datavue)
 {
-    lock.init();
     list.oneLineBeyond = true;
-    parentButton = new UIClickRect(this);
-    openButton = makeBrowserButton(this, "Open");
-    cancelButton = makeBrowserButton(this, "Cancel");
     addChild(parentButton);
     addChild(openButton);
     addChild(cancelButton);
@@ -61,14 +50,7 @@ UIRecentsBrowserDialog::UIRecentsBrowserDialog(UIControl* listener, UIDatavueBro
     layout();
 }
 
-UIRecentsBrowserDialog::~UIRecentsBrowserDialog()
-{
-    summaries.stop();
-    delete parentButton;
-    delete openButton;
-    delete cancelButton;
-    lock.destroy();
-}
+UIRecentsBrowserDialog::~UIRecentsBrowserDialog() { summaries.stop(); }
 
 RecentsChecks UIRecentsBrowserDialog::checks() const
 {
@@ -99,13 +81,13 @@ void UIRecentsBrowserDialog::show()
     std::vector<RecentEntry> work = entries;
     summaries.start([this, work] { recentsSummaryThread(work); });
     layout();
-    UIDialog::show();
+    UIBrowserDialog::show();
 }
 
 void UIRecentsBrowserDialog::close()
 {
     summaries.requestStop();
-    UIDialog::close();
+    UIBrowserDialog::close();
 }
 
 void UIRecentsBrowserDialog::addRecentFile(const std::string& path)
@@ -161,9 +143,7 @@ void UIRecentsBrowserDialog::recentsSummaryThread(std::vector<RecentEntry> work)
 
 bool UIRecentsBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_t value)
 {
-    if (code != EVENT_CHANGED)
-        return UIDialog::onEvent(sender, code, value);
-    if (sender == parentButton) {
+    if (code == EVENT_CHANGED && sender == parentButton) {
         summaries.stop();
         // A tap may have set the result: the chooser opens instead of the entry.
         openChosen = false;
@@ -171,44 +151,8 @@ bool UIRecentsBrowserDialog::onEvent(UIControl* sender, UIEventCode code, int64_
         close();
         return true;
     }
-    if (closeOnBrowserButton(*this, sender, *openButton, cancelButton, closeButton, openChosen))
-        return true;
-    return UIDialog::onEvent(sender, code, value);
+    return UIBrowserDialog::onEvent(sender, code, value);
 }
-
-UIControl* UIRecentsBrowserDialog::hitTest(int pointer, float x, float y)
-{
-    return browserHitTest(*this, pointer, x, y, list.rect);
-}
-
-bool UIRecentsBrowserDialog::onTouchDown(int pointer, float x, float y)
-{
-    UIControl::onTouchDown(pointer, x, y);
-    if (list.press(x, y, widgetTime(), int(entries.size()), selectedEntry) == BrowserList::Press::DOUBLE_PRESS) {
-        openChosen = true;
-        close();
-    }
-    updateOpenButton();
-    return true;
-}
-
-bool UIRecentsBrowserDialog::onTouchMove(int pointer, float x, float y)
-{
-    list.move(x, y, int(entries.size()), selectedEntry);
-    updateOpenButton();
-    return true;
-}
-
-bool UIRecentsBrowserDialog::onTouchUp(int pointer, float x, float y)
-{
-    UIControl::onTouchUp(pointer, x, y);
-    if (list.release(x, y, int(entries.size()), selectedEntry) == BrowserList::Release::TAP && selectedEntry >= 0)
-        openChosen = true;
-    updateOpenButton();
-    return true;
-}
-
-void UIRecentsBrowserDialog::onWheel(int notches, float x, float y) { list.wheel(notches); }
 
 // ---- Layout and drawing ----
 
@@ -217,48 +161,22 @@ void UIRecentsBrowserDialog::layout()
     const float m = uiMargin, r = uiRowUnit, t = uiTextSize, b = uiButtonHeight, h = virtualHeight;
     const float rh = 3.5f * r;
     list.setGeometry(UIRect(2 * m, t + rh, CANVAS_WIDTH - 2 * m, h - 3 * m - b), rh, 1, uiSmallButtonSize);
-    rect = UIRect(0, 0, CANVAS_WIDTH, h);
     parentButton->rect = UIRect(2 * m, t + 1.5f * r, 6 * r + 2 * m, t + 3.5f * r);
-    layoutBrowserButtons(*closeButton, *openButton, *cancelButton);
-    updateOpenButton();
+    UIBrowserDialog::layout();
 }
 
-void UIRecentsBrowserDialog::updateOpenButton()
+bool UIRecentsBrowserDialog::selectionOpens() const
 {
-    const bool selected = selectedEntry >= 0 && std::size_t(selectedEntry) < entries.size();
-    setOpenButtonEnabled(*openButton, selected);
-}
-
-void UIRecentsBrowserDialog::draw()
-{
-    if (!visible)
-        return;
-    if (summaries.running())
-        requestNextFrame(); // the summaries come in from their thread
-    layout();
-    bindAtlas();
-    fillRect(0, 0, CANVAS_WIDTH, virtualHeight, themePalette[THEME_PANEL]);
-    drawRows();
-    drawHeader();
-    list.drawScrollbarAndEdges();
-    drawBrowserText(list.rect.x1, 0.4f * uiTextSize, uiTextSize, title.substr(0, TITLE_LIMIT),
-                    themePalette[THEME_TEXT]);
-    UIDialog::draw();
-    addTestRects();
+    return selectedEntry >= 0 && std::size_t(selectedEntry) < entries.size();
 }
 
 void UIRecentsBrowserDialog::drawRows()
 {
-    MutexGuard guard(lock);
-    list.advance(int(entries.size()));
-    ClipScope clip(list.rect);
-    const int32_t now = recentsTimestamp();
-    for (int i = 0; i < int(entries.size()); ++i)
-        if (list.rowShown(i))
-            drawRow(i, list.rowRect(i), now);
+    drawnAt_ = recentsTimestamp();
+    UIBrowserDialog::drawRows();
 }
 
-void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row, int32_t now)
+void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row)
 {
     const RecentEntry& entry = entries[std::size_t(i)];
     const float m = uiMargin, t = uiTextSize, small = uiSmallTextSize, rh = list.rowHeight;
@@ -271,7 +189,7 @@ void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row, int32_t now)
     const RgbaColor& text = themePalette[THEME_LIST_TEXT];
     const RgbaColor faint = withAlphaScaled(text, 0.7f);
     drawBrowserText(textX, y + m, t, cutTextToWidth(entry.name, ROW_TEXT_WIDTH, t), text);
-    const std::string age = recentAgeText(entry.stamp, now);
+    const std::string age = recentAgeText(entry.stamp, drawnAt_);
     if (!age.empty()) {
         drawBrowserText(textX, y + m + t, small, age, faint);
         drawBrowserText(textX, y + m + t + small, small,
@@ -287,15 +205,8 @@ void UIRecentsBrowserDialog::drawRow(int i, const UIRect& row, int32_t now)
 
 void UIRecentsBrowserDialog::drawHeader()
 {
+    UIBrowserDialog::drawHeader();
     const UIRect& p = parentButton->rect;
-    drawParentBand(list, p);
     const RgbaColor& label = themePalette[THEME_LABEL];
     drawLine2D(p.x2, p.y1, p.x2, p.y2, label.r, label.g, label.b, label.a);
-    drawBrowserText(p.x2 + 2 * uiMargin, p.cy - 0.45f * uiTextSize, 0.9f * uiTextSize, "Recents", label);
-}
-
-void UIRecentsBrowserDialog::addTestRects()
-{
-    MutexGuard guard(lock);
-    addBrowserTestRects(parentButton->rect, *openButton, *cancelButton, *closeButton, list, int(entries.size()));
 }

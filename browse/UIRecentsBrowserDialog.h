@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "browse/BrowserList.h"
 #include "browse/RecentsList.h"
 #include "browse/ThumbnailLoader.h"
-#include "core/model/Mutex.h"
-#include "ui/UIDialog.h"
+#include "browse/UIBrowserDialog.h"
 
-class UIClickRect;
 class UIDatavueBrowserDialog;
-class UIImageSelector;
 
-class UIRecentsBrowserDialog : public UIDialog {
+class UIRecentsBrowserDialog : public UIBrowserDialog {
 public:
     // Loads the store from "recents" of the documents folder and the list from it; DataVue
     // entries are checked and loaded through `datavue` (may be null: none exist then).
@@ -30,13 +26,6 @@ public:
     ~UIRecentsBrowserDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
-    // The children first; else the dialog itself inside the list rectangle (edges included).
-    UIControl* hitTest(int pointer, float x, float y) override;
-    bool onTouchDown(int pointer, float x, float y) override;
-    bool onTouchMove(int pointer, float x, float y) override;
-    bool onTouchUp(int pointer, float x, float y) override;
-    void onWheel(int notches, float x, float y) override;
-    void draw() override;
     // Stops the summary thread, reloads the list from the file, starts the thread, opens.
     void show() override;
     // Asks the summary thread to stop (without waiting), then gives the root back.
@@ -52,34 +41,36 @@ public:
     // Stops a running summary thread and waits for it.
     void stopSummaries() { summaries.stop(); }
 
-    void layout();
+    void layout() override;
     int rowAt(float x, float y) const { return list.rowAt(x, y, int(entries.size())); }
 
     RecentsList recents;
     std::vector<RecentEntry>& entries = recents.entries; // under `lock` while the thread runs
     ConfigFile& recentsStore = recents.store;
     int selectedEntry = -1;
-    bool openChosen = false;
     bool parentChosen = false;
-    std::string title; // at most 63 characters; set by the owner
-    BrowserList list;
-    Mutex lock;
     ThumbnailLoader summaries;
 
-    UIClickRect* parentButton = nullptr;
-    UIImageSelector* openButton = nullptr;
-    UIImageSelector* cancelButton = nullptr;
-
 private:
+    int listRowCount() override { return int(entries.size()); }
+    int listSelection() const override { return selectedEntry; }
+    void setListSelection(int row) override { selectedEntry = row; }
+    bool selectionOpens() const override;
+    bool rowsLoading() const override { return summaries.running(); }
+    // A tapped entry is chosen.
+    void onSelectionTapped() override { openChosen = true; }
+    // The ages are counted from one moment for the whole list.
+    void drawRows() override;
+    void drawRow(int i, const UIRect& place) override;
+    // The band, a line after "[parent]", then "Recents".
+    void drawHeader() override;
+    std::string headerText() const override { return "Recents"; }
+
     RecentsChecks checks() const;
     void recentsSummaryThread(std::vector<RecentEntry> work);
-    void updateOpenButton();
-    void drawRows();
-    void drawRow(int i, const UIRect& row, int32_t now);
-    void drawHeader();
-    void addTestRects();
 
     UIDatavueBrowserDialog* datavue_;
+    int32_t drawnAt_ = 0; // recentsTimestamp() of the rows being drawn
 };
 
 // The location line: the file's folder with backslashes, or "Location: Datavue\<shape>".

@@ -4,6 +4,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/CloseButtonPlace.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -55,8 +56,7 @@ void UINumpad::layout()
     const float x1 = windowRect.x1, y1 = windowRect.y1, x2 = windowRect.x2, y2 = windowRect.y2;
     const float tb = y1 + uiTextSize + 3 * m;
     titleRect.set(x1, y1, x2, tb);
-    if (closeButton)
-        closeButton->setGeometry(x2 - b / 2 - m, y1 + b / 2 + m, b, b);
+    placeCloseButtonIn(closeButton, windowRect);
     placeKey(backspaceKey, x2 - m - t / 2, tb + 2 * m + t / 2, t / 2, t / 2);
     displayRect.set(x1 + m, tb + 2 * m, x2 - 2 * m - t, tb + 2 * m + t);
 

@@ -6,6 +6,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
+#include "ui/CloseButtonPlace.h"
 #include "ui/FrameRequests.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIEditCtrl.h"
@@ -337,8 +338,7 @@ void UISoftKB::layoutSmallDialog()
     windowRect.set(centre.x - W / 2, centre.y - H / 2, centre.x + W / 2, centre.y + H / 2);
     const float x1 = windowRect.x1, y1 = windowRect.y1, x2 = windowRect.x2, y2 = windowRect.y2;
     titleRect.set(x1, y1, x2, y1 + b / 2 + m);
-    if (closeButton)
-        closeButton->setGeometry(x2 - b / 2 - m, y1 + b / 2 + m, b, b);
+    placeCloseButtonIn(closeButton, windowRect);
     editField->textSize = uiTextSize;
     editField->rect.set(x1 + m, y1 + uiTextSize + 6 * m, x2 - m, y1 + uiTextSize + 6 * m + uiRowUnit);
     placeKey(doneKey, x2 - b - m, y2 - m - uiButtonHeightSmall / 2, b, uiButtonHeightSmall / 2);

@@ -1,7 +1,6 @@
 #include "ui/UIWindowedDialog.h"
 
-#include "ui/UIImageSelector.h"
-#include "ui/UIMetrics.h"
+#include "ui/CloseButtonPlace.h"
 
 UIControl* UIWindowedDialog::hitTest(int pointer, float x, float y)
 {
@@ -45,9 +44,4 @@ void UIWindowedDialog::layoutWindow(float width, float height)
     placeCloseButton();
 }
 
-void UIWindowedDialog::placeCloseButton()
-{
-    const float b = uiButtonHeight, m = uiMargin;
-    const UIRect& w = frame.window;
-    closeButton->setGeometry(w.x2 - b / 2 - m, w.y1 + b / 2 + m, b, b);
-}
+void UIWindowedDialog::placeCloseButton() { placeCloseButtonIn(closeButton, frame.window); }

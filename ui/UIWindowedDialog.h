@@ -52,6 +52,6 @@ protected:
     // The window of width x height canvas units about its centre (frame.layout), the dialog's
     // rectangle made the window's, and the close button placed.
     void layoutWindow(float width, float height);
-    // The close button, uiButtonHeight square, in the window's top right corner a margin in.
+    // The close button in the window's top right corner (ui/CloseButtonPlace.h).
     void placeCloseButton();
 };

@@ -3,6 +3,9 @@
 // units high).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIWindowedDialog.h"
@@ -75,6 +78,66 @@ TEST_F(WindowedDialogTest, TheChildrenComeFirstThenTheTitleBarAndNothingElse)
     release(100, 100);
     EXPECT_TRUE(dialog.open) << "a press outside neither closes the dialog nor reaches the screen";
     EXPECT_TRUE(screen.reports.empty());
+}
+
+// The same dialog with a body that takes presses (a list, a 3-D view): what reached its hooks.
+class BodyProbeDialog : public ProbeDialog {
+public:
+    using ProbeDialog::ProbeDialog;
+
+    bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override
+    {
+        if (sender != button || code != EVENT_CHANGED)
+            return ProbeDialog::onEvent(sender, code, value);
+        heard.push_back("button");
+        return true;
+    }
+
+    std::vector<std::string> heard; // the hooks' calls and the body button's clicks
+
+protected:
+    bool takesBodyPresses() const override { return true; }
+    void onBodyTouchDown(int, float x, float y) override { hear("down", x, y); }
+    void onBodyTouchMove(int, float x, float y) override { hear("move", x, y); }
+    void onBodyTouchUp(int, float x, float y) override { hear("up", x, y); }
+
+private:
+    void hear(const char* what, float x, float y)
+    {
+        heard.push_back(std::string(what) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    }
+};
+
+TEST_F(WindowedDialogTest, BodyPressesReachTheHooksTitleBarPressesDragAndOthersNeither)
+{
+    struct Case {
+        const char* what;
+        float pressX, pressY, releaseX, releaseY;
+        std::vector<std::string> heard;
+        float centreX, centreY; // where the window rests after the release
+    } cases[] = {
+        {"body", 320, 300, 340, 310, {"down 320 300", "move 340 310", "up 340 310"}, 400, 300},
+        {"just under the title bar", 320, 283, 320, 290, {"down 320 283", "move 320 290", "up 320 290"}, 400, 300},
+        {"title bar", 320, 260, 340, 270, {}, 420, 310},
+        {"title bar dragged past the canvas", 320, 260, -30, 270, {}, 100, 310},
+        {"button in the body", 400, 330, 400, 330, {"button"}, 400, 300},
+        {"outside the window", 100, 100, 120, 110, {}, 400, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BodyProbeDialog dialog(&listener);
+        dialog.show();
+        press(c.pressX, c.pressY);
+        move(c.releaseX, c.releaseY);
+        release(c.releaseX, c.releaseY);
+        dialog.draw();
+        EXPECT_EQ(dialog.heard, c.heard);
+        EXPECT_FLOAT_EQ(dialog.frame.centreX, c.centreX);
+        EXPECT_FLOAT_EQ(dialog.frame.centreY, c.centreY);
+        EXPECT_TRUE(dialog.open);
+        EXPECT_TRUE(screen.reports.empty()) << "the covered screen stays out of reach";
+        dialog.close(); // the input root goes back to the screen before the dialog goes
+    }
 }
 
 TEST_F(WindowedDialogTest, TheTitleBarDragsFreelyAndTheReleaseSnapsTheWindowInside)
