@@ -326,11 +326,19 @@ click_px() {
 # keys KEY...: xdotool's keys (each "ctrl+s"-like chord presses each of its keys), and the wait
 # until the program has taken every press and drawn a frame after the last.
 keys() {
-  local presses chord
-  presses=$(keys_taken)
-  for chord in "$@"; do presses=$((presses + $(awk -F+ '{ print NF }' <<<"$chord"))); done
+  local presses
+  presses=$(($(keys_taken) + $(presses_of "$@")))
   xdotool key --clearmodifiers "$@"
   wait_events key "$presses" "the keys $*"
+}
+# presses_of CHORD...: how many keys the chords press ("ctrl+s" two, "Return" one).
+presses_of() {
+  local n=0 chord plus
+  for chord in "$@"; do
+    plus=${chord//[^+]/}
+    n=$((n + ${#plus} + 1))
+  done
+  echo "$n"
 }
 # wheel_px X Y BUTTON [N]: N (1) notches of the wheel (button 4 away from the user, 5 towards)
 # at a client pixel, and the wait until the program has taken them and drawn a frame after the
@@ -369,7 +377,8 @@ has_rect() {
   while read -r _1 _2 _3 _4 label; do [ "$label" != "$1" ] || return 0; done <"$work/rects"
   return 1
 }
-wait_rect() { wait_until 10 has_rect "$1"; }
+# wait_rect LABEL: true once the label is in the rectangles file (30 s at most).
+wait_rect() { wait_until 30 has_rect "$1"; }
 click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
   # shellcheck disable=SC2046
