@@ -50,9 +50,10 @@ double lastDrawStart = -1;
 // Frames drawn after start-up, while the first layouts and renders settle.
 constexpr double START_FRAMES_SECONDS = 1.0;
 
-// LAPIZOR_FRAME_LOG names a file that gets one line per key taken ("key US") and per swap
-// ("swap US"), US the wall clock in microseconds since 1970, so that a script can time an
-// injected key to the frame that shows it. Opened on the first pass; null without the variable.
+// LAPIZOR_FRAME_LOG names a file that gets one line per input event taken (frameLogWord) and per
+// swap ("swap US"), US the wall clock in microseconds since 1970, so that a script can time an
+// injected key or click to the frame that shows it. Opened on the first pass; null without the
+// variable.
 constexpr const char* FRAME_LOG_ENV = "LAPIZOR_FRAME_LOG";
 FILE* frameLog = nullptr;
 bool frameLogOpened = false;
@@ -73,6 +74,19 @@ void logFrameLine(const char* what)
 }
 
 } // namespace
+
+const char* frameLogWord(PlatformEventKind kind)
+{
+    switch (kind) {
+    case PlatformEventKind::KeyDown: return "key";
+    case PlatformEventKind::KeyUp: return "keyup";
+    case PlatformEventKind::Text: return "text";
+    case PlatformEventKind::MouseDown: return "down";
+    case PlatformEventKind::MouseUp: return "up";
+    case PlatformEventKind::Wheel: return "wheel";
+    default: return nullptr;
+    }
+}
 
 int64_t programMicroseconds() { return ticksToMicroseconds(readClockCounter() - clockStart, clockFrequency); }
 
@@ -206,8 +220,8 @@ void runFramePass(GlWindow& window)
     state.event = passDraws(state) ? window.pollEvent(event) : window.waitEvent(event, idleWaitMilliseconds(state));
     // A wake only draws: what woke the loop asks for more frames itself when it needs them.
     if (state.event && event.kind != PlatformEventKind::Wake) {
-        if (event.kind == PlatformEventKind::KeyDown)
-            logFrameLine("key");
+        if (const char* word = frameLogWord(event.kind))
+            logFrameLine(word);
         handleWindowMessage(event);
         requestFrames(EVENT_SETTLE_SECONDS);
     }

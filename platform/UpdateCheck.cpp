@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
 #include "core/settings/DebugLog.h"
+#include "platform/MessageBox.h"
 #include "platform/ShellRequests.h"
 #include "platform/Version.h"
 
@@ -21,6 +23,12 @@ bool hasControlOrBlank(const std::string& text)
         if (c <= ' ' || c == 0x7f)
             return true;
     return false;
+}
+
+bool scriptedRun()
+{
+    const char* unattended = std::getenv(UNATTENDED_ENV);
+    return unattended && unattended[0];
 }
 
 } // namespace
@@ -85,7 +93,13 @@ int updateCheckThread(const std::string& url, HttpSteps steps)
         request.httpPort = split.port;
         std::vector<char> body;
         int length = 0;
+        const auto asked = std::chrono::steady_clock::now();
         result = request.downloadToBuffer(split.path, &body, &length);
+        if (scriptedRun()) {
+            const auto took = std::chrono::steady_clock::now() - asked;
+            debugLog("Update request: %lld ms",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        }
         if (result == 200) {
             number = releaseNumberOf(body);
             if (number > CURRENT_RELEASE_NUMBER)
@@ -99,8 +113,11 @@ int updateCheckThread(const std::string& url, HttpSteps steps)
 bool startUpdateCheck()
 {
     const std::string url = updateCheckUrl();
-    if (url.empty())
+    if (url.empty()) {
+        if (scriptedRun())
+            debugLog("Update request: none");
         return false;
+    }
     try {
         // Owns its own copy of the URL and its request: nothing it touches dies at exit.
         std::thread([url] { updateCheckThread(url); }).detach();

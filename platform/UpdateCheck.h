@@ -40,11 +40,15 @@ int releaseNumberOf(const std::vector<char>& body);
 
 // The check itself: one GET of the URL with the given system steps, updateAvailable set or left
 // clear, and one log line "Update check: R N F" (R the result of downloadToBuffer, 0 when the URL
-// makes no request; N the number read, 0 without a 200 answer; F the flag). Returns 0.
+// makes no request; N the number read, 0 without a 200 answer; F the flag). Returns 0. A scripted
+// run (LAPIZOR_UNATTENDED) also gets "Update request: MS ms" before it, the request's time from
+// its connection to its result on the program's own clock, so that a script can judge the
+// time-out without the delays of a loaded machine.
 int updateCheckThread(const std::string& url, HttpSteps steps = systemHttpSteps());
 
 // Starts updateCheckThread on a detached thread that nothing waits for, at start-up or exit.
-// False when the check is turned off or no thread could be made.
+// False when the check is turned off or no thread could be made. Turned off in a scripted run, it
+// logs "Update request: none": from then on no request can come.
 bool startUpdateCheck();
 
 // True once each time updateAvailable has become set since the previous call. UI thread only.

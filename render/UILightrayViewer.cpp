@@ -256,9 +256,14 @@ void UILightrayViewer::easeView(float frameSeconds)
     easing = viewEasingFactor(frameSeconds);
     angleXDeg = targetXDeg + (angleXDeg - targetXDeg) * easing;
     angleYDeg = targetYDeg + (angleYDeg - targetYDeg) * easing;
-    // The view eases towards its target frame by frame; a thousandth of a degree is arrived.
-    if (std::fabs(angleXDeg - targetXDeg) > VIEW_ARRIVED_DEG || std::fabs(angleYDeg - targetYDeg) > VIEW_ARRIVED_DEG)
+    if (viewEasing())
         requestNextFrame();
+}
+
+bool UILightrayViewer::viewEasing() const
+{
+    // The view eases towards its target frame by frame; a thousandth of a degree is arrived.
+    return std::fabs(angleXDeg - targetXDeg) > VIEW_ARRIVED_DEG || std::fabs(angleYDeg - targetYDeg) > VIEW_ARRIVED_DEG;
 }
 
 // ---- Layout ----
@@ -340,6 +345,9 @@ void UILightrayViewer::addTestRects() const
     addButtonRect(*closeButton, "close");
     const UIRect& row = transmissionBox->rowRect;
     addRect(row.x1, row.y1, row.x2, row.y2, "Show transmission angle");
+    // The view has eased to its target: the frames from here on are alike until the next input.
+    if (!viewEasing())
+        addRect(area.x1, area.y1, area.x2, area.y2, "still");
 }
 
 // ---- 3-D scene ----

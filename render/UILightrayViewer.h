@@ -67,6 +67,8 @@ public:
     void layout();
     // Every current angle a step of the easing toward its target, for a frame of that length.
     void easeView(float frameSeconds);
+    // The view is still on its way to its target (it asks for the next frame).
+    bool viewEasing() const;
     void setTargetView(float xDeg, float yDeg);
     // The 3-D area in window pixels (GL's origin, bottom left): x, y, width, height.
     void areaPixels(int out[4]) const;

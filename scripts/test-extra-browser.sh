@@ -33,21 +33,25 @@ mkfifo "$designs/pipe.asc"
 # Two presses 0.1 s apart: a double press of the list.
 double_click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
+  local ups
+  ups=$(events_taken up)
   # shellcheck disable=SC2046
   xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
-  sleep 0.5
+  wait_events up $((ups + 2)) "the double click on '$1'"
 }
 # held_press X Y SECONDS (canvas units): the pointer held down, not moved.
 held_press() {
   local a b
   read -r a b < <(canvas "$1" "$2")
+  local ups
+  ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$a" "$b"
   sleep 0.1
   xdotool mousedown 1
   sleep "$3"
   shot "$4"
   xdotool mouseup 1
-  sleep 0.4
+  wait_events up $((ups + 1)) "the held press's release"
 }
 # The rows the browser reports, in order: "Row0 Row1 ...".
 rows_shown() { awk '$5 ~ /^Row[0-9]+$/ { print $5 }' "$work/rects" | sort -V | tr '\n' ' ' | sed 's/ $//'; }

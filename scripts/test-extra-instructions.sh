@@ -16,8 +16,10 @@ window_test_main lapizor "$@"
 
 # Canvas units to window pixels, of an arithmetic expression.
 px() { awk "BEGIN { printf \"%d\\n\", ($1) * 1.28 + 0.5 }"; }
-click() { xdotool mousemove --window "$wid" "$(px "$1")" "$(px "$2")" click 1; sleep 0.3; }
+click() { click_px "$(px "$1")" "$(px "$2")"; }
 drag() {
+  local ups
+  ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$(px "$1")" "$(px "$2")" mousedown 1
   sleep 0.2
   local steps=8 i
@@ -26,9 +28,14 @@ drag() {
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 0.3
+  wait_events up $((ups + 1)) "the drag's release"
 }
-key() { xdotool key --window "$wid" "$@"; sleep 0.4; }
+key() {
+  local presses
+  presses=$(($(keys_taken) + $(presses_of "$@")))
+  xdotool key --window "$wid" "$@"
+  wait_events key "$presses" "the keys $*"
+}
 
 # save HOME: Ctrl+S; the first save of the .asc goes to Save As, answered with HOME/current.lpz,
 # and later ones rewrite that file. Prints the saved tiers as "angle:instructions" in file order,
@@ -73,7 +80,7 @@ for theme in Dark Light; do
 
   # A note for the first crown tier, typed into its field and ended with Enter.
   click 100 192.5
-  sleep 0.3
+  wait_rect Note || true
   shot "note-field-$theme"
   note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | sed -n 1p)
   if [ -n "$note" ]; then

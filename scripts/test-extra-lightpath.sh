@@ -36,31 +36,31 @@ colour_count() {
 }
 # differing A B: how many pixels of two images differ.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-# settle NAME: a shot once two shots 0.2 s apart are the same (the view has eased; 10 s at most).
+# still: the viewer reports its view at its target ("Light Path:still": no easing left, so the
+# frames from here on are alike until the next input).
+still() { [ -n "$(rect_label '^Light Path:still$')" ]; }
+# settle NAME: a shot once the viewer reports its view still and a frame has shown that (30 s at
+# most; the input before has been taken and drawn, see click_px and keys).
 settle() {
+  wait_until 30 still || return 1
+  wait_drawn || return 1
   shot "$1"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    shot "$1-next"
-    if [ "$(differing "$shots/$1.png" "$shots/$1-next.png")" = 0 ]; then rm -f "$shots/$1-next.png"; return 0; fi
-    mv "$shots/$1-next.png" "$shots/$1.png"
-  done
-  return 1
 }
-# ctrl_click_at X Y (canvas units): a real click with Ctrl held.
+# ctrl_click_at X Y (canvas units): a real click with Ctrl held; each step waits until the program
+# has taken it, so that the press comes while the program holds Ctrl down and the release of Ctrl
+# is taken before what follows (the Fire button is tinted while Ctrl is held).
 ctrl_click_at() {
-  local x y
+  local x y downs lets_go
   read -r x y < <(canvas "$1" "$2")
+  downs=$(events_taken key)
+  lets_go=$(events_taken keyup)
   xdotool mousemove --window "$wid" "$x" "$y"
-  sleep 0.1
   xdotool keydown ctrl
-  sleep 0.2
-  xdotool click 1
-  sleep 0.2
+  wait_events key $((downs + 1)) "Ctrl pressed"
+  click_px "$x" "$y"
   xdotool keyup ctrl
-  sleep 0.4
+  wait_events keyup $((lets_go + 1)) "Ctrl let go"
 }
-
 themes=${LAPIZOR_THEMES:-Dark Light}
 full_theme=${themes%% *}
 for theme in $themes; do
@@ -123,10 +123,9 @@ for theme in $themes; do
 
   # The wheel over the area: three notches one way, then six the other. One way zooms in, the
   # other comes back to the widest view (zoom 1.5) and stops there.
-  read -r ax ay < <(canvas 400 316)
-  xdotool mousemove --window "$wid" "$ax" "$ay" click --repeat 3 --delay 80 4
+  wheel_at 400 316 4 3
   settle "$theme-wheel-up" || fail "$theme: the view never settled after the wheel"
-  xdotool mousemove --window "$wid" "$ax" "$ay" click --repeat 6 --delay 80 5
+  wheel_at 400 316 5 6
   settle "$theme-wheel-down" || fail "$theme: the view never settled after the wheel"
   up=$(differing "$shots/$theme-cones.png" "$shots/$theme-wheel-up.png")
   down=$(differing "$shots/$theme-cones.png" "$shots/$theme-wheel-down.png")

@@ -60,8 +60,7 @@ keys ctrl+o
 check "the error dialog shows" wait_rect OK
 shot error-dialog
 click_rect OK
-sleep 0.3
-check "OK closes the error" [ -z "$(rect_px OK)" ]
+check "OK closes the error" wait_until 30 eval '[ -z "$(rect_px OK)" ]'
 rm -f "$out/one.lpz"
 save_keys "$out/one.lpz"
 check "Save after the failed open: $(lpz_summary "$out/one.lpz" 2>&1)" [ "$(lpz_summary "$out/one.lpz")" = "$flipped" ]
@@ -73,11 +72,9 @@ check "New, then Save writes Untitled.lpz" test -f "$out/Untitled.lpz"
 # 4. Help through xdg-open.
 : >"$work/xdg-open.log"
 menu_item Help 0
-sleep 0.5
 menu_item Help 1
-sleep 0.8
-check "User's Manual opens" grep -qxF "$home/Documents/Lapizor/User Manual.pdf" "$work/xdg-open.log"
-check "Tutorials open a web page" grep -q '^https\?://' "$work/xdg-open.log"
+check "User's Manual opens" wait_until 30 grep -sqxF "$home/Documents/Lapizor/User Manual.pdf" "$work/xdg-open.log"
+check "Tutorials open a web page" wait_line "$work/xdg-open.log" '^https?://'
 
 # 5. Closing with changes asks; "No" keeps running, "Yes" ends with status 0.
 menu_item Edit 5
@@ -85,7 +82,8 @@ menu_item Edit 5
 check "the close asks" wait_rect Yes
 shot quit-question
 click_rect No
-sleep 0.5
+# Another input taken and drawn after the No: the program went on past it.
+wait_input_taken || fail "no input taken after No"
 check "No keeps running" kill -0 "$pid"
 "$work/send-close" "$wid"
 wait_rect Yes && click_rect Yes
@@ -118,10 +116,9 @@ else
     sleep 0.5
     import -window root "$shots/zenity-save-as.png" 2>/dev/null || fail "screenshot zenity-save-as"
     xdotool windowfocus "$zid" 2>/dev/null || true
-    sleep 0.3
+    wait_until 10 eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$zid" ]' || fail "zenity never had the focus"
     xdotool key Return
-    for _ in $(seq 1 30); do [ -f "$home/Documents/Lapizor/Designs/smallest-square.lpz" ] && break; sleep 0.1; done
-    check "zenity's answer is saved" test -f "$home/Documents/Lapizor/Designs/smallest-square.lpz"
+    check "zenity's answer is saved" wait_file "$home/Documents/Lapizor/Designs/smallest-square.lpz"
   else
     fail "no zenity window"
   fi
@@ -137,7 +134,6 @@ for theme in Dark Light; do
     start_app "$home" "$fixture"
     for title in File Edit View Tools Help; do
       click_rect "$title"
-      sleep 0.3
       shot "menu-$title-$theme-$options"
       click_px 1000 700  # outside the items: the menu closes with no pick
     done

@@ -47,7 +47,6 @@ menu_item Edit 2
 check "rotate by index shows APPLY" wait_rect APPLY
 shot mode2
 click_rect "Split P - C"
-sleep 0.3
 shot mode2-split-locked
 drag_at 768.25 306.1 768.25 230
 shot mode2-split-locked-moved
@@ -64,7 +63,7 @@ save_keys "$out/a.lpz"
 check "the CANCELs changed nothing" [ "$(tiers "$out/a.lpz")" = "$scaled" ]
 # 3. A tier at a typed angle and a dragged depth; a second CUT changes nothing.
 click_rect "angle field"
-xdotool type --delay 80 50
+type_text 50
 keys Return
 drag_at 768.25 129.2 768.25 396.2
 shot mode0-depth
@@ -82,8 +81,7 @@ check "a second CUT changes nothing" [ "$(tiers "$out/a.lpz")" = "$cut" ]
 drag_at 768.25 129.2 768.25 200
 click_rect jump
 click_rect +meet
-sleep 0.3
-check "the meetpoint hides jump" [ -z "$(rect_px jump)" ]
+check "the meetpoint hides jump" wait_until 30 eval '[ -z "$(rect_px jump)" ]'
 shot mode0-meetpoint
 click_rect RESET
 check "RESET brings the depth back" wait_rect jump

@@ -22,7 +22,6 @@ rect() { awk -v l="$1" '$5 == l { printf "%g %g %g %g\n", $1, $2, $3, $4; exit }
 open_preferences() {
   if [ -n "${1:-}" ]; then
     click_rect Edit
-    sleep 0.3
     # shellcheck disable=SC2046
     click_px $(awk -v p="$1" '$5 == "Edit" { printf "%d %d\n", ($1 + 20) * 1.28, ($4 + p * 9.5) * 1.28; exit }' "$work/rects")
   else
@@ -36,8 +35,8 @@ close_and_wait() {
   local before
   before=$(stat -c %Y.%s "$1/Documents/Lapizor/config" 2>/dev/null || true)
   click_rect Close
-  for _ in $(seq 1 100); do grep -q '^F UI_SCALE .*\.' "$1/Documents/Lapizor/config" && break; sleep 0.1; done
-  wait_until 5 eval '[ -z "$(rect_px Restore)" ]' || true
+  wait_line "$1/Documents/Lapizor/config" '^F UI_SCALE .*\.' || true
+  wait_until 30 eval '[ -z "$(rect_px Restore)" ]' || true
 }
 # themed_shot THEME NAME: a screenshot of the open dialog, and the check that it is drawn in
 # THEME: its body (left of "Restore defaults") dark in Dark and light in Light, and the label
@@ -63,7 +62,6 @@ pick_entry() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 < <(rect "$1")
   click_rect "$1"
-  sleep 0.3
   click_at "$(awk -v a="$x1" -v b="$x2" 'BEGIN { print (a + b) / 2 }')" "$(awk -v y="$y1" -v i="$2" 'BEGIN { print y + 20 * i + 10 }')"
 }
 
@@ -117,7 +115,7 @@ pick_entry Layout 1
 click_rect SystemDialog
 answer "$home/designs/"
 click_rect Folder
-for _ in $(seq 1 50); do grep -q '^S HOME_FOLDER' "$home/Documents/Lapizor/config" && break; sleep 0.1; done
+wait_line "$home/Documents/Lapizor/config" '^S HOME_FOLDER' || true
 same "the picked folder is stored at once" "$(grep '^S HOME_FOLDER' "$home/Documents/Lapizor/config")" \
   "S HOME_FOLDER $home/designs/"
 themed_shot Light chosen-light
@@ -131,7 +129,7 @@ check "the pick of a long folder is taken" wait_input_taken
 same "a folder past 259 characters is refused" "$(grep '^S HOME_FOLDER' "$home/Documents/Lapizor/config")" \
   "S HOME_FOLDER $home/designs/"
 click_rect Restore
-for _ in $(seq 1 50); do grep -q '^S HOME_FOLDER' "$home/Documents/Lapizor/config" || break; sleep 0.1; done
+wait_until 30 eval '! grep -q "^S HOME_FOLDER" "$home/Documents/Lapizor/config"' || true
 check "Restore defaults removes HOME_FOLDER at once" bash -c "! grep -q HOME_FOLDER '$home/Documents/Lapizor/config'"
 wait_drawn || true
 themed_shot Dark restored

@@ -28,9 +28,11 @@ wait_recents_change() { wait_until 30 recents_changed "$1" "$2"; }
 # Two presses 0.1 s apart: a double press of the list.
 double_click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
+  local ups
+  ups=$(events_taken up)
   # shellcheck disable=SC2046
   xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
-  sleep 0.5
+  wait_events up $((ups + 2)) "the double click on '$1'"
 }
 
 out="$work/out"

@@ -135,7 +135,7 @@ check "frames 0 and 10 differ ($differ pixels)" test "${differ%%.*}" -gt 1000
 
 # 5. The player and the dialog closed; the choices stored at exit.
 click_rect "Result:close"
-gone() { for _ in $(seq 1 100); do [ -z "$(rect_px "Result:dialog")" ] && return 0; sleep 0.1; done; return 1; }
+gone() { wait_until 30 eval '[ -z "$(rect_px "Result:dialog")" ]'; }
 check "back to the dialog" gone
 click_rect "Tilt:close"
 wait_until 10 eval '[ -z "$(rect_px Tilt:dialog)" ]' || fail "the tilt dialog did not close"
@@ -168,7 +168,7 @@ level_with_play Light
 wait_drawn || true
 shot "Light-tilt-result"
 click_rect "Result:close"
-gone() { for _ in $(seq 1 100); do [ -z "$(rect_px "Result:dialog")" ] && return 0; sleep 0.1; done; return 1; }
+gone() { wait_until 30 eval '[ -z "$(rect_px "Result:dialog")" ]'; }
 check "Light: back to the dialog" gone
 click_rect "Tilt:close"
 wait_until 10 eval '[ -z "$(rect_px Tilt:dialog)" ]' || fail "the tilt dialog did not close"

@@ -14,7 +14,7 @@ build=${LAPIZOR_BUILD:-$here/build}
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
-typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+typed() { type_text "$1"; }
 # rect_box LABEL: a labelled rectangle's corners in canvas units, rounded down ("x1 y1 x2 y2").
 rect_box() {
   awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d %d %d\n", $1, $2, $3, $4; exit }' "$work/rects"
@@ -58,62 +58,52 @@ check "typed rollers saved: $(index_summary "$saved" | cut -d' ' -f1-4)" \
 
 # 2. A wheel notch away from the user over the start roller: one tooth on.
 # shellcheck disable=SC2046
-xdotool mousemove --window "$wid" $(rect_px "Start index") click 4
-sleep 0.4
+wheel_px $(rect_px "Start index") 4
 save_keys "$saved"
 check "the notch gives start 6: $(field "$saved" 2)" [ "$(field "$saved" 2)" = 6 ]
 
 # 3. A typed symmetry out of range beeps and is held at the largest choice.
 click_rect "Symmetry"; typed 99; keys Return
-check "the beep is logged" grep -qx beep "$home/stderr"
+check "the beep is logged" wait_line "$home/stderr" '^beep$'
 save_keys "$saved"
 check "symmetry 99 held at 48: $(field "$saved" 3)" [ "$(field "$saved" 3)" = 48 ]
 click_rect "Symmetry"; typed 8; keys Return
 
 # 4. Arbitrary mode: the hint, then a typed list normalised when editing ends.
 click_rect "Mode"
-sleep 0.3
 shot mode-menu
 # The menu's rows lie under the button: "Symmetrical", then "Arbitrary".
 read -r x1 _ _ y2 < <(rect_box Mode)
 click_at $((x1 + 40)) $((y2 + 42))
-sleep 0.3
 shot arbitrary-hint
 click_px 500 61
 typed "3-1-3-100"
 keys Tab
-sleep 0.3
 shot arbitrary-list
 # The list is kept as 3-1-4 (the repeat dropped, 100 past the gear's 96 teeth is 4): a girdle tier
 # (90 degrees) three jumps deep cuts facets at those teeth, 3.75, 11.25 and 15 degrees; Ctrl+Z
 # takes it out again.
 click_rect "angle field"; typed 90; keys Return
 for _ in 1 2 3; do click_rect jump; done
-sleep 0.3
 shot arbitrary-cut
 click_rect CUT
-sleep 0.3
 save_keys "$saved"
 cut_tier=$(lpz_tiers "$saved" '{index_angles}' | tr ' ' '\n' | awk '{ printf "%.2f\n", $1 }' | { grep -xE "3.75|11.25|15.00" || true; } | sort -n | tr '\n' ' ')
 same "the list 3-1-4 is cut" "${cut_tier% }" "3.75 11.25 15.00"
 keys ctrl+z
-sleep 0.3
 
 # 5. Gear 77 with "Round to nearest index".
 click_rect "Index gear"
 check "the gear dialog opens" wait_rect "New index gear"
 click_rect "New index gear"
-sleep 0.3
 shot gear-list
 # Rows one row unit (20) high from the box's top: "77" is the fourth.
 read -r x1 y1 _ _ < <(rect_box "New index gear")
 click_at $((x1 + 40)) $((y1 + 70))
-sleep 0.3
 check "the remap choice shows" wait_rect "Round to nearest index"
 click_rect "Round to nearest index"
 shot gear-77-round
 click_rect OK
-sleep 0.5
 shot gear-77-applied
 save_keys "$saved"
 rounded=$(index_summary "$saved")
@@ -124,7 +114,6 @@ check "the wheel follows the new gear: start 77, symmetry 8, mirror 0" \
 
 # 6. Ctrl+Z brings back the 96 gear and the facets as they were.
 keys ctrl+z
-sleep 0.3
 shot undone
 save_keys "$saved"
 undone=$(index_summary "$saved")

@@ -38,7 +38,8 @@ start_app() {
   pid=$!
 }
 
-# wait_exit SECONDS: true when the program has ended within that time with status 0.
+# wait_exit SECONDS: true when the program has ended within that time with status 0 (a limit for
+# a loaded machine: an end that waits for something shows as a missing line, not as time).
 wait_exit() {
   local tenths=$(($1 * 10))
   for _ in $(seq 1 "$tenths"); do
@@ -73,7 +74,9 @@ if wid=$(wait_window); then
   done
   # The first frame is drawn once the program writes its rectangles (from its second pass on).
   wait_file "$home/rects" || fail "no first frame"
-  sleep 0.5
+  # The render panel is built over the first passes: its colour below the design view is the sign
+  # that the start's frames have been drawn (the checks below say what is wrong when it never is).
+  wait_until 30 eval '[ "$(pixel_at 530 500)" = "32,32,32" ]' || true
   # Corners, and the render panel below the design view (its Dark panel colour; before the
   # panel was built its place showed the clear colour).
   for xy in "2 2" "797 597"; do
@@ -98,7 +101,7 @@ if wid=$(wait_window); then
   [ "$(pixel_at 995 695)" = "14,14,14" ] && pass "the canvas follows the resize" || fail "corner after resize is $(pixel_at 995 695)"
 
   "$work/send-close" "$wid"
-  if wait_exit 5; then pass "window close ends the program"; else fail "no clean end after window close"; fi
+  if wait_exit 30; then pass "window close ends the program"; else fail "no clean end after window close"; fi
   for key in WINDOW_WIDTH WINDOW_HEIGHT WINDOW_POS_X WINDOW_POS_Y WINDOW_MAXIMIZED; do
     [ -n "$(config_value "$home" $key)" ] && pass "$key saved" || fail "$key not in the config"
   done
@@ -114,7 +117,7 @@ start_app "$home"
 if wid=$(wait_window); then
   [ "$(geometry "$wid")" = "1000x700" ] && pass "saved size restored" || fail "restored geometry $(geometry "$wid")"
   kill -TERM "$pid"
-  if wait_exit 5; then pass "SIGTERM ends the program"; else fail "no clean end after SIGTERM"; fi
+  if wait_exit 30; then pass "SIGTERM ends the program"; else fail "no clean end after SIGTERM"; fi
   [ "$(config_value "$home" WINDOW_WIDTH)" = 1000 ] && pass "placement saved after SIGTERM" || fail "placement lost after SIGTERM"
 else
   fail "no window on the second start ($(no_window_report "$home/stderr"))"
@@ -125,7 +128,7 @@ printf 'I WINDOW_WIDTH 640\nI WINDOW_HEIGHT 400\n' >"$home/Documents/Lapizor/con
 start_app "$home"
 if wid=$(wait_window); then
   [ "$(geometry "$wid")" = "800x600" ] && pass "size limits" || fail "geometry $(geometry "$wid") for 640x400"
-  kill -TERM "$pid"; wait_exit 5 || fail "no clean end"
+  kill -TERM "$pid"; wait_exit 30 || fail "no clean end"
 else
   fail "no window with a small stored size ($(no_window_report "$home/stderr"))"
 fi
@@ -136,7 +139,7 @@ start_app "$home"
 if wid=$(wait_window); then
   pass "goes on without RootPath"
   "$work/send-close" "$wid"
-  wait_exit 5 || fail "no clean end without RootPath"
+  wait_exit 30 || fail "no clean end without RootPath"
 else
   fail "no window without RootPath ($(no_window_report "$home/stderr"))"
 fi
@@ -154,7 +157,7 @@ for arg in '"smallest-square.asc"' 'no-such-design.lpz'; do
   popd >/dev/null
   if wid=$(wait_window); then
     kill -TERM "$pid"
-    wait_exit 5 || fail "no end after SIGTERM with $arg"
+    wait_exit 30 || fail "no end after SIGTERM with $arg"
     if [ "$arg" = 'no-such-design.lpz' ]; then
       grep -q "Error: Could not load file" "$home/stderr" && pass "missing design reported" || fail "no report for $arg"
     else
@@ -198,18 +201,18 @@ wait_log() {
 }
 check_lines() { grep 'Update check' "$home/stderr" || true; }
 # end_app WHAT: SIGTERM, then a clean end within 5 s.
-end_app() { kill -TERM "$pid"; if wait_exit 5; then pass "SIGTERM ends the program $1"; else fail "no clean end $1"; fi; }
+end_app() { kill -TERM "$pid"; if wait_exit 30; then pass "SIGTERM ends the program $1"; else fail "no clean end $1"; fi; }
 # no_window WHAT
 no_window() { fail "no window $1 ($(no_window_report "$home/stderr"))"; }
 
-# One start per answer; the line must come within 5 s of the window.
+# One start per answer; the line must come (30 s at most: a loaded machine).
 for run in "answer 1200|Update check: 200 1200 1" "answer 1100|Update check: 200 1100 0" "closed|Update check: -3 0 0"; do
   server=${run%%|*} line=${run#*|}
   start_server $server
   home=$(rooted_home)
   start_app "$home"
   if wid=$(wait_window); then
-    wait_log "$home" "$line" 5 && pass "'$line' ($server)" || fail "no '$line' ($server): $(check_lines)"
+    wait_log "$home" "$line" 30 && pass "'$line' ($server)" || fail "no '$line' ($server): $(check_lines)"
     [ "$(check_lines | wc -l)" = 1 ] && pass "one log line ($server)" || fail "log lines ($server): $(check_lines)"
     end_app "after the check ($server)"
   else
@@ -230,21 +233,23 @@ home=$(rooted_home)
 start_app "$home"
 if wid=$(wait_window); then
   wait_until 30 test -s "$work/requests" || fail "no request reached the silent server"
-  end_app "while the check hangs"
+  # At once: well inside the check's 10 s time-out, which an end that waited for it would take.
+  kill -TERM "$pid"
+  if wait_exit 5; then pass "SIGTERM ends the program while the check hangs"; else fail "no clean end while the check hangs"; fi
 else
   no_window "while the check hangs"
 fi
-# ... and a run left alone gives up after the 10 s time-out, counted from the request the server
-# took (not from the start, which a loaded machine can make take seconds).
+# ... and a run left alone gives up after the 10 s time-out, as the program's own clock times the
+# request (from its connection to its result: not the script's, which a loaded machine delays).
 home=$(rooted_home)
 : >"$work/requests"
 start_app "$home"
 wait_until 30 test -s "$work/requests" || fail "no request reached the silent server"
-started=$(date +%s%N)
 if wid=$(wait_window); then
-  if wait_log "$home" "Update check: -6 0 0" 15; then
-    took=$((($(date +%s%N) - started) / 1000000))
-    [ "$took" -ge 8500 ] && [ "$took" -le 13500 ] && pass "silent server given up after ${took} ms" || fail "gave up after ${took} ms"
+  if wait_log "$home" "Update check: -6 0 0" 30; then
+    took=$(sed -n 's/^Update request: \([0-9]*\) ms$/\1/p' "$home/stderr")
+    [ -n "$took" ] && [ "$took" -ge 9500 ] && [ "$took" -le 13500 ] && pass "silent server given up after ${took} ms" \
+      || fail "gave up after '${took}' ms: $(cat "$home/stderr")"
   else
     fail "no time-out line: $(check_lines)"
   fi
@@ -259,7 +264,8 @@ start_server answer 1200
 home=$(rooted_home)
 update_check_off=1 start_app "$home"
 if wid=$(wait_window); then
-  sleep 2
+  # The program's word that it has passed the check by: from then on no request can come.
+  wait_log "$home" "Update request: none" 30 || fail "no sign that the check was passed by: $(cat "$home/stderr")"
   [ ! -s "$work/requests" ] && pass "no request when turned off" || fail "a request when turned off"
   [ -z "$(check_lines)" ] && pass "no line when turned off" || fail "a log line when turned off"
   end_app "with the check off"

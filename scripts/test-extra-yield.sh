@@ -34,8 +34,7 @@ field() {
 # on the dialog's title bar, which ends the edit.
 type_into() {
   click_rect "Yield:$1"
-  xdotool type --delay 80 "$2"
-  sleep 0.4
+  type_text "$2"
   click_rect "Yield:title"
 }
 # fields NAME...: the fields' texts, space separated.
@@ -55,7 +54,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   # 1. Opened from the Tools menu, centred on the canvas (400, 300).
   menu_item Tools 2
   check "$theme: Tools > Size / Yield Calculator opens the calculator" wait_rect "Yield:Length"
-  sleep 0.5
+  wait_drawn || true
   same "$theme: the window's title bar" "$(rect_of "Yield:title")" "230.0 100.0 570.0 132.0"
   same "$theme: the Length field" "$(rect_of "Yield:Length")" "343.2 220.0 403.2 240.0"
   same "$theme: the SG field" "$(rect_of "Yield:SG")" "459.2 423.3 503.2 443.3"
@@ -79,16 +78,12 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   # thickness.
   read -r mx1 _ mx2 _ < <(rect_of "Yield:material")
   click_rect "Yield:material"
-  sleep 0.5
   shot "$theme-yield-material-list"
   click_at "$(awk -v a="$mx1" -v b="$mx2" 'BEGIN { print (a + b) / 2 - 20 }')" 410
-  sleep 0.5
   same "$theme: Diamond: SG, Weight" "$(fields SG Weight)" "3.52 1.33"
   # The unit list opens downwards over its box: "mm" is the row on the box.
   click_rect "Yield:girdle unit"
-  sleep 0.5
   click_rect "Yield:girdle unit"
-  sleep 0.5
   shot "$theme-yield-girdle-mm"
   same "$theme: the girdle in mm: Girdle" "$(fields Girdle)" "0.35"
 
@@ -114,8 +109,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   same "$theme: dragged past the canvas's top, it is held inside when released" "$(rect_of "Yield:title")" \
     "130.0 0.0 470.0 32.0"
   click_rect "Yield:close"
-  sleep 0.5
-  check "$theme: the close button closes it" [ -z "$(rect_of "Yield:Length")" ]
+  check "$theme: the close button closes it" wait_until 30 eval '[ -z "$(rect_of "Yield:Length")" ]'
   shot "$theme-yield-closed"
   stop_app
 done

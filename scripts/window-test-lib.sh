@@ -20,6 +20,12 @@ failures=0
 passes=0
 pid=
 wid=
+# nap SECONDS: a pause without a process of its own (a read that times out on a pipe nothing
+# writes to): the waits below poll often, and on a loaded machine every process started costs.
+exec {nap_fd}<> <(:)
+nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
+# now_us: the wall clock in microseconds, from the shell itself.
+now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
 
 # ---- the two runs ----
 
@@ -185,8 +191,10 @@ start_app() {
   fi
   for _ in $(seq 1 100); do [ -s "$work/rects" ] && break; sleep 0.1; done
   xdotool windowfocus "$wid" 2>/dev/null || true
-  sleep 0.3
+  wait_until 10 focused || fail "the window never had the focus"
 }
+# focused: the program's window has the keyboard focus (the keys of xdotool key go there).
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 
 stop_app() {
   kill -TERM "$pid" 2>/dev/null || true
@@ -206,10 +214,10 @@ wait_file() {
 wait_until() {
   local limit=$1 end
   shift
-  end=$(($(date +%s%N) + ${limit%.*} * 1000000000))
+  end=$((${EPOCHREALTIME//[.,]/} + ${limit%.*} * 1000000))
   until "$@"; do
-    [ "$(date +%s%N)" -lt "$end" ] || return 1
-    sleep 0.1
+    [ "${EPOCHREALTIME//[.,]/}" -lt "$end" ] || return 1
+    nap 0.1
   done
 }
 # has_line FILE REGEX: a line of FILE matches the extended regular expression (false while the
@@ -240,10 +248,45 @@ swaps_above() { [ "$(swaps)" -gt "$1" ]; }
 # rectangles said before the call is then on the screen.
 wait_next_frame() { wait_until 30 swaps_above "$(swaps)"; }
 
-# keys_taken: how many key presses the program has taken since it started (its frame log).
-keys_taken() { awk '$1 == "key" { n++ } END { print n + 0 }' "$work/frames" 2>/dev/null || echo 0; }
+# events_taken WORD: how many input events of a kind the program has taken since it started, by
+# its frame log's word for them: key (a key pressed, a modifier too), text (a character typed),
+# down and up (the left button).
+# (These and the waits on them read the log in the shell itself: they run many times a second.)
+events_taken() {
+  local n=0 word _
+  if [ -e "$work/frames" ]; then
+    while read -r word _; do [ "$word" != "$1" ] || n=$((n + 1)); done <"$work/frames"
+  fi
+  echo "$n"
+}
+# events_shown WORD N: the program has taken N events WORD and shown a frame after the Nth.
+events_shown() {
+  local k=0 word _
+  [ -e "$work/frames" ] || return 1
+  while read -r word _; do
+    if [ "$word" = "$1" ]; then
+      k=$((k + 1))
+    elif [ "$word" = swap ] && [ "$k" -ge "$2" ]; then
+      return 0
+    fi
+  done <"$work/frames"
+  return 1
+}
+# shown_or_ended WORD N: events_shown, or the program has ended (nothing more will be taken).
+shown_or_ended() { events_shown "$1" "$2" || ! kill -0 "$pid" 2>/dev/null; }
+# wait_events WORD N WHAT: waits until events_shown WORD N (30 s at most; at once when the program
+# has ended); a failure naming WHAT when the program runs on without taking them. Without a frame
+# log (a program started otherwise), a pause instead.
+wait_events() {
+  if [ ! -e "$work/frames" ]; then
+    sleep 0.4
+    return 0
+  fi
+  wait_until 30 shown_or_ended "$1" "$2" || fail "the program did not take $3 (its frame log: $(events_taken "$1") $1 lines, $2 wanted)"
+}
+keys_taken() { events_taken key; }
 # keys_shown N: the program has taken N key presses and shown a frame after the Nth.
-keys_shown() { awk -v n="$1" '$1 == "key" { k++ } $1 == "swap" && k >= n { ok = 1 } END { exit !ok }' "$work/frames" 2>/dev/null; }
+keys_shown() { events_shown key "$1"; }
 # wait_keys_taken N: true once keys_shown N (30 s at most). A check that something did not happen
 # follows this, so that the keys before it are known to have been taken and their effect drawn.
 wait_keys_taken() { wait_until 30 keys_shown "$1"; }
@@ -271,8 +314,53 @@ answer() { printf '%s\n' "$1" >"$work/answer"; }
 
 # ---- clicks and keys ----
 
-click_px() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
-keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
+# click_px X Y: a left click at a client pixel, and the wait until the program has taken the
+# release and drawn a frame after it (what the click does at once is then on the screen and in
+# the rectangles file; what it starts in the background is for the check to wait for).
+click_px() {
+  local ups
+  ups=$(events_taken up)
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  wait_events up $((ups + 1)) "the click at $1,$2"
+}
+# keys KEY...: xdotool's keys (each "ctrl+s"-like chord presses each of its keys), and the wait
+# until the program has taken every press and drawn a frame after the last.
+keys() {
+  local presses
+  presses=$(($(keys_taken) + $(presses_of "$@")))
+  xdotool key --clearmodifiers "$@"
+  wait_events key "$presses" "the keys $*"
+}
+# presses_of CHORD...: how many keys the chords press ("ctrl+s" two, "Return" one).
+presses_of() {
+  local n=0 chord plus
+  for chord in "$@"; do
+    plus=${chord//[^+]/}
+    n=$((n + ${#plus} + 1))
+  done
+  echo "$n"
+}
+# wheel_px X Y BUTTON [N]: N (1) notches of the wheel (button 4 away from the user, 5 towards)
+# at a client pixel, and the wait until the program has taken them and drawn a frame after the
+# last. wheel_at X Y BUTTON [N]: the same at a canvas point.
+wheel_px() {
+  local turns
+  turns=$(events_taken wheel)
+  xdotool mousemove --window "$wid" "$1" "$2" click --repeat "${4:-1}" --delay 80 "$3"
+  wait_events wheel $((turns + ${4:-1})) "${4:-1} notches of the wheel at $1,$2"
+}
+wheel_at() {
+  # shellcheck disable=SC2046
+  wheel_px $(canvas "$1" "$2") "$3" "${4:-1}"
+}
+# type_text TEXT: xdotool types the text, and the wait until the program has taken each character
+# and drawn a frame after the last.
+type_text() {
+  local typed
+  typed=$(events_taken text)
+  xdotool type --delay 30 "$1"
+  wait_events text $((typed + ${#1})) "the typed text '$1'"
+}
 
 # rect_px LABEL: the pixel centre of a labelled rectangle of the program ("x y"), or nothing.
 rect_px() {
@@ -282,10 +370,15 @@ rect_px() {
 rect_of() {
   awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { print $1, $2, $3, $4; exit }' "$work/rects"
 }
-wait_rect() {
-  for _ in $(seq 1 100); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
+# has_rect LABEL: the label is in the rectangles file (read in the shell itself, as it is polled).
+has_rect() {
+  local _1 _2 _3 _4 label
+  [ -e "$work/rects" ] || return 1
+  while read -r _1 _2 _3 _4 label; do [ "$label" != "$1" ] || return 0; done <"$work/rects"
   return 1
 }
+# wait_rect LABEL: true once the label is in the rectangles file (30 s at most).
+wait_rect() { wait_until 30 has_rect "$1"; }
 click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
   # shellcheck disable=SC2046
@@ -306,17 +399,21 @@ click_at() {
   # shellcheck disable=SC2046
   click_px $(canvas "$1" "$2")
 }
-# drag_at X1 Y1 X2 Y2 (canvas units): press, move in steps, release.
+# drag_at X1 Y1 X2 Y2 (canvas units): press, move in steps, release, and the wait until the
+# program has taken the release and drawn a frame after it. The pauses between the steps are the
+# gesture's own pace (a hand's drag), not waits.
 drag_at() {
-  local a b c d
+  local a b c d ups
   read -r a b < <(canvas "$1" "$2")
   read -r c d < <(canvas "$3" "$4")
+  ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$a" "$b"; sleep 0.1
   xdotool mousedown 1; sleep 0.15
   for i in 1 2 3 4 5 6; do
     xdotool mousemove --window "$wid" $((a + (c - a) * i / 6)) $((b + (d - b) * i / 6)); sleep 0.08
   done
-  sleep 0.1; xdotool mouseup 1; sleep 0.4
+  sleep 0.1; xdotool mouseup 1
+  wait_events up $((ups + 1)) "the drag from $1,$2 to $3,$4"
 }
 
 # ---- pixels and shots ----
@@ -390,7 +487,7 @@ EOF
 # has_rects LABEL...: every label is on the screen now (one read of the rectangles file).
 has_rects() {
   local label
-  for label in "$@"; do [ -n "$(rect_px "$label")" ] || return 1; done
+  for label in "$@"; do has_rect "$label" || return 1; done
 }
 # texts_in LABEL: the texts the program reports drawn ("Text: ..." rectangles, as the browsers
 # report theirs) whose top left corner lies in the labelled rectangle, top to bottom and left to

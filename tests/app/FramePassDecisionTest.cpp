@@ -56,4 +56,25 @@ TEST(FramePassDecision, AnIdlePassWaitsNoLongerThanTheFrameAskedForLater)
     }
 }
 
+// The frame log names the input a script counts and nothing else: a move comes in numbers xdotool
+// does not promise, and a wake or a resize is no input.
+TEST(FramePassDecision, TheFrameLogNamesKeysTypedTextTheLeftButtonAndTheWheel)
+{
+    const struct {
+        PlatformEventKind kind;
+        const char* word;
+    } cases[] = {
+        {PlatformEventKind::KeyDown, "key"},    {PlatformEventKind::Text, "text"},
+        {PlatformEventKind::MouseDown, "down"}, {PlatformEventKind::MouseUp, "up"},
+        {PlatformEventKind::KeyUp, "keyup"},    {PlatformEventKind::MouseMove, nullptr},
+        {PlatformEventKind::Wheel, "wheel"},    {PlatformEventKind::Wake, nullptr},
+        {PlatformEventKind::Resized, nullptr},  {PlatformEventKind::TouchDown, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        const char* word = frameLogWord(c.kind);
+        EXPECT_STREQ(word ? word : "(none)", c.word ? c.word : "(none)");
+    }
+}
+
 } // namespace

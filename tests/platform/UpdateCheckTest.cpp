@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/DebugLog.h"
+#include "platform/MessageBox.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
 #include "tests/platform/ReplyServer.h"
@@ -170,6 +172,38 @@ TEST(UpdateCheck, StartsInTheBackgroundOnlyWhenTurnedOn)
     EXPECT_EQ(log.waitForLine(), std::vector<std::string> {"Update check: 200 1200 1"});
     EXPECT_EQ(updateAvailable.load(), 1);
     EXPECT_EQ(server.stop().rfind("GET /current_version HTTP/1.1\r\n", 0), 0u);
+    updateAvailable = 0;
+}
+
+// A scripted run learns the request's time on the program's clock and, with the check turned off,
+// that no request will come; a run of a user's gets neither line.
+TEST(UpdateCheck, AScriptedRunLogsTheRequestsTimeAndACheckTurnedOff)
+{
+    ReplyServer server(ok200("1100"));
+    {
+        ScopedEnv unattended(UNATTENDED_ENV, "1");
+        LogCapture log;
+        updateCheckThread(server.url());
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(std::regex_match(lines[0], std::regex("Update request: [0-9]+ ms"))) << lines[0];
+        EXPECT_EQ(lines[1], "Update check: 200 1100 0");
+    }
+    {
+        ScopedEnv unattended(UNATTENDED_ENV, "1");
+        ScopedEnv off(NO_UPDATE_CHECK_ENV, "1");
+        LogCapture log;
+        EXPECT_FALSE(startUpdateCheck());
+        EXPECT_EQ(log.lines(), std::vector<std::string> {"Update request: none"});
+    }
+    ScopedEnv unattended(UNATTENDED_ENV, nullptr);
+    ReplyServer second(ok200("1100"));
+    LogCapture log;
+    updateCheckThread(second.url());
+    EXPECT_EQ(log.lines(), std::vector<std::string> {"Update check: 200 1100 0"});
+    ScopedEnv off(NO_UPDATE_CHECK_ENV, "1");
+    EXPECT_FALSE(startUpdateCheck());
+    EXPECT_EQ(log.lines(), std::vector<std::string> {"Update check: 200 1100 0"});
     updateAvailable = 0;
 }
 

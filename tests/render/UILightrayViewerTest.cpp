@@ -268,6 +268,19 @@ TEST_F(LightrayViewer, ViewButtonsTurnAndTheViewEasesTowardThem)
     EXPECT_FLOAT_EQ(viewer->targetXDeg, 0);
 }
 
+// Scripted runs wait for the still view ("Light Path:still") instead of comparing pictures.
+TEST_F(LightrayViewer, TheViewIsEasingUntilItArrivesAtItsTarget)
+{
+    EXPECT_FALSE(viewer->viewEasing()) << "opened at its target";
+    viewer->onEvent(viewer->frontButton, EVENT_CHANGED);
+    EXPECT_TRUE(viewer->viewEasing());
+    int frames = 0;
+    for (; viewer->viewEasing() && frames < 200; ++frames)
+        viewer->easeView(0.05f);
+    EXPECT_LT(frames, 200) << "arrived";
+    EXPECT_NEAR(viewer->angleXDeg, -90, 1e-3f);
+}
+
 TEST_F(LightrayViewer, CloseButtonGivesTheScreenBack)
 {
     viewer->onEvent(viewer->closeButton, EVENT_CHANGED);
