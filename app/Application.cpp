@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
+#include "platform/StartTrace.h"
 #include "platform/UpdateCheck.h"
 #include "platform/Version.h"
 #include "screens/MainView.h"
@@ -74,6 +75,13 @@ void logFrameLine(const char* what)
 
 } // namespace
 
+void startProgramClock()
+{
+    clockFrequency = readClockFrequency();
+    clockStart = readClockCounter();
+    previousPassCounter = clockStart;
+}
+
 int64_t programMicroseconds() { return ticksToMicroseconds(readClockCounter() - clockStart, clockFrequency); }
 
 int64_t passSleepMicroseconds(int64_t passStart, int64_t now)
@@ -102,17 +110,18 @@ void createApplicationObjects()
     appConfig->load(documentsPath("config"));
     lineSmoothingEnabled = appConfig->getBool("ENABLE_LINE_SMOOTHING", false);
     lineWidth = appConfig->getFloat("LINE_WIDTH", 0.7f);
-    clockFrequency = readClockFrequency();
-    clockStart = readClockCounter();
-    previousPassCounter = clockStart;
+    markStartStep("settings");
+    startProgramClock();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
     createMainScreen();
+    markStartStep("main-screen");
     softKeyboard = new UISoftKB();
     createInputManagers();
     setInputRoot(uiRoot);
     installSeams();
+    markStartStep("objects");
 }
 
 void destroyApplicationObjects()
@@ -141,6 +150,7 @@ bool initApplication()
 {
     // In the background: start-up never waits for the server, and exit never waits for the check.
     startUpdateCheck();
+    markStartStep("update-check");
     const std::string root = readRegistryString("RootPath");
     if (!root.empty() && setDocumentsRoot(root)) {
         createDocumentsFolders();
@@ -148,6 +158,7 @@ bool initApplication()
         documentsRoot[0] = 0;
         showMessageBox("Can't find app documents directory,\nplease re-install Lapizor.", "Error", MESSAGE_BOX_ERROR);
     }
+    markStartStep("documents");
     createApplicationObjects();
     while (uint32_t request = pollShellRequest())
         handleShellRequest(request);
@@ -228,8 +239,8 @@ void runFramePass(GlWindow& window)
         takeFrameDue();
         beginCanvasFrame();
 
-        if (uiSkin)
-            uiSkin->reloadWhenFlagged();
+        if (uiSkin && uiSkin->reloadWhenFlagged())
+            markStartStep("skin");
         // The instructions view makes room for the update banner.
         if (state.updateBannerNew)
             layoutMainScreen();
@@ -240,8 +251,10 @@ void runFramePass(GlWindow& window)
         flushTestRects();
 
         const uint32_t request = pollShellRequest();
+        markStartStep("drawn");
         window.swapBuffers();
         logFrameLine("swap");
+        endStartTrace();
         if (request)
             handleShellRequest(request);
     }
@@ -259,6 +272,7 @@ void sendFirstResize(GlWindow& window)
 
 int runApplication(int argc, char** argv)
 {
+    markStartStep("main");
     // 1. Where the program lives; the design path is made absolute before the folder changes.
     const std::string exe = executablePath();
     if (!exe.empty())
@@ -273,19 +287,25 @@ int runApplication(int argc, char** argv)
     // 4. The window and its context.
     const WindowPlacement placement = readWindowPlacement();
     GlWindow window;
-    if (!window.initVideo()) {
+    const bool videoStarted = window.initVideo();
+    markStartStep("video");
+    if (!videoStarted) {
         showMessageBox("Failed To Register The Window Class.", "ERROR", MESSAGE_BOX_WARNING);
         destroyApplicationObjects();
         return 1;
     }
     const std::string title = std::string("Lapizor ") + PROGRAM_VERSION_TEXT;
-    if (!window.createWindow(title.c_str(), placement.width, placement.height)) {
+    const bool windowMade = window.createWindow(title.c_str(), placement.width, placement.height);
+    markStartStep("window");
+    if (!windowMade) {
         window.destroyGlWindow();
         showMessageBox("Window Creation Error.", "ERROR", MESSAGE_BOX_WARNING);
         destroyApplicationObjects();
         return 1;
     }
-    if (!window.createContext()) {
+    const bool contextMade = window.createContext();
+    markStartStep("context");
+    if (!contextMade) {
         window.destroyGlWindow();
         destroyApplicationObjects();
         return 1;
@@ -293,6 +313,7 @@ int runApplication(int argc, char** argv)
     window.show(placement);
     resetTouchContacts();
     sendFirstResize(window);
+    markStartStep("shown");
 
     // 5. Fixed state, the command line's design, the loop.
     setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
@@ -300,6 +321,7 @@ int runApplication(int argc, char** argv)
         uiSkin->reloadFlag = 1;
     if (!designPath.empty())
         openDesignFromCommandLine(designPath);
+    markStartStep("design");
     requestFrames(START_FRAMES_SECONDS);
     while (!quitRequested)
         runFramePass(window);

@@ -28,6 +28,9 @@ extern int64_t clockFrequency;
 extern uint8_t lineSmoothingEnabled;
 extern float lineWidth;
 
+// Program time starts now: clockStart and clockFrequency, which the frame loop's pacing and
+// frameDelta measure by (createApplicationObjects; a harness that runs passes without it).
+void startProgramClock();
 // Microseconds since clockStart.
 int64_t programMicroseconds();
 
