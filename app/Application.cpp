@@ -148,9 +148,6 @@ void destroyApplicationObjects()
 
 bool initApplication()
 {
-    // In the background: start-up never waits for the server, and exit never waits for the check.
-    startUpdateCheck();
-    markStartStep("update-check");
     const std::string root = readRegistryString("RootPath");
     if (!root.empty() && setDocumentsRoot(root)) {
         createDocumentsFolders();
@@ -199,7 +196,7 @@ int idleWaitMilliseconds(const FramePassState& state)
     return int(std::clamp(ms, 1.0, double(IDLE_WAIT_MS)));
 }
 
-void runFramePass(GlWindow& window)
+bool runFramePass(GlWindow& window)
 {
     const int64_t passStart = programMicroseconds();
 
@@ -260,6 +257,7 @@ void runFramePass(GlWindow& window)
     }
 
     sleepUnlessWoken(passSleepMicroseconds(passStart, programMicroseconds()));
+    return previousPassDrew;
 }
 
 void sendFirstResize(GlWindow& window)
@@ -323,8 +321,16 @@ int runApplication(int argc, char** argv)
         openDesignFromCommandLine(designPath);
     markStartStep("design");
     requestFrames(START_FRAMES_SECONDS);
-    while (!quitRequested)
-        runFramePass(window);
+    // The version check once the first frame is shown: its thread and its lookup of the server
+    // take nothing from the start. In the background: nothing waits for the server, and exit never
+    // waits for the check.
+    bool updateCheckStarted = false;
+    while (!quitRequested) {
+        if (runFramePass(window) && !updateCheckStarted) {
+            startUpdateCheck();
+            updateCheckStarted = true;
+        }
+    }
 
     saveWindowPlacement(window.placement());
     destroyApplicationObjects();
