@@ -87,6 +87,8 @@ done
 lapizor_shown=$(wc -l <"$times")
 lapizor_median=$(median <"$times")
 
+# timer_line FILE: start-timer's line in FILE (the program started prints into the same output).
+timer_line() { grep -E '^-?[0-9.]+ -?[0-9.]+ [0-9]+$' "$1" | tail -n 1; }
 # steps TRACE SPAWN_US: each line "STEP US" of a start trace as "STEP SECONDS" from the spawn.
 steps() { awk -v spawn="$2" 'NF == 2 { printf "%s %.3f\n", $1, ($2 - spawn) / 1e6 }' "$1"; }
 # step_medians FILE: the median of each step of FILE's "STEP SECONDS" lines, in the steps' order.
@@ -105,8 +107,8 @@ for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
   app_launcher=(env "LAPIZOR_START_LOG=$home/start.log" "$work/start-timer" "$work/rects")
   launch_app "$home" "$brilliant"
   if wait "$pid"; then
-    cat "$home/stdout" >>"$work/timed"
-    steps "$home/start.log" "$(cut -d' ' -f3 "$home/stdout")" >>"$work/lapizor-steps"
+    timer_line "$home/stdout" >>"$work/timed"
+    steps "$home/start.log" "$(timer_line "$home/stdout" | cut -d' ' -f3)" >>"$work/lapizor-steps"
   else
     fail "timed start: $(cat "$home/stdout") (last lines: $(tail -n 5 "$home/stderr" | tr '\n' '|'))"
   fi
@@ -122,8 +124,8 @@ for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
   rm -f "$trace"
   if LAPIZOR_START_LOG="$trace" "$work/start-timer" --frame-line first-frame "$trace" "$toolkit" "${scenes[0]}" dark \
     >"$work/toolkit-timer.out" 2>"$work/toolkit.err"; then
-    cat "$work/toolkit-timer.out" >>"$work/toolkit-timed"
-    steps "$trace" "$(cut -d' ' -f3 "$work/toolkit-timer.out")" >>"$work/toolkit-steps"
+    timer_line "$work/toolkit-timer.out" >>"$work/toolkit-timed"
+    steps "$trace" "$(timer_line "$work/toolkit-timer.out" | cut -d' ' -f3)" >>"$work/toolkit-steps"
   else
     fail "timed toolkit start: $(cat "$work/toolkit-timer.out") (last lines: $(tail -n 5 "$work/toolkit.err" | tr '\n' '|'))"
   fi
