@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellRequests.h"
+#include "platform/StartTrace.h"
 #include "platform/UpdateCheck.h"
 #include "platform/Version.h"
 #include "screens/MainView.h"
@@ -88,6 +89,13 @@ const char* frameLogWord(PlatformEventKind kind)
     }
 }
 
+void startProgramClock()
+{
+    clockFrequency = readClockFrequency();
+    clockStart = readClockCounter();
+    previousPassCounter = clockStart;
+}
+
 int64_t programMicroseconds() { return ticksToMicroseconds(readClockCounter() - clockStart, clockFrequency); }
 
 int64_t passSleepMicroseconds(int64_t passStart, int64_t now)
@@ -116,17 +124,18 @@ void createApplicationObjects()
     appConfig->load(documentsPath("config"));
     lineSmoothingEnabled = appConfig->getBool("ENABLE_LINE_SMOOTHING", false);
     lineWidth = appConfig->getFloat("LINE_WIDTH", 0.7f);
-    clockFrequency = readClockFrequency();
-    clockStart = readClockCounter();
-    previousPassCounter = clockStart;
+    markStartStep("settings");
+    startProgramClock();
     // An empty skin holder whose reload flag is set: the first frame loads textures and font.
     delete uiSkin;
     uiSkin = new UISkin();
     createMainScreen();
+    markStartStep("main-screen");
     softKeyboard = new UISoftKB();
     createInputManagers();
     setInputRoot(uiRoot);
     installSeams();
+    markStartStep("objects");
 }
 
 void destroyApplicationObjects()
@@ -153,8 +162,6 @@ void destroyApplicationObjects()
 
 bool initApplication()
 {
-    // In the background: start-up never waits for the server, and exit never waits for the check.
-    startUpdateCheck();
     const std::string root = readRegistryString("RootPath");
     if (!root.empty() && setDocumentsRoot(root)) {
         createDocumentsFolders();
@@ -162,6 +169,7 @@ bool initApplication()
         documentsRoot[0] = 0;
         showMessageBox("Can't find app documents directory,\nplease re-install Lapizor.", "Error", MESSAGE_BOX_ERROR);
     }
+    markStartStep("documents");
     createApplicationObjects();
     while (uint32_t request = pollShellRequest())
         handleShellRequest(request);
@@ -202,7 +210,7 @@ int idleWaitMilliseconds(const FramePassState& state)
     return int(std::clamp(ms, 1.0, double(IDLE_WAIT_MS)));
 }
 
-void runFramePass(GlWindow& window)
+bool runFramePass(GlWindow& window)
 {
     const int64_t passStart = programMicroseconds();
 
@@ -242,8 +250,8 @@ void runFramePass(GlWindow& window)
         takeFrameDue();
         beginCanvasFrame();
 
-        if (uiSkin)
-            uiSkin->reloadWhenFlagged();
+        if (uiSkin && uiSkin->reloadWhenFlagged())
+            markStartStep("skin");
         // The instructions view makes room for the update banner.
         if (state.updateBannerNew)
             layoutMainScreen();
@@ -254,13 +262,16 @@ void runFramePass(GlWindow& window)
         flushTestRects();
 
         const uint32_t request = pollShellRequest();
+        markStartStep("drawn");
         window.swapBuffers();
         logFrameLine("swap");
+        endStartTrace();
         if (request)
             handleShellRequest(request);
     }
 
     sleepUnlessWoken(passSleepMicroseconds(passStart, programMicroseconds()));
+    return previousPassDrew;
 }
 
 void sendFirstResize(GlWindow& window)
@@ -273,6 +284,7 @@ void sendFirstResize(GlWindow& window)
 
 int runApplication(int argc, char** argv)
 {
+    markStartStep("main");
     // 1. Where the program lives; the design path is made absolute before the folder changes.
     const std::string exe = executablePath();
     if (!exe.empty())
@@ -287,19 +299,25 @@ int runApplication(int argc, char** argv)
     // 4. The window and its context.
     const WindowPlacement placement = readWindowPlacement();
     GlWindow window;
-    if (!window.initVideo()) {
+    const bool videoStarted = window.initVideo();
+    markStartStep("video");
+    if (!videoStarted) {
         showMessageBox("Failed To Register The Window Class.", "ERROR", MESSAGE_BOX_WARNING);
         destroyApplicationObjects();
         return 1;
     }
     const std::string title = std::string("Lapizor ") + PROGRAM_VERSION_TEXT;
-    if (!window.createWindow(title.c_str(), placement.width, placement.height)) {
+    const bool windowMade = window.createWindow(title.c_str(), placement.width, placement.height);
+    markStartStep("window");
+    if (!windowMade) {
         window.destroyGlWindow();
         showMessageBox("Window Creation Error.", "ERROR", MESSAGE_BOX_WARNING);
         destroyApplicationObjects();
         return 1;
     }
-    if (!window.createContext()) {
+    const bool contextMade = window.createContext();
+    markStartStep("context");
+    if (!contextMade) {
         window.destroyGlWindow();
         destroyApplicationObjects();
         return 1;
@@ -307,6 +325,7 @@ int runApplication(int argc, char** argv)
     window.show(placement);
     resetTouchContacts();
     sendFirstResize(window);
+    markStartStep("shown");
 
     // 5. Fixed state, the command line's design, the loop.
     setFixed2DState(lineSmoothingEnabled != 0, lineWidth);
@@ -314,9 +333,18 @@ int runApplication(int argc, char** argv)
         uiSkin->reloadFlag = 1;
     if (!designPath.empty())
         openDesignFromCommandLine(designPath);
+    markStartStep("design");
     requestFrames(START_FRAMES_SECONDS);
-    while (!quitRequested)
-        runFramePass(window);
+    // The version check once the first frame is shown: its thread and its lookup of the server
+    // take nothing from the start. In the background: nothing waits for the server, and exit never
+    // waits for the check.
+    bool updateCheckStarted = false;
+    while (!quitRequested) {
+        if (runFramePass(window) && !updateCheckStarted) {
+            startUpdateCheck();
+            updateCheckStarted = true;
+        }
+    }
 
     saveWindowPlacement(window.placement());
     destroyApplicationObjects();

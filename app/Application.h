@@ -4,13 +4,14 @@
 // Start-up order (runApplication):
 //   1. AppLocation in the registry; the executable's folder becomes the current directory
 //      (the UI resources are then "../res/drawable/").
-//   2. initApplication: the version check on its own thread, the documents root from RootPath and
-//      its folders, createApplicationObjects, pending shell requests.
+//   2. initApplication: the documents root from RootPath and its folders,
+//      createApplicationObjects, pending shell requests.
 //   3. createApplicationObjects: appConfig, the cached settings, the clock, uiSkin, the main screen
 //      (which creates currentDesign), softKeyboard, focusManager, inputManager with the main
 //      screen as root, then every seam (installSeams, app/AppSeams.h).
 //   4. The window placement, the window and its OpenGL context, shown; the first resize.
-//   5. The fixed 2-D state, the design of the command line, the frame loop.
+//   5. The fixed 2-D state, the design of the command line, the frame loop; once its first frame
+//      is shown, the version check on its own thread.
 // Exit: the window placement is saved, the seams are removed (removeSeams), then the objects are
 // deleted in this order: skin holder, input manager, focus manager, UI font, main screen,
 // softKeyboard, settings store (the main screen writes settings as it dies).
@@ -28,14 +29,16 @@ extern int64_t clockFrequency;
 extern uint8_t lineSmoothingEnabled;
 extern float lineWidth;
 
+// Program time starts now: clockStart and clockFrequency, which the frame loop's pacing and
+// frameDelta measure by (createApplicationObjects; a harness that runs passes without it).
+void startProgramClock();
 // Microseconds since clockStart.
 int64_t programMicroseconds();
 
 // The whole program; returns the exit status.
 int runApplication(int argc, char** argv);
 
-// The version check's thread, the documents root and folders, createApplicationObjects, pending
-// shell requests.
+// The documents root and folders, createApplicationObjects, pending shell requests.
 bool initApplication();
 void createApplicationObjects();
 // Deletes what createApplicationObjects made, in the exit order.
@@ -78,7 +81,8 @@ bool passDraws(const FramePassState& state);
 // new layout once the version check has found an update, the input root, one shell request around
 // the swap; and the pacing sleep, which a wake cuts short. A wake (PlatformEventKind::Wake: a
 // finished render job, a tool thread's result) is drawn, not handled, and asks for no frames.
-void runFramePass(GlWindow& window);
+// Whether the pass drew.
+bool runFramePass(GlWindow& window);
 
 // How long a pass that would not draw waits for an event: IDLE_WAIT_MS, or less up to the frame
 // asked for later; at least 1 ms.

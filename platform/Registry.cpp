@@ -32,7 +32,13 @@ bool writeRegistryString(const char* name, const std::string& value)
     if (!createFolder(folderOfPath(path)))
         return false;
     ConfigFile store;
-    store.load(path);
+    // The program writes AppLocation at every start: a value already stored is not written again
+    // (each write syncs the file to the disk).
+    if (store.load(path)) {
+        const char* stored = store.getString(name, nullptr);
+        if (stored && value == stored)
+            return true;
+    }
     store.setString(name, value.c_str());
     ConfigFile check;
     return check.load(path) && value == check.getString(name, "");

@@ -11,4 +11,5 @@ std::string registryFilePath();
 std::string readRegistryString(const char* name);
 
 // Sets the string value (creating the file and its folders); false when it could not be written.
+// A value already stored leaves the file as it is.
 bool writeRegistryString(const char* name, const std::string& value);

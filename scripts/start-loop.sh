@@ -3,10 +3,13 @@
 # window: lapizor-toolkit (200 starts, a scene each in turn) and lapizor with a design (100
 # starts), each waited for by its window title as the window scripts wait (wait_window of
 # window-test-lib.sh); prints how many showed and the median time from the start to the window.
-# Then lapizor with the 73-facet brilliant on the command line, timed by tests/window/start-timer.c
-# (20 starts): from exec to the window mapped and to its first frame drawn (the rectangles file,
-# written as the second frame pass begins), medians. Not part of the suite: run it by hand, also
-# beside scripts/test.sh to see that starts stay sure under load. The counts can be changed:
+# Then lapizor with the 73-facet brilliant on the command line and the toolkit program, timed by
+# tests/window/start-timer.c (20 starts each): from exec to the window mapped and to its first
+# frame drawn (lapizor: the rectangles file, written as the second frame pass begins; the toolkit:
+# its start trace's first frame), medians; and where the time goes: the median time from exec to
+# the end of each step of the start trace (LAPIZOR_START_LOG, platform/StartTrace.h). Not part of
+# the suite: run it by hand, also beside scripts/test.sh to see that starts stay sure under load.
+# The counts can be changed:
 #   START_LOOP_TOOLKIT=200 START_LOOP_LAPIZOR=100 START_LOOP_TIMED=20 bash scripts/start-loop.sh
 # Status 1 when a start showed no window.
 set -euo pipefail
@@ -84,14 +87,28 @@ done
 lapizor_shown=$(wc -l <"$times")
 lapizor_median=$(median <"$times")
 
+# timer_line FILE: start-timer's line in FILE (the program started prints into the same output).
+timer_line() { grep -E '^-?[0-9.]+ -?[0-9.]+ [0-9]+$' "$1" | tail -n 1; }
+# steps TRACE SPAWN_US: each line "STEP US" of a start trace as "STEP SECONDS" from the spawn.
+steps() { awk -v spawn="$2" 'NF == 2 { printf "%s %.3f\n", $1, ($2 - spawn) / 1e6 }' "$1"; }
+# step_medians FILE: the median of each step of FILE's "STEP SECONDS" lines, in the steps' order.
+step_medians() {
+  local step
+  for step in $(awk '!seen[$1]++ { print $1 }' "$1"); do
+    printf '  %-14s %s s\n' "$step" "$(awk -v s="$step" '$1 == s { print $2 }' "$1" | median)"
+  done
+}
+
 # The brilliant, timed from exec by the program's own parent.
 : >"$work/timed"
-app_launcher=("$work/start-timer" "$work/rects")
+: >"$work/lapizor-steps"
 for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
   home=$(new_home)
+  app_launcher=(env "LAPIZOR_START_LOG=$home/start.log" "$work/start-timer" "$work/rects")
   launch_app "$home" "$brilliant"
   if wait "$pid"; then
-    cat "$home/stdout" >>"$work/timed"
+    timer_line "$home/stdout" >>"$work/timed"
+    steps "$home/start.log" "$(timer_line "$home/stdout" | cut -d' ' -f3)" >>"$work/lapizor-steps"
   else
     fail "timed start: $(cat "$home/stdout") (last lines: $(tail -n 5 "$home/stderr" | tr '\n' '|'))"
   fi
@@ -99,9 +116,30 @@ for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
 done
 app_launcher=()
 
+# The toolkit's first scene, timed the same way; its first frame is its trace's.
+: >"$work/toolkit-timed"
+: >"$work/toolkit-steps"
+for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
+  trace="$work/toolkit-start.log"
+  rm -f "$trace"
+  if LAPIZOR_START_LOG="$trace" "$work/start-timer" --frame-line first-frame "$trace" "$toolkit" "${scenes[0]}" dark \
+    >"$work/toolkit-timer.out" 2>"$work/toolkit.err"; then
+    timer_line "$work/toolkit-timer.out" >>"$work/toolkit-timed"
+    steps "$trace" "$(timer_line "$work/toolkit-timer.out" | cut -d' ' -f3)" >>"$work/toolkit-steps"
+  else
+    fail "timed toolkit start: $(cat "$work/toolkit-timer.out") (last lines: $(tail -n 5 "$work/toolkit.err" | tr '\n' '|'))"
+  fi
+done
+
 echo "lapizor-toolkit: $toolkit_shown of $toolkit_starts starts showed their window; median $toolkit_median s to the window"
 echo "lapizor with smallest-square.asc: $lapizor_shown of $lapizor_starts starts showed their window; median $lapizor_median s to the window"
 echo "lapizor with round-brilliant-73.asc, $(wc -l <"$work/timed") timed starts: exec to the window mapped," \
   "median $(cut -d' ' -f1 "$work/timed" | median) s; exec to the first frame, median $(cut -d' ' -f2 "$work/timed" | median) s"
+echo "  from exec to the end of each start step, medians:"
+step_medians "$work/lapizor-steps"
+echo "lapizor-toolkit ${scenes[0]}, $(wc -l <"$work/toolkit-timed") timed starts: exec to the window mapped," \
+  "median $(cut -d' ' -f1 "$work/toolkit-timed" | median) s; exec to the first frame, median $(cut -d' ' -f2 "$work/toolkit-timed" | median) s"
+echo "  from exec to the end of each start step, medians:"
+step_medians "$work/toolkit-steps"
 echo "start loop: $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,7 @@
 // The Linux layer: clock arithmetic, event translation, registry file, documents folders, shell
 // requests (with a stand-in xdg-open on PATH) and unattended message boxes.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <climits>
@@ -203,6 +204,25 @@ TEST(Registry, ValuesLiveInTheConfigFolderInTheSettingsLineFormat)
     ASSERT_TRUE(writeRegistryString("AppLocation", "/usr/bin/lapizor"));
     EXPECT_EQ(readRegistryString("rootpath"), "/home/me/My Documents/");
     EXPECT_EQ(readAll(registryFilePath()), "S AppLocation /usr/bin/lapizor\nS RootPath /home/me/My Documents/\n");
+}
+
+// Every start writes AppLocation: the same value again leaves the file as it is (no new file is
+// put in its place), another value replaces it.
+TEST(Registry, TheValueAlreadyStoredIsNotWrittenAgain)
+{
+    testing_support::TempHome home;
+    ASSERT_TRUE(writeRegistryString("AppLocation", "/opt/lapizor/bin/lapizor"));
+    struct stat before { };
+    ASSERT_EQ(::stat(registryFilePath().c_str(), &before), 0);
+    ASSERT_TRUE(writeRegistryString("AppLocation", "/opt/lapizor/bin/lapizor"));
+    struct stat again { };
+    ASSERT_EQ(::stat(registryFilePath().c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, before.st_ino) << "the same value: the file stays";
+    ASSERT_TRUE(writeRegistryString("AppLocation", "/usr/bin/lapizor"));
+    struct stat changed { };
+    ASSERT_EQ(::stat(registryFilePath().c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino) << "another value: a new file in its place";
+    EXPECT_EQ(readRegistryString("AppLocation"), "/usr/bin/lapizor");
 }
 
 TEST(Registry, WithoutXdgConfigHomeItIsUnderDotConfig)

@@ -16,6 +16,7 @@
 #include "core/draw/Fixed2DState.h"
 #include "platform/Clock.h"
 #include "platform/GlWindow.h"
+#include "platform/StartTrace.h"
 #include "tests/toolkit/ToolkitScene.h"
 #include "ui/ResourceFile.h"
 #include "ui/ThemePalette.h"
@@ -102,15 +103,22 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool light = argc >= 3 && std::strcmp(argv[2], "light") == 0;
+    markStartStep("main");
 
     GlWindow window;
     const std::string title = "Lapizor toolkit: " + entry->name;
-    if (!window.initVideo() || !window.createWindow(title.c_str(), WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX) ||
-        !window.createContext()) {
+    const bool videoStarted = window.initVideo();
+    markStartStep("video");
+    const bool windowMade = videoStarted && window.createWindow(title.c_str(), WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX);
+    markStartStep("window");
+    const bool contextMade = windowMade && window.createContext();
+    markStartStep("context");
+    if (!contextMade) {
         std::fprintf(stderr, "no window: %s\n", window.error().c_str());
         return 1;
     }
     window.show({0, 0, WINDOW_WIDTH_PX, WINDOW_HEIGHT_PX, false});
+    markStartStep("shown");
     int width = 0, height = 0;
     window.drawableSize(width, height);
     setClientSize(width, height);
@@ -121,10 +129,12 @@ int main(int argc, char** argv)
     applyTheme(light, THEME_DEFAULT_HUE);
     uiSkin = new UISkin();
     uiSkin->reloadWhenFlagged();
+    markStartStep("skin");
     createInputManagers();
 
     std::unique_ptr<ToolkitScene> scene = entry->make();
     setInputRoot(scene->build());
+    markStartStep("scene");
     say("scene %s %s", entry->name.c_str(), light ? "light" : "dark");
 
     bool buttonDown = false, running = true, started = false;
@@ -141,8 +151,11 @@ int main(int argc, char** argv)
         uiSkin->reloadWhenFlagged();
         if (inputManager->inputRoot)
             inputManager->inputRoot->draw();
+        if (!started)
+            markStartStep("drawn");
         window.swapBuffers();
         if (!started) {
+            endStartTrace();
             scene->start();
             started = true;
             // The scripts' sign that the window holds the scene and the clicks may begin.
