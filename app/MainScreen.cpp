@@ -4,6 +4,7 @@
 
 #include "app/MainScreenParts.h"
 #include "render/RenderView.h"
+#include "screens/DesignView.h"
 #include "screens/MainView.h"
 
 namespace {
@@ -18,7 +19,11 @@ std::unique_ptr<MainScreenParts> parts;
 RenderPanelParts makeRenderPanel(UIControl& listener, const DesignView& design)
 {
     auto panel = std::make_unique<RenderView>(&listener);
-    panel->designViewNeighbour = &design;
+    panel->expandedDesignViewRect = [&design]() -> std::optional<UIRect> {
+        if (!design.expanded)
+            return std::nullopt;
+        return design.rect;
+    };
     RenderPanelParts made;
     made.panel = panel.get();
     made.control = std::move(panel);

@@ -16,8 +16,8 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MastView.h"
-#include "screens/RenderPanelSeam.h"
 #include "ui/DocumentState.h"
+#include "ui/RenderPanelSeam.h"
 #include "ui/UIPrecisionSlider.h"
 
 // ---- Mast panel ----
@@ -51,7 +51,7 @@ void MainScreenParts::applyViewMode(int mode)
     // Beside the design view, its inset while it is expanded, or alone in its full layout.
     if (renderView) {
         renderView->visible = mode == VIEW_MODE_INSTRUCTIONS ? 0 : 1;
-        setRenderPanelLayout(mode == VIEW_MODE_RENDER);
+        renderView->setFullLayout(mode == VIEW_MODE_RENDER);
     }
 }
 
@@ -167,8 +167,7 @@ UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
     return *datavueBrowser_;
 }
 
-// Each tool as MainTool names it; the dialogs the main view owns and shows itself (the preferences,
-// the notes editor, the cutting assistant) need nothing here.
+// Each tool as MainTool names it (the main view shows the dialogs it owns itself).
 void MainScreenParts::showTool(MainTool tool)
 {
     // The optimizer and the game cover the design view, which is not drawn meanwhile: a lap plane
@@ -420,7 +419,6 @@ void MainScreenParts::print(PrintedDocument document)
 
 void MainScreenNeighbours::selectRowsOfTier(int tierId)
 {
-    selectedTierId_ = tierId;
     if (!instructionsView || !currentDesign)
         return;
     const std::vector<InstructionRow>& rows = instructionsView->rows;
@@ -433,14 +431,7 @@ void MainScreenNeighbours::selectRowsOfTier(int tierId)
 
 int MainScreenNeighbours::selectedRowTierIndex() const
 {
-    if (instructionsView)
-        return instructionsView->selectedTierIndex();
-    if (!currentDesign || selectedTierId_ < 0)
-        return -1;
-    for (std::size_t i = 0; i < currentDesign->tiers.size(); ++i)
-        if (currentDesign->tiers[i].id == selectedTierId_)
-            return int(i);
-    return -1;
+    return instructionsView ? instructionsView->selectedTierIndex() : -1;
 }
 
 UIControl* MainScreenNeighbours::renderPanel() const { return renderView; }

@@ -2,8 +2,8 @@
 // The program's answers to what the main screen and its design view ask of the other parts of the
 // screen (the seams of screens/MainViewParts.h and screens/DesignViewSeams.h). The app library sees
 // every library, so these reach the views the main view owns (through the read-only pointers it
-// sets) and, as each later screen lands, that screen: the render panel, the tools, the browsers,
-// the printing and the game each add their lines here, in the section of their call.
+// sets) and the parts above screens/: the render panel, the tools, the browsers, the printing and
+// the game, each with its lines in the section of its call.
 //
 // One MainScreenParts serves one main screen: made after it (app/MainScreen.cpp) and freed before
 // it, so every tool it builds is made over that screen and its render panel and never outlives
@@ -150,16 +150,12 @@ private:
     std::string printErrorLine_;
 };
 
-// The design view's neighbours: the instructions list (without one, the tier last selected is
-// remembered, so that a tapped tier is still drawn selected), the mast panel and the render panel
-// (the inset the expanded design view forwards to).
+// The design view's neighbours: the instructions list (built before the design view and freed
+// after it), the mast panel and the render panel (the inset the expanded design view forwards to).
 class MainScreenNeighbours final : public DesignViewNeighboursSeam {
 public:
     void selectRowsOfTier(int tierId) override;
     int selectedRowTierIndex() const override;
     void setMastDepthSlider(double depth) override;
     UIControl* renderPanel() const override;
-
-private:
-    int selectedTierId_ = -1;
 };

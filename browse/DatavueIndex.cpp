@@ -6,13 +6,12 @@
 #include <strings.h>
 #include <unordered_map>
 
-#include <dirent.h>
-
 #include "core/files/FileSupport.h"
 #include "core/files/GemcadFiles.h"
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
 #include "core/settings/DebugLog.h"
+#include "platform/FolderListing.h"
 
 const char* const DATAVUE_STORE_FILES[DATAVUE_STORE_COUNT] = {
     "GASC0101.STO", "GASC0208.STO", "GASC0926.STO", "GASC2799.STO", "GAUPDATE.STO", "GASCWMF.STO",
@@ -255,18 +254,10 @@ std::string findDatavueFile(const std::string& folder, const char* name)
 {
     if (folder.empty())
         return std::string();
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return std::string();
-    std::string found;
-    while (const dirent* item = readdir(dir)) {
-        if (strcasecmp(item->d_name, name) == 0) {
-            found = folder + "/" + item->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
+    for (const FolderEntry& entry : listFolderEntries(folder).entries)
+        if (strcasecmp(entry.name.c_str(), name) == 0)
+            return folder + "/" + entry.name;
+    return std::string();
 }
 
 bool scanStoFile(DatavueIndex& index, const char* storeFileName)

@@ -1,7 +1,5 @@
 #include "browse/UIFileOperationsDialog.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -219,7 +217,7 @@ void UIFileOperationsDialog::deleteConfirmed()
 {
     const std::string path = folder + name;
     if (isFolder)
-        resultCode = ::rmdir(path.c_str()) == 0 ? FILE_OPERATION_DONE : FILE_OPERATION_DELETE_FOLDER_FAILED;
+        resultCode = removeEmptyFolder(path) ? FILE_OPERATION_DONE : FILE_OPERATION_DELETE_FOLDER_FAILED;
     else
         resultCode = moveToTrash(path) ? FILE_OPERATION_DONE : FILE_OPERATION_DELETE_FILE_FAILED;
 }

@@ -140,6 +140,8 @@ bool isAllowedEntryName(const std::string& name)
 
 bool createFolderEntry(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
+bool removeEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)

@@ -22,6 +22,8 @@ bool isAllowedEntryName(const std::string& name);
 
 // Creates the folder (mode 0777 less the umask); false when it exists or cannot be made.
 bool createFolderEntry(const std::string& path);
+// Removes the folder when it is empty; false (the folder as it was) otherwise.
+bool removeEmptyFolder(const std::string& path);
 
 // Renames an entry, never replacing one: the kernel's no-replace rename; where the file system
 // refuses that flag, a file (not a folder) is linked under the new name and its old name

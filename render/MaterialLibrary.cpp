@@ -1,7 +1,6 @@
 #include "render/MaterialLibrary.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "core/model/Design.h"
 #include "core/model/Seam.h"
 #include "platform/DocumentsRoot.h"
+#include "platform/PathKind.h"
 #include "ui/UIPropertyList.h"
 
 namespace {
@@ -24,8 +24,7 @@ constexpr std::streamoff MAX_MATERIALS_FILE_BYTES = 16 * 1024 * 1024;
 bool readWholeFile(const std::string& path, std::string& out)
 {
     // Only a regular file is opened: a FIFO would wait for a writer for ever.
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (pathKind(path) != PathKind::FILE)
         return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -63,9 +62,9 @@ std::string MaterialLibrary::defaultMaterialsPath() { return documentsPath("mate
 
 bool MaterialLibrary::keepUnreadableFile() const
 {
-    struct stat info;
-    if (lstat(path_.c_str(), &info) != 0)
-        return errno == ENOENT;
+    int error = 0;
+    if (pathKind(path_, false, &error) == PathKind::NONE)
+        return error == ENOENT;
     return std::rename(path_.c_str(), (path_ + ".bak").c_str()) == 0;
 }
 

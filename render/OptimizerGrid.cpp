@@ -4,7 +4,7 @@
 
 #include "core/raytrace/RenderJob.h"
 #include "render/RenderPanelEngine.h"
-#include "screens/EditSession.h"
+#include "ui/EditSession.h"
 
 namespace {
 

@@ -22,10 +22,9 @@
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
 #include "render/RenderViewSeams.h"
-#include "screens/FileDialogWindow.h"
-#include "screens/MainView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
+#include "ui/FileDialogWindow.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIColorPicker.h"
@@ -588,12 +587,6 @@ void RenderView::setFullLayout(bool full)
 {
     fullLayout = full;
     layoutChange.start(rect, layoutRect(full));
-}
-
-void setRenderPanelLayout(bool full)
-{
-    if (renderView)
-        renderView->setFullLayout(full);
 }
 
 void RenderView::layoutButtons()

@@ -28,7 +28,9 @@
 // export's writer renders through fillRenderSettings and the current design's lock.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,15 +42,14 @@
 #include "render/AnimationExport.h"
 #include "render/DragRecording.h"
 #include "render/MaterialLibrary.h"
-#include "screens/RenderPanelSeam.h"
 #include "ui/DoubleTapDetector.h"
 #include "ui/HsvColor.h"
 #include "ui/ProgressMonitorable.h"
 #include "ui/RectTransition.h"
+#include "ui/RenderPanelSeam.h"
 #include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
 
-class DesignView;
 class FileDialogWindow;
 class RenderPanelEngine;
 class UIClaritySlider;
@@ -260,9 +261,10 @@ public:
     UIRect imageSquare, optionPanel, rotationPanel;
     float scrollRange = 0;
     bool inset = false;
-    // The design view whose expanded layout takes the panel as an inset in its corner; set by
-    // whoever builds the screen (none: never an inset).
-    const DesignView* designViewNeighbour = nullptr;
+    // The design view's rectangle while it is expanded, when its layout takes the panel as an
+    // inset in its bottom-left corner, and nothing while it is not; set by whoever builds the
+    // screen (render/ does not reach the design view itself). Empty: never an inset.
+    std::function<std::optional<UIRect>()> expandedDesignViewRect;
 
     // ---- Display ----
     RenderPanelEngine* engine = nullptr;
@@ -337,7 +339,3 @@ private:
 // While a job is out (the panel's or a tool's), the longest the loop goes without a frame: the
 // job's end wakes it sooner.
 constexpr double WORK_OUT_LOOK_SECONDS = 0.1;
-
-// Starts the animated change of the render panel's layout (the main view's View menu and expand
-// buttons); nothing without a panel.
-void setRenderPanelLayout(bool full);

@@ -26,7 +26,6 @@
 #include "render/RenderPanelEngine.h"
 #include "render/RenderView.h"
 #include "render/RenderViewSeams.h"
-#include "screens/DesignView.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/FrameRequests.h"
@@ -146,8 +145,8 @@ void RenderView::advanceTransition()
 // 4. While the design view is expanded the panel is a square in its bottom-left corner.
 void RenderView::placeInset()
 {
-    const bool wanted = designViewNeighbour && designViewNeighbour->expanded;
-    if (!wanted) {
+    const std::optional<UIRect> expanded = expandedDesignViewRect ? expandedDesignViewRect() : std::nullopt;
+    if (!expanded) {
         if (inset) {
             inset = false;
             rect = layoutChange.moving() ? rect : layoutRect(fullLayout);
@@ -156,7 +155,7 @@ void RenderView::placeInset()
         return;
     }
     inset = true;
-    const UIRect& view = designViewNeighbour->rect;
+    const UIRect& view = *expanded;
     const float side = INSET_SHARE * view.height();
     rect.set(view.x1, view.y2 - side, view.x1 + side, view.y2);
     imageSquare = rect;

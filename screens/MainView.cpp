@@ -18,7 +18,6 @@
 #include "platform/GlWindow.h"
 #include "platform/ShellRequests.h"
 #include "screens/DesignView.h"
-#include "screens/FileDialogWindow.h"
 #include "screens/HiddenKeySequence.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
@@ -30,6 +29,7 @@
 #include "screens/UIPreferencesDialog.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
+#include "ui/FileDialogWindow.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -205,12 +205,10 @@ void editCommand(MainView& view, int command)
         closeTools();
         if (view.notesEditor)
             view.notesEditor->show();
-        mainViewParts().showTool(MainTool::NotesEditor);
         break;
     case EDIT_PREFERENCES:
         if (view.preferencesDialog)
             view.preferencesDialog->show();
-        mainViewParts().showTool(MainTool::Preferences);
         break;
     case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
     case EDIT_SCALE_XY: enterScratchMode(MAST_MODE_SCALE_XY); break;
@@ -221,8 +219,9 @@ void editCommand(MainView& view, int command)
 
 void toolsCommand(MainView& view, int command)
 {
+    // The tools above screens/, by menu entry (the cutting assistant is the main view's own).
     static const MainTool TOOLS[] = {MainTool::TiltPerformance, MainTool::ManualOptimizer, MainTool::YieldCalculator,
-                                     MainTool::LightPathViewer, MainTool::CuttingAssistant};
+                                     MainTool::LightPathViewer};
     if (command < 0 || command > TOOLS_CUTTING_ASSISTANT)
         return;
     // The cutting assistant closes too, so that it always reopens.
@@ -232,9 +231,11 @@ void toolsCommand(MainView& view, int command)
                        "require a continuous girdle");
         return;
     }
-    if (command == TOOLS_CUTTING_ASSISTANT && view.cuttingAssistant)
-        view.cuttingAssistant->show();
-    // The parts hear of every tool, also of those the main view shows itself.
+    if (command == TOOLS_CUTTING_ASSISTANT) {
+        if (view.cuttingAssistant)
+            view.cuttingAssistant->show();
+        return;
+    }
     mainViewParts().showTool(TOOLS[command]);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main screen: the root control of the program and the first input root. It owns the current
-// design, the cut calculators, the edit session (screens/EditSession.h: undo ring, tier re-cut),
+// design, the cut calculators, the edit session (ui/EditSession.h: undo ring, tier re-cut),
 // the views of the screen, the menu bar with its five menus and the five message dialogs; it
 // turns menu picks, shortcuts, the views' expand buttons and the answers of its dialogs into
 // commands, switches the view modes, lays the screen out and draws the top bar. What it asks of
@@ -21,8 +21,8 @@
 #include "core/model/Design.h"
 #include "core/model/Mutex.h"
 #include "platform/FileDialog.h"
-#include "screens/EditSession.h"
 #include "screens/MainViewParts.h"
+#include "ui/EditSession.h"
 #include "ui/UIControlCollection.h"
 
 class UIClickRect;
@@ -94,7 +94,7 @@ using RenderPanelFactory = std::function<RenderPanelParts(UIControl& listener, c
 enum OpenSource : int { OPEN_SOURCE_FILE = 0, OPEN_SOURCE_DATAVUE = 1, OPEN_SOURCE_RECENTS = 2 };
 
 // Tests and scripted runs: "1" starts the main view with File > "Open..." going to the DataVue
-// browser, "2" to the recents browser (until the design file browser's tabs can hand over).
+// browser, "2" to the recents browser (instead of through the design file browser's tabs).
 constexpr const char* TEST_OPEN_SOURCE_ENV = "LAPIZOR_TEST_OPEN_SOURCE";
 
 // What a file dialog of the main screen is answering.

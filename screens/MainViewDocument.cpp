@@ -11,11 +11,11 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
 #include "screens/DocumentFiles.h"
-#include "screens/FileDialogWindow.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/UICuttingAssistant.h"
 #include "ui/DocumentState.h"
+#include "ui/FileDialogWindow.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
 

@@ -3,7 +3,7 @@
 // (core/model/Seam.h). The main view makes each call once and does not reach the part itself.
 // One implementation answers every call, `MainScreenParts` (app/MainScreenParts.cpp, which sees
 // every library), installed by app/AppSeams.cpp; each new screen adds its lines there. The
-// default of every call does nothing (a menu item of a screen not yet there is then harmless).
+// default of every call does nothing (the main view's tests without the parts above screens/).
 // mainViewParts() never returns null. UI thread only.
 #include <string>
 
@@ -14,15 +14,13 @@ class UIControl;
 // The views shown: the ticked item of the View menu.
 enum ViewMode : int { VIEW_MODE_ALL = 0, VIEW_MODE_INSTRUCTIONS = 1, VIEW_MODE_DESIGN = 2, VIEW_MODE_RENDER = 3 };
 
-// The dialogs the menus open.
+// The tools the menus and keys open that live above screens/ (the preferences, the notes editor
+// and the cutting assistant are the main view's own, shown by it).
 enum class MainTool {
-    Preferences,
-    NotesEditor,
     TiltPerformance,
     ManualOptimizer,
     YieldCalculator,
     LightPathViewer,
-    CuttingAssistant,
     FallingGemGame,
 };
 

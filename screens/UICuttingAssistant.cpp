@@ -11,11 +11,11 @@
 #include <cstdio>
 
 #include "core/draw/Draw2D.h"
-#include "screens/EditSession.h"
 #include "screens/InstructionsView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
+#include "ui/EditSession.h"
 #include "ui/Inset3DScope.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"

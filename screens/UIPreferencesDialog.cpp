@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "core/settings/ConfigFile.h"
-#include "screens/FileDialogWindow.h"
 #include "screens/InstructionsView.h"
 #include "screens/MastView.h"
-#include "screens/RenderPanelSeam.h"
 #include "ui/BitmapFont.h"
+#include "ui/FileDialogWindow.h"
+#include "ui/RenderPanelSeam.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIColorSliders.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Labelled rectangles for scripted runs: with LAPIZOR_TEST_RECTS naming a file, the screens report
-// where their clickable things are (menu titles, dialog buttons, later screens' own labels) and
+// where their clickable things are (menu titles, dialog buttons, each screen's own labels) and
 // the file holds one line "x1 y1 x2 y2 label" (canvas units) per rectangle of the last frame,
 // rewritten only when a line changes. Without the variable every call does nothing. UI thread.
 #include <string>

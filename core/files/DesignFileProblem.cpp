@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 #include "core/files/AscText.h"
 #include "core/files/FileSupport.h"
@@ -75,11 +75,13 @@ DesignFileProblem findDesignFileProblem(const std::string& path, int* systemErro
     if (systemError)
         *systemError = 0;
     std::vector<std::uint8_t> bytes;
-    struct stat info { };
+    // The status's error is the system's own (errno's value), as the read's is.
+    std::error_code statusError;
+    const bool folder = std::filesystem::is_directory(std::filesystem::status(path, statusError));
     errno = 0;
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || !readWholeFile(path, bytes)) {
+    if (statusError || folder || !readWholeFile(path, bytes)) {
         if (systemError)
-            *systemError = S_ISDIR(info.st_mode) ? EISDIR : errno;
+            *systemError = statusError ? statusError.value() : folder ? EISDIR : errno;
         return DesignFileProblem::CANNOT_READ;
     }
     if (bytes.empty())

@@ -6,10 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace lapizor_files {
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out)

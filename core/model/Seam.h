@@ -20,9 +20,9 @@
 //   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
+//   ui/RenderPanelSeam.h            RenderPanelSeam
 //   screens/DesignViewSeams.h       DesignViewNeighboursSeam
 //   screens/MainViewParts.h         MainViewParts
-//   screens/RenderPanelSeam.h       RenderPanelSeam
 
 #include "core/model/UiThread.h"
 

@@ -13,10 +13,10 @@
 #include "print/DesignSheets.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
-#include "screens/RenderPanelSeam.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/PdfTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "ui/RenderPanelSeam.h"
 #include "ui/UIMessageDialog.h"
 
 namespace {

@@ -2,7 +2,9 @@
 // the design view, answering the seams the program installs, following the view modes and its
 // expand button, and saving its eight settings when the program deletes it at exit.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,10 +23,10 @@
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MastView.h"
-#include "screens/RenderPanelSeam.h"
 #include "tests/app/ProgramScreenTest.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/TestPaths.h"
+#include "ui/RenderPanelSeam.h"
 #include "ui/UIMessageDialog.h"
 #include "ui/UIPropertyList.h"
 
@@ -59,7 +61,15 @@ TEST_F(RenderPanelWiring, IsBuiltBetweenTheDesignViewAndTheMastAsTheDesignViewsI
                                     childIndex(view, mastView)};
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_GE(order.front(), 0);
-    EXPECT_EQ(renderView->designViewNeighbour, designView);
+    // The panel is the inset of this design view: its rectangle while it is expanded, none else.
+    ASSERT_TRUE(renderView->expandedDesignViewRect);
+    designView->expanded = true;
+    designView->rect.set(10, 20, 300, 400);
+    const std::optional<UIRect> corner = renderView->expandedDesignViewRect();
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_EQ(std::tie(corner->x1, corner->y1, corner->x2, corner->y2), std::make_tuple(10.0f, 20.0f, 300.0f, 400.0f));
+    designView->expanded = false;
+    EXPECT_FALSE(renderView->expandedDesignViewRect().has_value());
 
     // Beside the design view at 1024 x 768: (380, 403.6)-(681, 596).
     view.layout();

@@ -1,10 +1,12 @@
 // The browser's file operations on a private folder: size texts, typed names, no-replace renames
-// and pastes that never lose or damage a file, a full disk met through the write sink.
+// and pastes that never lose or damage a file, a full disk met through the write sink; what a path
+// names, and the removal of an empty folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileOperations.h"
+#include "platform/PathKind.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestPaths.h"
 
@@ -249,6 +252,56 @@ TEST(EntryNameOfPath, WhatFollowsTheLastSlashAndOnlyThat)
     EXPECT_EQ(entryNameOfPath("/home/u/oval.gem"), "oval.gem");
     EXPECT_EQ(entryNameOfPath("/home/u/a\\b.gem"), "a\\b.gem"); // '\' is a name character
     EXPECT_EQ(entryNameOfPath("plain"), "plain");
+}
+
+// What the screens ask of a path before they read or move it, and the one way a folder is removed.
+TEST(PathKindTest, NamesFilesFoldersLinksAndNothingWithTheSystemsReason)
+{
+    TempDir dir;
+    writeFileBytes(dir.file("round.gem"), "round");
+    ASSERT_TRUE(createFolderEntry(dir.file("folder")));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("round.gem", dir.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink("gone.gem", dir.file("dangling").c_str()), 0);
+    const struct {
+        const char* name;
+        bool followLinks;
+        PathKind kind;
+        int error;
+    } cases[] = {
+        {"round.gem", true, PathKind::FILE, 0},
+        {"folder", true, PathKind::FOLDER, 0},
+        {"pipe", true, PathKind::OTHER, 0},
+        {"link", true, PathKind::FILE, 0},
+        {"link", false, PathKind::OTHER, 0},
+        {"dangling", true, PathKind::NONE, ENOENT},
+        {"dangling", false, PathKind::OTHER, 0},
+        {"missing", true, PathKind::NONE, ENOENT},
+        {"round.gem/x", true, PathKind::NONE, ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.followLinks ? " followed" : " itself"));
+        int error = -1;
+        EXPECT_EQ(pathKind(dir.file(c.name), c.followLinks, &error), c.kind);
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(pathKind(dir.file("folder")), PathKind::FOLDER) << "links followed, no reason asked";
+}
+
+TEST(RemoveEmptyFolderTest, RemovesAnEmptyFolderOnlyAndNeverAFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(createFolderEntry(dir.file("empty")));
+    ASSERT_TRUE(createFolderEntry(dir.file("full")));
+    writeFileBytes(dir.file("full/round.gem"), "round");
+    writeFileBytes(dir.file("oval.gem"), "oval");
+    EXPECT_TRUE(removeEmptyFolder(dir.file("empty")));
+    EXPECT_FALSE(fs::exists(dir.file("empty")));
+    EXPECT_FALSE(removeEmptyFolder(dir.file("full")));
+    EXPECT_EQ(readFileBytes(dir.file("full/round.gem")), "round");
+    EXPECT_FALSE(removeEmptyFolder(dir.file("oval.gem")));
+    EXPECT_EQ(readFileBytes(dir.file("oval.gem")), "oval");
+    EXPECT_FALSE(removeEmptyFolder(dir.file("missing")));
 }
 
 } // namespace

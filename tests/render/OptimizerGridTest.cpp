@@ -12,11 +12,11 @@
 #include "core/model/Mutex.h"
 #include "core/raytrace/RenderJob.h"
 #include "render/RenderPanelEngine.h"
-#include "screens/EditSession.h"
 #include "tests/support/DesignChecks.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "ui/DocumentState.h"
+#include "ui/EditSession.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "render/RenderImage.h"
 #include "render/RenderViewSeams.h"
 #include "screens/DesignView.h"
-#include "screens/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/FixedWidgetTime.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/WaitFor.h"
+#include "ui/EditSession.h"
 #include "ui/FrameRequests.h"
 #include "ui/ResourceFile.h"
 #include "ui/TestRects.h"
@@ -193,7 +193,6 @@ TEST_F(RenderViewDrawTest, TheFullLayoutStacksTheRowsFromTheTopOfTheOptionPanel)
 TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 {
     RenderView& p = panel();
-    setRenderPanelLayout(true); // no panel installed: nothing
     EXPECT_FALSE(p.fullLayout);
     p.setFullLayout(true);
     frameDelta = 0.025f;
@@ -290,7 +289,9 @@ TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner
     Mutex screenLock;
     EditSession session(screenLock, [] {});
     DesignView view(nullptr, session);
-    p.designViewNeighbour = &view;
+    p.expandedDesignViewRect = [&view]() -> std::optional<UIRect> {
+        return view.expanded ? std::optional<UIRect>(view.rect) : std::nullopt;
+    };
     view.expanded = true;
     view.layout();
     scene->frame();
@@ -305,7 +306,7 @@ TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner
     EXPECT_EQ(p.hitTest(0, 150, 450), &p) << "the inset has no buttons";
     view.expanded = false;
     scene->frame();
-    p.designViewNeighbour = nullptr;
+    p.expandedDesignViewRect = nullptr;
     screenLock.destroy();
     EXPECT_FALSE(p.inset);
     EXPECT_FLOAT_EQ(p.rect.x1, 380);

@@ -11,12 +11,12 @@
 
 #include "core/model/AngleUnits.h"
 #include "render/DragRecording.h"
-#include "screens/FileDialogWindow.h"
 #include "tests/render/GifTestSupport.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/WaitFor.h"
+#include "ui/FileDialogWindow.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIProgressDialog.h"

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "core/draw/Fixed2DState.h"
 #include "render/UILightrayViewer.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "ui/ResourceFile.h"
@@ -346,16 +345,7 @@ TEST_F(LightrayViewerFrame, DrawsThePathInItsColourAndLeavesThe2DState)
     gl->setUp2D();
     beginCanvasFrame();
     viewer->draw();
-    GLfloat width = 0;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FLOAT_EQ(width, DEFAULT_LINE_WIDTH);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 1024);
-    EXPECT_EQ(viewport[3], 768);
+    testing_support::expectFixed2DStateRestored(1024, 768);
 
     const RgbaColor& c = themePalette[THEME_CURVE_WINDOW];
     const int px = int(std::lround(x * 1.28f));

@@ -192,6 +192,18 @@ TEST_F(CuttingAssistantTest, RowsAreTappedAndDraggedWithinTheirSide)
     EXPECT_EQ(assistant->rows[2].angleText, instructionsView->rows[2].angleText);
 }
 
+TEST_F(CuttingAssistantTest, ThePreviewLeavesThe2DStateAsTheShellSetIt)
+{
+    // The preview lights the stone and draws the dop in smooth shading; the rest of the frame is
+    // 2-D again. At the first facet (the dop drawn) and at the end (none).
+    for (StepButton b : {StepButton::NextFacet, StepButton::End}) {
+        press(b);
+        SCOPED_TRACE(assistant->step);
+        ASSERT_GT(assistant->previewRect.width(), 0.0f);
+        testing_support::expectFixed2DStateRestored(gl->width(), gl->height());
+    }
+}
+
 TEST_F(CuttingAssistantTest, ADesignWithoutTiersShowsTheBlankWithoutHeadings)
 {
     {

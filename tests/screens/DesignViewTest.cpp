@@ -643,13 +643,7 @@ TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
         dv.showHiddenLines = hiddenLines;
         beginCanvasFrame();
         dv.draw();
-        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], 1024);
-        EXPECT_EQ(viewport[3], 768);
+        testing_support::expectFixed2DStateRestored(1024, 768);
         // Canvas to pixels: x 1.28. The viewport's centre shows the stone, its corner the panel.
         const testing_support::Rgba8 panel = gl->pixel(int(390 * 1.28f), int(110 * 1.28f));
         const testing_support::Rgba8 stone = gl->pixel(int(530.5f * 1.28f), int(236.2f * 1.28f));

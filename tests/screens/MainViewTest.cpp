@@ -23,6 +23,8 @@
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
+#include "screens/UICuttingAssistant.h"
+#include "screens/UIPreferencesDialog.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
@@ -638,12 +640,18 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
     handleMenuCommand(MENU_HELP, HELP_TUTORIALS);
     EXPECT_EQ(shellRequests, uint32_t(SHELL_OPEN_MANUAL | SHELL_OPEN_TUTORIALS));
     shellRequests = 0;
+    // The main view shows its own dialogs; the parts hear of the tools above screens/.
     handleMenuCommand(MENU_TOOLS, TOOLS_CUTTING_ASSISTANT);
+    ASSERT_NE(view->cuttingAssistant, nullptr);
+    EXPECT_TRUE(view->cuttingAssistant->open);
+    EXPECT_TRUE(parts.toolsShown.empty());
     handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE);
     handleMenuCommand(MENU_EDIT, EDIT_PREFERENCES);
-    EXPECT_EQ(parts.toolsShown[MainTool::CuttingAssistant], 1);
+    EXPECT_FALSE(view->cuttingAssistant->open) << "a tool closes the assistant";
     EXPECT_EQ(parts.toolsShown[MainTool::TiltPerformance], 1);
-    EXPECT_EQ(parts.toolsShown[MainTool::Preferences], 1);
+    ASSERT_NE(view->preferencesDialog, nullptr);
+    EXPECT_TRUE(view->preferencesDialog->open);
+    EXPECT_EQ(parts.toolsShown.size(), 1u);
 
     // The hidden sequence opens the game once.
     hiddenKeyPosition = 0;

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <lodepng.h>
 
+#include <vector>
+
 #include "core/draw/Fixed2DState.h"
 #include "platform/GlWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -69,6 +71,32 @@ void GlTestContext::setUpCentredOrtho(double halfView) const
     glDisable(GL_TEXTURE_2D);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void expectFixed2DStateRestored(int width, int height)
+{
+    for (GLenum off : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_FOG,
+                       GL_ALPHA_TEST, GL_LINE_SMOOTH, GL_NORMAL_ARRAY}) {
+        SCOPED_TRACE(off);
+        EXPECT_FALSE(glIsEnabled(off));
+    }
+    for (GLenum on : {GL_BLEND, GL_TEXTURE_2D, GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(glIsEnabled(on));
+    }
+    GLint shade = 0, modelviewDepth = 0, projectionDepth = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    EXPECT_EQ(shade, GL_FLAT);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+    EXPECT_EQ(modelviewDepth, 1);
+    EXPECT_EQ(projectionDepth, 1);
+    GLfloat lineWidth = 0;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_FLOAT_EQ(lineWidth, DEFAULT_LINE_WIDTH);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), std::vector<GLint>({0, 0, width, height}));
 }
 
 Rgba8 GlTestContext::pixel(int x, int y) const

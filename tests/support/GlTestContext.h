@@ -51,6 +51,11 @@ private:
     std::string error_;
 };
 
+// Checks what a drawing with a 3-D inset leaves behind (the inset's scope, ui/Inset3DScope.h):
+// the fixed 2-D state of setUp2D (core/draw/Fixed2DState.h, the default line width, no
+// smoothing), no matrix left pushed, and the viewport the whole width x height context again.
+void expectFixed2DStateRestored(int width, int height);
+
 // A fixture base: skips the test with a reason when no context can be made. The context's size
 // is given to the constructor (a screen test gives the client size of its main screen,
 // SCREEN_TEST_WIDTH x SCREEN_TEST_HEIGHT of tests/support/MainScreenScope.h).

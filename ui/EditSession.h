@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "screens/UndoRing.h"
+#include "ui/UndoRing.h"
 
 struct Design;
 struct DesignEditContext;

@@ -1,8 +1,9 @@
 #pragma once
-// What the editing screens ask of the render panel. Implemented by the render panel
-// (`RenderView`) once it exists; called by the notes editor and the preferences. Default: the
-// current design's own render refractive index (1.54 without a design); no background to set.
-// UI thread only.
+// What the editing screens ask of the render panel, declared below both so that neither reaches
+// the other. Implemented by the render panel (`RenderView`) while it exists; called by the notes
+// editor and the preferences, and handed to the size and yield calculator. Default: the current
+// design's own render refractive index (1.54 without a design); no background to set. UI thread
+// only.
 #include "core/model/Design.h"
 #include "core/model/Seam.h"
 #include "ui/HsvColor.h"

@@ -1,9 +1,8 @@
-#include "screens/FileDialogWindow.h"
-
-#include <sys/stat.h>
+#include "ui/FileDialogWindow.h"
 
 #include "core/draw/Draw2D.h"
 #include "platform/Cursor.h"
+#include "platform/PathKind.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
@@ -19,17 +18,9 @@ void fillRect(const UIRect& r, const RgbaColor& colour)
     drawTintedQuad(r, atlasWhitePatch.u1, atlasWhitePatch.v1, atlasWhitePatch.u2, atlasWhitePatch.v2, colour);
 }
 
-bool fileExists(const std::string& path)
-{
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
-}
+bool fileExists(const std::string& path) { return pathKind(path) != PathKind::NONE; }
 
-bool folderExists(const std::string& path)
-{
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool folderExists(const std::string& path) { return pathKind(path) == PathKind::FOLDER; }
 
 void drawCentredCaption(const UIRect& r, const char* text)
 {

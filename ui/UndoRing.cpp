@@ -1,4 +1,4 @@
-#include "screens/UndoRing.h"
+#include "ui/UndoRing.h"
 
 #include "core/model/Design.h"
 

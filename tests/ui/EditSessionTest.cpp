@@ -1,6 +1,6 @@
 // The edit session: the opening of an edit (the document marked through its seam, then the
 // snapshot), undo and redo under the screen's lock, and the tier re-cut's backup.
-#include "screens/EditSession.h"
+#include "ui/EditSession.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileDialog.h"
-#include "screens/FileDialogWindow.h"
 #include "tests/support/TestPaths.h"
+#include "ui/FileDialogWindow.h"
 
 namespace {
 

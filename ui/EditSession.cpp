@@ -1,4 +1,4 @@
-#include "screens/EditSession.h"
+#include "ui/EditSession.h"
 
 #include "core/model/Design.h"
 #include "core/model/Mutex.h"

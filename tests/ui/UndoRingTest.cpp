@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/Design.h"
-#include "screens/UndoRing.h"
+#include "ui/UndoRing.h"
 
 namespace {
 
