@@ -21,6 +21,7 @@ RenderPanelParts makeRenderPanel(UIControl& listener, const DesignView& design)
     panel->designViewNeighbour = &design;
     RenderPanelParts made;
     made.panel = panel.get();
+    made.view = panel.get();
     made.control = std::move(panel);
     return made;
 }

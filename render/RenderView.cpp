@@ -23,7 +23,6 @@
 #include "render/RenderPanelEngine.h"
 #include "render/RenderViewSeams.h"
 #include "screens/FileDialogWindow.h"
-#include "screens/MainView.h"
 #include "ui/AtlasLayout.h"
 #include "ui/DocumentState.h"
 #include "ui/Texture.h"
@@ -590,11 +589,6 @@ void RenderView::setFullLayout(bool full)
     layoutChange.start(rect, layoutRect(full));
 }
 
-void setRenderPanelLayout(bool full)
-{
-    if (renderView)
-        renderView->setFullLayout(full);
-}
 
 void RenderView::layoutButtons()
 {

@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "core/draw/Draw2D.h"
-#include "render/RenderView.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
+#include "ui/RenderPanel.h"
 #include "ui/Inset3DScope.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
@@ -84,7 +84,7 @@ void addButtonRect(const UIImageSelector& b, const char* label)
 
 // ---- Construction and opening ----
 
-UILightrayViewer::UILightrayViewer(UIControl* listener, RenderView* panel)
+UILightrayViewer::UILightrayViewer(UIControl* listener, RenderPanel& panel)
     : UIWindowedDialog(listener), renderPanel(panel)
 {
     doubleTap.tolerance = DOUBLE_TAP_TOLERANCE;
@@ -116,12 +116,12 @@ UILightrayViewer::~UILightrayViewer()
 
 float UILightrayViewer::refractiveIndex() const
 {
-    return renderPanel ? renderPanel->getRefractiveIndex() : RenderPanelValues().refractiveIndex;
+    return renderPanel.getRefractiveIndex();
 }
 
 int UILightrayViewer::bounceLimit() const
 {
-    return renderPanel ? renderPanel->getBounceLimit() : int(RenderPanelValues().bounces);
+    return renderPanel.getBounceLimit();
 }
 
 void UILightrayViewer::show()

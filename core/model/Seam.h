@@ -20,7 +20,6 @@
 //   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
-//   screens/DesignViewSeams.h       DesignViewNeighboursSeam
 //   screens/MainViewParts.h         MainViewParts
 //   screens/RenderPanelSeam.h       RenderPanelSeam
 

@@ -17,6 +17,7 @@
 #include "render/RenderViewSeams.h"
 #include "screens/DesignView.h"
 #include "screens/EditSession.h"
+#include "screens/ScreenViews.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/FixedWidgetTime.h"
@@ -193,7 +194,6 @@ TEST_F(RenderViewDrawTest, TheFullLayoutStacksTheRowsFromTheTopOfTheOptionPanel)
 TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 {
     RenderView& p = panel();
-    setRenderPanelLayout(true); // no panel installed: nothing
     EXPECT_FALSE(p.fullLayout);
     p.setFullLayout(true);
     frameDelta = 0.025f;
@@ -289,7 +289,8 @@ TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner
     RenderView& p = panel();
     Mutex screenLock;
     EditSession session(screenLock, [] {});
-    DesignView view(nullptr, session);
+    const ScreenViews none; // a design view alone
+    DesignView view(nullptr, session, none);
     p.designViewNeighbour = &view;
     view.expanded = true;
     view.layout();
