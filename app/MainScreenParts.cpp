@@ -171,7 +171,8 @@ void MainScreenParts::showManualOptimizer()
     if (!hasRenderPanel())
         return;
     if (!manualOptimizer_)
-        manualOptimizer_ = std::make_unique<UIManualOptimizer>(browserListener_.get(), uiRoot->session(), renderPanel());
+        manualOptimizer_ =
+            std::make_unique<UIManualOptimizer>(browserListener_.get(), uiRoot->session(), renderPanel());
     manualOptimizer_->show();
 }
 

@@ -55,8 +55,7 @@ FallingGemLayout fallingGemLayout()
 }
 
 FallingGemEasterEgg::FallingGemEasterEgg(UIControl* listener, RenderPanel& panel, FallingGemSpriteEngine* engine)
-    : UIDialog(listener), panel_(panel),
-      ownEngine_(engine ? nullptr : std::make_unique<RayTraceSpriteEngine>()),
+    : UIDialog(listener), panel_(panel), ownEngine_(engine ? nullptr : std::make_unique<RayTraceSpriteEngine>()),
       engine_(engine ? engine : ownEngine_.get()),
       spriteBytes_(size_t(FALLING_GEM_SPRITE_SIDE) * FALLING_GEM_SPRITE_SIDE * 4, 0)
 {

@@ -589,7 +589,6 @@ void RenderView::setFullLayout(bool full)
     layoutChange.start(rect, layoutRect(full));
 }
 
-
 void RenderView::layoutButtons()
 {
     const float m = uiMargin, h = uiPanelHeaderHeight;

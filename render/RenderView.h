@@ -44,8 +44,8 @@
 #include "ui/DoubleTapDetector.h"
 #include "ui/HsvColor.h"
 #include "ui/ProgressMonitorable.h"
-#include "ui/RenderPanel.h"
 #include "ui/RectTransition.h"
+#include "ui/RenderPanel.h"
 #include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
 

@@ -15,8 +15,8 @@
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
-#include "ui/RenderPanel.h"
 #include "ui/Inset3DScope.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
@@ -114,15 +114,9 @@ UILightrayViewer::~UILightrayViewer()
     delete fireButton;
 }
 
-float UILightrayViewer::refractiveIndex() const
-{
-    return renderPanel.getRefractiveIndex();
-}
+float UILightrayViewer::refractiveIndex() const { return renderPanel.getRefractiveIndex(); }
 
-int UILightrayViewer::bounceLimit() const
-{
-    return renderPanel.getBounceLimit();
-}
+int UILightrayViewer::bounceLimit() const { return renderPanel.getBounceLimit(); }
 
 void UILightrayViewer::show()
 {

@@ -9,8 +9,8 @@
 
 #include "core/draw/Draw2D.h"
 #include "render/GemMaterial.h"
-#include "ui/RenderPanel.h"
 #include "ui/BitmapFont.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"

@@ -10,13 +10,13 @@
 
 #include "core/geometry/Blanks.h"
 #include "core/geometry/CutCalculator.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/geometry/Picking.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/EditSession.h"
-#include "core/geometry/GeometrySeams.h"
 #include "screens/InstructionsView.h"
 #include "screens/MastView.h"
 #include "screens/ScreenViews.h"
@@ -278,10 +278,7 @@ void DesignView::selectListRowsOfTier(int tierId)
     }
 }
 
-int DesignView::selectedListTier() const
-{
-    return views_.instructions ? views_.instructions->selectedTierIndex() : -1;
-}
+int DesignView::selectedListTier() const { return views_.instructions ? views_.instructions->selectedTierIndex() : -1; }
 
 void DesignView::pickFacetAt(float x, float y)
 {

@@ -22,11 +22,16 @@ namespace {
 // Whether each seam has an implementation installed, in installSeams' order.
 std::vector<bool> installedSeams()
 {
-    return {seamInstalled<TextureBindingSeam>(),       seamInstalled<LapPlaneDrawingSeam>(),
-            seamInstalled<DocumentStateSeam>(),        seamInstalled<MastPanelSeam>(),
-            seamInstalled<IndexWheelSeam>(),           seamInstalled<CutEditSeam>(),
-            seamInstalled<RenderRequestSeam>(),        seamInstalled<NewerVersionWarningSeam>(),
-            seamInstalled<DesignWriteSettingsSeam>(),  seamInstalled<InstructionsViewSeam>(),
+    return {seamInstalled<TextureBindingSeam>(),
+            seamInstalled<LapPlaneDrawingSeam>(),
+            seamInstalled<DocumentStateSeam>(),
+            seamInstalled<MastPanelSeam>(),
+            seamInstalled<IndexWheelSeam>(),
+            seamInstalled<CutEditSeam>(),
+            seamInstalled<RenderRequestSeam>(),
+            seamInstalled<NewerVersionWarningSeam>(),
+            seamInstalled<DesignWriteSettingsSeam>(),
+            seamInstalled<InstructionsViewSeam>(),
             seamInstalled<MainViewParts>()};
 }
 

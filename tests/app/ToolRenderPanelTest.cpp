@@ -20,6 +20,7 @@
 #include "tests/support/FakeRenderPanel.h"
 #include "tests/support/PdfTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
 
@@ -72,18 +73,37 @@ TEST_F(ToolRenderPanel, EveryToolAsksTheScreensPanelWhenItOpensAndCloses)
         Heard onClose;
     };
     const Case cases[] = {
-        {"tilt performance", [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE); },
-         {"texture side"}, [](MainScreenParts& p) { p.tiltDialog()->close(); }, {"render"}},
-        {"manual optimizer", [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_MANUAL_OPTIMIZER); },
-         {"texture side", "engine", "index"}, [](MainScreenParts& p) { p.manualOptimizer()->close(); },
+        {"tilt performance",
+         [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE); },
+         {"texture side"},
+         [](MainScreenParts& p) { p.tiltDialog()->close(); },
+         {"render"}},
+        {"manual optimizer",
+         [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_MANUAL_OPTIMIZER); },
+         {"texture side", "engine", "index"},
+         [](MainScreenParts& p) { p.manualOptimizer()->close(); },
          {"engine", "render"}},
-        {"light path viewer",
-         [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_LIGHT_PATH_VIEWER); },
-         {"index", "bounces"}, [](MainScreenParts& p) { p.lightPathViewer()->close(); }, {}},
-        {"yield calculator", [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_YIELD_CALCULATOR); },
-         {"index"}, [](MainScreenParts& p) { p.yieldCalculator()->close(); }, {}},
-        {"falling-gem game", [](MainView& v, MainScreenParts&) { v.showTool(MainTool::FallingGemGame); },
-         {"settings"}, [](MainScreenParts& p) { p.fallingGemGame()->close(); }, {"render"}},
+        {"light path viewer, a ray fired",
+         [](MainView&, MainScreenParts& p) {
+             handleMenuCommand(MENU_TOOLS, TOOLS_LIGHT_PATH_VIEWER);
+             focusManager->markKey(KEY_CTRL); // a Ctrl-click at the model point (0.5, 0) fires
+             p.lightPathViewer()->onTouchDown(0, 400 + 0.5f * 532 / 3, 316);
+             p.lightPathViewer()->onTouchUp(0, 400 + 0.5f * 532 / 3, 316);
+             focusManager->clearAllKeyMarks();
+         },
+         {"index", "bounces"},
+         [](MainScreenParts& p) { p.lightPathViewer()->close(); },
+         {}},
+        {"yield calculator",
+         [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_YIELD_CALCULATOR); },
+         {"index"},
+         [](MainScreenParts& p) { p.yieldCalculator()->close(); },
+         {}},
+        {"falling-gem game",
+         [](MainView& v, MainScreenParts&) { v.showTool(MainTool::FallingGemGame); },
+         {"settings"},
+         [](MainScreenParts& p) { p.fallingGemGame()->close(); },
+         {"render"}},
         {"print", [](MainView&, MainScreenParts& p) { p.printDesignSheet(true); }, {"index"}, nullptr, {}},
     };
     for (const Case& c : cases) {

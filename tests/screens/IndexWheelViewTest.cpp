@@ -33,8 +33,8 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIMetrics.h"
-#include "ui/UIPrecisionSlider.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertyList.h"
 #include "ui/WidgetDrawing.h"
 

@@ -13,11 +13,11 @@
 
 #include <algorithm>
 
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellRequests.h"
-#include "core/geometry/GeometrySeams.h"
 #include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/HiddenKeySequence.h"
@@ -478,7 +478,13 @@ TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
         }
     }
 
-    // Cut mode during a re-cut: the design before it comes back.
+    // Cut mode: the mast's tool resets, keeping its angle.
+    putMastIn(MAST_MODE_CUT);
+    view->onKey(KEY_ESCAPE);
+    EXPECT_TRUE(mastToolReset());
+    EXPECT_TRUE(mastAngleKept()) << "the angle stays";
+
+    // Cut mode during a re-cut: the design before it comes back (and with it the mast's start).
     putMastIn(MAST_MODE_CUT);
     const int gear = currentDesign->gear;
     view->session().pushUndo();
@@ -488,7 +494,6 @@ TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
     EXPECT_EQ(currentDesign->gear, gear);
     EXPECT_EQ(view->session().editedTierIndex, -1);
     EXPECT_TRUE(mastToolReset());
-    EXPECT_TRUE(mastAngleKept()) << "the angle stays";
 }
 
 TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)

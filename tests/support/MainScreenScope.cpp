@@ -7,9 +7,9 @@
 #include "core/geometry/GeometrySeams.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
+#include "ui/RenderPanel.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
-#include "ui/RenderPanel.h"
 #include "ui/UIMetrics.h"
 
 namespace testing_support {
