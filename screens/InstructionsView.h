@@ -29,8 +29,8 @@ class UIPropertySlider;
 class UIVerticalScrollbar;
 
 // What the list asks of the screens built above it. Implemented for the program by
-// `MainScreenInstructions` (app/AppSeams.cpp: the index wheel, and the game through
-// MainViewParts), installed at start-up. Default: nothing happens.
+// `MainScreenInstructions` (app/AppSeams.cpp: the index wheel, and the game through the main
+// view's showTool), installed at start-up. Default: nothing happens.
 class InstructionsViewSeam {
 public:
     class None;
