@@ -23,7 +23,6 @@ namespace {
 CachedTextureBinding textureBinding;
 GlLapPlaneDrawing lapPlaneDrawing;
 DocumentStateRecord documentState;
-MainScreenNeighbours designViewNeighbours;
 
 // The main screen's tier re-cut, for every preview of the calculators.
 class MainScreenCutEdit final : public CutEditSeam {
@@ -83,7 +82,11 @@ public:
         if (indexWheelView)
             indexWheelView->detectTierSymmetry(tier);
     }
-    void showFallingGemGame() override { mainViewParts().showTool(MainTool::FallingGemGame); }
+    void showFallingGemGame() override
+    {
+        if (uiRoot)
+            uiRoot->showTool(MainTool::FallingGemGame);
+    }
 } instructions;
 
 } // namespace
@@ -113,7 +116,6 @@ void installSeams()
     setSeam<InstructionsViewSeam>(&instructions);
     if (mastView)
         setSeam<MastPanelSeam>(&mastView->link);
-    setSeam<DesignViewNeighboursSeam>(&designViewNeighbours);
     if (MainScreenParts* parts = mainScreenParts())
         setSeam<MainViewParts>(parts);
 }
@@ -121,7 +123,6 @@ void installSeams()
 void removeSeams()
 {
     setSeam<MainViewParts>(nullptr);
-    setSeam<DesignViewNeighboursSeam>(nullptr);
     setSeam<MastPanelSeam>(nullptr);
     setSeam<InstructionsViewSeam>(nullptr);
     setSeam<RenderPanelErrorSeam>(nullptr);

@@ -16,10 +16,10 @@
 // DesignWriteSettingsSeam (the design writers take the index wheel's settings and, with a render
 // panel, its material values), RenderPanelErrorSeam (the main view's error dialog) and
 // InstructionsViewSeam (the instruction list's re-cut sets up the index wheel), and last the
-// screen's own wiring: DesignViewNeighboursSeam (`MainScreenNeighbours`: the list and the mast
-// beside the design view) and MainViewParts (the main screen's `MainScreenParts`: every part the
-// main view calls, app/MainScreenParts.h; none without a main screen). Until then their
-// do-nothing defaults answer.
+// screen's own wiring: MainViewParts (the main screen's `MainScreenParts`: every part above the
+// screens the main view calls, app/MainScreenParts.h; none without a main screen). Until then
+// their do-nothing defaults answer. The views reach each other through the record their main view
+// hands them (screens/ScreenViews.h), not through seams.
 void installSeams();
 
 // Removes every seam installSeams installed, in reverse order; each call then reaches its

@@ -26,6 +26,7 @@ RenderPanelParts makeRenderPanel(UIControl& listener, const DesignView& design)
     };
     RenderPanelParts made;
     made.panel = panel.get();
+    made.view = panel.get();
     made.control = std::move(panel);
     return made;
 }

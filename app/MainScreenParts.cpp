@@ -4,109 +4,53 @@
 #include "browse/UIGemBrowserDialog.h"
 #include "browse/UIRecentsBrowserDialog.h"
 #include "core/model/Design.h"
-#include "core/raytrace/RenderJob.h"
 #include "games/FallingGemEasterEgg.h"
 #include "render/RenderView.h"
 #include "render/UILightrayViewer.h"
 #include "render/UIManualOptimizer.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UIYieldCalculatorDialog.h"
-#include "screens/DesignView.h"
-#include "screens/IndexWheelView.h"
-#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
-#include "screens/MastView.h"
 #include "ui/DocumentState.h"
 #include "ui/RenderPanelSeam.h"
-#include "ui/UIPrecisionSlider.h"
 
-// ---- Mast panel ----
+// ---- The render panel ----
 
-int MainScreenParts::mastMode() { return mastView ? mastView->mode : MAST_MODE_CUT; }
-
-void MainScreenParts::setMastMode(int mode, bool flash)
+RenderPanel& MainScreenParts::renderPanel()
 {
-    if (mastView)
-        mastView->setMode(mode, flash);
+    RenderPanel* panel = uiRoot ? uiRoot->views().render : nullptr;
+    return panel ? *panel : noPanel_;
 }
 
-void MainScreenParts::resetMastTool(bool resetAngle)
-{
-    if (mastView)
-        mastView->resetTool(resetAngle);
-}
+bool MainScreenParts::hasRenderPanel() const { return uiRoot && uiRoot->views().render; }
 
-// ---- Views ----
-
-// Which views a mode shows and which it expands; the index wheel and the mast are always shown.
+// Beside the design view, its inset while it is expanded, or alone in its full layout.
 void MainScreenParts::applyViewMode(int mode)
 {
-    setInstructionsViewLayout(mode == VIEW_MODE_INSTRUCTIONS);
-    if (designView) {
-        designView->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
-        setDesignViewLayout(mode == VIEW_MODE_DESIGN);
-    }
-    if (uiRoot && uiRoot->listPanel)
-        uiRoot->listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
-    // Beside the design view, its inset while it is expanded, or alone in its full layout.
     if (renderView) {
         renderView->visible = mode == VIEW_MODE_INSTRUCTIONS ? 0 : 1;
         renderView->setFullLayout(mode == VIEW_MODE_RENDER);
     }
 }
 
-void MainScreenParts::showAllViewsInsteadOfInstructions()
+void MainScreenParts::layoutRenderPanel()
 {
-    if (uiRoot && uiRoot->viewMode() == VIEW_MODE_INSTRUCTIONS)
-        uiRoot->setViewMode(VIEW_MODE_ALL);
-}
-
-void MainScreenParts::layoutViews()
-{
-    if (indexWheelView)
-        indexWheelView->layout();
-    if (instructionsView)
-        instructionsView->layout();
-    if (designView)
-        designView->layout();
     if (renderView)
         renderView->layout();
-    if (mastView)
-        mastView->layout();
-    if (instructionsView)
-        instructionsView->rebuild();
-    if (manualOptimizer_)
-        manualOptimizer_->layoutChanged();
 }
 
-void MainScreenParts::resetViews()
+void MainScreenParts::resetRenderPanel()
 {
-    if (indexWheelView)
-        indexWheelView->reset();
-    if (instructionsView)
-        instructionsView->reset();
     if (renderView)
         renderView->reset();
-    if (designView)
-        designView->resetView();
-    if (manualOptimizer_)
-        manualOptimizer_->reset();
 }
 
 void MainScreenParts::designLoaded()
 {
-    if (indexWheelView)
-        indexWheelView->syncFromDesign();
     if (renderView && currentDesign) {
         renderView->selectDesignMaterial(currentDesign->renderInfo);
         renderView->selectLightingModelNamed(currentDesign->renderInfo.lightingModel);
     }
-}
-
-void MainScreenParts::requestRender()
-{
-    if (renderView)
-        renderView->requestRender();
 }
 
 // The panel's expand button: back to all the views from its full layout, else the render alone.
@@ -117,22 +61,10 @@ int MainScreenParts::expandRequest(UIControl* sender, int currentMode)
     return renderView->fullLayout ? VIEW_MODE_ALL : VIEW_MODE_RENDER;
 }
 
-void MainScreenParts::deleteSelectedTier()
+void setRenderPanelLayout(bool full)
 {
-    if (instructionsView && uiRoot && uiRoot->listPanel == instructionsView)
-        instructionsView->deleteTier();
-}
-
-void MainScreenParts::clearListSelection()
-{
-    if (instructionsView)
-        instructionsView->selectRow(-1);
-}
-
-void MainScreenParts::setMarkerFade(float fade)
-{
-    if (designView)
-        designView->markerFade = fade;
+    if (renderView)
+        renderView->setFullLayout(full);
 }
 
 // ---- Dialogs and tools ----
@@ -170,10 +102,6 @@ UIDatavueBrowserDialog& MainScreenParts::datavueBrowserMade()
 // Each tool as MainTool names it (the main view shows the dialogs it owns itself).
 void MainScreenParts::showTool(MainTool tool)
 {
-    // The optimizer and the game cover the design view, which is not drawn meanwhile: a lap plane
-    // it was fading out (the keys or slider that led here) would greet the cutter on return.
-    if (tool == MainTool::ManualOptimizer || tool == MainTool::FallingGemGame)
-        setMarkerFade(0);
     if (tool == MainTool::TiltPerformance)
         showTiltPerformance();
     else if (tool == MainTool::YieldCalculator)
@@ -190,10 +118,10 @@ void MainScreenParts::showTool(MainTool tool)
 
 void MainScreenParts::showTiltPerformance()
 {
-    if (!renderView)
+    if (!hasRenderPanel())
         return;
     if (!tiltDialog_)
-        tiltDialog_ = std::make_unique<UITiltPerformanceDialog>(browserListener_.get(), *renderView);
+        tiltDialog_ = std::make_unique<UITiltPerformanceDialog>(browserListener_.get(), renderPanel());
     tiltDialog_->show();
 }
 
@@ -201,22 +129,11 @@ void MainScreenParts::deleteToolDialogs() { tiltDialog_.reset(); }
 
 // ---- Size and yield calculator ----
 
-class MainScreenParts::PanelRefractiveIndex final : public RenderPanelSeam {
-public:
-    // Read at each show: the panel may be made or replaced after the calculator.
-    float getRefractiveIndex() override
-    {
-        return renderView ? renderView->getRefractiveIndex() : RenderPanelSeam::CurrentDesign().getRefractiveIndex();
-    }
-};
-
 void MainScreenParts::showYieldCalculator()
 {
-    if (!yieldCalculator_) {
-        panelRefractiveIndex_ = std::make_unique<PanelRefractiveIndex>();
-        // The main screen needs nothing when it closes: no listener.
-        yieldCalculator_ = std::make_unique<UIYieldCalculatorDialog>(nullptr, *panelRefractiveIndex_);
-    }
+    // The main screen needs nothing when it closes: no listener.
+    if (!yieldCalculator_)
+        yieldCalculator_ = std::make_unique<UIYieldCalculatorDialog>(nullptr, renderPanel());
     yieldCalculator_->show();
 }
 
@@ -224,13 +141,8 @@ void MainScreenParts::showYieldCalculator()
 
 void MainScreenParts::showFallingGemGame()
 {
-    if (!fallingGemGame_) {
-        // The sprites start from the render panel's settings; the game does not see the panel.
-        fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, [](RenderJob& job) {
-            if (renderView)
-                renderView->fillRenderSettings(job);
-        });
-    }
+    if (!fallingGemGame_)
+        fallingGemGame_ = std::make_unique<FallingGemEasterEgg>(uiRoot, renderPanel());
     fallingGemGame_->show();
 }
 
@@ -242,12 +154,25 @@ void MainScreenParts::closeTools()
 
 // ---- Manual optimizer ----
 
+void MainScreenParts::layoutTools()
+{
+    if (manualOptimizer_)
+        manualOptimizer_->layoutChanged();
+}
+
+void MainScreenParts::resetTools()
+{
+    if (manualOptimizer_)
+        manualOptimizer_->reset();
+}
+
 void MainScreenParts::showManualOptimizer()
 {
-    if (!renderView || !uiRoot)
+    if (!hasRenderPanel())
         return;
     if (!manualOptimizer_)
-        manualOptimizer_ = std::make_unique<UIManualOptimizer>(browserListener_.get(), uiRoot->session(), *renderView);
+        manualOptimizer_ =
+            std::make_unique<UIManualOptimizer>(browserListener_.get(), uiRoot->session(), renderPanel());
     manualOptimizer_->show();
 }
 
@@ -393,7 +318,7 @@ void MainScreenParts::showLightPathViewer()
         return;
     // The main view hears the keys the viewer passes on (Ctrl+S saves under it).
     if (!lightPathViewer_)
-        lightPathViewer_ = std::make_unique<UILightrayViewer>(uiRoot, renderView);
+        lightPathViewer_ = std::make_unique<UILightrayViewer>(uiRoot, renderPanel());
     lightPathViewer_->show();
 }
 
@@ -409,35 +334,8 @@ void MainScreenParts::printSizerChart() { print(PrintedDocument::SIZER_CHART); }
 void MainScreenParts::print(PrintedDocument document)
 {
     std::string errorLine;
-    if (printDesign(document, seam<RenderPanelSeam>().getRefractiveIndex(), errorLine) || !uiRoot)
+    if (printDesign(document, renderPanel().getRefractiveIndex(), errorLine) || !uiRoot)
         return;
     printErrorLine_ = errorLine;
     uiRoot->showError("Error", "Could not save file", printErrorLine_.c_str());
-}
-
-// ---- The design view's neighbours ----
-
-void MainScreenNeighbours::selectRowsOfTier(int tierId)
-{
-    if (!instructionsView || !currentDesign)
-        return;
-    const std::vector<InstructionRow>& rows = instructionsView->rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const int t = rows[r].tierIndex;
-        if (t >= 0 && std::size_t(t) < currentDesign->tiers.size() && currentDesign->tiers[std::size_t(t)].id == tierId)
-            instructionsView->selectRow(int(r));
-    }
-}
-
-int MainScreenNeighbours::selectedRowTierIndex() const
-{
-    return instructionsView ? instructionsView->selectedTierIndex() : -1;
-}
-
-UIControl* MainScreenNeighbours::renderPanel() const { return renderView; }
-
-void MainScreenNeighbours::setMastDepthSlider(double depth)
-{
-    if (mastView && mastView->depthSlider)
-        mastView->depthSlider->setValue(float(depth));
 }

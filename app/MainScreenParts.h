@@ -1,9 +1,9 @@
 #pragma once
-// The program's answers to what the main screen and its design view ask of the other parts of the
-// screen (the seams of screens/MainViewParts.h and screens/DesignViewSeams.h). The app library sees
-// every library, so these reach the views the main view owns (through the read-only pointers it
-// sets) and the parts above screens/: the render panel, the tools, the browsers, the printing and
-// the game, each with its lines in the section of its call.
+// The program's answer to what the main screen asks of the parts above the screens (the seam of
+// screens/MainViewParts.h). The app library sees every library, so this reaches the render panel
+// (through the read-only pointer the main view sets) and the later screens: the tools, the
+// browsers, the printing and the game each add their lines here, in the section of their call.
+// Every tool is handed the one render-panel interface of the main screen (`renderPanel()`).
 //
 // One MainScreenParts serves one main screen: made after it (app/MainScreen.cpp) and freed before
 // it, so every tool it builds is made over that screen and its render panel and never outlives
@@ -13,8 +13,8 @@
 #include <string>
 
 #include "print/DesignSheets.h"
-#include "screens/DesignViewSeams.h"
 #include "screens/MainViewParts.h"
+#include "ui/RenderPanel.h"
 
 class FallingGemEasterEgg;
 class UIDatavueBrowserDialog;
@@ -32,22 +32,15 @@ public:
     MainScreenParts(const MainScreenParts&) = delete;
     MainScreenParts& operator=(const MainScreenParts&) = delete;
 
-    // ---- Mast panel ----
-    int mastMode() override;
-    void setMastMode(int mode, bool flash) override;
-    void resetMastTool(bool resetAngle) override;
-
-    // ---- Views ----
+    // ---- The render panel ----
     void applyViewMode(int mode) override;
-    void showAllViewsInsteadOfInstructions() override;
-    void layoutViews() override;
-    void resetViews() override;
-    void designLoaded() override;
-    void requestRender() override;
     int expandRequest(UIControl* sender, int currentMode) override;
-    void deleteSelectedTier() override;
-    void clearListSelection() override;
-    void setMarkerFade(float fade) override;
+    void layoutRenderPanel() override;
+    void resetRenderPanel() override;
+    void designLoaded() override;
+    // The main screen's render panel as every tool and the print commands are handed it; without
+    // one (a screen made without a panel), the stand-in of the current design.
+    RenderPanel& renderPanel();
 
     // ---- Dialogs and tools ----
     // The design file browser (built on its first show, with DESIGN_FILE_BROWSER_TITLE and its
@@ -61,6 +54,8 @@ public:
     // manual optimizer (built with the render panel on its first show; nothing without a panel)
     // and the falling-gem game.
     void showTool(MainTool tool) override;
+    void layoutTools() override;
+    void resetTools() override;
     void closeTools() override;
 
     // ---- Tilt performance ----
@@ -120,10 +115,6 @@ private:
     void showLightPathViewer();
     std::unique_ptr<UILightrayViewer> lightPathViewer_;
 
-    // The render panel's refractive index as the calculator asks for it at each show (the
-    // current design's without a panel).
-    class PanelRefractiveIndex;
-    std::unique_ptr<PanelRefractiveIndex> panelRefractiveIndex_;
     std::unique_ptr<UIYieldCalculatorDialog> yieldCalculator_;
     void showYieldCalculator();
 
@@ -145,17 +136,15 @@ private:
     void showManualOptimizer();
     std::unique_ptr<UIManualOptimizer> manualOptimizer_;
 
+    // Whether the main screen has a render panel (the tilt sweep and the optimizer need one).
+    bool hasRenderPanel() const;
+    RenderPanel::CurrentDesign noPanel_;
+
     void print(PrintedDocument document);
     // The error dialog shows this line by its pointer: it lives as long as the parts.
     std::string printErrorLine_;
 };
 
-// The design view's neighbours: the instructions list (built before the design view and freed
-// after it), the mast panel and the render panel (the inset the expanded design view forwards to).
-class MainScreenNeighbours final : public DesignViewNeighboursSeam {
-public:
-    void selectRowsOfTier(int tierId) override;
-    int selectedRowTierIndex() const override;
-    void setMastDepthSlider(double depth) override;
-    UIControl* renderPanel() const override;
-};
+// Starts the animated change of the render panel's layout (the main view's View menu and expand
+// buttons); nothing without a panel.
+void setRenderPanelLayout(bool full);

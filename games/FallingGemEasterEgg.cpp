@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "core/draw/Draw2D.h"
-#include "core/geometry/GeometrySeams.h"
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -54,10 +54,8 @@ FallingGemLayout fallingGemLayout()
     return l;
 }
 
-FallingGemEasterEgg::FallingGemEasterEgg(UIControl* listener, std::function<void(RenderJob&)> fillRenderSettings,
-                                         FallingGemSpriteEngine* engine)
-    : UIDialog(listener), fillRenderSettings_(std::move(fillRenderSettings)),
-      ownEngine_(engine ? nullptr : std::make_unique<RayTraceSpriteEngine>()),
+FallingGemEasterEgg::FallingGemEasterEgg(UIControl* listener, RenderPanel& panel, FallingGemSpriteEngine* engine)
+    : UIDialog(listener), panel_(panel), ownEngine_(engine ? nullptr : std::make_unique<RayTraceSpriteEngine>()),
       engine_(engine ? engine : ownEngine_.get()),
       spriteBytes_(size_t(FALLING_GEM_SPRITE_SIDE) * FALLING_GEM_SPRITE_SIDE * 4, 0)
 {
@@ -93,8 +91,7 @@ void FallingGemEasterEgg::queueSpriteJobs()
     if (!currentDesign)
         return;
     RenderJob base;
-    if (fillRenderSettings_)
-        fillRenderSettings_(base);
+    panel_.fillRenderSettings(base);
     base.refractiveIndex = 2.15f;
     base.dispersion = 0;
     base.clarity = 0.975f;
@@ -132,7 +129,7 @@ void FallingGemEasterEgg::close()
     // Sprites still queued or rendering are of no use now, and the panel's own job was cancelled
     // when the game took the engine over.
     engine_->cancel(RENDER_OWNER_GAME_SPRITES, 0, FALLING_GEM_SPRITE_COUNT - 1);
-    seam<RenderRequestSeam>().requestRender();
+    panel_.requestRender();
     UIDialog::close();
 }
 

@@ -9,7 +9,6 @@
 // take-over cancelled, for a new render. While open the game is the input root and covers the
 // whole canvas, so nothing beneath it draws or hands in jobs. UI thread only.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "games/FallingGemSpriteEngine.h"
 #include "ui/UIDialog.h"
 
+class RenderPanel;
 struct RenderJob;
 
 // Where the game's texts, bar, close button and score line go for the current metrics (canvas
@@ -34,10 +34,9 @@ FallingGemLayout fallingGemLayout();
 
 class FallingGemEasterEgg : public UIDialog {
 public:
-    // fillRenderSettings fills a job with the render panel's settings (the owner of the game
-    // reaches the panel; the game does not). engine: null for the program's ray-trace engine.
-    FallingGemEasterEgg(UIControl* listener, std::function<void(RenderJob&)> fillRenderSettings,
-                        FallingGemSpriteEngine* engine = nullptr);
+    // The sprites start from `panel`'s settings, and the panel renders again when the game
+    // closes. engine: null for the program's ray-trace engine.
+    FallingGemEasterEgg(UIControl* listener, RenderPanel& panel, FallingGemSpriteEngine* engine = nullptr);
     ~FallingGemEasterEgg() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override;
@@ -77,7 +76,7 @@ private:
     void drawGem(const FallingGem& gem);
     void addTestRects(const FallingGemLayout& layout);
 
-    std::function<void(RenderJob&)> fillRenderSettings_;
+    RenderPanel& panel_;
     std::unique_ptr<FallingGemSpriteEngine> ownEngine_;
     FallingGemSpriteEngine* engine_;
     // One sprite as RGBA bytes on its way to its texture.

@@ -42,6 +42,10 @@ public:
     virtual bool busy() { return false; }
 };
 
+// While a job is out (the panel's or a tool's), the longest the loop goes without a frame: the
+// job's end wakes it sooner.
+constexpr double WORK_OUT_LOOK_SECONDS = 0.1;
+
 // The program's engine (rayTraceEngine, core/raytrace/RayTraceEngine.h).
 class RayTraceRenderPanelEngine final : public RenderPanelEngine {
 public:

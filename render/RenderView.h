@@ -46,6 +46,7 @@
 #include "ui/HsvColor.h"
 #include "ui/ProgressMonitorable.h"
 #include "ui/RectTransition.h"
+#include "ui/RenderPanel.h"
 #include "ui/RenderPanelSeam.h"
 #include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
@@ -86,10 +87,10 @@ struct RenderPanelValues {
     float stoneColor[4] = {1, 1, 1, 1};
     float clarity = 1; // fraction 0.5..1
     float colorDensity = 1;
-    float lowResolution = 200;
-    float highResolution = 400;
-    float bounces = 6;
-    float headShadowHalfAngleDeg = 10;
+    float lowResolution = RENDER_PANEL_DEFAULT_LOW_RESOLUTION;
+    float highResolution = RENDER_PANEL_DEFAULT_HIGH_RESOLUTION;
+    float bounces = RENDER_PANEL_DEFAULT_BOUNCES;
+    float headShadowHalfAngleDeg = RENDER_PANEL_DEFAULT_HEAD_SHADOW_HALF_ANGLE_DEG;
     float background[4] = {1, 1, 1, 1};
     bool separateWindow = false;
     float window[4] = {1, 1, 1, 1};
@@ -106,7 +107,7 @@ struct RenderMaterialValues {
     float color[4] = {1, 1, 1, 1};
 };
 
-class RenderView : public UIControlCollection, public ProgressMonitorable {
+class RenderView : public UIControlCollection, public ProgressMonitorable, public RenderPanel {
 public:
     // The 8 construction steps; `engine` null takes the program's ray-trace engine, `clock` null
     // the platform clock for the recording's sampler (tests pass scripted ones, which the panel
@@ -154,19 +155,21 @@ public:
     // The "Lighting Model" entry called `name` (a loaded design's), exactly or else without regard
     // to case, selected and loaded; a name the list does not hold changes nothing.
     void selectLightingModelNamed(const std::string& name);
+    // ---- What the tools and the print commands ask of the panel (ui/RenderPanel.h) ----
     // A RenderJob from the panel's values: owner 0, item 0, N the low resolution.
-    void fillRenderSettings(RenderJob& job);
+    void fillRenderSettings(RenderJob& job) override;
     // Any thread: the next pass of the frame loop draws the panel, which hands the job out.
-    void requestRender();
-    void saveSettings();
+    void requestRender() override;
+    float getRefractiveIndex() override;
+    int getBounceLimit() override;
+    float getLowResolution() override;
+    float getHighResolution() override;
+    float getHeadShadowHalfAngle() override;
+    int getTextureSide() override { return textureSide; }
+    RenderPanelEngine* panelEngine() override { return engine; }
 
-    float getRefractiveIndex();
-    // "# Bounces": the surfaces a ray meets before the tracer stops following it.
-    int getBounceLimit();
+    void saveSettings();
     RenderMaterialValues getMaterialValues();
-    float getLowResolution();
-    float getHighResolution();
-    float getHeadShadowHalfAngle();
     // The "Background Color" picker (the preferences pass theme palette entry 1); a render.
     void setBackgroundColor(const RgbaColor& colour);
     void onSkinReloaded();
@@ -271,7 +274,7 @@ public:
     unsigned texture = 0;
     bool recreateTexture = true;
     std::atomic<bool> renderRequested {true}; // any thread may ask; the frame clears it
-    int textureSide = 1024;
+    int textureSide = RENDER_PANEL_DEFAULT_TEXTURE_SIDE;
     int imageSize = 0;                       // N of the last image collected
     float imageBackground[4] = {1, 1, 1, 1}; // its background (alpha 1)
     std::vector<uint8_t> imageBytes;         // its N x N RGBA bytes
@@ -335,7 +338,3 @@ private:
     std::unique_ptr<RenderPanelEngine> ownEngine_;
     int skinListener_ = 0;
 };
-
-// While a job is out (the panel's or a tool's), the longest the loop goes without a frame: the
-// job's end wakes it sooner.
-constexpr double WORK_OUT_LOOK_SECONDS = 0.1;

@@ -13,10 +13,10 @@
 #include <cmath>
 
 #include "core/draw/Draw2D.h"
-#include "render/RenderView.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
 #include "ui/Inset3DScope.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
@@ -84,7 +84,7 @@ void addButtonRect(const UIImageSelector& b, const char* label)
 
 // ---- Construction and opening ----
 
-UILightrayViewer::UILightrayViewer(UIControl* listener, RenderView* panel)
+UILightrayViewer::UILightrayViewer(UIControl* listener, RenderPanel& panel)
     : UIWindowedDialog(listener), renderPanel(panel)
 {
     doubleTap.tolerance = DOUBLE_TAP_TOLERANCE;
@@ -114,15 +114,9 @@ UILightrayViewer::~UILightrayViewer()
     delete fireButton;
 }
 
-float UILightrayViewer::refractiveIndex() const
-{
-    return renderPanel ? renderPanel->getRefractiveIndex() : RenderPanelValues().refractiveIndex;
-}
+float UILightrayViewer::refractiveIndex() const { return renderPanel.getRefractiveIndex(); }
 
-int UILightrayViewer::bounceLimit() const
-{
-    return renderPanel ? renderPanel->getBounceLimit() : int(RenderPanelValues().bounces);
-}
+int UILightrayViewer::bounceLimit() const { return renderPanel.getBounceLimit(); }
 
 void UILightrayViewer::show()
 {

@@ -29,7 +29,7 @@
 #include "ui/DoubleTapDetector.h"
 #include "ui/UIWindowedDialog.h"
 
-class RenderView;
+class RenderPanel;
 class UIImageSelector;
 class UIPropertyCheckbox;
 
@@ -38,8 +38,8 @@ constexpr float LIGHT_PATH_ZOOM_MAX = 1.5f;
 
 class UILightrayViewer : public UIWindowedDialog {
 public:
-    // `panel` (may be null: 1.54 and 6 bounces) gives the refractive index and the bounce limit.
-    UILightrayViewer(UIControl* listener, RenderView* panel);
+    // `panel` gives the refractive index and the bounce limit at each show and each ray.
+    UILightrayViewer(UIControl* listener, RenderPanel& panel);
     ~UILightrayViewer() override;
 
     // Clears the paths, takes the current design's scratch triangles at angles 0, 0 and the
@@ -96,8 +96,8 @@ public:
     UIImageSelector* frontButton = nullptr;
     UIImageSelector* sideButton = nullptr;
 
-    // Not owned; whoever makes the viewer keeps it current.
-    RenderView* renderPanel = nullptr;
+    // Not owned; it outlives the viewer.
+    RenderPanel& renderPanel;
 
 protected:
     // The 3-D area takes presses on the body (anywhere in the window, edges included).

@@ -17,11 +17,11 @@
 #include "render/PanelRows.h"
 #include "render/RenderImage.h"
 #include "render/RenderPanelEngine.h"
-#include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/FrameRequests.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/Texture.h"
 #include "ui/ThemePalette.h"
@@ -124,7 +124,7 @@ float wrapTilt(float angleDeg)
 
 // --- Life, show and close --------------------------------------------------------------------
 
-UIManualOptimizer::UIManualOptimizer(UIControl* listener, EditSession& session, RenderView& panel)
+UIManualOptimizer::UIManualOptimizer(UIControl* listener, EditSession& session, RenderPanel& panel)
     : UIDialog(listener), session_(session), panel_(panel)
 {
     lock.init();
@@ -156,7 +156,7 @@ UIManualOptimizer::UIManualOptimizer(UIControl* listener, EditSession& session, 
         closeButton->overlay = 0;
         closeButton->setCaption("Cancel", uiSmallTextSize, themePalette[THEME_BUTTON_CAPTION]);
     }
-    previewTextureSide = panel_.textureSide;
+    previewTextureSide = panel_.getTextureSide();
     previewBytes.assign(size_t(previewTextureSide) * size_t(previewTextureSide) * 4, 0);
     if (uiSkin)
         skinListener_ = uiSkin->addReloadListener([this] { onSkinReloaded(); });
@@ -191,8 +191,8 @@ void UIManualOptimizer::clearSelection() { grid.clearSelection(); }
 
 void UIManualOptimizer::show()
 {
-    if (panel_.engine)
-        panel_.engine->cancelAll();
+    if (RenderPanelEngine* engine = panel_.panelEngine())
+        engine->cancelAll();
     modelAtShow = currentLightingModelName().substr(0, MODEL_NAME_LIMIT);
     if (modelSelect) {
         modelSelect = false;
@@ -228,8 +228,8 @@ void UIManualOptimizer::close()
 {
     {
         MutexGuard guard(lock);
-        if (panel_.engine)
-            panel_.engine->cancelAll();
+        if (RenderPanelEngine* engine = panel_.panelEngine())
+            engine->cancelAll();
         if (!modelAtShow.empty())
             loadLightingModel(documentsRoot, modelAtShow);
     }
@@ -447,7 +447,7 @@ void UIManualOptimizer::draw()
         requestNextFrame();
     if (collectFinishedJob())
         requestFrameAfter(0);
-    else if (panel_.engine && panel_.engine->busy())
+    else if (panel_.panelEngine() && panel_.panelEngine()->busy())
         requestFrameAfter(WORK_OUT_LOOK_SECONDS);
     if (bothPanels || shownTab == 1)
         drawPreview();
@@ -629,7 +629,7 @@ void UIManualOptimizer::fillJob(RenderJob& job)
 
 bool UIManualOptimizer::collectFinishedJob()
 {
-    RenderPanelEngine* engine = panel_.engine;
+    RenderPanelEngine* engine = panel_.panelEngine();
     if (!engine)
         return false;
     RenderJob* job = engine->findFinishedOf(RENDER_OWNER_MANUAL_OPTIMIZER);
@@ -693,7 +693,7 @@ void UIManualOptimizer::measureTiltSample(const RenderJob& job)
 
 void UIManualOptimizer::submitJobs()
 {
-    RenderPanelEngine* engine = panel_.engine;
+    RenderPanelEngine* engine = panel_.panelEngine();
     if (!engine || !currentDesign)
         return;
     if (gridFlag) {

@@ -34,7 +34,7 @@
 #include "ui/UIRect.h"
 
 class EditSession;
-class RenderView;
+class RenderPanel;
 class UIImageSelector;
 class UIMinMaxSlider;
 class UIPropertyList;
@@ -43,7 +43,7 @@ struct RenderJob;
 
 class UIManualOptimizer : public UIDialog {
 public:
-    UIManualOptimizer(UIControl* listener, EditSession& session, RenderView& panel);
+    UIManualOptimizer(UIControl* listener, EditSession& session, RenderPanel& panel);
     ~UIManualOptimizer() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -143,6 +143,6 @@ private:
     void addTestRects();
 
     EditSession& session_;
-    RenderView& panel_;
+    RenderPanel& panel_;
     int skinListener_ = 0;
 };

@@ -27,13 +27,13 @@
 #include "core/settings/DebugLog.h"
 #include "platform/DocumentsRoot.h"
 #include "render/RenderImage.h"
-#include "render/RenderView.h"
 #include "render/TiltEngine.h"
 #include "render/UITiltPerformanceResultsDialog.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/FileDialogWindow.h"
 #include "ui/FrameRequests.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/TextClipboard.h"
 #include "ui/Texture.h"
@@ -87,7 +87,7 @@ const char* designNameOrEmpty() { return currentDesign ? currentDesign->name : "
 
 // ---- 1. Construction, show, close, events ----
 
-UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* listener, RenderView& renderPanel, TiltEngine* engine)
+UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* listener, RenderPanel& renderPanel, TiltEngine* engine)
     : UIWindowedDialog(listener), panel(renderPanel), engine_(engine)
 {
     if (!engine_) {
@@ -117,7 +117,7 @@ UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* listener, RenderView
         addChild(child);
     exportValues = setting(PERFORMANCE_TILT_EXPORT_GRAPH_VALUES, false);
     // Every image the panel can ask for fits its texture side; the tilt textures take the same.
-    previewSide = panel.textureSide;
+    previewSide = panel.getTextureSide();
     results = std::make_unique<UITiltPerformanceResultsDialog>(this, animationFrames, frameSize, previewSide);
     progressDialog = std::make_unique<UIProgressDialog>(this, this);
     progressDialog->title = "Exporting...";

@@ -35,7 +35,7 @@
 #include "ui/UIWindowedDialog.h"
 
 class FileDialogWindow;
-class RenderView;
+class RenderPanel;
 class TiltEngine;
 class UIImageSelector;
 class UIProgressDialog;
@@ -56,7 +56,7 @@ class UITiltPerformanceDialog : public UIWindowedDialog, public ProgressMonitora
 public:
     // `panel` gives the render settings, the head-shadow angle, the high resolution and the
     // texture side; `engine` null takes the program's. Reads the keys (appConfig) once.
-    UITiltPerformanceDialog(UIControl* listener, RenderView& panel, TiltEngine* engine = nullptr);
+    UITiltPerformanceDialog(UIControl* listener, RenderPanel& panel, TiltEngine* engine = nullptr);
     ~UITiltPerformanceDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -141,7 +141,7 @@ public:
     std::vector<TiltAnimationFrame> animationFrames;
     int frameSize = 0;
 
-    RenderView& panel;
+    RenderPanel& panel;
     Mutex lock;
 
 private:

@@ -10,7 +10,7 @@
 #include "core/draw/Draw2D.h"
 #include "render/GemMaterial.h"
 #include "ui/BitmapFont.h"
-#include "ui/RenderPanelSeam.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
@@ -67,7 +67,7 @@ double yieldPOverC(const DesignMetrics& metrics) { return metrics.cOverW != 0 ? 
 
 // ---- Construction ----
 
-UIYieldCalculatorDialog::UIYieldCalculatorDialog(UIControl* listener, RenderPanelSeam& renderPanel)
+UIYieldCalculatorDialog::UIYieldCalculatorDialog(UIControl* listener, RenderPanel& renderPanel)
     : UIWindowedDialog(listener), renderPanel_(renderPanel)
 {
     const auto number = [this]() { return new UINumericEdit(this); };

@@ -26,7 +26,7 @@
 #include "core/model/Design.h"
 #include "ui/UIWindowedDialog.h"
 
-class RenderPanelSeam;
+class RenderPanel;
 class UINumericEdit;
 class UIPropertyList;
 
@@ -47,7 +47,7 @@ double yieldPOverC(const DesignMetrics& metrics);
 class UIYieldCalculatorDialog : public UIWindowedDialog {
 public:
     // `renderPanel` gives the refractive index that picks the material at each show.
-    UIYieldCalculatorDialog(UIControl* listener, RenderPanelSeam& renderPanel);
+    UIYieldCalculatorDialog(UIControl* listener, RenderPanel& renderPanel);
     ~UIYieldCalculatorDialog() override;
 
     // Takes the current design's measurements, the girdle in "%W", the length kept from the last
@@ -128,5 +128,5 @@ private:
     void drawRowTexts();
     void addTestRects();
 
-    RenderPanelSeam& renderPanel_;
+    RenderPanel& renderPanel_;
 };

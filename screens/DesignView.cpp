@@ -10,14 +10,16 @@
 
 #include "core/geometry/Blanks.h"
 #include "core/geometry/CutCalculator.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/geometry/Picking.h"
 #include "core/geometry/TierEdits.h"
 #include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "core/settings/ConfigFile.h"
-#include "screens/DesignViewSeams.h"
-#include "screens/MainViewParts.h"
+#include "screens/InstructionsView.h"
+#include "ui/EditSession.h"
 #include "screens/MastView.h"
+#include "screens/ScreenViews.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"
 #include "ui/AtlasLayout.h"
 #include "ui/EditSession.h"
@@ -142,7 +144,8 @@ UIImageSelector* DesignView::makeButton(const char* caption)
     return button;
 }
 
-DesignView::DesignView(UIControl* listener, EditSession& session) : UIControlCollection(listener), session_(session)
+DesignView::DesignView(UIControl* listener, EditSession& session, const ScreenViews& views)
+    : UIControlCollection(listener), session_(session), views_(views)
 {
     proxy = new UIProxyRect(this);
     addChild(proxy);
@@ -158,7 +161,7 @@ DesignView::DesignView(UIControl* listener, EditSession& session) : UIControlCol
     deleteFacetButton = makeButton("Delete|Facet");
     frostFacetButton = makeButton("Frost|Facet");
     startingRatiosButton = makeButton("Set Starting Ratios...");
-    edgeDialog = new UISelectEdgeMeetpointDialog(this);
+    edgeDialog = new UISelectEdgeMeetpointDialog(this, this);
     cancelButton = makeButton("X");
     okButton = makeButton("OK");
     for (UINumericEdit** field : {&widthField, &lengthField, &heightField}) {
@@ -218,13 +221,10 @@ void DesignView::layout()
     layoutButtons();
 }
 
-void setDesignViewLayout(bool expand)
+void DesignView::startLayoutTransition(bool expand)
 {
-    if (!designView)
-        return;
-    DesignView& view = *designView;
-    view.expanded = expand;
-    view.layoutChange.start(view.rect, view.targetRect(expand));
+    expanded = expand;
+    layoutChange.start(rect, targetRect(expand));
 }
 
 void DesignView::layoutButtons()
@@ -267,6 +267,20 @@ void DesignView::rayThrough(float x, float y, float halfHeight, Vec3f& origin, V
 
 // ---- Picks ----
 
+void DesignView::selectListRowsOfTier(int tierId)
+{
+    if (!views_.instructions || !currentDesign)
+        return;
+    InstructionsView& list = *views_.instructions;
+    for (std::size_t r = 0; r < list.rows.size(); ++r) {
+        const int t = list.rows[r].tierIndex;
+        if (t >= 0 && std::size_t(t) < currentDesign->tiers.size() && currentDesign->tiers[std::size_t(t)].id == tierId)
+            list.selectRow(int(r));
+    }
+}
+
+int DesignView::selectedListTier() const { return views_.instructions ? views_.instructions->selectedTierIndex() : -1; }
+
 void DesignView::pickFacetAt(float x, float y)
 {
     if (!currentDesign)
@@ -277,7 +291,7 @@ void DesignView::pickFacetAt(float x, float y)
     int tierIndex = -1, facetIndex = -1;
     if (!design.pickFacet(origin, direction, tierIndex, facetIndex))
         return;
-    seam<DesignViewNeighboursSeam>().selectRowsOfTier(design.tiers[std::size_t(tierIndex)].id);
+    selectListRowsOfTier(design.tiers[std::size_t(tierIndex)].id);
     Design& scratch = design.getScratch();
     design.clearFacetMarks();
     scratch.clearFacetMarks();
@@ -320,7 +334,7 @@ UIControl* DesignView::hitTest(int pointer, float x, float y)
 {
     if (!visible)
         return nullptr;
-    proxy->target = seam<DesignViewNeighboursSeam>().renderPanel();
+    proxy->target = views_.renderControl;
     for (UIControl* child : children)
         if (UIControl* hit = child->hitTest(pointer, x, y))
             return hit;
@@ -519,7 +533,9 @@ void DesignView::clearMeets()
         currentCutCalculator->pickedCount = 0;
         currentCutCalculator->update();
     }
-    seam<DesignViewNeighboursSeam>().setMastDepthSlider(2.0);
+    // The depth slider's listener, the mast, hears the change.
+    if (views_.mast && views_.mast->depthSlider)
+        views_.mast->depthSlider->setValue(2.0f);
 }
 
 void DesignView::editSelectedFacet(bool frost)
@@ -529,13 +545,15 @@ void DesignView::editSelectedFacet(bool frost)
         toggleSelectedFacetFrosting();
     else
         deleteSelectedFacet();
-    mainViewParts().requestRender();
+    seam<RenderRequestSeam>().requestRender();
 }
 
 void DesignView::enterStartingRatios()
 {
-    mainViewParts().setMastMode(MAST_MODE_CUT, false);
-    mainViewParts().resetMastTool(false);
+    if (views_.mast) {
+        views_.mast->setMode(MAST_MODE_CUT, false);
+        views_.mast->resetTool(false);
+    }
     startingRatiosMode = true;
     for (UINumericEdit* field : {widthField, lengthField, heightField})
         field->setValue(1.0f);

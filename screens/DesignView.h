@@ -32,6 +32,7 @@
 #include "ui/UIControlCollection.h"
 
 class EditSession;
+struct ScreenViews;
 class UIImageSelector;
 class UINumericEdit;
 class UISelectEdgeMeetpointDialog;
@@ -72,8 +73,11 @@ std::vector<std::string> designMeasurementLines(const DesignMetrics& metrics, bo
 
 class DesignView : public UIControlCollection {
 public:
-    // The session holds the undo ring that the facet edits push to.
-    DesignView(UIControl* listener, EditSession& session);
+    // The session holds the undo ring that the facet edits push to. Of its neighbours (`views`):
+    // a picked facet selects its tier's rows in the instructions list, whose selected tier the
+    // view draws; "+meet" and the starting ratios reset the mast panel; the render panel takes the
+    // input of the corner while the view is expanded.
+    DesignView(UIControl* listener, EditSession& session, const ScreenViews& views);
     ~DesignView() override;
     // The width, length and height fields of the starting ratios, for the screen's tab order.
     std::vector<UIControl*> tabFields() const;
@@ -90,6 +94,8 @@ public:
     void draw() override;
 
     void resetView();
+    // Starts the animated change between the normal and the expanded rectangle (0.05 s).
+    void startLayoutTransition(bool expand);
     // The rectangle at once for `expanded`, then the buttons.
     void layout();
     void layoutButtons();
@@ -188,6 +194,9 @@ private:
     void cancelButtonPressed();
     void doubleTap();
     int freeSlot(int pointer) const;
+    // The list's rows of the tier with this id selected; the list's selected tier (-1: none).
+    void selectListRowsOfTier(int tierId);
+    int selectedListTier() const;
     void zoomBy(float factor, float add);
 
     // Drawing steps (DesignViewDrawing.cpp).
@@ -202,11 +211,9 @@ private:
     void drawIndexRing(const struct RgbaColor& textColour, bool labels);
 
     EditSession& session_;
+    const ScreenViews& views_;
 };
 
 // The main screen's design view (a member of MainView, which sets and clears this); null until
-// then. Read only. UI thread only.
+// then. Read only: for the program's wiring (app/), not for the other screens. UI thread only.
 extern DesignView* const& designView;
-
-// Starts the animated change between the normal and the expanded rectangle (0.05 s).
-void setDesignViewLayout(bool expand);

@@ -20,7 +20,6 @@
 #include "core/model/AngleUnits.h"
 #include "core/model/GeometryPrimitives.h"
 #include "screens/DesignView.h"
-#include "screens/DesignViewSeams.h"
 #include "ui/BitmapFont.h"
 #include "ui/FrameRequests.h"
 #include "ui/Inset3DScope.h"
@@ -309,7 +308,7 @@ void DesignView::drawSceneContent(Design& design, const RgbaColor& textColour)
             setColour(themePalette[THEME_SOLID_MESH]);
             scratch->drawFrostedFacets();
             disableLighting();
-            const int tier = seam<DesignViewNeighboursSeam>().selectedRowTierIndex();
+            const int tier = selectedListTier();
             if (tier >= 0 && std::size_t(tier) < scratch->tiers.size()) {
                 loadStoneMatrix(rotationX, rotationZ, 0.01f);
                 float flat[4], selected[4];

@@ -11,7 +11,10 @@
 #include "core/geometry/CutCalculator.h"
 #include "core/model/Design.h"
 #include "platform/Beep.h"
-#include "screens/MainViewParts.h"
+#include "screens/DesignView.h"
+#include "screens/MastView.h"
+#include "screens/ScreenViews.h"
+#include "ui/EditSession.h"
 #include "screens/UIIndexWheelDialog.h"
 #include "ui/EditSession.h"
 #include "ui/UIClickRect.h"
@@ -64,8 +67,8 @@ int IndexWheelLink::symmetry() const { return wheel.symmetry; }
 int IndexWheelLink::mirror() const { return wheel.mirror; }
 std::vector<int> IndexWheelLink::indexList() const { return wheel.indexList; }
 
-IndexWheelView::IndexWheelView(UIControl* listener, EditSession& session)
-    : UIControlCollection(listener), session_(session)
+IndexWheelView::IndexWheelView(UIControl* listener, EditSession& session, const ScreenViews& views)
+    : UIControlCollection(listener), session_(session), views_(views)
 {
     gearButton = new UIClickRect(this);
     modeButton = new UIClickRect(this);
@@ -170,7 +173,13 @@ void IndexWheelView::changed()
 {
     if (basicCutCalculator)
         basicCutCalculator->update();
-    mainViewParts().setMarkerFade(2);
+    showLapPlane();
+}
+
+void IndexWheelView::showLapPlane()
+{
+    if (views_.design)
+        views_.design->markerFade = 2;
 }
 
 void IndexWheelView::reset()
@@ -261,8 +270,8 @@ void IndexWheelView::setMode(int newMode, bool force)
         field->visible = arbitrary ? 0 : 1;
     CutCalculator* target = arbitrary ? static_cast<CutCalculator*>(arbitraryCutCalculator)
                                       : static_cast<CutCalculator*>(basicCutCalculator);
-    if (arbitrary)
-        mainViewParts().showAllViewsInsteadOfInstructions();
+    if (arbitrary && views_.screen)
+        views_.screen->showAllViewsInsteadOfInstructions();
     if (arbitrary && recut && session_.tierEditBackup) {
         // The list of the tier being re-cut; an index naming no tier builds none.
         const Design& backup = *session_.tierEditBackup;
@@ -279,13 +288,13 @@ void IndexWheelView::setMode(int newMode, bool force)
         target->setAngle(currentCutCalculator->getAngle());
         target->side = currentCutCalculator->side;
         target->update();
-        mainViewParts().setMarkerFade(2);
+        showLapPlane();
     }
     if (target)
         currentCutCalculator = target;
     modeMenu->items[arbitrary ? 1 : 0].checked = 1;
-    if (!recut && constructed)
-        mainViewParts().resetMastTool(false);
+    if (!recut && constructed && views_.mast)
+        views_.mast->resetTool(false);
 }
 
 // ---- Lists ----
@@ -628,6 +637,6 @@ bool IndexWheelView::detectTierSymmetry(const Tier& tier)
         currentCutCalculator->side = side;
         currentCutCalculator->update();
     }
-    mainViewParts().setMarkerFade(2);
+    showLapPlane();
     return true;
 }

@@ -23,6 +23,7 @@
 #include "ui/UIControlCollection.h"
 
 class EditSession;
+struct ScreenViews;
 class UIClickRect;
 class UIEditCtrl;
 class UIIndexWheelDialog;
@@ -60,8 +61,10 @@ private:
 class IndexWheelView : public UIControlCollection {
 public:
     // The session holds the re-cut that the wheel's mode change follows; its gear dialog begins
-    // its edits there.
-    IndexWheelView(UIControl* listener, EditSession& session);
+    // its edits there. Of its neighbours (`views`) a change shows the lap plane in the design
+    // view, a reset resets the mast panel's tool, and the arbitrary list asks the main view for
+    // all the views.
+    IndexWheelView(UIControl* listener, EditSession& session, const ScreenViews& views);
     ~IndexWheelView() override;
 
     // Back to a new design's settings: start G, symmetry 8, mirror 0, Symmetrical, empty list.
@@ -157,6 +160,8 @@ private:
     bool takeEvenSpacing(const std::vector<int>& teeth);
     bool takeMirroredPairs(const std::vector<int>& teeth);
     void setSymmetricalValues(int start, int n, int mirrorTeeth);
+    // The design view shows the lap plane and fades it out (after every change of an index value).
+    void showLapPlane();
 
     void drawGearButton();
     void drawModeButton();
@@ -177,8 +182,9 @@ private:
     // whole list even when the field could not hold all of it.
     std::string listFieldShown;
     EditSession& session_;
+    const ScreenViews& views_;
 };
 
 // The main screen's wheel (a member of MainView, which sets and clears this); null while no main
-// view exists. Read only.
+// view exists. Read only: for the program's wiring (app/), not for the other screens.
 extern IndexWheelView* const& indexWheelView;

@@ -217,12 +217,6 @@ void InstructionsView::startLayoutTransition(bool expand)
                        UIRect(uiMargin, uiContentTop, (expand ? uiRightColumnLeft : uiLeftColumnWidth) - uiMargin, y2));
 }
 
-void setInstructionsViewLayout(bool expanded)
-{
-    if (instructionsView)
-        instructionsView->startLayoutTransition(expanded);
-}
-
 void InstructionsView::placeChildren()
 {
     const float h = uiPanelHeaderHeight;

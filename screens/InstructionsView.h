@@ -29,8 +29,8 @@ class UIPropertySlider;
 class UIVerticalScrollbar;
 
 // What the list asks of the screens built above it. Implemented for the program by
-// `MainScreenInstructions` (app/AppSeams.cpp: the index wheel, and the game through
-// MainViewParts), installed at start-up. Default: nothing happens.
+// `MainScreenInstructions` (app/AppSeams.cpp: the index wheel, and the game through the main
+// view's showTool), installed at start-up. Default: nothing happens.
 class InstructionsViewSeam {
 public:
     class None;
@@ -161,9 +161,6 @@ private:
     EditSession& session_;
 };
 
-// Starts the list's animated change to the expanded or the normal rectangle.
-void setInstructionsViewLayout(bool expanded);
-
 // The main screen's list (a member of MainView, which sets and clears this); null until then.
-// Read only. UI thread only.
+// Read only: for the program's wiring (app/), not for the other screens. UI thread only.
 extern InstructionsView* const& instructionsView;

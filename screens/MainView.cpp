@@ -14,6 +14,7 @@
 
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/CutCalculator.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/GlWindow.h"
 #include "platform/ShellRequests.h"
@@ -130,8 +131,8 @@ void closeTools()
 void scaleZ(MainView& view)
 {
     if (currentDesign->prepareTangentScale()) {
-        mainViewParts().clearListSelection();
-        mainViewParts().setMastMode(MAST_MODE_TANGENT_RATIO, true);
+        view.views().instructions->selectRow(-1);
+        view.views().mast->setMode(MAST_MODE_TANGENT_RATIO, true);
     } else {
         view.showError("Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "");
     }
@@ -139,29 +140,30 @@ void scaleZ(MainView& view)
 
 // A tool mode of the mast panel holds a preview on the scratch: it is dropped before a one-shot
 // edit of the design, so no later APPLY copies a stale scratch.
-void leaveMastToolMode()
+void leaveMastToolMode(MainView& view)
 {
-    if (mainViewParts().mastMode() == MAST_MODE_CUT)
+    MastView& mast = *view.views().mast;
+    if (mast.mode == MAST_MODE_CUT)
         return;
     currentDesign->beginPreview();
-    mainViewParts().setMastMode(MAST_MODE_CUT, false);
+    mast.setMode(MAST_MODE_CUT, false);
 }
 
 void flipCrownPavilion(MainView& view)
 {
-    leaveMastToolMode();
+    leaveMastToolMode(view);
     closeTools();
     view.session().beginDesignEdit();
     {
         MutexGuard guard(currentDesign->lock);
         currentDesign->flipUpsideDown();
     }
-    mainViewParts().requestRender();
+    seam<RenderRequestSeam>().requestRender();
 }
 
 void reverseIndexOrder(MainView& view)
 {
-    leaveMastToolMode();
+    leaveMastToolMode(view);
     view.session().beginDesignEdit();
     {
         MutexGuard guard(currentDesign->lock);
@@ -171,12 +173,12 @@ void reverseIndexOrder(MainView& view)
     currentDesign->previewCuts(true, true, &edit);
 }
 
-void enterScratchMode(int mode)
+void enterScratchMode(MainView& view, int mode)
 {
     closeTools();
-    mainViewParts().clearListSelection();
+    view.views().instructions->selectRow(-1);
     currentDesign->getScratch();
-    mainViewParts().setMastMode(mode, true);
+    view.views().mast->setMode(mode, true);
 }
 
 void editCommand(MainView& view, int command)
@@ -187,12 +189,12 @@ void editCommand(MainView& view, int command)
     case EDIT_ROTATE_BY_INDEX:
         closeTools();
         currentDesign->getScratch();
-        mainViewParts().setMastMode(MAST_MODE_ROTATE_BY_INDEX, true);
+        view.views().mast->setMode(MAST_MODE_ROTATE_BY_INDEX, true);
         break;
     case EDIT_RESIZE_GIRDLE:
         closeTools();
         if (currentDesign->hasContinuousGirdle())
-            mainViewParts().setMastMode(MAST_MODE_RESIZE_GIRDLE, true);
+            view.views().mast->setMode(MAST_MODE_RESIZE_GIRDLE, true);
         else
             view.showError("Cannot scale girdle", "Scale operation requires continuous girdle", "");
         break;
@@ -205,14 +207,16 @@ void editCommand(MainView& view, int command)
         closeTools();
         if (view.notesEditor)
             view.notesEditor->show();
+        view.showTool(MainTool::NotesEditor);
         break;
     case EDIT_PREFERENCES:
         if (view.preferencesDialog)
             view.preferencesDialog->show();
+        view.showTool(MainTool::Preferences);
         break;
     case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
-    case EDIT_SCALE_XY: enterScratchMode(MAST_MODE_SCALE_XY); break;
-    case EDIT_SPLIT_STRETCH: enterScratchMode(MAST_MODE_SPLIT_STRETCH); break;
+    case EDIT_SCALE_XY: enterScratchMode(view, MAST_MODE_SCALE_XY); break;
+    case EDIT_SPLIT_STRETCH: enterScratchMode(view, MAST_MODE_SPLIT_STRETCH); break;
     default: break;
     }
 }
@@ -231,12 +235,10 @@ void toolsCommand(MainView& view, int command)
                        "require a continuous girdle");
         return;
     }
-    if (command == TOOLS_CUTTING_ASSISTANT) {
-        if (view.cuttingAssistant)
-            view.cuttingAssistant->show();
-        return;
-    }
-    mainViewParts().showTool(TOOLS[command]);
+    if (command == TOOLS_CUTTING_ASSISTANT && view.cuttingAssistant)
+        view.cuttingAssistant->show();
+    // The parts hear of every tool, also of those the main view shows itself.
+    view.showTool(TOOLS[command]);
 }
 
 } // namespace
@@ -297,7 +299,8 @@ MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [
     screenPointers.root = this;
     lock.init();
     applySettingsScale();
-    preferencesDialog = new UIPreferencesDialog(this);
+    views_.screen = this;
+    preferencesDialog = new UIPreferencesDialog(this, views_);
     sizerChartEnabled = settingOn("ENABLE_SIZER_CHART");
     splitStretchEnabled = settingOn("ENABLE_SPLIT_STRETCH");
     if (const char* source = std::getenv(TEST_OPEN_SOURCE_ENV); source && std::strcmp(source, "1") == 0)
@@ -324,17 +327,17 @@ void MainView::createViews(const RenderPanelFactory& makeRenderPanel)
 {
     // Each view is a child before the menu titles, in the children's order; its global pointer
     // is set once it is built.
-    indexWheel_ = std::make_unique<IndexWheelView>(this, session_);
-    screenPointers.indexWheel = indexWheel_.get();
+    indexWheel_ = std::make_unique<IndexWheelView>(this, session_, views_);
+    screenPointers.indexWheel = views_.indexWheel = indexWheel_.get();
     addChild(indexWheel_.get());
     for (UIControl* field : indexWheel_->tabFields())
         tabOrder.push_back(field);
     instructions_ = std::make_unique<InstructionsView>(this, session_);
-    screenPointers.instructions = instructions_.get();
+    screenPointers.instructions = views_.instructions = instructions_.get();
     addChild(instructions_.get());
     listPanel = instructions_.get();
-    design_ = std::make_unique<DesignView>(this, session_);
-    screenPointers.design = design_.get();
+    design_ = std::make_unique<DesignView>(this, session_, views_);
+    screenPointers.design = views_.design = design_.get();
     addChild(design_.get());
     for (UIControl* field : design_->tabFields())
         tabOrder.push_back(field);
@@ -342,12 +345,14 @@ void MainView::createViews(const RenderPanelFactory& makeRenderPanel)
         RenderPanelParts made = makeRenderPanel(*this, *design_);
         if (made.control) {
             render_ = std::move(made.control);
-            screenPointers.render = made.panel;
+            screenPointers.render = made.view;
+            views_.renderControl = render_.get();
+            views_.render = made.panel;
             addChild(render_.get());
         }
     }
-    mast_ = std::make_unique<MastView>(this, session_, *instructions_);
-    screenPointers.mast = mast_.get();
+    mast_ = std::make_unique<MastView>(this, session_, views_);
+    screenPointers.mast = views_.mast = mast_.get();
     addChild(mast_.get());
 }
 
@@ -408,15 +413,17 @@ void MainView::deleteRenderPanel()
         return;
     children.erase(std::remove(children.begin(), children.end(), render_.get()), children.end());
     screenPointers.render = nullptr;
+    views_.render = nullptr;
+    views_.renderControl = nullptr;
     render_.reset();
 }
 
 void MainView::deleteOwned()
 {
     deleteRenderPanel();
-    screenPointers.mast = nullptr;
+    screenPointers.mast = views_.mast = nullptr;
     mast_.reset();
-    screenPointers.indexWheel = nullptr;
+    screenPointers.indexWheel = views_.indexWheel = nullptr;
     indexWheel_.reset();
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
@@ -426,10 +433,10 @@ void MainView::deleteOwned()
     }
     children.clear();
     tabOrder.clear();
-    screenPointers.instructions = nullptr;
+    screenPointers.instructions = views_.instructions = nullptr;
     instructions_.reset();
     listPanel = nullptr;
-    screenPointers.design = nullptr;
+    screenPointers.design = views_.design = nullptr;
     design_.reset();
     for (UIMessageDialog** d :
          {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
@@ -532,15 +539,15 @@ UIControl* MainView::hitTest(int pointer, float x, float y) { return UIControlCo
 bool MainView::onKey(KeyCode key)
 {
     if (advanceHiddenKeySequence(key))
-        mainViewParts().showTool(MainTool::FallingGemGame);
+        showTool(MainTool::FallingGemGame);
     const bool isRoot = inputManager && inputManager->inputRoot == this;
     if (key == KEY_TAB) {
         if (isRoot)
             focusNext();
     } else if (key == KEY_DELETE) {
         const bool listShown = listPanel ? listPanel->visible != 0 : currentViewMode <= VIEW_MODE_INSTRUCTIONS;
-        if (isRoot && listShown)
-            mainViewParts().deleteSelectedTier();
+        if (isRoot && listShown && listPanel == instructions_.get())
+            instructions_->deleteTier();
     } else if (focusManager && focusManager->isKeyDown(KEY_CTRL)) {
         handleCtrlKey(key, !isRoot);
     } else if (key == KEY_ESCAPE && isRoot) {
@@ -585,10 +592,10 @@ void MainView::handleCtrlKey(KeyCode key, bool underDialog)
 
 void MainView::handleEscape()
 {
-    MainViewParts& parts = mainViewParts();
-    switch (parts.mastMode()) {
+    MastView& mast = *mast_;
+    switch (mast.mode) {
     case MAST_MODE_CUT:
-        parts.resetMastTool(false);
+        mast.resetTool(false);
         if (session_.recutting()) {
             session_.undo();
             session_.editedTierIndex = -1;
@@ -597,14 +604,14 @@ void MainView::handleEscape()
     case MAST_MODE_TANGENT_RATIO:
     case MAST_MODE_RESIZE_GIRDLE:
         currentDesign->beginPreview();
-        parts.setMastMode(MAST_MODE_CUT, false);
+        mast.setMode(MAST_MODE_CUT, false);
         break;
     case MAST_MODE_ROTATE_BY_INDEX: {
         {
             MutexGuard guard(currentDesign->lock);
             currentDesign->getScratch().copyFrom(*currentDesign);
         }
-        parts.setMastMode(MAST_MODE_CUT, false);
+        mast.setMode(MAST_MODE_CUT, false);
         break;
     }
     default: break; // scale X-Y and split & stretch leave by their own CANCEL
@@ -618,16 +625,71 @@ void MainView::setViewMode(int mode)
     if (mode < VIEW_MODE_ALL || mode > VIEW_MODE_RENDER)
         return;
     currentViewMode = mode;
+    // Which views a mode shows and which it expands; the index wheel and the mast are always
+    // shown. The render panel: beside the design view, its inset while that view is expanded, or
+    // alone in its full layout.
+    instructions_->startLayoutTransition(mode == VIEW_MODE_INSTRUCTIONS);
+    design_->visible = mode == VIEW_MODE_ALL || mode == VIEW_MODE_DESIGN ? 1 : 0;
+    design_->startLayoutTransition(mode == VIEW_MODE_DESIGN);
+    if (listPanel)
+        listPanel->visible = mode <= VIEW_MODE_INSTRUCTIONS ? 1 : 0;
     mainViewParts().applyViewMode(mode);
     for (MenuItem& item : menus[MENU_VIEW]->items)
         if (item.id <= VIEW_SHOW_RENDER)
             item.checked = item.id == mode ? 1 : 0;
 }
 
+void MainView::showAllViewsInsteadOfInstructions()
+{
+    if (currentViewMode == VIEW_MODE_INSTRUCTIONS)
+        setViewMode(VIEW_MODE_ALL);
+}
+
+void setInstructionsViewLayout(bool expanded)
+{
+    if (instructionsView)
+        instructionsView->startLayoutTransition(expanded);
+}
+
+void setDesignViewLayout(bool expand)
+{
+    if (designView)
+        designView->startLayoutTransition(expand);
+}
+
+void MainView::showTool(MainTool tool)
+{
+    // The optimizer and the game cover the design view, which is not drawn meanwhile: a lap plane
+    // it was fading out (the keys or slider that led here) would greet the cutter on return.
+    if (tool == MainTool::ManualOptimizer || tool == MainTool::FallingGemGame)
+        design_->markerFade = 0;
+    mainViewParts().showTool(tool);
+}
+
+void MainView::layoutViews()
+{
+    indexWheel_->layout();
+    instructions_->layout();
+    design_->layout();
+    mainViewParts().layoutRenderPanel();
+    mast_->layout();
+    instructions_->rebuild();
+    mainViewParts().layoutTools();
+}
+
+void MainView::resetViews()
+{
+    indexWheel_->reset();
+    instructions_->reset();
+    mainViewParts().resetRenderPanel();
+    design_->resetView();
+    mainViewParts().resetTools();
+}
+
 void MainView::layout()
 {
     rect.set(0, 0, CANVAS_WIDTH, virtualHeight);
-    mainViewParts().layoutViews();
+    layoutViews();
     if (cuttingAssistant)
         cuttingAssistant->replaceRows();
 }

@@ -3,9 +3,12 @@
 // design, the cut calculators, the edit session (ui/EditSession.h: undo ring, tier re-cut),
 // the views of the screen, the menu bar with its five menus and the five message dialogs; it
 // turns menu picks, shortcuts, the views' expand buttons and the answers of its dialogs into
-// commands, switches the view modes, lays the screen out and draws the top bar. What it asks of
-// its views and tools goes through MainViewParts, once per act. The document commands (new,
-// open, save, save as, export, print) live in MainViewDocument.cpp. UI thread only.
+// commands, switches the view modes, lays the screen out and draws the top bar. It answers for
+// what it owns itself (the views' modes, layouts and resets, the mast mode, the list's selection,
+// the design view's markers); what lies above the screens (the render panel's layout and reset,
+// the tools, browsers, printing and the game) it asks of MainViewParts, once per act, and a render
+// of RenderRequestSeam. The document commands (new, open, save, save as, export, print) live in
+// MainViewDocument.cpp. UI thread only.
 //
 // Keys (onKey, every key is taken):
 //   the hidden sequence      Home Home Enter Enter Tab Alt Tab Alt q z opens the game
@@ -22,6 +25,7 @@
 #include "core/model/Mutex.h"
 #include "platform/FileDialog.h"
 #include "screens/MainViewParts.h"
+#include "screens/ScreenViews.h"
 #include "ui/EditSession.h"
 #include "ui/UIControlCollection.h"
 
@@ -79,11 +83,13 @@ enum MenuCommand : int {
 };
 
 // The render panel as the program makes it in its place among the views (the panel's library is
-// above the screens): the control the main view owns, and the same object as the panel the
-// read-only `renderView` shows.
+// above the screens): the control the main view owns, the same object as the tools see it
+// (ui/RenderPanel.h), and as the read-only `renderView` shows it (null for a panel that is no
+// `RenderView`, as a test's).
 struct RenderPanelParts {
     std::unique_ptr<UIControl> control;
-    RenderView* panel = nullptr;
+    RenderPanel* panel = nullptr;
+    RenderView* view = nullptr;
 };
 
 // Makes the render panel for the main view `listener`, an inset of `design` while that view is
@@ -100,7 +106,7 @@ constexpr const char* TEST_OPEN_SOURCE_ENV = "LAPIZOR_TEST_OPEN_SOURCE";
 // What a file dialog of the main screen is answering.
 enum class FileDialogPurpose { None, Open, SaveAs, Export };
 
-class MainView : public UIControlCollection {
+class MainView : public UIControlCollection, private ScreenViewMode {
 public:
     // Builds everything (stores itself in uiRoot first, creates currentDesign and the
     // calculators, the views in their order, each handed the session and its neighbours, the
@@ -118,6 +124,8 @@ public:
 
     // The edit session every view and tool of the screen is handed.
     EditSession& session() { return session_; }
+    // The views as they are handed to each other (a field is null while its view does not exist).
+    const ScreenViews& views() const { return views_; }
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
     UIControl* hitTest(int pointer, float x, float y) override;
@@ -128,6 +136,9 @@ public:
     void layout();
     void setViewMode(int mode);
     int viewMode() const { return currentViewMode; }
+    // A tool of MainViewParts shown (MainTool): the optimizer and the game cover the design view,
+    // whose lap plane stops fading first.
+    void showTool(MainTool tool);
 
     // ---- Document commands (MainViewDocument.cpp) ----
     void newDesign();
@@ -154,6 +165,8 @@ public:
     void onExport();
     void onPrint();
     void resetAfterLoad();
+    // After a design was loaded: the index wheel takes its settings, the render panel its material.
+    void designLoaded();
     // After a design with no file was loaded (DataVue), so Save asks for one.
     void designLoadedWithoutFile();
 
@@ -186,9 +199,16 @@ public:
     UIPreferencesDialog* preferencesDialog = nullptr;
 
 private:
+    void showAllViewsInsteadOfInstructions() override;
     // The views of the screen, in their order: index wheel, instructions, design view, render
     // panel (when the factory makes one), mast panel.
     void createViews(const RenderPanelFactory& makeRenderPanel);
+    // The views' layouts in their order (the render panel's through MainViewParts), then the
+    // instruction rows rebuilt and the tools told.
+    void layoutViews();
+    // After a design is replaced: index wheel, instructions, render panel and design view back to
+    // their start, then the tools.
+    void resetViews();
     // After an undo or redo restored a snapshot: the mast tool, the render, the input root and
     // the cutting assistant hear of it.
     void designRestored();
@@ -209,8 +229,9 @@ private:
 
     int currentViewMode = VIEW_MODE_ALL;
     std::string lastRectsText;
-    // Declared before the views, which hold references to it: it outlives them.
+    // Declared before the views, which hold references to them: they outlive the views.
     EditSession session_;
+    ScreenViews views_;
     std::unique_ptr<IndexWheelView> indexWheel_;
     std::unique_ptr<InstructionsView> instructions_;
     std::unique_ptr<DesignView> design_;
@@ -234,8 +255,14 @@ void confirmQuit();
 void handleMenuCommand(int menu, int command);
 
 // The render panel; null while the main view has none (the other views' pointers are declared
-// beside their classes).
+// beside their classes). Read only: for the program's wiring (app/), not for the other screens.
 extern RenderView* const& renderView;
+
+// The list's and the design view's animated change to the expanded or the normal rectangle, as
+// the view modes start them (InstructionsView::startLayoutTransition,
+// DesignView::startLayoutTransition); nothing without a main view.
+void setInstructionsViewLayout(bool expanded);
+void setDesignViewLayout(bool expand);
 
 // Read once when the main view is built: "Print Sizer Chart..." (ENABLE_SIZER_CHART) and
 // "Split & Stretch X-Y" (ENABLE_SPLIT_STRETCH).

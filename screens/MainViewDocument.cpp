@@ -7,12 +7,17 @@
 #include "core/files/DesignFileProblem.h"
 #include "core/files/LpzFile.h"
 #include "core/geometry/CutCalculator.h"
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/StringUtil.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
+#include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
+#include "screens/IndexWheelView.h"
+#include "ui/FileDialogWindow.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/UICuttingAssistant.h"
 #include "ui/DocumentState.h"
 #include "ui/FileDialogWindow.h"
@@ -129,10 +134,10 @@ bool MainView::openDesign(const std::string& path, PickedFrom from)
         return false;
     }
     resetAfterLoad();
-    mainViewParts().designLoaded();
+    designLoaded();
     session_.setDesignPath(path);
     session_.setDesignModified(false);
-    mainViewParts().requestRender();
+    seam<RenderRequestSeam>().requestRender();
     if (from == PickedFrom::OpenCommand)
         mainViewParts().addRecentFile(path);
     return true;
@@ -148,14 +153,20 @@ bool MainView::openDesignWithoutFile(const std::function<bool(Design&)>& load)
     return true;
 }
 
+void MainView::designLoaded()
+{
+    indexWheel_->syncFromDesign();
+    mainViewParts().designLoaded();
+}
+
 void MainView::designLoadedWithoutFile()
 {
     resetAfterLoad();
-    mainViewParts().designLoaded();
+    designLoaded();
     // Shown without a file of its own: Save must ask for one rather than overwrite the last.
     session_.setDesignPath("");
     session_.setDesignModified(false);
-    mainViewParts().requestRender();
+    seam<RenderRequestSeam>().requestRender();
 }
 
 void MainView::onSave()
@@ -226,14 +237,13 @@ void MainView::resetAfterLoad()
 {
     {
         MutexGuard guard(lock);
-        MainViewParts& parts = mainViewParts();
-        parts.closeTools();
-        parts.resetViews();
+        mainViewParts().closeTools();
+        resetViews();
         if (currentCutCalculator)
             currentCutCalculator->clearPickedPoints();
-        parts.resetMastTool(true);
+        mast_->resetTool(true);
         // The sliders' return to their defaults is no change of the cutter's: no lap plane.
-        parts.setMarkerFade(0);
+        design_->markerFade = 0;
         // A re-cut of a tier of the design that was shown ends with it.
         session_.endTierEdit();
     }
@@ -247,9 +257,9 @@ void MainView::designRestored()
 {
     if (currentCutCalculator)
         currentCutCalculator->clearPickedPoints();
-    mainViewParts().resetMastTool(true);
-    mainViewParts().setMarkerFade(0); // as after a load: the reset shows no lap plane
-    mainViewParts().requestRender();
+    mast_->resetTool(true);
+    design_->markerFade = 0; // as after a load: the reset shows no lap plane
+    seam<RenderRequestSeam>().requestRender();
     UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
     if (root)
         root->onDesignChanged();

@@ -1,6 +1,7 @@
 #pragma once
-// What the main screen asks of its views, tools, browsers, printers and the game: a seam
-// (core/model/Seam.h). The main view makes each call once and does not reach the part itself.
+// What the main screen asks of the parts above the screens (the render panel's layout and reset,
+// the tools, browsers, printers and the game): a seam (core/model/Seam.h). The main view makes
+// each call once and does not reach the part itself; its own views it reaches itself.
 // One implementation answers every call, `MainScreenParts` (app/MainScreenParts.cpp, which sees
 // every library), installed by app/AppSeams.cpp; each new screen adds its lines there. The
 // default of every call does nothing (the main view's tests without the parts above screens/).
@@ -36,40 +37,24 @@ public:
     using Default = MainViewParts;
     virtual ~MainViewParts() = default;
 
-    // ---- Mast panel ----
-    // MastView::mode (MastMode); 0 without a panel.
-    virtual int mastMode() { return 0; }
-    virtual void setMastMode(int mode, bool flash) { }
-    // MastView::resetTool; with the angle reset it is the reset after a load.
-    virtual void resetMastTool(bool resetAngle) { }
-
-    // ---- Views ----
-    // Visibility and expanded layouts of a view mode (index wheel and mast are always shown).
+    // ---- The render panel (render/, above the screens) ----
+    // Its visibility and layout in a view mode: beside the design view (its inset while that
+    // view is expanded), alone in its full layout, hidden behind the instructions alone.
     virtual void applyViewMode(int mode) { }
-    // What the index wheel asks when its arbitrary list opens: the instructions shown alone give
-    // way to all the views (the main view's mode; nothing in the other modes).
-    virtual void showAllViewsInsteadOfInstructions() { }
-    // The mode an expand button asks for: -1 when the sender is none of the views.
+    // The mode its expand button asks for: -1 when the sender is not the panel.
     virtual int expandRequest(UIControl* sender, int currentMode) { return -1; }
-    // Every view's layout, in the order of the views, then the instruction rows rebuilt.
-    virtual void layoutViews() { }
-    // After a design is replaced: index wheel, instructions, render panel, manual optimizer and
-    // design view back to their start.
-    virtual void resetViews() { }
-    // After a design is loaded: the index wheel takes its settings, the render panel its material.
+    // Its layout, in its place among the views' (after the design view's).
+    virtual void layoutRenderPanel() { }
+    // After a design is replaced: the panel back to its start.
+    virtual void resetRenderPanel() { }
+    // After a design is loaded: the panel takes the design's material and lighting model.
     virtual void designLoaded() { }
-    // The render panel's re-render flag.
-    virtual void requestRender() { }
-    // InstructionsView::deleteTier while the list is shown.
-    virtual void deleteSelectedTier() { }
-    // The list's selected row becomes -1 and its note field hides (when the list allows it).
-    virtual void clearListSelection() { }
-    // DesignView::markerFade: the design view shows the lap planes and fades them from this value
-    // (the index wheel sets 2 after every change of an index value).
-    virtual void setMarkerFade(float fade) { }
 
     // ---- Dialogs and tools ----
     virtual void showTool(MainTool tool) { }
+    // After the views' layouts and resets: the tools that follow them (the manual optimizer).
+    virtual void layoutTools() { }
+    virtual void resetTools() { }
     // Closes the tools the main view does not own (the manual optimizer) when open; the main view
     // closes its cutting assistant itself.
     virtual void closeTools() { }

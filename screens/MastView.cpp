@@ -14,8 +14,10 @@
 #include "core/geometry/Transforms.h"
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
+#include "screens/DesignView.h"
+#include "ui/EditSession.h"
 #include "screens/InstructionsView.h"
-#include "screens/MainViewParts.h"
+#include "screens/ScreenViews.h"
 #include "ui/BitmapFont.h"
 #include "ui/EditSession.h"
 #include "ui/FrameRequests.h"
@@ -152,8 +154,8 @@ bool scaleSliderValueFor(double typed, double& slider)
 
 // ---- Construction ----
 
-MastView::MastView(UIControl* owner, EditSession& session, InstructionsView& list)
-    : UIControlCollection(owner), session_(session), list_(list)
+MastView::MastView(UIControl* owner, EditSession& session, const ScreenViews& views)
+    : UIControlCollection(owner), session_(session), views_(views)
 {
     const auto button = [this] {
         auto* b = new UIImageSelector(this, 0, 0, 0, 0);
@@ -290,7 +292,8 @@ void MastView::setMode(int m, bool flashPanel)
     }
     // Whatever led here (undo, a menu, the wheel), the list takes selections exactly outside
     // modes 2, 5 and 6.
-    list_.interactive = !listFrozenIn(m);
+    if (views_.instructions)
+        views_.instructions->interactive = !listFrozenIn(m);
     layout();
     if (flashPanel)
         flash = 1;
@@ -371,12 +374,12 @@ void MastView::prepareMode(int m)
         girdleSlider->report = 1;
         break;
     case MAST_MODE_SCALE_XY: {
-        list_.selectRow(-1);
+        clearListSelection();
         const double r = signedLengthWidth(*design);
         scaleSlider->setValue(float(r >= 1 ? r - 1 : r + 1));
         break;
     }
-    case MAST_MODE_SPLIT_STRETCH: list_.selectRow(-1); break;
+    case MAST_MODE_SPLIT_STRETCH: clearListSelection(); break;
     default: break;
     }
 }
@@ -423,14 +426,14 @@ bool MastView::onEvent(UIControl* sender, UIEventCode code, int64_t value)
     // reaches the calculator (which previews only in cut mode).
     // Either slider shows the lap plane in the design view, which then fades it out.
     if (sender == angleSlider) {
-        mainViewParts().setMarkerFade(2);
+        showLapPlane();
         cutAngle = angleSlider->getValue();
         if (currentCutCalculator)
             currentCutCalculator->setAngle(cutAngle);
         return true;
     }
     if (sender == depthSlider) {
-        mainViewParts().setMarkerFade(2);
+        showLapPlane();
         jumpPointHeld = false;
         cutDepth = depthSlider->getValue();
         if (currentCutCalculator)
@@ -682,9 +685,23 @@ bool MastView::mainButtonEnabled() const
 
 int MastView::selectedListTier() const
 {
-    const int r = list_.selectedRow;
-    const auto& rows = list_.rows;
+    if (!views_.instructions)
+        return -1;
+    const int r = views_.instructions->selectedRow;
+    const auto& rows = views_.instructions->rows;
     return r >= 0 && r < int(rows.size()) ? rows[std::size_t(r)].tierIndex : -1;
+}
+
+void MastView::clearListSelection()
+{
+    if (views_.instructions)
+        views_.instructions->selectRow(-1);
+}
+
+void MastView::showLapPlane()
+{
+    if (views_.design)
+        views_.design->markerFade = 2;
 }
 
 float MastView::buttonRowBottom() const { return crownButton->cy + crownButton->halfHeight; }

@@ -25,7 +25,7 @@
 
 struct Design;
 class EditSession;
-class InstructionsView;
+struct ScreenViews;
 class UIImageSelector;
 class UINumericEdit;
 class UIPrecisionSlider;
@@ -59,9 +59,10 @@ std::string lockedRotationText(double steps, int teethPerStep);
 class MastView : public UIControlCollection {
 public:
     // Builds the controls (all report to the panel), reads INSTRUCTION_ANGLE_PRECISION, then the
-    // reset of resetTool(true). The session holds the re-cut and the undo ring; the list is the
-    // instructions view beside the panel (its selection, and whether it takes selections).
-    MastView(UIControl* listener, EditSession& session, InstructionsView& list);
+    // reset of resetTool(true). The session holds the re-cut and the undo ring. Of its neighbours
+    // (`views`): the instructions list (its selection, and whether it takes selections) and the
+    // design view, which shows the lap plane while a slider moves.
+    MastView(UIControl* listener, EditSession& session, const ScreenViews& views);
     ~MastView() override;
 
     // Switches the mode: visibility; on a change the sliders reset (reporting in the new mode) and
@@ -182,10 +183,15 @@ private:
     // The tier of the list's selected row; -1 without one.
     int selectedListTier() const;
 
+    // The design view shows the lap plane and fades it out.
+    void showLapPlane();
+    // The list's selection cleared (nothing without a list).
+    void clearListSelection();
+
     EditSession& session_;
-    InstructionsView& list_;
+    const ScreenViews& views_;
 };
 
 // The main screen's panel (a member of MainView, which sets and clears this); null while no main
-// view exists. Read only.
+// view exists. Read only: for the program's wiring (app/), not for the other screens.
 extern MastView* const& mastView;

@@ -8,6 +8,8 @@
 #include "core/settings/ConfigFile.h"
 #include "screens/InstructionsView.h"
 #include "screens/MastView.h"
+#include "screens/ScreenViews.h"
+#include "ui/RenderPanelSeam.h"
 #include "ui/BitmapFont.h"
 #include "ui/FileDialogWindow.h"
 #include "ui/RenderPanelSeam.h"
@@ -69,7 +71,8 @@ std::string fittedFromTheEnd(const std::string& text, float width, float size)
 
 // ---- Construction ----
 
-UIPreferencesDialog::UIPreferencesDialog(UIControl* listener) : UIWindowedDialog(listener)
+UIPreferencesDialog::UIPreferencesDialog(UIControl* listener, const ScreenViews& views)
+    : UIWindowedDialog(listener), views_(views)
 {
     layoutList = new UIPropertyList(this, "");
     for (const char* name : LAYOUTS)
@@ -172,10 +175,10 @@ void UIPreferencesDialog::choosePrecision(int precision)
 {
     const bool changed = precision != chosenPrecision;
     chosenPrecision = precision;
-    if (instructionsView)
-        instructionsView->setAnglePrecision(precision);
-    if (mastView)
-        mastView->setAnglePrecision(precision);
+    if (views_.instructions)
+        views_.instructions->setAnglePrecision(precision);
+    if (views_.mast)
+        views_.mast->setAnglePrecision(precision);
     // The instruction rows are built with the precision: the main view lays the screen out again.
     if (changed && listener)
         listener->onEvent(this, EVENT_CHANGED, precision);

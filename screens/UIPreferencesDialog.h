@@ -20,6 +20,7 @@
 #include "ui/UIWindowedDialog.h"
 
 class FileDialogWindow;
+struct ScreenViews;
 class UIHueSlider;
 class UIImageSelector;
 class UIPropertyCheckbox;
@@ -31,7 +32,9 @@ constexpr const char* DEFAULT_FOLDER_TEXT = "<LPZ default>";
 
 class UIPreferencesDialog : public UIWindowedDialog {
 public:
-    explicit UIPreferencesDialog(UIControl* listener);
+    // A new angle precision goes to the list and the mast panel of `views` (built after the
+    // dialog: read when the precision is chosen).
+    UIPreferencesDialog(UIControl* listener, const ScreenViews& views);
     ~UIPreferencesDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -71,4 +74,5 @@ private:
 
     FileDialog folderDialog_;
     FileDialogWindow* folderWindow_ = nullptr;
+    const ScreenViews& views_;
 };

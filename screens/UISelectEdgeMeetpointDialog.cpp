@@ -23,7 +23,8 @@ constexpr float FRACTION_PRECISION = 1000;
 
 } // namespace
 
-UISelectEdgeMeetpointDialog::UISelectEdgeMeetpointDialog(UIControl* listener) : UIWindowedDialog(listener)
+UISelectEdgeMeetpointDialog::UISelectEdgeMeetpointDialog(UIControl* listener, DesignView* liveView)
+    : UIWindowedDialog(listener), liveView_(liveView)
 {
     for (int i = 0; i < EDGE_PRESET_COUNT; ++i) {
         presetButtons[i] = new UIImageSelector(this, 0, 0, 0, 0);
@@ -65,14 +66,14 @@ bool UISelectEdgeMeetpointDialog::onEvent(UIControl* sender, UIEventCode, int64_
 void UISelectEdgeMeetpointDialog::show()
 {
     UIDialog::show();
-    if (designView)
-        designView->edgePointShown = true;
+    if (liveView_)
+        liveView_->edgePointShown = true;
 }
 
 void UISelectEdgeMeetpointDialog::close()
 {
-    if (designView)
-        designView->edgePointShown = false;
+    if (liveView_)
+        liveView_->edgePointShown = false;
     UIDialog::close();
 }
 
@@ -126,11 +127,11 @@ void UISelectEdgeMeetpointDialog::draw()
     const RgbaColor& o = themePalette[THEME_OUTLINE];
     drawRectFrame2D(windowRect.x1, windowRect.y1, windowRect.x2, windowRect.y2, o.r, o.g, o.b, o.a);
 
-    if (designView) {
+    if (liveView_) {
         const Vec3f p = pointAt();
-        designView->edgePoint[0] = p.x;
-        designView->edgePoint[1] = p.y;
-        designView->edgePoint[2] = p.z;
+        liveView_->edgePoint[0] = p.x;
+        liveView_->edgePoint[1] = p.y;
+        liveView_->edgePoint[2] = p.z;
     }
     UIDialog::draw();
     const float m = uiMargin;

@@ -12,6 +12,7 @@
 #include "core/model/Vec3.h"
 #include "ui/UIWindowedDialog.h"
 
+class DesignView;
 class UIImageSelector;
 class UIPropertySlider;
 
@@ -23,7 +24,8 @@ constexpr float EDGE_PRESET_LIT_TOLERANCE = 0.0009f;
 
 class UISelectEdgeMeetpointDialog : public UIWindowedDialog {
 public:
-    explicit UISelectEdgeMeetpointDialog(UIControl* listener);
+    // `liveView` (the design view that owns the dialog; none: no live point) shows the point.
+    explicit UISelectEdgeMeetpointDialog(UIControl* listener, DesignView* liveView = nullptr);
     ~UISelectEdgeMeetpointDialog() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -48,4 +50,7 @@ public:
     bool added = false;
     Vec3f edgeStart {0, 0, 0};
     Vec3f edgeEnd {0, 0, 0};
+
+private:
+    DesignView* liveView_;
 };

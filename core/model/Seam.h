@@ -21,7 +21,6 @@
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
 //   ui/RenderPanelSeam.h            RenderPanelSeam
-//   screens/DesignViewSeams.h       DesignViewNeighboursSeam
 //   screens/MainViewParts.h         MainViewParts
 
 #include "core/model/UiThread.h"

@@ -64,7 +64,7 @@ TEST_F(FallingGemWiring, TheGameDropsTheLapPlaneTheDesignViewWasFading)
 {
     ASSERT_NE(designView, nullptr);
     designView->markerFade = 2;
-    screen.parts().showTool(MainTool::FallingGemGame);
+    view->showTool(MainTool::FallingGemGame); // every route to the game (keys, note words)
     ASSERT_NE(screen.parts().fallingGemGame(), nullptr);
     EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
     focusManager->keyPress(KEY_ESCAPE);

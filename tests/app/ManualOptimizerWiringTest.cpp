@@ -83,10 +83,10 @@ TEST_F(ManualOptimizerDrawn, AfterAResizeTheCurvesStartAtTheNewGraphArea)
 
 TEST_F(ManualOptimizerWiring, ItsShowDropsTheLapPlaneTheDesignViewWasFading)
 {
-    screen_.build(makeRenderPanel);
+    MainView& view = screen_.build(makeRenderPanel);
     ASSERT_NE(designView, nullptr);
     designView->markerFade = 2;
-    screen_.parts().showTool(MainTool::ManualOptimizer);
+    view.showTool(MainTool::ManualOptimizer); // the route of Tools > "Manual Optimizer"
     ASSERT_NE(screen_.parts().manualOptimizer(), nullptr);
     EXPECT_EQ(designView->markerFade, 0.0f) << "covered meanwhile; nothing to show on return";
     screen_.parts().manualOptimizer()->close();

@@ -13,6 +13,7 @@
 #include "print/DesignSheets.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
+#include "tests/support/FakeRenderPanel.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/PdfTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -21,18 +22,26 @@
 
 namespace {
 
-// A render panel set to diamond, apart from the design's own index.
-class DiamondPanel final : public RenderPanelSeam {
+// A render panel set to diamond, apart from the design's own index, in the panel's place among
+// the views.
+class DiamondPanel final : public UIControl, public testing_support::FakeRenderPanel {
 public:
-    float getRefractiveIndex() override { return 2.417f; }
+    explicit DiamondPanel(UIControl* listener) : UIControl(listener) { refractiveIndex = 2.417f; }
+    UIControl* hitTest(int, float, float) override { return nullptr; }
+    void draw() override { }
 };
 
 class PrintCommands : public testing::Test {
 protected:
     void SetUp() override
     {
-        screen.seams.install<RenderPanelSeam>(&panel);
-        view = &screen.build();
+        view = &screen.build([](UIControl& listener, const DesignView&) {
+            auto panel = std::make_unique<DiamondPanel>(&listener);
+            RenderPanelParts parts;
+            parts.panel = panel.get();
+            parts.control = std::move(panel);
+            return parts;
+        });
         const std::string path = testing_support::sourceDir() + "/tests/files/samples/smallest-square.asc";
         ASSERT_TRUE(readAscFile(*currentDesign, path.c_str(), false));
     }
@@ -40,7 +49,6 @@ protected:
 
     testing_support::TempHome home;
     print_test::PrintFolders folders;
-    DiamondPanel panel;
     testing_support::MainScreenScope screen;
     MainView* view = nullptr;
 };

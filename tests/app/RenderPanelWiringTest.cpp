@@ -11,6 +11,7 @@
 
 #include "app/AppSeams.h"
 #include "app/MainScreen.h"
+#include "app/MainScreenParts.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
 #include "core/raytrace/LightingModel.h"
@@ -92,8 +93,11 @@ TEST_F(RenderPanelWiring, ItsSeamsAnswerWhileTheProgramHasThemInstalled)
     renderView->renderRequested = false;
     seam<RenderRequestSeam>().requestRender();
     EXPECT_TRUE(renderView->renderRequested);
+    // The tools' door to the panel is the panel itself.
+    EXPECT_EQ(view.views().render, static_cast<RenderPanel*>(renderView));
+    EXPECT_EQ(&screen_.parts().renderPanel(), static_cast<RenderPanel*>(renderView));
     renderView->renderRequested = false;
-    mainViewParts().requestRender();
+    screen_.parts().renderPanel().requestRender();
     EXPECT_TRUE(renderView->renderRequested);
 
     {
@@ -108,7 +112,7 @@ TEST_F(RenderPanelWiring, ItsSeamsAnswerWhileTheProgramHasThemInstalled)
     EXPECT_EQ(settings.startIndex, 5);
     EXPECT_FLOAT_EQ(settings.refractiveIndex, 1.76f);
 
-    EXPECT_EQ(seam<DesignViewNeighboursSeam>().renderPanel(), renderView);
+    EXPECT_EQ(view.views().renderControl, renderView) << "the design view's corner passes input to it";
 
     seam<RenderPanelErrorSeam>().showError("Error", "Could not save file");
     ASSERT_NE(view.errorDialog, nullptr);
@@ -159,6 +163,22 @@ TEST_F(RenderPanelWiring, ALoadedDesignSelectsItsLightingModel)
     ASSERT_GE(selected, 0);
     EXPECT_EQ(renderView->lightingModels[size_t(selected)].name, "Cosine");
     EXPECT_EQ(currentLightingModelName(), "Cosine");
+}
+
+TEST_F(RenderPanelWiring, TheLayoutSetterStartsThePanelsChangeAndWithoutAPanelDoesNothing)
+{
+    screen_.build();
+    ASSERT_EQ(renderView, nullptr);
+    setRenderPanelLayout(true); // no panel: nothing
+
+    build();
+    ASSERT_NE(renderView, nullptr);
+    EXPECT_FALSE(renderView->fullLayout);
+    setRenderPanelLayout(true);
+    EXPECT_TRUE(renderView->fullLayout);
+    const UIRect full = renderView->layoutRect(true);
+    EXPECT_FLOAT_EQ(renderView->layoutChange.to.x1, full.x1);
+    EXPECT_FLOAT_EQ(renderView->layoutChange.to.y2, full.y2);
 }
 
 TEST_F(RenderPanelWiring, ExitWritesTheEightRenderKeysAndNoOther)

@@ -11,6 +11,7 @@
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
 #include "games/FallingGemEasterEgg.h"
+#include "tests/support/FakeRenderPanel.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestStones.h"
@@ -88,8 +89,19 @@ public:
     int cancelAllCalls = 0;
 };
 
-class CountingRenderRequests final : public RenderRequestSeam {
+// The panel's settings as the owner fills them: a few values the game keeps, others it overrides;
+// and the renders asked of the panel.
+class SpritePanel final : public testing_support::FakeRenderPanel {
 public:
+    void fillRenderSettings(RenderJob& job) override
+    {
+        job.bounceLimit = 9;
+        job.refractiveIndex = 1.54f;
+        job.dispersion = 0.02f;
+        job.backgroundColor[1] = 0.7f;
+        job.size = 96;
+        job.eye = {0, 0, 12};
+    }
     void requestRender() override { ++requests; }
     int requests = 0;
 };
@@ -105,20 +117,7 @@ protected:
         appConfig->load(home.file("config"));
         design = cube();
         currentDesign = design.get();
-        seams.install<RenderRequestSeam>(&renders);
-        // The panel's settings as the owner fills them: a few values the game keeps, others it
-        // overrides.
-        game = std::make_unique<FallingGemEasterEgg>(
-            &listener,
-            [](RenderJob& job) {
-                job.bounceLimit = 9;
-                job.refractiveIndex = 1.54f;
-                job.dispersion = 0.02f;
-                job.backgroundColor[1] = 0.7f;
-                job.size = 96;
-                job.eye = {0, 0, 12};
-            },
-            &engine);
+        game = std::make_unique<FallingGemEasterEgg>(&listener, renders, &engine);
     }
     void TearDown() override
     {
@@ -156,7 +155,7 @@ protected:
     TempDir home;
     std::unique_ptr<Design> design;
     SeamScope seams;
-    CountingRenderRequests renders;
+    SpritePanel renders;
     ScriptedSpriteEngine engine;
     std::unique_ptr<FallingGemEasterEgg> game;
 };

@@ -16,6 +16,8 @@
 #include "render/RenderImage.h"
 #include "render/RenderViewSeams.h"
 #include "screens/DesignView.h"
+#include "screens/ScreenViews.h"
+#include "ui/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/FixedWidgetTime.h"
@@ -288,7 +290,8 @@ TEST_F(RenderViewDrawTest, AnExpandedDesignViewTakesThePanelAsAnInsetInItsCorner
     RenderView& p = panel();
     Mutex screenLock;
     EditSession session(screenLock, [] {});
-    DesignView view(nullptr, session);
+    const ScreenViews none; // a design view alone
+    DesignView view(nullptr, session, none);
     p.expandedDesignViewRect = [&view]() -> std::optional<UIRect> {
         return view.expanded ? std::optional<UIRect>(view.rect) : std::nullopt;
     };

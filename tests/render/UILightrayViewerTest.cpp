@@ -37,7 +37,7 @@ protected:
     {
         setWidgetTimeForTests(clock);
         panel = &scene.make();
-        viewer = std::make_unique<UILightrayViewer>(nullptr, panel);
+        viewer = std::make_unique<UILightrayViewer>(nullptr, *panel);
         viewer->show();
     }
     void TearDown() override
@@ -319,6 +319,7 @@ protected:
         GlTest::TearDown();
     }
     std::unique_ptr<PanelFixture> scene;
+    RenderPanel::CurrentDesign noPanel; // the current design's index
     std::unique_ptr<UILightrayViewer> viewer;
 };
 
@@ -331,7 +332,7 @@ TEST_F(LightrayViewerFrame, DrawsThePathInItsColourAndLeavesThe2DState)
         MutexGuard guard(scratch.lock);
         scratch.buildMesh();
     }
-    viewer = std::make_unique<UILightrayViewer>(nullptr, nullptr);
+    viewer = std::make_unique<UILightrayViewer>(nullptr, noPanel);
     viewer->show();
     // Fired from above at the model point (-0.4, 0): straight down through the cube.
     const float x = 329.0667f;

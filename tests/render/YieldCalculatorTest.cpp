@@ -18,6 +18,7 @@
 #include "render/GemMaterial.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "tests/render/RenderViewTestSupport.h"
+#include "tests/support/FakeRenderPanel.h"
 #include "tests/support/TestPaths.h"
 #include "ui/KeyCode.h"
 #include "ui/RenderPanelSeam.h"
@@ -28,12 +29,6 @@
 #include "ui/UIPropertyList.h"
 
 namespace {
-
-class FixedRefractiveIndex final : public RenderPanelSeam {
-public:
-    float getRefractiveIndex() override { return refractiveIndex; }
-    float refractiveIndex = 1.54f;
-};
 
 // An edit's value as its two-decimal format shows it.
 std::string shown(const UINumericEdit* edit)
@@ -99,7 +94,7 @@ protected:
     // Settings, input managers and the 1024 x 768 canvas; the current design is put back.
     render_test::PanelFixture surroundings;
     Design stone;
-    FixedRefractiveIndex renderPanel;
+    testing_support::FakeRenderPanel renderPanel;
     UIControlCollection root;
     std::unique_ptr<UIYieldCalculatorDialog> dialog;
 };

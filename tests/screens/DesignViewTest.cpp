@@ -16,7 +16,6 @@
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/DesignView.h"
-#include "screens/DesignViewSeams.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
@@ -44,15 +43,6 @@ namespace {
 
 using testing_support::TempHome;
 
-struct FakeNeighbours : DesignViewNeighboursSeam {
-    std::vector<int> rowsOfTier;
-    std::vector<double> depths;
-    void selectRowsOfTier(int tierId) override { rowsOfTier.push_back(tierId); }
-    int selectedRowTierIndex() const override { return -1; }
-    void setMastDepthSlider(double depth) override { depths.push_back(depth); }
-    UIControl* renderPanel() const override { return nullptr; }
-};
-
 void expectVec(const Vec3f& v, float x, float y, float z, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(v.x, x, tolerance);
@@ -68,12 +58,11 @@ void expectRect(const UIRect& r, float x1, float y1, float x2, float y2)
     EXPECT_NEAR(r.y2, y2, 0.01f);
 }
 
-// The main screen with its design view at 1024 x 768, in a private home folder, with the design
-// view's neighbours faked; the widget clock fixed.
+// The main screen with its design view at 1024 x 768, in a private home folder, beside its real
+// neighbours (the list, the mast panel); the widget clock fixed.
 struct DesignScreen {
     DesignScreen()
     {
-        scope.seams.install<DesignViewNeighboursSeam>(&neighbours);
         setWidgetTimeForTests(100);
         view = &scope.build();
     }
@@ -85,13 +74,23 @@ struct DesignScreen {
     }
 
     TempHome home;
-    FakeNeighbours neighbours;
     testing_support::MainScreenScope scope;
     MainView* view = nullptr;
 };
 
-// Opens smallest-square.asc into the current design; false when it does not open.
-bool openFixtureInto(MainView& view) { return view.openDesign(testing_support::fixturePath("smallest-square.asc")); }
+// Opens smallest-square.asc into the current design, the list's rows built for it (the list
+// measures its rows with a font); false when it does not open.
+bool openFixtureInto(MainView& view)
+{
+    if (!view.openDesign(testing_support::fixturePath("smallest-square.asc")))
+        return false;
+    std::unique_ptr<BitmapFont> font(widget_test::makeTestFont());
+    BitmapFont* const previous = uiFont;
+    uiFont = font.get();
+    instructionsView->rebuild();
+    uiFont = previous;
+    return !instructionsView->rows.empty();
+}
 
 class DesignViewTest : public testing::Test {
 protected:
@@ -137,7 +136,8 @@ protected:
     std::unique_ptr<DesignScreen> screen;
     MainView* view = nullptr;
     DesignView* dv = nullptr;
-    FakeNeighbours& neighbours() { return screen->neighbours; }
+    // The tier of the list's selected row; -1 without one.
+    static int listTier() { return instructionsView->selectedTierIndex(); }
     double now = 100;
 };
 
@@ -244,7 +244,7 @@ TEST_F(DesignViewTest, RaysThroughTheViewportCentre)
     expectVec(o, 1, 1, 10, 2e-3f);
 }
 
-TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
+TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRowInTheList)
 {
     openFixture();
     if (IsSkipped() || HasFatalFailure())
@@ -253,7 +253,7 @@ TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
     ASSERT_GE(pavilion, 0);
     currentDesign->tiers[0].facets[0].mark = FACET_MARK_SELECTED; // cleared by the pick
     tap(viewport().cx, viewport().cy);
-    ASSERT_EQ(neighbours().rowsOfTier, std::vector<int> {currentDesign->tiers[std::size_t(pavilion)].id});
+    ASSERT_EQ(listTier(), pavilion);
     for (Design* d : {currentDesign, &currentDesign->getScratch()}) {
         for (std::size_t t = 0; t < d->tiers.size(); ++t)
             for (std::size_t f = 0; f < d->tiers[t].facets.size(); ++f) {
@@ -264,30 +264,11 @@ TEST_F(DesignViewTest, ATapSelectsTheFacetUnderItInDesignAndScratchAndItsRows)
     }
 
     // A miss changes no marks; a drag of 5 units or more picks nothing.
-    neighbours().rowsOfTier.clear();
+    instructionsView->selectRow(-1);
     tap(viewport().x1 + 2, viewport().y1 + 2);
     drag(viewport().cx, viewport().cy, 3, 2);
-    EXPECT_TRUE(neighbours().rowsOfTier.empty());
+    EXPECT_EQ(listTier(), -1);
     EXPECT_NE(currentDesign->findSelectedFacet(), nullptr);
-}
-
-TEST_F(DesignViewTest, WithTheRealListATapSelectsTheRowOfItsTier)
-{
-    openFixture();
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    // The program's own: the main view's list.
-    screen->scope.seams.install<DesignViewNeighboursSeam>(&screen->scope.neighbours);
-    ASSERT_NE(instructionsView, nullptr);
-    std::unique_ptr<BitmapFont> font(widget_test::makeTestFont()); // the list measures its rows
-    uiFont = font.get();
-    instructionsView->rebuild();
-    uiFont = nullptr;
-    ASSERT_FALSE(instructionsView->rows.empty());
-    tap(viewport().cx, viewport().cy);
-    EXPECT_EQ(instructionsView->selectedTierIndex(), tierAt(142));
-    EXPECT_EQ(seam<DesignViewNeighboursSeam>().selectedRowTierIndex(), tierAt(142));
-    EXPECT_NE(currentDesign->findSelectedFacet(), nullptr) << "marked after the row's selection";
 }
 
 TEST_F(DesignViewTest, WheelDragAndDoubleTapMoveTheCamera)
@@ -357,7 +338,7 @@ TEST_F(DesignViewTest, TwoPointersPinchTheZoomAndHoldBackTaps)
     EXPECT_EQ(dv->pinchScale, 1.0f);
     EXPECT_FALSE(dv->pinching);
     dv->onTouchUp(0, cx, cy);
-    EXPECT_TRUE(neighbours().rowsOfTier.empty()) << "no tap after a pinch";
+    EXPECT_EQ(listTier(), -1) << "no tap after a pinch";
     EXPECT_TRUE(dv->tapAllowed);
 
     // A pinch outward is held at the upper limit.
@@ -526,9 +507,12 @@ TEST_F(DesignViewTest, MeetButtonsCaptionsAndTheDepthAfterClearing)
         EXPECT_EQ(bool(dv->clearMeetsButton->visible), c.clear);
         EXPECT_EQ(dv->clearMeetsButton->caption, c.caption);
     }
+    mastView->setDepthSliderSilently(1.5);
+    currentCutCalculator->setDepth(1.5);
     press(dv->clearMeetsButton);
     EXPECT_EQ(currentCutCalculator->pickedCount, 0);
-    EXPECT_EQ(neighbours().depths, std::vector<double> {2.0});
+    EXPECT_EQ(mastView->depthSlider->getValue(), 2.0f) << "the mast's depth slider back at 2";
+    EXPECT_DOUBLE_EQ(currentCutCalculator->getDepth(), 2.0) << "which the calculator hears";
 
     // Add Meet empties the pending cuts; in touch mode the crosshair starts in the middle.
     touchMode = 1;
@@ -791,11 +775,18 @@ TEST(DesignViewRing, TicksLabelsAndFade)
     EXPECT_EQ(stepMarkerFade(0.3f, 1, true), 2.0f) << "held in meet mode";
 }
 
-TEST_F(DesignViewTest, TheMainScreensPartsSetTheMarkerFade)
+// A neighbour shows the lap plane in the view (the mast's slider; the index wheel's in its own
+// tests); the tools that cover the view stop its fade.
+TEST_F(DesignViewTest, TheNeighboursSetTheMarkerFadeAndTheCoveringToolsClearIt)
 {
-    MainScreenParts parts; // the program's, which reach the views the main screen owns
-    parts.setMarkerFade(2);
-    EXPECT_EQ(dv->markerFade, 2.0f);
+    dv->markerFade = 0;
+    mastView->onEvent(mastView->angleSlider, EVENT_CHANGED);
+    EXPECT_EQ(dv->markerFade, 2.0f) << "the mast's angle slider";
+    for (MainTool tool : {MainTool::ManualOptimizer, MainTool::FallingGemGame}) {
+        dv->markerFade = 2;
+        view->showTool(tool);
+        EXPECT_EQ(dv->markerFade, 0.0f);
+    }
 }
 
 // The dialog made before the first resize (virtualHeight 480, so centred at (400, 240)), then

@@ -14,9 +14,10 @@
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "core/settings/DebugLog.h"
+#include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/MainView.h"
-#include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "screens/UIIndexWheelDialog.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/GlTestContext.h"
@@ -33,6 +34,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertyList.h"
 #include "ui/WidgetDrawing.h"
 
@@ -50,14 +52,6 @@ int beeps()
         n += line == "beep";
     return n;
 }
-
-// The program's parts, with the calls of the wheel recorded instead.
-struct WheelParts : MainScreenParts {
-    float fade = 0;
-    std::vector<bool> toolResets;
-    void setMarkerFade(float f) override { fade = f; }
-    void resetMastTool(bool resetAngle) override { toolResets.push_back(resetAngle); }
-};
 
 // A tier of facets at the given teeth of a gear.
 Tier tierAtTeeth(const std::vector<double>& teeth, int gear, double angle = 41)
@@ -80,7 +74,6 @@ protected:
     {
         // The client size as the test set it (none, or the drawing tests' own).
         screen = std::make_unique<testing_support::MainScreenScope>(0, 0);
-        screen->seams.install<MainViewParts>(&parts);
         logLines.clear();
         previousSink = setDebugLogSink(keepLine);
         view = &screen->build();
@@ -118,7 +111,6 @@ protected:
     }
 
     TempHome home;
-    WheelParts parts;
     std::unique_ptr<testing_support::MainScreenScope> screen;
     DebugLogSink previousSink = nullptr;
     MainView* view = nullptr;
@@ -163,7 +155,7 @@ TEST_F(IndexWheelTest, TheStartIndexFoldsIntoTheGearByTypingDragAndWheel)
         EXPECT_EQ(wheel->startIndex, c.start);
         EXPECT_EQ(shown(wheel->startField), std::to_string(c.start));
         EXPECT_DOUBLE_EQ(basicCutCalculator->rotation, 360.0 / 96 * c.start);
-        EXPECT_EQ(parts.fade, 2);
+        EXPECT_EQ(designView->markerFade, 2);
     }
     EXPECT_EQ(beeps(), 0) << "a start index never beeps";
     type(wheel->startField, "1000000000000000000000000000000");
@@ -197,14 +189,14 @@ TEST_F(IndexWheelTest, AFieldThatOnlyLosesTheFocusShowsNoLapPlane)
     useGear(96);
     for (UINumericEdit* field : {wheel->startField, wheel->symmetryField, wheel->mirrorField}) {
         SCOPED_TRACE(shown(field));
-        parts.fade = 0;
+        designView->markerFade = 0;
         focusManager->setFocus(field);
         focusManager->killFocus(field);
-        EXPECT_EQ(parts.fade, 0);
+        EXPECT_EQ(designView->markerFade, 0);
     }
     EXPECT_EQ(wheel->startIndex, 96);
     type(wheel->symmetryField, "4");
-    EXPECT_EQ(parts.fade, 2) << "a typed change shows it";
+    EXPECT_EQ(designView->markerFade, 2) << "a typed change shows it";
 }
 
 TEST_F(IndexWheelTest, SymmetryAndMirrorBeepAndClampOutOfRange)
@@ -333,7 +325,11 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     useGear(96);
     view->setViewMode(VIEW_MODE_INSTRUCTIONS);
     basicCutCalculator->setAngle(33);
-    parts.toolResets.clear();
+    // The mast panel's sliders away from their defaults, silently: a tool reset moves them back,
+    // but for the angle, which it keeps.
+    mastView->setAngleSliderSilently(33);
+    mastView->setDepthSliderSilently(1.5);
+    ASSERT_NE(mastView->depthSlider->getValue(), mastView->depthSlider->defaultValue);
     wheel->onEvent(wheel->modeButton, EVENT_CHANGED);
     ASSERT_TRUE(wheel->modeMenu->open);
     wheel->modeMenu->selected = 1;
@@ -342,7 +338,8 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     EXPECT_EQ(currentCutCalculator, arbitraryCutCalculator);
     EXPECT_DOUBLE_EQ(arbitraryCutCalculator->getAngle(), 33);
     EXPECT_EQ(view->viewMode(), VIEW_MODE_ALL) << "the list is shown beside the other views again";
-    EXPECT_EQ(parts.toolResets, std::vector<bool> {false}) << "the mast tool resets, keeping its angle";
+    EXPECT_EQ(mastView->depthSlider->getValue(), mastView->depthSlider->defaultValue) << "the mast tool resets";
+    EXPECT_EQ(mastView->angleSlider->getValue(), 33) << "keeping its angle";
     EXPECT_TRUE(wheel->modeMenu->items[1].checked);
     EXPECT_FALSE(wheel->modeMenu->items[0].checked);
 
@@ -353,12 +350,12 @@ TEST_F(IndexWheelTest, ModeChangesKeepTheAngleAndARecutCarriesDepthAndSide)
     wheel->setMode(INDEX_MODE_SYMMETRICAL, false);
     basicCutCalculator->setDepth(1.25);
     basicCutCalculator->setSide(CUT_SIDE_CROWN);
-    parts.toolResets.clear();
+    mastView->setDepthSliderSilently(1.25);
     wheel->setMode(INDEX_MODE_ARBITRARY, false);
     EXPECT_EQ(arbitraryCutCalculator->indexList, (std::vector<int> {5, 29, 53}));
     EXPECT_DOUBLE_EQ(arbitraryCutCalculator->getDepth(), 1.25);
     EXPECT_EQ(arbitraryCutCalculator->side, CUT_SIDE_CROWN);
-    EXPECT_TRUE(parts.toolResets.empty());
+    EXPECT_EQ(mastView->depthSlider->getValue(), 1.25f) << "no mast tool reset during a re-cut";
     // An index that names no tier of the copy builds no list.
     view->session().editedTierIndex = 99;
     wheel->setMode(INDEX_MODE_SYMMETRICAL, false);

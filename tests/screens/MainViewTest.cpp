@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "core/geometry/GeometrySeams.h"
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/FileDialog.h"
@@ -20,6 +21,7 @@
 #include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/HiddenKeySequence.h"
+#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
@@ -30,6 +32,7 @@
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
+#include "tests/ui/WidgetTestSupport.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
 #include "ui/UIFocusManager.h"
@@ -37,6 +40,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UIMessageDialog.h"
 #include "ui/UIMetrics.h"
+#include "ui/UIPrecisionSlider.h"
 
 namespace {
 
@@ -51,40 +55,28 @@ std::string readAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Stands in for the mast panel, the render panel and the tools: records what the screen asks. The
-// views' layouts and the list's commands are the program's own, recorded on the way.
+// Stands in for the render panel and the tools: records what the screen asks of them. The views
+// (the mast panel, the list) are the program's own.
 struct FakeParts : MainScreenParts {
-    int mode = 0;
-    std::vector<std::pair<int, bool>> modesSet;
-    std::vector<bool> toolResets; // the resetAngle argument
     std::map<MainTool, int> toolsShown;
     std::vector<int> viewModes;
-    int renders = 0;
-    int deletes = 0;
     std::vector<bool> sheets; // classic?
     std::vector<std::string> recents;
 
-    int mastMode() override { return mode; }
-    void setMastMode(int m, bool flash) override
-    {
-        mode = m;
-        modesSet.emplace_back(m, flash);
-    }
-    void resetMastTool(bool resetAngle) override { toolResets.push_back(resetAngle); }
     void applyViewMode(int m) override
     {
         viewModes.push_back(m);
         MainScreenParts::applyViewMode(m);
     }
-    void requestRender() override { ++renders; }
-    void deleteSelectedTier() override
-    {
-        ++deletes;
-        MainScreenParts::deleteSelectedTier();
-    }
     void showTool(MainTool tool) override { ++toolsShown[tool]; }
     void printDesignSheet(bool classic) override { sheets.push_back(classic); }
     void addRecentFile(const std::string& path) override { recents.push_back(path); }
+};
+
+// Counts the renders the screen asks for.
+struct CountingRenders : RenderRequestSeam {
+    int renders = 0;
+    void requestRender() override { ++renders; }
 };
 
 class MainViewTest : public testing::Test {
@@ -92,6 +84,7 @@ protected:
     void SetUp() override
     {
         screen.seams.install<MainViewParts>(&parts);
+        screen.seams.install<RenderRequestSeam>(&renders);
         setenv(TEST_DIALOG_ANSWER_ENV, answerFile().c_str(), 1);
         currentDesignPath.clear();
     }
@@ -120,6 +113,35 @@ protected:
         focusManager->clearAllKeyMarks();
     }
     void openFixture() { ASSERT_TRUE(view->openDesign(samplePath("smallest-square.asc"))); }
+    // The mast panel in a mode as it stands (no preparation), its sliders away from their
+    // defaults without a report, and no flash: what a tool reset or a mode change does then shows.
+    static void putMastIn(int mode)
+    {
+        mastView->mode = mode;
+        mastView->flash = 0;
+        mastView->setAngleSliderSilently(33);
+        mastView->setDepthSliderSilently(1.5);
+    }
+    // Whether the mast's tool was reset since putMastIn, and whether it kept its angle.
+    static bool mastToolReset() { return mastView->depthSlider->getValue() == mastView->depthSlider->defaultValue; }
+    static bool mastAngleKept() { return mastView->angleSlider->getValue() == 33; }
+    // The list's rows built (it measures them with a font) and the row of the first tier selected;
+    // the design's tier count.
+    static std::size_t selectFirstTierRow()
+    {
+        std::unique_ptr<BitmapFont> font(widget_test::makeTestFont());
+        BitmapFont* const previous = uiFont;
+        uiFont = font.get();
+        instructionsView->rebuild();
+        uiFont = previous;
+        for (std::size_t r = 0; r < instructionsView->rows.size(); ++r)
+            if (instructionsView->rows[r].tierIndex >= 0) {
+                instructionsView->selectRow(int(r));
+                break;
+            }
+        EXPECT_GE(instructionsView->selectedTierIndex(), 0) << "a tier's row is selected";
+        return currentDesign->tiers.size();
+    }
     std::vector<std::string> menuTexts(int menu) const
     {
         std::vector<std::string> texts;
@@ -131,6 +153,7 @@ protected:
     TempHome home;
     TempDir dir;
     FakeParts parts;
+    CountingRenders renders;
     // Before the first resize: the metrics' defaults.
     testing_support::MainScreenScope screen {0, 0};
     MainView* view = nullptr;
@@ -333,9 +356,9 @@ TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
         return a;
     };
     const std::vector<double> read = angles();
-    parts.mode = MAST_MODE_RESIZE_GIRDLE;
+    putMastIn(MAST_MODE_RESIZE_GIRDLE);
     handleMenuCommand(MENU_EDIT, EDIT_FLIP_CROWN_PAVILION);
-    EXPECT_EQ(parts.mode, MAST_MODE_CUT) << "the tool mode is left first";
+    EXPECT_EQ(mastView->mode, MAST_MODE_CUT) << "the tool mode is left first";
     EXPECT_TRUE(designModified);
     const std::vector<double> flipped = angles();
     // Every tier turned over (180 - a), kept in the design's own order of tiers.
@@ -355,7 +378,7 @@ TEST_F(MainViewTest, FlipUndoRedoThroughTheScreen)
     EXPECT_FALSE(designModified) << "undo leaves the star";
     pressCtrl('Y');
     EXPECT_EQ(angles(), flipped);
-    EXPECT_GE(parts.renders, 1);
+    EXPECT_GE(renders.renders, 1);
 }
 
 // Crown and pavilion meeting at two heights: no continuous girdle.
@@ -393,29 +416,29 @@ TEST_F(MainViewTest, GirdleToolsRefuseWithoutAContinuousGirdle)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         makeBrokenGirdle(*currentDesign);
-        parts.mode = MAST_MODE_CUT;
+        putMastIn(MAST_MODE_CUT);
         handleMenuCommand(c.menu, c.command);
         ASSERT_TRUE(view->errorDialog->open);
         EXPECT_STREQ(view->errorDialog->title, c.title);
         EXPECT_STREQ(view->errorDialog->message, c.message);
         EXPECT_STREQ(view->errorDialog->secondLine, c.secondLine);
-        EXPECT_EQ(parts.mode, MAST_MODE_CUT);
+        EXPECT_EQ(mastView->mode, MAST_MODE_CUT);
         view->errorDialog->close();
 
         currentDesign->resetToCube(1.0);
         handleMenuCommand(c.menu, c.command);
         EXPECT_FALSE(view->errorDialog->open);
         if (c.modeWhenContinuous >= 0)
-            EXPECT_EQ(parts.mode, c.modeWhenContinuous);
+            EXPECT_EQ(mastView->mode, c.modeWhenContinuous);
         else
             EXPECT_EQ(parts.toolsShown[MainTool::ManualOptimizer], 1);
     }
 
     // Reverse Index Order also leaves a tool mode first, and is undone as one edit.
-    parts.mode = MAST_MODE_TANGENT_RATIO;
+    putMastIn(MAST_MODE_TANGENT_RATIO);
     designModified = false;
     handleMenuCommand(MENU_EDIT, EDIT_REVERSE_INDEX_ORDER);
-    EXPECT_EQ(parts.mode, MAST_MODE_CUT);
+    EXPECT_EQ(mastView->mode, MAST_MODE_CUT);
     EXPECT_TRUE(designModified);
     EXPECT_TRUE(view->session().undoRing.canUndo());
 }
@@ -447,35 +470,39 @@ TEST_F(MainViewTest, EscapeLeavesEachToolModeItsOwnWay)
                  {MAST_MODE_SPLIT_STRETCH, false, MAST_MODE_SPLIT_STRETCH}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        parts.mode = c.mode;
-        parts.modesSet.clear();
+        putMastIn(c.mode);
         currentDesign->getScratch().gear = 7;
         view->onKey(KEY_ESCAPE);
         EXPECT_EQ(currentDesign->getScratch().gear == currentDesign->gear, c.scratchReset);
-        EXPECT_EQ(parts.mode, c.modeAfter);
+        EXPECT_EQ(mastView->mode, c.modeAfter);
         if (c.scratchReset) {
-            ASSERT_EQ(parts.modesSet.size(), 1u);
-            EXPECT_FALSE(parts.modesSet[0].second) << "no flash";
+            EXPECT_EQ(mastView->flash, 0) << "no flash";
         }
     }
 
-    // Cut mode during a re-cut: the design before it comes back.
-    parts.mode = MAST_MODE_CUT;
+    // Cut mode: the mast's tool resets, keeping its angle.
+    putMastIn(MAST_MODE_CUT);
+    view->onKey(KEY_ESCAPE);
+    EXPECT_TRUE(mastToolReset());
+    EXPECT_TRUE(mastAngleKept()) << "the angle stays";
+
+    // Cut mode during a re-cut: the design before it comes back (and with it the mast's start).
+    putMastIn(MAST_MODE_CUT);
     const int gear = currentDesign->gear;
     view->session().pushUndo();
     currentDesign->gear = 50;
     view->session().editedTierIndex = 2;
-    parts.toolResets.clear();
     view->onKey(KEY_ESCAPE);
     EXPECT_EQ(currentDesign->gear, gear);
     EXPECT_EQ(view->session().editedTierIndex, -1);
-    ASSERT_FALSE(parts.toolResets.empty());
-    EXPECT_FALSE(parts.toolResets[0]) << "the angle stays";
+    EXPECT_TRUE(mastToolReset());
 }
 
 TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
 {
     build();
+    openFixture();
+    const std::size_t tiers = selectFirstTierRow();
     view->session().pushUndo();
     currentDesign->gear = 50;
     view->showError("Error", "Could not load file", "");
@@ -484,14 +511,14 @@ TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
     pressCtrl('Z');
     pressCtrl('N');
     pressCtrl('O');
-    parts.mode = MAST_MODE_RESIZE_GIRDLE;
+    putMastIn(MAST_MODE_RESIZE_GIRDLE);
     view->onKey(KEY_ESCAPE);
     view->onKey(KEY_DELETE);
     EXPECT_EQ(currentDesign->gear, 50);
     EXPECT_FALSE(view->newConfirmDialog->open);
     EXPECT_FALSE(view->openConfirmDialog->open);
-    EXPECT_EQ(parts.mode, MAST_MODE_RESIZE_GIRDLE);
-    EXPECT_EQ(parts.deletes, 0);
+    EXPECT_EQ(mastView->mode, MAST_MODE_RESIZE_GIRDLE);
+    EXPECT_EQ(currentDesign->tiers.size(), tiers) << "no tier deleted";
 
     pressCtrl('P');
     EXPECT_EQ(parts.sheets, std::vector<bool> {false}) << "Modern by default";
@@ -503,7 +530,7 @@ TEST_F(MainViewTest, UnderADialogOnlySavePrintAndSaveAsKeysAct)
 
     view->errorDialog->close();
     view->onKey(KEY_DELETE);
-    EXPECT_EQ(parts.deletes, 1);
+    EXPECT_EQ(currentDesign->tiers.size(), tiers - 1) << "the selected tier deleted";
     appConfig->setString("PRINT_LAYOUT", "classic");
     pressCtrl('P');
     EXPECT_TRUE(parts.sheets.back());
@@ -609,6 +636,8 @@ TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
 TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
 {
     build();
+    openFixture();
+    const std::size_t tiers = selectFirstTierRow();
     const auto ticked = [this] {
         std::vector<int> ids;
         for (const MenuItem& item : view->menus[MENU_VIEW]->items)
@@ -628,7 +657,7 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
     handleMenuCommand(MENU_VIEW, VIEW_FULLSCREEN);
     EXPECT_EQ(ticked(), std::vector<int> {2});
     view->onKey(KEY_DELETE);
-    EXPECT_EQ(parts.deletes, 0) << "the instruction list is hidden";
+    EXPECT_EQ(currentDesign->tiers.size(), tiers) << "the instruction list is hidden";
     view->resetAfterLoad();
     EXPECT_EQ(ticked(), std::vector<int> {0});
     EXPECT_EQ(parts.viewModes.back(), 0) << "views and tick agree after a load";

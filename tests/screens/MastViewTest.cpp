@@ -143,21 +143,20 @@ TEST(MastRules, LockedRotationText)
     }
 }
 
-// The seam's default reaches no screen: the program's parts drive the panel, the default leaves
-// it as it is.
-TEST_F(MastViewTest, OnlyTheProgramsPartsReachThePanel)
+// The main view drives the panel it owns itself, whatever parts are installed: a menu's tool mode
+// comes with the flash, Escape leaves it.
+TEST_F(MastViewTest, TheMainViewDrivesItsPanelWithoutTheParts)
 {
-    mainViewParts().setMastMode(MAST_MODE_SCALE_XY, false);
-    EXPECT_EQ(mast->mode, MAST_MODE_SCALE_XY);
-    EXPECT_EQ(mainViewParts().mastMode(), MAST_MODE_SCALE_XY);
-    mainViewParts().resetMastTool(false);
-    EXPECT_EQ(mast->mode, MAST_MODE_CUT);
-
     screen.seams.install<MainViewParts>(nullptr);
-    mainViewParts().setMastMode(MAST_MODE_SCALE_XY, false);
+    mast->flash = 0;
+    handleMenuCommand(MENU_EDIT, EDIT_SCALE_XY);
+    EXPECT_EQ(mast->mode, MAST_MODE_SCALE_XY);
+    EXPECT_GT(mast->flash, 0) << "the panel flashes";
+    mast->flash = 0;
+    handleMenuCommand(MENU_EDIT, EDIT_ROTATE_BY_INDEX);
+    EXPECT_EQ(mast->mode, MAST_MODE_ROTATE_BY_INDEX);
+    view->onKey(KEY_ESCAPE);
     EXPECT_EQ(mast->mode, MAST_MODE_CUT);
-    mast->setMode(MAST_MODE_TANGENT_RATIO, false);
-    EXPECT_EQ(mainViewParts().mastMode(), MAST_MODE_CUT) << "the default knows no panel";
 }
 
 TEST_F(MastViewTest, HitTestFindsControlsThenThePanel)

@@ -92,11 +92,11 @@ TEST_F(PreferencesDialogTest, TheThemeNamedLightInAnyCaseIsLight)
     for (const char* name : {"light", "LIGHT", "Light"}) {
         SCOPED_TRACE(name);
         settings(std::string("S THEME ") + name + "\n");
-        UIPreferencesDialog made(main);
+        UIPreferencesDialog made(main, main->views());
         EXPECT_EQ(made.themeList->selectedIndex, 0);
     }
     settings("S THEME Bright\n");
-    UIPreferencesDialog dark(main);
+    UIPreferencesDialog dark(main, main->views());
     EXPECT_EQ(dark.themeList->selectedIndex, 1);
 }
 

@@ -4,8 +4,10 @@
 
 #include <stdexcept>
 
+#include "core/geometry/GeometrySeams.h"
 #include "core/settings/ConfigFile.h"
 #include "platform/DocumentsRoot.h"
+#include "ui/RenderPanel.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
@@ -18,20 +20,14 @@ class MainScreenScope::PartsOfTheView final : public MainViewParts {
 public:
     MainScreenParts* parts = nullptr;
 
-    int mastMode() override { return to().mastMode(); }
-    void setMastMode(int mode, bool flash) override { to().setMastMode(mode, flash); }
-    void resetMastTool(bool resetAngle) override { to().resetMastTool(resetAngle); }
     void applyViewMode(int mode) override { to().applyViewMode(mode); }
-    void showAllViewsInsteadOfInstructions() override { to().showAllViewsInsteadOfInstructions(); }
     int expandRequest(UIControl* sender, int currentMode) override { return to().expandRequest(sender, currentMode); }
-    void layoutViews() override { to().layoutViews(); }
-    void resetViews() override { to().resetViews(); }
+    void layoutRenderPanel() override { to().layoutRenderPanel(); }
+    void resetRenderPanel() override { to().resetRenderPanel(); }
     void designLoaded() override { to().designLoaded(); }
-    void requestRender() override { to().requestRender(); }
-    void deleteSelectedTier() override { to().deleteSelectedTier(); }
-    void clearListSelection() override { to().clearListSelection(); }
-    void setMarkerFade(float fade) override { to().setMarkerFade(fade); }
     void showTool(MainTool tool) override { to().showTool(tool); }
+    void layoutTools() override { to().layoutTools(); }
+    void resetTools() override { to().resetTools(); }
     void closeTools() override { to().closeTools(); }
     bool showBrowser(int source) override { return to().showBrowser(source); }
     void addRecentFile(const std::string& path) override { to().addRecentFile(path); }
@@ -48,8 +44,20 @@ private:
     MainViewParts none_;
 };
 
+// A render asked for reaches the render panel of the scope's main view, as the program installs
+// the panel itself (nothing without a panel).
+class MainScreenScope::RenderOfTheView final : public RenderRequestSeam {
+public:
+    MainView* view = nullptr;
+    void requestRender() override
+    {
+        if (view && view->views().render)
+            view->views().render->requestRender();
+    }
+};
+
 MainScreenScope::MainScreenScope(int clientWidth, int clientHeight)
-    : partsOfTheView_(std::make_unique<PartsOfTheView>())
+    : partsOfTheView_(std::make_unique<PartsOfTheView>()), renderOfTheView_(std::make_unique<RenderOfTheView>())
 {
     appConfig = new ConfigFile();
     if (documentsRoot[0] == 0)
@@ -59,7 +67,7 @@ MainScreenScope::MainScreenScope(int clientWidth, int clientHeight)
         setClientSize(clientWidth, clientHeight);
     seams.install<DocumentStateSeam>(&document);
     seams.install<MainViewParts>(partsOfTheView_.get());
-    seams.install<DesignViewNeighboursSeam>(&neighbours);
+    seams.install<RenderRequestSeam>(renderOfTheView_.get());
 }
 
 MainScreenScope::~MainScreenScope()
@@ -82,6 +90,7 @@ MainView& MainScreenScope::build(const RenderPanelFactory& makeRenderPanel)
     view_ = std::make_unique<MainView>(makeRenderPanel);
     parts_ = std::make_unique<MainScreenParts>();
     partsOfTheView_->parts = parts_.get();
+    renderOfTheView_->view = view_.get();
     setInputRoot(view_.get());
     return *view_;
 }
@@ -101,6 +110,7 @@ void MainScreenScope::destroy()
     if (inputManager && inputManager->inputRoot == view_.get())
         setInputRoot(nullptr);
     partsOfTheView_->parts = nullptr;
+    renderOfTheView_->view = nullptr;
     // As at the program's exit: the parts, with the tool dialogs that hold the render panel and
     // run threads on its engine, go before the view that owns the panel.
     parts_.reset();

@@ -3,7 +3,8 @@
 // SeamScope. The scope makes what the main view needs around it (an empty settings store, the
 // focus and input managers, the client size) and installs the program's own implementations of
 // the screen's seams: the document state (`DocumentStateRecord`, so `designModified` and
-// `currentDesignPath` follow the edits), the screen's `MainScreenParts` and `MainScreenNeighbours`.
+// `currentDesignPath` follow the edits), the screen's `MainScreenParts`, and the render requests
+// (`RenderRequestSeam`) to the screen's render panel.
 // As in the program, each main view gets parts of its own, made after it and freed before it. A
 // test installs its fakes over them through `seams`. When the scope ends, by a failed assertion or an
 // exception as much as by a normal return, the main view is deleted, then the managers and the
@@ -51,12 +52,13 @@ public:
     // The program's implementations, installed for the whole scope (the parts through a stand-in
     // that answers for the view's parts while there are some).
     DocumentStateRecord document;
-    MainScreenNeighbours neighbours;
     SeamScope seams;
 
 private:
     class PartsOfTheView;
     std::unique_ptr<PartsOfTheView> partsOfTheView_;
+    class RenderOfTheView;
+    std::unique_ptr<RenderOfTheView> renderOfTheView_;
     std::unique_ptr<MainView> view_;
     std::unique_ptr<MainScreenParts> parts_;
     // The documents root while none is set (the recents file goes there): never the user's.
