@@ -3,7 +3,8 @@
 # build-tsan/, which builds those binaries and nothing else: the tracer (its engine's stress test
 # for LAPIZOR_RAYTRACE_STRESS_SECONDS, default 30), the render panel and its tools (the GIF
 # writers, the drag sampler, the tilt sweep and animation, the optimizer's samples), the browsers
-# (the thumbnail and summary threads) and the shell, the last three on private displays. With
+# (the thumbnail and summary threads) and the shell, the last three on private displays. The other
+# libraries start no thread: their tests run under ASan alone (scripts/test-extra-asan.sh). With
 # --build-only it builds and runs nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ source "$here/scripts/sanitizer-lib.sh"
 
 targets=(test_raytrace test_render test_browse test_app)
 echo "-- TSan build: ${targets[*]}"
-sanitizer_configure "$build" -DLAPIZOR_TSAN
+sanitizer_configure "$build" gcc -DLAPIZOR_TSAN=ON
 sanitizer_build "$build" "${targets[@]}"
 [ "${1:-}" = --build-only ] && exit 0
 
