@@ -7,12 +7,12 @@
 # A folder configured by the other compiler is configured afresh (CMake keeps the first compiler
 # it found in a folder).
 sanitizer_configure() {
-  local build=$1 cc=$2 cxx
+  local build=$1 cc=$2 cxx=g++ had= want_clang=no had_clang=no
   shift 2
-  cxx=g++
-  [ "$cc" = clang ] && cxx=clang++
-  if [ -f "$build/CMakeCache.txt" ] &&
-    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$cxx\$" "$build/CMakeCache.txt"; then
+  if [ "$cc" = clang ]; then cxx=clang++ want_clang=yes; fi
+  [ -f "$build/CMakeCache.txt" ] && had=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  [[ $had == *clang* ]] && had_clang=yes
+  if [ -n "$had" ] && [ "$had_clang" != "$want_clang" ]; then
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   fi
   CC=$cc CXX=$cxx cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -24,5 +24,13 @@ export LAPIZOR_RAYTRACE_STRESS_SECONDS=${LAPIZOR_RAYTRACE_STRESS_SECONDS:-30}
 # start-stop cycles start some eight thousand threads, which take minutes under TSan.
 engine="RayTraceEngineStress.*:RayTraceEngine.*:TraceRay.*:EngineMatchesPlainLoop.*"
 engine+="-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang"
+# Of the render panel's, all but those that start no thread, which run under ASan: the GIF
+# encoder's own (it runs on its caller's thread; arithmetic over up to 34 million pixels, the
+# palette's ranks past 32 bits) and the manual optimizer's over the scripted engine (the UI thread
+# alone; each uploads 26 textures of 1 to 4 MiB, and TSan checks every byte the GL driver clears
+# and copies: ten minutes a test on a loaded machine). Its square traced by the real engine stays.
+render="-GifEncoder*:GifPalette*:ManualOptimizerTest.*"
+optimizer="ManualOptimizerTest.TheCentreSquareOfThreeIsTheDesignRenderedDirectly"
 # The longest binaries first, split so that none of them holds the suite up.
-sanitizer_run "$build" "test_render 3 *" "test_app 2 *" "test_raytrace 1 $engine" "test_browse 2 *"
+sanitizer_run "$build" "test_render 3 $render" "test_app 2 *" "test_raytrace 1 $engine" "test_browse 2 *" \
+  "test_render 1 $optimizer"
