@@ -59,6 +59,9 @@ sanitizer_run() {
   export LAPIZOR_REQUIRE_DISPLAY=1
   # The software renderer's threads: one a run, the runs filling the cores.
   export LP_NUM_THREADS=1
+  # The GL driver's shader cache writes from threads of its own, whose barrier TSan takes for a
+  # race in the driver; a test gains nothing from a cache of shaders, so the driver keeps none.
+  export MESA_SHADER_CACHE_DISABLE=true
   local names=() shard_counts=() shard_indexes=() filters=() variables=()
   local run binary shards filter vars k
   for run in "$@"; do

@@ -32,5 +32,5 @@ engine+="-RayTraceEngine.ThousandStartQueueStopCyclesNeverHang"
 render="-GifEncoder*:GifPalette*:ManualOptimizerTest.*"
 optimizer="ManualOptimizerTest.TheCentreSquareOfThreeIsTheDesignRenderedDirectly"
 # The longest binaries first, split so that none of them holds the suite up.
-sanitizer_run "$build" "test_render 3 $render" "test_app 2 *" "test_raytrace 1 $engine" "test_browse 2 *" \
+sanitizer_run "$build" "test_render 3 $render" "test_app 2 *" "test_raytrace 2 $engine" "test_browse 2 *" \
   "test_render 1 $optimizer"
