@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr float TAP_TOLERANCE = 5.0f;
 // A drag whose movement adds up to this (canvas units) is no tap.
 constexpr float TAP_MOVEMENT_LIMIT = 5.0f;
 // A mouse release in meet mode picks only this close to its press (squared canvas units).

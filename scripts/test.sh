@@ -64,12 +64,14 @@ timed "build" bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 echo "== build: $SECONDS s since the start"
 
-# The sanitizer and fuzzer suites (the scripts/test-extra-*.sh that take --build-only) build trees
-# of their own. Those builds start now, in the background at the lowest priority, so that they
-# take what the tests and the window suites leave idle of the cores (the window suites wait on the
-# display much of the time) without slowing them; the suites run at the end, once their builds
-# are done. The known ones come in this order (fuzz and tga share a folder); a new one after them.
-prebuilt_suites=(fuzz tga raytrace)
+# The sanitizer suites (the scripts/test-extra-*.sh that take --build-only: ThreadSanitizer over
+# the threaded libraries, ASan+UBSan over every test binary and the fuzzers) build trees of their
+# own. Those builds start now, in the background at the lowest priority, so that they take what
+# the tests and the window suites leave idle of the cores (the window suites wait on the display
+# much of the time) without slowing them; the suites run at the end, once their builds are done.
+# The known ones come in this order (the smaller tree first, and the TSan run's single-threaded
+# tail leaves cores to the ASan build beside it); a new one after them.
+prebuilt_suites=(tsan asan)
 for extra in "$here"/scripts/test-extra-*.sh; do
   suite=$(basename "$extra" .sh)
   suite=${suite#test-extra-}
@@ -210,13 +212,10 @@ fi
 [ "$bench_status" -eq 0 ] || exit 1
 
 # Each of them starts as soon as its build is done, while the later builds go on beside it at their
-# lower priority. The fuzz and tga suites share build-fuzz/: the first waits for both builds, so
-# that no build runs in a folder a suite is using.
+# lower priority (each in a folder of its own).
 for suite in "${prebuilt_suites[@]}"; do
   started=$SECONDS
-  built=$suite
-  [ "$suite" = fuzz ] && built=tga
-  wait_for_build "$built"
+  wait_for_build "$suite"
   echo "== test-extra-$suite: its build done after $((SECONDS - started)) s more"
   record_time "$suite: waiting for its build" "$started"
   echo "== test-extra-$suite"

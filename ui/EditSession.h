@@ -16,7 +16,7 @@
 
 struct Design;
 struct DesignEditContext;
-class Mutex;
+struct Mutex;
 
 class EditSession {
 public:

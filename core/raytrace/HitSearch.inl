@@ -12,21 +12,21 @@
 // facet's hit is proven the walk's.
 enum class FacetProof { NOT_MET, REFUSED, PROVEN };
 
-__attribute__((always_inline)) inline Lanes loadLanes(const float* p)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline Lanes loadLanes(const float* p)
 {
     Lanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-__attribute__((always_inline)) inline LaneMask loadMask(const std::uint32_t* p)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask loadMask(const std::uint32_t* p)
 {
     LaneMask v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-__attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline Lanes absLanes(const Lanes& x)
 {
     LaneMask bits;
     std::memcpy(&bits, &x, sizeof bits);
@@ -37,7 +37,8 @@ __attribute__((always_inline)) inline Lanes absLanes(const Lanes& x)
 }
 
 // Lanes of a where mask is set, of b elsewhere.
-__attribute__((always_inline)) inline Lanes selectLanes(const LaneMask& mask, const Lanes& a, const Lanes& b)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline Lanes selectLanes(const LaneMask& mask, const Lanes& a,
+                                                                          const Lanes& b)
 {
     LaneMask ia, ib;
     std::memcpy(&ia, &a, sizeof ia);
@@ -55,7 +56,8 @@ __attribute__((always_inline)) inline Lanes selectLanes(const LaneMask& mask, co
 // (boxMax - boxMin) * 0.5 exactly. Every remaining operation is the general test's, in its
 // order, so the mask has the same bits; a comparison with a NaN rejects nothing, as there.
 // Returns all ones in the lanes of the boxes missed.
-__attribute__((always_inline)) inline LaneMask octantMissLanes(const Vec3f& origin, const Vec3f& direction)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask octantMissLanes(const Vec3f& origin,
+                                                                                 const Vec3f& direction)
 {
     const Vec3f end {origin.x + 1000.0f * direction.x, origin.y + 1000.0f * direction.y,
                      origin.z + 1000.0f * direction.z};

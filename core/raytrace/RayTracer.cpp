@@ -190,16 +190,20 @@ constexpr bool PAIRED_LANES = false;
 __attribute__((always_inline)) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
 {
     Lanes out;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        (k < 4 ? out.lo[k] : out.hi[k - 4]) = rays[ray[k]];
+    for (int k = 0; k < 4; ++k) {
+        out.lo[k] = rays[ray[k]];
+        out.hi[k] = rays[ray[k + 4]];
+    }
     return out;
 }
 
 __attribute__((always_inline)) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
 {
     LaneMask out;
-    for (int k = 0; k < TRACE_BLOCK; ++k)
-        (k < 4 ? out.lo[k] : out.hi[k - 4]) = rays[ray[k]];
+    for (int k = 0; k < 4; ++k) {
+        out.lo[k] = rays[ray[k]];
+        out.hi[k] = rays[ray[k + 4]];
+    }
     return out;
 }
 

@@ -50,7 +50,7 @@ protected:
         now = localTime(2025, 3, 1, 12, 30, 15);
         setRecentsClock([this] { return now; });
         checks.hasDatavueDesign = [this](int category, int index) { return category == 3 && index < knownDesigns; };
-        checks.fileReadable = [this](const std::string& path) {
+        checks.fileReadable = [](const std::string& path) {
             return path.compare(0, 3, "/d/") == 0 || recentFileReadable(path);
         };
         list.load(dir.file("recents"), checks);

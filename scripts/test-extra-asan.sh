@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Every test binary and every fuzzer under AddressSanitizer + UndefinedBehaviorSanitizer
+# (LAPIZOR_SANITIZE, LAPIZOR_FUZZ), in one clang tree, build-asan/, which builds those and nothing
+# else: the tests of every library, the drawing, toolkit, screen and shell tests on private
+# displays, the ray-trace engine's stress test for LAPIZOR_RAYTRACE_STRESS_SECONDS (default 30),
+# then the libFuzzer targets of every reader (the design files, the settings, registry, materials,
+# DataVue and recents files, the TGA decoder and the bitmap font description) for
+# LAPIZOR_FUZZ_SECONDS each (default 15), all side by side. Leaks are reported by the binaries that
+# draw nothing (see below). With --build-only it builds and makes the fuzzers' seeds, and runs
+# nothing.
+#
+# A fuzzer's find leaves its input in build-asan/fuzz/crashes/; a design reader's goes into
+# tests/files/regressions/ (named after what it breaks, with the reader's extension) so that the
+# normal suite replays it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-asan"
+fuzz_seconds=${LAPIZOR_FUZZ_SECONDS:-15}
+source "$here/scripts/sanitizer-lib.sh"
+
+# The fuzzers (fuzz_READER), each with the longest input it is given: a design file or a database
+# may be large; an image or a font description past 16 KiB only repeats what a small one tries.
+readers=(lpz asc gem settings registry materials datavue recents tga bmf)
+declare -A fuzz_max_len=([lpz]=65536 [asc]=65536 [gem]=65536 [settings]=65536 [registry]=65536
+  [materials]=65536 [datavue]=65536 [recents]=65536 [tga]=16384 [bmf]=16384)
+
+echo "-- ASan+UBSan build (clang): every test binary and every fuzzer"
+# clang for libFuzzer. The libraries carry the fuzzers' coverage instrumentation (fuzzer-no-link),
+# so that they are compiled once for the fuzzers and the tests: the sanitizers' runtime answers
+# its calls in a test binary, which links no fuzzer.
+sanitizer_configure "$build" clang -DLAPIZOR_SANITIZE=ON -DLAPIZOR_FUZZ=ON \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+mapfile -t tests < <(sanitizer_targets "$build" test)
+mapfile -t fuzzers < <(sanitizer_targets "$build" fuzz)
+# Every fuzzer the tree defines runs here: one not listed above fails the suite, so that a new
+# reader's fuzzer is not left out unseen (and a listed one missing fails the build).
+for f in "${fuzzers[@]}"; do
+  if [[ " ${readers[*]} " != *" ${f#fuzz_} "* ]]; then
+    echo "FAIL: $f is not among the readers of $0" >&2
+    exit 1
+  fi
+done
+fuzz_targets=("${readers[@]/#/fuzz_}")
+sanitizer_build "$build" "${tests[@]}" "${fuzz_targets[@]}"
+
+echo "-- the fuzzers' seeds"
+corpus="$build/fuzz/corpus"
+for reader in "${readers[@]}"; do mkdir -p "$corpus-$reader"; done
+# The design readers: the repository's sample designs and every kept regression case.
+for reader in lpz asc gem; do
+  for seed in "$here/tests/files/samples/"*."$reader" "$here/tests/files/regressions/"*."$reader"; do
+    [ -f "$seed" ] && cp -f "$seed" "$corpus-$reader/"
+  done
+done
+# The settings, recents and registry readers: a file of every entry type; the materials library:
+# the samples.
+printf 'B FLAG TRUE\nI COUNT -12\nS NAME a\\nb\nF SCALE 0.700000\nC TINT 255 128 0 255\nU AREA 1 2 3 4\nR REF NAME\n' \
+  >"$corpus-settings/all-types"
+printf 'S FILE_0 /d/a.asc\nI DATE_0 793542645\nS FILE_1 datavue 3 7 Oval*brilliant\nI DATE_1 793542625\n' \
+  >"$corpus-recents/recents"
+printf 'S RootPath /home/cutter/Documents/\nS AppLocation /opt/lapizor/bin/lapizor\n' >"$corpus-registry/registry"
+cp -f "$here/tests/files/samples/"materials-*.xml "$corpus-materials/"
+# The font description: the one the resource generator writes (built here by the host compiler,
+# without sanitizers: it only makes a seed).
+g++ -std=c++17 -O1 -I"$here" "$here/tools/ResourceGenerator.cpp" $(pkg-config --cflags --libs freetype2) \
+  -o "$build/fuzz/resgen"
+mkdir -p "$build/fuzz/res"
+"$build/fuzz/resgen" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$build/fuzz/res/" >/dev/null
+cp -f "$build/fuzz/res/uitext.fnt" "$corpus-bmf/"
+# 2 x 2 images: uncompressed 32-bit bottom-up, top-down, 24-bit, run-length, and grey.
+printf '\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\40\10\1\2\3\4\5\6\7\10\11\12\13\14\15\16\17\20' >"$corpus-tga/raw32.tga"
+printf '\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\40\50\1\2\3\4\5\6\7\10\11\12\13\14\15\16\17\20' >"$corpus-tga/topdown.tga"
+printf '\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\30\0\1\2\3\4\5\6\7\10\11\12\13\14' >"$corpus-tga/raw24.tga"
+printf '\0\0\12\0\0\0\0\0\0\0\0\0\4\0\2\0\40\10\203\1\2\3\4\3\5\6\7\10\11\12\13\14\15\16\17\20\21\22\23\24' \
+  >"$corpus-tga/rle32.tga"
+printf '\0\0\3\0\0\0\0\0\0\0\0\0\2\0\2\0\10\0\1\2\3\4' >"$corpus-tga/grey.tga"
+
+[ "${1:-}" = --build-only ] && exit 0
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LAPIZOR_RAYTRACE_STRESS_SECONDS=${LAPIZOR_RAYTRACE_STRESS_SECONDS:-30}
+# Leaks: a binary that links the GL library does not look for them. The GL driver keeps
+# allocations for the life of the process and unloads its modules when a context goes, so that
+# their stacks end in modules no longer known and no suppression can name them. The drawing tests
+# also replace the global allocation functions (tests/draw/AllocationCounter.cpp, malloc and free
+# on both sides), and the driver's compiler, loaded later, news through the sanitizer's operator
+# but deletes through those: a mismatch of the test's making, not a fault.
+no_leaks="ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0"
+# The platform tests that start SDL's video: its D-Bus connection is never freed, a system
+# library's allocation of the process's life (as the GL driver's), so they look for no leaks; the
+# rest of the binary does.
+sdl_video="Clipboard.*:GlWindowVideo.*"
+# The longest binaries first, split so that none of them holds the suite up; the fuzzers, of a
+# fixed time each, fill the cores at the end.
+declare -A shards=([test_app]=3 [test_screens]=3 [test_render]=3 [test_ui]=3 [test_browse]=2 [test_print]=2
+  [test_raytrace]=2 [test_draw]=2)
+order=(test_app test_screens test_render test_ui test_browse test_print test_raytrace test_draw)
+for t in "${tests[@]}"; do
+  [[ " ${order[*]} " == *" $t "* ]] || order+=("$t")
+done
+runs=()
+for t in "${order[@]}"; do
+  [[ " ${tests[*]} " == *" $t "* ]] || continue
+  options=
+  if ldd "$(sanitizer_binary "$build" "$t")" | grep -q 'libGL\|libOpenGL'; then
+    options=$no_leaks
+  fi
+  n=${shards[$t]:-1}
+  case $t in
+    # It checks the variables ctest hands its tests; run here by hand, it would only skip.
+    test_model) runs+=("$t $n -TestEnvironment.* $options") ;;
+    test_draw) runs+=("$t $n * ${options:-$no_leaks}:alloc_dealloc_mismatch=0") ;;
+    test_platform) runs+=("$t $n -$sdl_video $options" "$t 1 $sdl_video $no_leaks") ;;
+    *) runs+=("$t $n * $options") ;;
+  esac
+done
+for reader in "${readers[@]}"; do
+  runs+=("fuzz_$reader $fuzz_seconds ${fuzz_max_len[$reader]}")
+done
+sanitizer_run "$build" "${runs[@]}"
