@@ -207,12 +207,10 @@ void editCommand(MainView& view, int command)
         closeTools();
         if (view.notesEditor)
             view.notesEditor->show();
-        view.showTool(MainTool::NotesEditor);
         break;
     case EDIT_PREFERENCES:
         if (view.preferencesDialog)
             view.preferencesDialog->show();
-        view.showTool(MainTool::Preferences);
         break;
     case EDIT_REVERSE_INDEX_ORDER: reverseIndexOrder(view); break;
     case EDIT_SCALE_XY: enterScratchMode(view, MAST_MODE_SCALE_XY); break;
@@ -235,9 +233,11 @@ void toolsCommand(MainView& view, int command)
                        "require a continuous girdle");
         return;
     }
-    if (command == TOOLS_CUTTING_ASSISTANT && view.cuttingAssistant)
-        view.cuttingAssistant->show();
-    // The parts hear of every tool, also of those the main view shows itself.
+    if (command == TOOLS_CUTTING_ASSISTANT) {
+        if (view.cuttingAssistant)
+            view.cuttingAssistant->show();
+        return;
+    }
     view.showTool(TOOLS[command]);
 }
 
