@@ -543,8 +543,11 @@ TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     const std::size_t name = text.find(" Text: 0.gem\n");
     ASSERT_NE(name, std::string::npos);
+    // Its line starts after the newline before it, or at the start when it is the first.
+    const std::size_t newline = text.rfind('\n', name);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
     float x1 = 0, y1 = 0;
-    ASSERT_EQ(std::sscanf(text.c_str() + text.rfind('\n', name) + 1, "%f %f", &x1, &y1), 2);
+    ASSERT_EQ(std::sscanf(text.c_str() + start, "%f %f", &x1, &y1), 2);
     EXPECT_GT(x1, 8 + 56);
     EXPECT_LT(x1, 8 + 393);
     EXPECT_GT(y1, 76);
