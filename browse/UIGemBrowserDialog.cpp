@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr std::size_t TITLE_LIMIT = 63;
 constexpr double LONG_PRESS_SECONDS = 0.75;
 // A path the file system takes (PATH_MAX); longer folders are not entered.
 constexpr std::size_t FOLDER_LIMIT = 4095;
