@@ -17,7 +17,8 @@ sanitizer_configure "$build" gcc -DLAPIZOR_TSAN=ON
 sanitizer_build "$build" "${targets[@]}"
 [ "${1:-}" = --build-only ] && exit 0
 
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# The suppressions name the GL driver's module alone (tests/sanitizers/tsan.supp says why).
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/sanitizers/tsan.supp"
 export LAPIZOR_RAYTRACE_STRESS_SECONDS=${LAPIZOR_RAYTRACE_STRESS_SECONDS:-30}
 # Of the tracer, the tests of its threads: the engine and the calls that trace on the caller's
 # thread beside it (its image tests trace on one thread and run under ASan). The thousand

@@ -105,7 +105,8 @@ template <typename Check> void forEachStoneAndView(Check check)
 bool matchesPlainWalk(const RenderJob& job, const RayTraceEngine& engine, const Vec3f& origin, const Vec3f& direction,
                       int last, int depth, bool inside, bool cameraRay)
 {
-    const LightingMap map;
+    // The default lighting, made once: a map is large, and the tests compare many thousand rays.
+    static const LightingMap map;
     reference_tracer::takeLostExits();
     const RenderPixel plain =
         reference_tracer::traceRay(job, map, origin, direction, last, depth, 1.54f, inside, cameraRay, 1);
