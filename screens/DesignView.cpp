@@ -17,7 +17,6 @@
 #include "core/model/GeometryPrimitives.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/InstructionsView.h"
-#include "ui/EditSession.h"
 #include "screens/MastView.h"
 #include "screens/ScreenViews.h"
 #include "screens/UISelectEdgeMeetpointDialog.h"

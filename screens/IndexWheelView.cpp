@@ -14,7 +14,6 @@
 #include "screens/DesignView.h"
 #include "screens/MastView.h"
 #include "screens/ScreenViews.h"
-#include "ui/EditSession.h"
 #include "screens/UIIndexWheelDialog.h"
 #include "ui/EditSession.h"
 #include "ui/UIClickRect.h"

@@ -14,7 +14,6 @@
 #include "screens/DesignView.h"
 #include "screens/DocumentFiles.h"
 #include "screens/IndexWheelView.h"
-#include "ui/FileDialogWindow.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"

@@ -15,7 +15,6 @@
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/DesignView.h"
-#include "ui/EditSession.h"
 #include "screens/InstructionsView.h"
 #include "screens/ScreenViews.h"
 #include "ui/BitmapFont.h"

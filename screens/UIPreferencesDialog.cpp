@@ -9,7 +9,6 @@
 #include "screens/InstructionsView.h"
 #include "screens/MastView.h"
 #include "screens/ScreenViews.h"
-#include "ui/RenderPanelSeam.h"
 #include "ui/BitmapFont.h"
 #include "ui/FileDialogWindow.h"
 #include "ui/RenderPanelSeam.h"

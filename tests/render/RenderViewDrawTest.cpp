@@ -17,7 +17,6 @@
 #include "render/RenderViewSeams.h"
 #include "screens/DesignView.h"
 #include "screens/ScreenViews.h"
-#include "ui/EditSession.h"
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/FixedWidgetTime.h"
