@@ -120,6 +120,9 @@ uint32_t sdlTypeOfInput(const SDL_SysWMmsg& message, uint32_t& serverMs)
     if (message.subsystem != SDL_SYSWM_X11)
         return 0;
     const XEvent& x = message.msg.x11.event;
+    // An event another client sent carries no time of the server's (CurrentTime): SDL's stamp.
+    if (x.xany.send_event)
+        return 0;
     switch (x.type) {
     case ButtonPress:
         serverMs = uint32_t(x.xbutton.time);

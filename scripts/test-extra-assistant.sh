@@ -51,9 +51,12 @@ saved() {
 # text replaces it and Enter ends the edit.
 type_into() {
   click_rect "$1" || return 0
+  local typed
+  typed=$(events_taken text)
   xdotool type --window "$wid" --delay 8 "$2"
-  xdotool key --window "$wid" Return
-  sleep 0.3
+  # The program takes one event a pass, so a long text can be far behind the keys (see save).
+  wait_until 180 events_shown text $((typed + ${#2})) || fail "the program did not take the text typed into $1"
+  keys Return
 }
 
 for theme in ${LAPIZOR_THEMES:-Dark Light}; do

@@ -236,7 +236,8 @@ rect_label() { sed -nE "s/^[-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ //; /$1/ { p; q }
 drawn() {
   local written shown
   written=$(stat -c %.6Y "$work/rects" 2>/dev/null) || return 1
-  shown=$(awk '$1 == "swap" { t = $2 } END { print t + 0 }' "$work/frames" 2>/dev/null)
+  # The stamp as written: Debian's awk (mawk) prints a number past 2^31 in six digits.
+  shown=$(awk '$1 == "swap" { t = $2 } END { print (t == "" ? 0 : t) }' "$work/frames" 2>/dev/null)
   awk -v w="$written" -v s="$shown" 'BEGIN { exit !(s / 1e6 >= w) }'
 }
 wait_drawn() { wait_until 30 drawn; }

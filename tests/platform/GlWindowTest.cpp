@@ -55,7 +55,7 @@ TEST(GlWindowVideo, AScreenlessDriverAskedForIsKept)
 }
 
 // The window system's message for an X input event stamped serverMs, pushed as SDL queues it.
-void pushMessage(int xType, uint32_t serverMs)
+void pushMessage(int xType, uint32_t serverMs, bool sentByAClient = false)
 {
     SDL_SysWMmsg message {};
     SDL_VERSION(&message.version);
@@ -66,6 +66,7 @@ void pushMessage(int xType, uint32_t serverMs)
     else
         message.msg.x11.event.xbutton.time = serverMs;
     message.msg.x11.event.xbutton.button = Button1;
+    message.msg.x11.event.xany.send_event = sentByAClient;
     SDL_Event ev {};
     ev.type = SDL_SYSWMEVENT;
     ev.syswm.msg = &message;
@@ -111,10 +112,12 @@ TEST(GlWindowVideo, PressesPulledInOneGoKeepTheTimeBetweenThemThatTheWindowSyste
     pushMessage(KeyPress, 70080);
     pushLeftPress();
     pushLeftPress();
+    pushMessage(ButtonPress, 0, true); // sent by another client: no time of the server's
+    pushLeftPress();
     takeAll();
     const uint32_t now = SDL_GetTicks();
     SDL_Quit();
-    ASSERT_EQ(presses.size(), 5u) << "each press once, no message taken as an event";
+    ASSERT_EQ(presses.size(), 6u) << "each press once, no message taken as an event";
     EXPECT_EQ(presses[1].timestampMs - presses[0].timestampMs, 10u);
     EXPECT_EQ(presses[2].timestampMs - presses[1].timestampMs, 60u);
     for (const PlatformEvent& press : presses)
@@ -123,6 +126,7 @@ TEST(GlWindowVideo, PressesPulledInOneGoKeepTheTimeBetweenThemThatTheWindowSyste
     // 200 ms after the first press.
     EXPECT_GE(int32_t(presses[3].timestampMs - presses[0].timestampMs), 200);
     EXPECT_GE(int32_t(presses[4].timestampMs - presses[3].timestampMs), 0);
+    EXPECT_GE(int32_t(presses[5].timestampMs - presses[4].timestampMs), 0) << "a sent event's time taken";
 }
 
 } // namespace
