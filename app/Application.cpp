@@ -36,6 +36,7 @@
 
 int64_t clockStart = 0;
 int64_t clockFrequency = 1;
+bool clockStarted = false; // startProgramClock has run
 uint8_t lineSmoothingEnabled = 0;
 float lineWidth = 0.7f;
 
@@ -91,12 +92,20 @@ const char* frameLogWord(PlatformEventKind kind)
 
 void startProgramClock()
 {
+    clockStarted = true;
     clockFrequency = readClockFrequency();
     clockStart = readClockCounter();
     previousPassCounter = clockStart;
 }
 
-int64_t programMicroseconds() { return ticksToMicroseconds(readClockCounter() - clockStart, clockFrequency); }
+int64_t programMicroseconds()
+{
+    // A frame loop run without the program's start (a test's) starts the clock at its first look:
+    // the counter's ticks since boot, taken at a frequency of 1, would overflow the conversion.
+    if (!clockStarted)
+        startProgramClock();
+    return ticksToMicroseconds(readClockCounter() - clockStart, clockFrequency);
+}
 
 int64_t passSleepMicroseconds(int64_t passStart, int64_t now)
 {
