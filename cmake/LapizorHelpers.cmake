@@ -41,7 +41,8 @@ function(lapizor_test_precompiled_header target)
 endfunction()
 
 # lapizor_test(<name> [DEPS <targets>...] [ENV <VAR=value>...] [TIMEOUT <seconds>])
-# Builds every .cpp of the calling folder into one GoogleTest binary. TIMEOUT bounds each test.
+# Builds every .cpp of the calling folder into one GoogleTest binary. TIMEOUT bounds each of its
+# suites' runs.
 function(lapizor_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -52,13 +53,9 @@ function(lapizor_test name)
   lapizor_apply_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lapizor_test_support GTest::gtest GTest::gtest_main)
   lapizor_test_precompiled_header(${name})
-  set(properties)
-  if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
-  endif()
-  # Discovery passes the properties on as one flat list, so a list value would lose all but its
-  # first item: each variable gets an ENVIRONMENT of its own, which ctest adds up. The first one,
-  # LAPIZOR_TEST_ENVIRONMENT, names all the others, for the test that checks they arrive.
+  # ctest runs the binary once for each of its test suites (cmake/LapizorSuiteTests.cmake lists them
+  # after every link). The first variable, LAPIZOR_TEST_ENVIRONMENT, names all the others, for the
+  # test that checks they arrive.
   set(variables LAPIZOR_FIXTURES=${LAPIZOR_FIXTURES_DIR} LAPIZOR_SOURCE=${PROJECT_SOURCE_DIR}
                 LAPIZOR_BINARY=${PROJECT_BINARY_DIR} ${ARG_ENV})
   set(names)
@@ -67,13 +64,24 @@ function(lapizor_test name)
     list(APPEND names ${variable_name})
   endforeach()
   list(JOIN names "," names)
-  foreach(variable IN ITEMS "LAPIZOR_TEST_ENVIRONMENT=${names}" ${variables})
-    list(APPEND properties ENVIRONMENT "${variable}")
-  endforeach()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ${properties}
-    DISCOVERY_TIMEOUT 60)
+  set(environment "LAPIZOR_TEST_ENVIRONMENT=${names}" ${variables})
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS "${tests_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "CTEST_FILE=${tests_file}"
+            -D "DISCOVERY_TIMEOUT=60" -P "${PROJECT_SOURCE_DIR}/cmake/LapizorSuiteTests.cmake"
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${include_file}"
+    "set(LAPIZOR_SUITE_ENVIRONMENT [==[${environment}]==])\n"
+    "set(LAPIZOR_SUITE_TIMEOUT [==[${ARG_TIMEOUT}]==])\n"
+    "if(EXISTS [==[${tests_file}]==])\n"
+    "  include([==[${tests_file}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # lapizor_exact_floating_point(<target>)
