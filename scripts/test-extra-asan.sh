@@ -93,9 +93,9 @@ no_leaks="ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0"
 sdl_video="Clipboard.*:GlWindowVideo.*"
 # The longest binaries first, split so that none of them holds the suite up; the fuzzers, of a
 # fixed time each, fill the cores at the end.
-declare -A shards=([test_app]=3 [test_screens]=3 [test_render]=3 [test_ui]=3 [test_browse]=2 [test_print]=2
-  [test_raytrace]=2 [test_draw]=2)
-order=(test_app test_screens test_render test_ui test_browse test_print test_raytrace test_draw)
+declare -A shards=([test_raytrace]=4 [test_render]=3 [test_app]=3 [test_screens]=3 [test_ui]=3 [test_browse]=2
+  [test_print]=2 [test_draw]=2)
+order=(test_raytrace test_render test_app test_screens test_ui test_browse test_print test_draw)
 for t in "${tests[@]}"; do
   [[ " ${order[*]} " == *" $t "* ]] || order+=("$t")
 done

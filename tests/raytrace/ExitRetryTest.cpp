@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -74,45 +77,65 @@ TraceCounters renderCounted(RenderJob& job, std::vector<char>& retried)
     return sum;
 }
 
-// The fixtures and the benchmark's brilliant, face up and tilted by 30 degrees each way, at
-// 720 x 720 with and without dispersion: no inside ray is left without an exit. In every row
-// that holds a retried pixel, the plain loop lost an exit in exactly those pixels, and every
-// other pixel keeps the plain loop's bits.
-TEST(ExitRetry, NoInsideRayIsLostAndOnlyLostPixelsChange)
+// The lost pixels of one view, at 720 x 720 with and without dispersion: no inside ray is left
+// without an exit. In every row that holds a retried pixel, the plain loop lost an exit in exactly
+// those pixels, and every other pixel keeps the plain loop's bits. Returns the retries.
+std::uint64_t checkRetriedPixels(Design& design, float a, float b)
 {
     std::uint64_t retries = 0;
-    for (const StoneCase& stone : STONES) {
-        SCOPED_TRACE(stone.name);
-        const std::unique_ptr<Design> design = stone.make();
-        ASSERT_TRUE(design);
-        for (const auto& view : VIEWS)
-            for (float dispersion : {0.0f, 0.013f}) {
-                SCOPED_TRACE(testing::Message()
-                             << "view " << view.a << ", " << view.b << ", dispersion " << dispersion);
-                RenderJob job = viewedJob(*design, view.a, view.b, 720, dispersion);
-                std::vector<char> retried;
-                const TraceCounters counters = renderCounted(job, retried);
-                EXPECT_GT(counters.hitSearches, counters.tracedPixels);
-                EXPECT_EQ(counters.unexitedRays, 0u);
-                retries += counters.exitRetries;
-                RenderJob plain = job;
-                for (int row = 0; row < job.size; ++row) {
-                    const size_t first = static_cast<size_t>(row * job.size), end = first + job.size;
-                    if (std::find(retried.begin() + first, retried.begin() + end, 1) == retried.begin() + end)
-                        continue;
-                    for (int column = 0; column < job.size; ++column) {
-                        const size_t at = first + static_cast<size_t>(column);
-                        SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
-                        const bool lost = reference_tracer::renderPixel(plain, LightingMap(), row, column);
-                        const bool same = std::memcmp(&job.pixels[at], &plain.pixels[at], sizeof(RenderPixel)) == 0;
-                        ASSERT_EQ(lost, retried[at] != 0);
-                        ASSERT_EQ(same, !lost);
-                    }
-                }
+    for (float dispersion : {0.0f, 0.013f}) {
+        SCOPED_TRACE(testing::Message() << "dispersion " << dispersion);
+        RenderJob job = viewedJob(design, a, b, 720, dispersion);
+        std::vector<char> retried;
+        const TraceCounters counters = renderCounted(job, retried);
+        EXPECT_GT(counters.hitSearches, counters.tracedPixels);
+        EXPECT_EQ(counters.unexitedRays, 0u);
+        retries += counters.exitRetries;
+        RenderJob plain = job;
+        for (int row = 0; row < job.size; ++row) {
+            const size_t first = static_cast<size_t>(row * job.size), end = first + job.size;
+            if (std::find(retried.begin() + first, retried.begin() + end, 1) == retried.begin() + end)
+                continue;
+            for (int column = 0; column < job.size; ++column) {
+                const size_t at = first + static_cast<size_t>(column);
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                const bool lost = reference_tracer::renderPixel(plain, LightingMap(), row, column);
+                const bool same = std::memcmp(&job.pixels[at], &plain.pixels[at], sizeof(RenderPixel)) == 0;
+                EXPECT_EQ(lost, retried[at] != 0);
+                EXPECT_EQ(same, !lost);
+                if (lost != (retried[at] != 0) || same == lost)
+                    return retries;
             }
+        }
     }
-    // The cracks are real: without the retry these rays would be painted as window.
-    EXPECT_GT(retries, 0u);
+    return retries;
+}
+
+// The fixtures and the benchmark's brilliant, face up and tilted by 30 degrees each way: one case
+// a stone and view, so that a run in shards spreads them.
+class ExitRetry : public testing::TestWithParam<std::tuple<size_t, size_t>> {};
+
+TEST_P(ExitRetry, NoInsideRayIsLostAndOnlyLostPixelsChange)
+{
+    const StoneCase& stone = STONES[std::get<0>(GetParam())];
+    const auto& view = VIEWS[std::get<1>(GetParam())];
+    SCOPED_TRACE(testing::Message() << stone.name << ", view " << view.a << ", " << view.b);
+    const std::unique_ptr<Design> design = stone.make();
+    ASSERT_TRUE(design);
+    checkRetriedPixels(*design, view.a, view.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(StonesAndViews, ExitRetry,
+                         testing::Combine(testing::Range(size_t(0), std::size(STONES)),
+                                          testing::Range(size_t(0), std::size(VIEWS))));
+
+// The cracks are real: without the retry these rays would be painted as window (the smallest
+// square, face up, loses exits with and without dispersion).
+TEST(ExitRetryCracks, TheSmallestSquareFaceUpHasRetriedRays)
+{
+    const std::unique_ptr<Design> design = STONES[0].make();
+    ASSERT_TRUE(design);
+    EXPECT_GT(checkRetriedPixels(*design, 0, 0), 0u);
 }
 
 } // namespace
