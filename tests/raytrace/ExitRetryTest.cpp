@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -113,7 +113,7 @@ std::uint64_t checkRetriedPixels(Design& design, float a, float b)
 
 // The fixtures and the benchmark's brilliant, face up and tilted by 30 degrees each way: one case
 // a stone and view, so that a run in shards spreads them.
-class ExitRetry : public testing::TestWithParam<std::tuple<size_t, size_t>> {};
+class ExitRetry : public testing::TestWithParam<std::tuple<size_t, size_t>> { };
 
 TEST_P(ExitRetry, NoInsideRayIsLostAndOnlyLostPixelsChange)
 {
