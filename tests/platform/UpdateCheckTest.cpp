@@ -1,12 +1,10 @@
 // The version check: the URL split and where the URL comes from, the flag and the log line for
 // each answer of a server thread on 127.0.0.1, the background start and the frame loop's view of
 // the flag. Nothing leaves the loopback address.
-#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,10 +159,11 @@ TEST(UpdateCheck, StartsInTheBackgroundOnlyWhenTurnedOn)
         ScopedEnv url(UPDATE_URL_ENV, server.url().c_str());
         LogCapture log;
         EXPECT_FALSE(startUpdateCheck());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_TRUE(log.lines().empty());
         EXPECT_EQ(server.connections(), 0);
     }
+    // The server answers one connection: a check started above after all would take it, and the
+    // one below would log no reply or a second line.
     ScopedEnv off(NO_UPDATE_CHECK_ENV, nullptr);
     ScopedEnv url(UPDATE_URL_ENV, server.url().c_str());
     LogCapture log;
