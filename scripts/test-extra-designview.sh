@@ -35,12 +35,15 @@ check "the start's frames settle" wait_settled
 # shellcheck disable=SC2046
 move() { xdotool mousemove $(canvas "$1" "$2"); sleep 0.2; }
 # wheel BUTTON N X Y: N steps (4 away from the user, 5 towards), each with the pointer put at the
-# canvas point in the same command.
+# canvas point in the same command, and the wait until the program has taken them all and its
+# window is still.
 wheel() {
-  local button=$1 n=$2 at
+  local button=$1 n=$2 at turns
   at=$(canvas "$3" "$4")
+  turns=$(events_taken wheel)
   for _ in $(seq 1 "$n"); do xdotool mousemove $at click "$button"; sleep 0.15; done
-  sleep 0.4
+  wait_events wheel $((turns + n)) "$n notches of the wheel"
+  wait_settled || fail "the view never came to rest after $n notches of the wheel"
 }
 # snap NAME: the window in 8-bit PPM for counting, and as PNG among the shots.
 snap() { import -window "$wid" -depth 8 "$work/$1.ppm"; convert "$work/$1.ppm" "$shots/$1.png" 2>/dev/null || true; }
@@ -107,9 +110,11 @@ check "10 steps towards leave x0.871 of the first ($shrunk)" ratio_near "$shrunk
 #    times the zoom, and not about X. The view reports its camera and rectangle in the rectangles
 #    file ("Design view RX RZ ZOOM").
 read -r rx0 rz0 zoom0 <<<"$(view_camera)"
+ups=$(events_taken up)
 xdotool mousedown 1; sleep 0.1
 for step in 1 2 3 4; do move $(python3 -c "print($centre_x + 10 * $step)") $centre_y; done
-xdotool mouseup 1; sleep 0.5
+xdotool mouseup 1
+wait_events up $((ups + 1)) "the drag's release"
 snap dragged
 read -r rx1 rz1 _ <<<"$(view_camera)"
 # The pointer moves in whole pixels: 40 units are 51 pixels, 39.84 units.
@@ -160,7 +165,7 @@ check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 deg
 #    press puts it back beside the other views.
 beside=$(view_rect)
 click_at 665 92
-sleep 0.3
+wait_settled || fail "the expanded view never came to rest"
 snap expanded
 same "expanded: the view's rectangle" "$(view_rect)" "4.0 76.0 681.0 596.0"
 expanded_area=$(count expanded 4 76 681 596)
@@ -168,7 +173,7 @@ check "expanded: the view covers the left column ($expanded_area pixels differ)"
 check "expanded: Solid lit, Hidden|Lines not ($(pixel expanded 36 134) / $(pixel expanded 36 236))" \
   [ "$(pixel expanded 36 134)" != "$(pixel expanded 36 236)" ]
 click_at 665 92
-sleep 0.3
+wait_settled || fail "the collapsed view never came to rest"
 snap collapsed
 same "collapsed: the view's rectangle as before ($beside)" "$(view_rect)" "$beside"
 
@@ -183,7 +188,7 @@ snap new-design
 click_at 624.2 386
 snap starting-ratios
 click_at 499.4 386
-xdotool key --clearmodifiers ctrl+a BackSpace 2 Return; sleep 0.6
+keys ctrl+a BackSpace 2 Return
 snap width-two
 click_at 629 386
 snap block-kept
