@@ -88,10 +88,7 @@ check "No keeps running" kill -0 "$pid"
 "$work/send-close" "$wid"
 wait_rect Yes && click_rect Yes
 status=1
-for _ in $(seq 1 50); do
-  if ! kill -0 "$pid" 2>/dev/null; then wait "$pid" && status=0 || status=$?; break; fi
-  sleep 0.1
-done
+if wait_until 30 eval '! kill -0 "$pid" 2>/dev/null'; then wait "$pid" && status=0 || status=$?; fi
 check "Yes ends with status 0" [ "$status" = 0 ]
 
 # 6. The system dialog itself: zenity opens in the designs folder with the design's name, and
@@ -106,11 +103,9 @@ else
   test_answers="$work/answer"
   keys ctrl+shift+s
   zid=
-  for _ in $(seq 1 50); do
-    zid=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -n1 || true)
-    [ -n "$zid" ] && break
-    sleep 0.1
-  done
+  # zenity (GTK) starts slowly on a loaded machine: 30 s at most.
+  zenity_shown() { zid=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -n1 || true); [ -n "$zid" ]; }
+  wait_until 30 zenity_shown || true
   if [ -n "$zid" ]; then
     pass "zenity shows the save dialog"
     sleep 0.5
