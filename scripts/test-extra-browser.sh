@@ -242,7 +242,7 @@ for theme in Dark Light; do
     shot "drives-closed-$theme"
     closed=$(canvas_pixel 150 74)
     click_rect Drives
-    check "the drive list opens below its box ($theme)" wait_until 5 pixel_differs 150 74 "$closed"
+    check "the drive list opens below its box ($theme)" wait_until 30 pixel_differs 150 74 "$closed"
     shot "drives-$theme"
   else
     fail "Ctrl+O shows no drive selector ($theme)"

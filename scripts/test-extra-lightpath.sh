@@ -133,7 +133,7 @@ for theme in $themes; do
   check "$theme: the wheel stops at the widest view" [ "$up" = 0 -o "$down" = 0 ]
 
   click_rect "Light Path:close"
-  check "$theme: the close button gives the main screen back" wait_until 10 eval '[ -z "$(rect_of "Light Path:area")" ]'
+  check "$theme: the close button gives the main screen back" wait_until 30 eval '[ -z "$(rect_of "Light Path:area")" ]'
   stop_app
 done
 

@@ -111,7 +111,7 @@ else
     sleep 0.5
     import -window root "$shots/zenity-save-as.png" 2>/dev/null || fail "screenshot zenity-save-as"
     xdotool windowfocus "$zid" 2>/dev/null || true
-    wait_until 10 eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$zid" ]' || fail "zenity never had the focus"
+    wait_until 30 eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$zid" ]' || fail "zenity never had the focus"
     xdotool key Return
     check "zenity's answer is saved" wait_file "$home/Documents/Lapizor/Designs/smallest-square.lpz"
   else

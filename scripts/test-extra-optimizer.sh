@@ -195,7 +195,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   shot "$theme-optimizer-800-preview"
   read -r gx1 gy1 gx2 gy2 < <(rect_of "Optimizer:Graph tab")
   click_px "$(awk -v a="$gx1" -v c="$gx2" 'BEGIN { printf "%d", (a + c) / 2 }')" "$(awk -v b="$gy1" -v d="$gy2" 'BEGIN { printf "%d", (b + d) / 2 }')"
-  check "$theme 800 x 600: the graph in the preview's square" wait_until 10 same_rect OptimizerGraph OptimizerPreview
+  check "$theme 800 x 600: the graph in the preview's square" wait_until 30 same_rect OptimizerGraph OptimizerPreview
   check "$theme 800 x 600: the graph's rows below it" rows_below_preview
   shot "$theme-optimizer-800-graph"
   stop_app

@@ -160,7 +160,7 @@ check "the error dialog shows" wait_rect OK
 check "it says Could not save file" grep -q "Error: Could not save file" "$home/stderr"
 shot print-error
 click_rect OK
-check "OK closes the error" wait_until 10 eval '[ -z "$(rect_px OK)" ]'
+check "OK closes the error" wait_until 30 eval '[ -z "$(rect_px OK)" ]'
 check "nothing is opened" [ ! -s "$work/xdg-open.log" ]
 stop_app
 

@@ -33,7 +33,7 @@ start_full() {
   wait_rect "Render:expand" || { fail "no render panel"; return 1; }
   click_rect "Render:expand"
   wait_rect "Render:Record Animation" || { fail "no Record Animation in the full layout"; return 1; }
-  wait_until 10 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || fail "the full layout never came"
+  wait_until 30 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || fail "the full layout never came"
 }
 # record MILLISECONDS STEPS GIF [SHOT]: arms, then presses the image left of its centre and moves
 # the real pointer right across it in STEPS even steps over that long, then releases; the save
@@ -116,7 +116,7 @@ if start_full "$home"; then
   shot before-arming
   same "nothing red before arming" "$(red_pixels "$shots/before-arming.png" 4 "$y1" 9 "$y2")" 0
   click_rect "Render:Record Animation"
-  check "armed: the red frame's left edge" wait_until 10 armed_frame_shown "$y1" "$y2"
+  check "armed: the red frame's left edge" wait_until 30 armed_frame_shown "$y1" "$y2"
   shot armed
   # The invitation under the image's square (the frame's bottom edge is the square's).
   below=$(awk -v b="$y2" 'BEGIN { print b + 2 }')

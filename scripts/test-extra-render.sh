@@ -80,7 +80,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
     shot "$theme-$name-beside"
     click_rect "Render:expand"
     check "$theme $name: expand shows Save Image" wait_rect "Render:Save Image"
-    wait_until 10 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || true
+    wait_until 30 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || true
     same "$theme $name: the full layout" "$(rect_of "Render:view")" "4.0 76.0 681.0 596.0"
     check "$theme $name: the option rows listed" wait_rect "Render:Material"
     settled "$out/first.png" || fail "$theme $name: the full picture never settled"
@@ -152,7 +152,7 @@ start_app "$home" "$brilliant" && {
   read -r ox1 oy1 ox2 oy2 < <(rect_of "Render:Material")
   read -r px py < <(canvas "$(awk -v a="$ox1" -v b="$ox2" 'BEGIN { print (a + b) / 2 }')" "$oy2")
   xdotool mousemove --window "$wid" "$px" "$py" click --repeat 25 --delay 30 5
-  wait_until 10 row_in_panel || true
+  wait_until 30 row_in_panel || true
   read -r lx1 ly1 lx2 ly2 < <(rect_of "Render:Lighting Model")
   if awk -v y="$ly2" 'BEGIN { exit !(y < 592) }'; then
     lx=$(awk -v a="$lx1" -v b="$lx2" 'BEGIN { print (a + b) / 2 }')

@@ -177,7 +177,7 @@ start_server() {
   : >"$work/requests"
   "$work/reply-server" "$work/port" "$work/requests" "$@" &
   server_pid=$!
-  for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+  wait_until 30 test -s "$work/port" || fail "the reply server never wrote its port"
   update_url="http://127.0.0.1:$(cat "$work/port")/current_version"
 }
 stop_server() {

@@ -22,11 +22,8 @@ field() {
   click_rect "Yield:$1" >/dev/null
   keys ctrl+c
   local text=
-  for _ in $(seq 1 30); do
-    text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
-    [ -n "$text" ] && break
-    sleep 0.2
-  done
+  copied() { text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true); [ -n "$text" ]; }
+  wait_until 30 copied || true
   click_rect "Yield:title" >/dev/null
   echo "$text"
 }

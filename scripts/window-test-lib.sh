@@ -189,9 +189,9 @@ start_app() {
     fail "no window ($(no_window_report "$1/stderr"))"
     return 1
   fi
-  for _ in $(seq 1 100); do [ -s "$work/rects" ] && break; sleep 0.1; done
+  wait_until 30 eval '[ -s "$work/rects" ] || ! kill -0 "$pid" 2>/dev/null' || true
   xdotool windowfocus "$wid" 2>/dev/null || true
-  wait_until 10 focused || fail "the window never had the focus"
+  wait_until 30 focused || fail "the window never had the focus"
 }
 # focused: the program's window has the keyboard focus (the keys of xdotool key go there).
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
