@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,28 @@ public:
     int looks = 0;
 };
 
+// Only the wakes (user events) reach the loop while it lives: the window system's own events, and
+// the pointer and keyboard of a display that other tests share, would draw passes too. The
+// states before are put back.
+class OnlyWakes {
+public:
+    OnlyWakes()
+    {
+        for (Uint32 type = SDL_FIRSTEVENT + 1; type < SDL_USEREVENT; ++type)
+            saved_[type] = SDL_EventState(type, SDL_IGNORE);
+    }
+    ~OnlyWakes()
+    {
+        for (Uint32 type = SDL_FIRSTEVENT + 1; type < SDL_USEREVENT; ++type)
+            SDL_EventState(type, saved_[type]);
+    }
+    OnlyWakes(const OnlyWakes&) = delete;
+    OnlyWakes& operator=(const OnlyWakes&) = delete;
+
+private:
+    Uint8 saved_[SDL_USEREVENT] = {};
+};
+
 TEST(FrameWake, AWokenLoopDrawsTheFinishedImageInTheNextPassAndNothingWhileTheJobIsOut)
 {
     if (!testing_support::displayPresent())
@@ -86,9 +109,7 @@ TEST(FrameWake, AWokenLoopDrawsTheFinishedImageInTheNextPassAndNothingWhileTheJo
     ASSERT_TRUE(window.createContext());
     window.show({0, 0, 1024, 768, false});
     setClientSize(1024, 768);
-    // Only the wakes reach the loop: the window system's own events would draw passes too.
-    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    std::optional<OnlyWakes> onlyWakes(std::in_place);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
@@ -135,8 +156,7 @@ TEST(FrameWake, AWokenLoopDrawsTheFinishedImageInTheNextPassAndNothingWhileTheJo
         setInputRoot(nullptr);
     }
 
-    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    onlyWakes.reset();
     clearFrameRequests();
     useRealWidgetTime();
     currentDesign = savedDesign;
