@@ -10,7 +10,6 @@
 #include "render/RenderView.h"
 #include "render/RenderViewSeams.h"
 #include "screens/IndexWheelView.h"
-#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
@@ -73,22 +72,6 @@ public:
 // the panel's. Made by installSeams for the panel that exists then.
 std::unique_ptr<RenderView::WriteSettings> renderWriteSettings;
 
-// The instruction list's tier re-cut sets the index wheel up for the tier; its game words open
-// the game as the main screen's hidden keys do.
-class MainScreenInstructions final : public InstructionsViewSeam {
-public:
-    void detectTierSymmetry(const Tier& tier) override
-    {
-        if (indexWheelView)
-            indexWheelView->detectTierSymmetry(tier);
-    }
-    void showFallingGemGame() override
-    {
-        if (uiRoot)
-            uiRoot->showTool(MainTool::FallingGemGame);
-    }
-} instructions;
-
 } // namespace
 
 void installSeams()
@@ -105,7 +88,6 @@ void installSeams()
         setSeam<IndexWheelSeam>(&indexWheelView->link);
     if (renderView) {
         setSeam<RenderRequestSeam>(&renderView->link);
-        setSeam<RenderPanelSeam>(&renderView->link);
         renderWriteSettings = std::make_unique<RenderView::WriteSettings>(*renderView, writeSettings);
     }
     if (renderWriteSettings)
@@ -113,7 +95,6 @@ void installSeams()
     else
         setSeam<DesignWriteSettingsSeam>(&writeSettings);
     setSeam<RenderPanelErrorSeam>(&renderPanelError);
-    setSeam<InstructionsViewSeam>(&instructions);
     if (mastView)
         setSeam<MastPanelSeam>(&mastView->link);
     if (MainScreenParts* parts = mainScreenParts())
@@ -124,11 +105,9 @@ void removeSeams()
 {
     setSeam<MainViewParts>(nullptr);
     setSeam<MastPanelSeam>(nullptr);
-    setSeam<InstructionsViewSeam>(nullptr);
     setSeam<RenderPanelErrorSeam>(nullptr);
     setSeam<DesignWriteSettingsSeam>(nullptr);
     renderWriteSettings.reset();
-    setSeam<RenderPanelSeam>(nullptr);
     setSeam<RenderRequestSeam>(nullptr);
     setSeam<IndexWheelSeam>(nullptr);
     setSeam<NewerVersionWarningSeam>(nullptr);

@@ -12,14 +12,13 @@
 //   DocumentStateSeam    the program's `DocumentStateRecord`: a new design without changes
 // and then the seams that the screens implement, as each screen comes to exist: MastPanelSeam
 // (mast panel), IndexWheelSeam (index wheel), CutEditSeam (main view's tier re-cut),
-// NewerVersionWarningSeam (main view), RenderRequestSeam and RenderPanelSeam (render panel),
-// DesignWriteSettingsSeam (the design writers take the index wheel's settings and, with a render
-// panel, its material values), RenderPanelErrorSeam (the main view's error dialog) and
-// InstructionsViewSeam (the instruction list's re-cut sets up the index wheel), and last the
-// screen's own wiring: MainViewParts (the main screen's `MainScreenParts`: every part above the
-// screens the main view calls, app/MainScreenParts.h; none without a main screen). Until then
-// their do-nothing defaults answer. The views reach each other through the record their main view
-// hands them (screens/ScreenViews.h), not through seams.
+// NewerVersionWarningSeam (main view), RenderRequestSeam (render panel), DesignWriteSettingsSeam
+// (the design writers take the index wheel's settings and, with a render panel, its material
+// values), RenderPanelErrorSeam (the main view's error dialog), and last the screen's own wiring:
+// MainViewParts (the main screen's `MainScreenParts`: every part above the screens the main view
+// calls, app/MainScreenParts.h; none without a main screen). Until then their do-nothing defaults
+// answer. The views reach each other, and the main view's dialogs the render panel, through the
+// record their main view hands them (screens/ScreenViews.h), not through seams.
 void installSeams();
 
 // Removes every seam installSeams installed, in reverse order; each call then reaches its

@@ -12,7 +12,6 @@
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/MainView.h"
 #include "ui/DocumentState.h"
-#include "ui/RenderPanelSeam.h"
 
 // ---- The render panel ----
 

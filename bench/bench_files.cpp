@@ -16,11 +16,9 @@
 
 namespace {
 
-std::string samplePath(const char* name)
-{
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../tests/files/samples/" + name;
-}
+// The checkout's sample, wherever the benchmark runs from (a compiler cache may hand the compiler
+// the source as a path relative to the build folder, so the source file's own name says nothing).
+std::string samplePath(const char* name) { return std::string(LAPIZOR_SOURCE_DIR) + "/tests/files/samples/" + name; }
 
 using Reader = bool (*)(Design&, const char*, bool);
 

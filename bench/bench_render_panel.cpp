@@ -347,11 +347,10 @@ void BM_TracerAlone(benchmark::State& state, int size, const char* material)
     panel.fillRenderSettings(job);
     job.size = size;
     Design& scratch = bench.stone->getScratch();
-    job.squaredRadius = scratch.maxSquaredRadius;
     float angle = 0;
     for (auto _ : state) {
         angle = angle > 20 ? 0 : angle + 1;
-        scratch.rotatedTriangles(0, angle * 0.017453292f, job.triangles);
+        setJobStone(job, scratch, 0, angle);
         RenderTicket ticket = 0;
         if (!submitRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE) {
             state.SkipWithError("the engine did not finish the job");

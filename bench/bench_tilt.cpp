@@ -23,6 +23,7 @@
 #include "bench/BenchCounts.h"
 #include "core/model/AngleUnits.h"
 #include "core/raytrace/RayTraceEngine.h"
+#include "core/raytrace/RenderJob.h"
 #include "render/TiltGraph.h"
 #include "tests/raytrace/CalculatedBrilliant.h"
 
@@ -59,10 +60,7 @@ RenderJob panelDefaults(int size, int bounces, int32_t owner)
 // One image at the tilt: turned, submitted, waited for, collected into bytes and sums, freed.
 bool renderTilt(RenderJob job, float tiltX, float tiltY, std::vector<uint8_t>& bytes, TiltSample& sample)
 {
-    job.tiltX = tiltX;
-    job.tiltY = tiltY;
-    brilliant().rotatedTriangles(tiltX * DEG_TO_RAD_F, tiltY * DEG_TO_RAD_F, job.triangles);
-    job.squaredRadius = brilliant().maxSquaredRadius;
+    setJobStone(job, brilliant(), tiltX, tiltY);
     RenderTicket ticket = 0;
     if (!submitRenderJob(job, &ticket) || waitForRenderJob(ticket) != RENDER_STATUS_DONE)
         return false;

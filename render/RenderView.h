@@ -47,7 +47,6 @@
 #include "ui/ProgressMonitorable.h"
 #include "ui/RectTransition.h"
 #include "ui/RenderPanel.h"
-#include "ui/RenderPanelSeam.h"
 #include "ui/UIControlCollection.h"
 #include "ui/UIRect.h"
 
@@ -155,7 +154,8 @@ public:
     // The "Lighting Model" entry called `name` (a loaded design's), exactly or else without regard
     // to case, selected and loaded; a name the list does not hold changes nothing.
     void selectLightingModelNamed(const std::string& name);
-    // ---- What the tools and the print commands ask of the panel (ui/RenderPanel.h) ----
+    // ---- What the tools, the print commands and the main screen's dialogs ask of the panel
+    // (ui/RenderPanel.h) ----
     // A RenderJob from the panel's values: owner 0, item 0, N the low resolution.
     void fillRenderSettings(RenderJob& job) override;
     // Any thread: the next pass of the frame loop draws the panel, which hands the job out.
@@ -167,23 +167,21 @@ public:
     float getHeadShadowHalfAngle() override;
     int getTextureSide() override { return textureSide; }
     RenderPanelEngine* panelEngine() override { return engine; }
+    // The "Background Color" picker (the preferences pass theme palette entry 1); a render.
+    void setBackgroundColor(const RgbaColor& colour) override;
 
     void saveSettings();
     RenderMaterialValues getMaterialValues();
-    // The "Background Color" picker (the preferences pass theme palette entry 1); a render.
-    void setBackgroundColor(const RgbaColor& colour);
     void onSkinReloaded();
     // The material half of what the design writers store for the current design.
     void fillMaterialWriteSettings(DesignWriteSettings& settings);
 
-    // What the core and the editing screens ask of the panel (installed by the program while it
-    // lives): a new render, and the refractive index it renders with.
-    class Link final : public RenderRequestSeam, public RenderPanelSeam {
+    // What the core and the screens ask of the panel through a seam (installed by the program
+    // while it lives): a new render.
+    class Link final : public RenderRequestSeam {
     public:
         explicit Link(RenderView& panel) : panel_(panel) { }
         void requestRender() override { panel_.requestRender(); }
-        float getRefractiveIndex() override { return panel_.getRefractiveIndex(); }
-        void setBackgroundColor(const RgbaColor& colour) override { panel_.setBackgroundColor(colour); }
 
     private:
         RenderView& panel_;

@@ -18,6 +18,9 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
+#include "screens/IndexWheelView.h"
+#include "screens/MastView.h"
+#include "screens/ScreenViews.h"
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/DocumentState.h"
@@ -99,15 +102,6 @@ void setModified() { seam<DocumentStateSeam>().setDesignModified(true); }
 
 void requestRender() { seam<RenderRequestSeam>().requestRender(); }
 
-// The re-cut in progress, for the previews the list starts.
-DesignEditContext currentEditContext()
-{
-    DesignEditContext edit;
-    edit.editedTierIndex = seam<CutEditSeam>().editedTierIndex();
-    edit.tierEditBackup = seam<CutEditSeam>().tierEditBackup();
-    return edit;
-}
-
 Tier* scratchTier(int index)
 {
     Design& s = currentDesign->getScratch();
@@ -118,8 +112,8 @@ Tier* scratchTier(int index)
 
 // ---- Construction and layout ----
 
-InstructionsView::InstructionsView(UIControl* listener, EditSession& session)
-    : UIControlCollection(listener), session_(session)
+InstructionsView::InstructionsView(UIControl* listener, EditSession& session, const ScreenViews& views)
+    : UIControlCollection(listener), session_(session), views_(views)
 {
     expandButton = new UIImageSelector(this, 0, 0, uiPanelHeaderHeight, uiPanelHeaderHeight);
     expandButton->setImage(ATLAS_EXPAND);
@@ -171,9 +165,9 @@ void InstructionsView::rebuild()
     list.right = rect.x2;
     list.expanded = expanded;
     list.scrollbarVisible = scrollbar->visible != 0;
-    const DesignEditContext edit = currentEditContext();
+    const DesignEditContext edit = session_.editContext();
     if (currentDesign)
-        buildRows(*currentDesign, seam<MastPanelSeam>().mode(), &edit, list, uiFont);
+        buildRows(*currentDesign, mastMode(), &edit, list, uiFont);
 }
 
 void InstructionsView::reset()
@@ -244,9 +238,11 @@ float InstructionsView::headingHeight() { return uiMediumTextSize + uiMargin; }
 
 // ---- Selection ----
 
+int InstructionsView::mastMode() const { return views_.mast ? views_.mast->mode : int(MAST_MODE_CUT); }
+
 void InstructionsView::followMastMode()
 {
-    const int mode = seam<MastPanelSeam>().mode();
+    const int mode = mastMode();
     if (mode != lastMastMode_) {
         lastMastMode_ = mode;
         if (mode == 1 || mode == 2 || mode == 5 || mode == 6) {
@@ -463,7 +459,7 @@ void InstructionsView::dropRow()
         MutexGuard guard(d.lock);
         d.nameAndOrderTiers();
     }
-    const DesignEditContext edit = currentEditContext();
+    const DesignEditContext edit = session_.editContext();
     d.previewCuts(true, true, &edit);
     rebuild();
     selectTier(newPlace);
@@ -482,15 +478,17 @@ void InstructionsView::editTier()
     const int side = sideOfAngle(tier.angle);
     if (currentCutCalculator)
         currentCutCalculator->setSide(side);
-    seam<InstructionsViewSeam>().detectTierSymmetry(tier);
+    if (views_.indexWheel)
+        views_.indexWheel->detectTierSymmetry(tier);
     ::deleteTier(t, false);
     clearSelection();
     const double mastAngle = side == 0 ? 180.0 - tier.angle : tier.angle;
-    MastPanelSeam& mast = seam<MastPanelSeam>();
-    mast.setAngleSliderSilently(mastAngle);
-    mast.setCutAngle(mastAngle);
-    mast.setDepthSliderSilently(tier.depth);
-    mast.setCutDepth(tier.depth);
+    if (MastView* mast = views_.mast) {
+        mast->setAngleSliderSilently(mastAngle);
+        mast->cutAngle = mastAngle;
+        mast->setDepthSliderSilently(tier.depth);
+        mast->cutDepth = tier.depth;
+    }
     if (currentCutCalculator) {
         currentCutCalculator->setAngle(mastAngle);
         currentCutCalculator->setDepth(tier.depth);
@@ -547,7 +545,7 @@ void InstructionsView::toggleVisible()
         tier.id += REBUILD_MARK;
     }
     d.rebuildFromCutsLocked(false);
-    const DesignEditContext edit = currentEditContext();
+    const DesignEditContext edit = session_.editContext();
     d.previewCuts(true, true, &edit);
     int found = -1;
     {
@@ -652,7 +650,8 @@ void InstructionsView::commitNote()
         copyText(text, noteField->editBuffer);
     }
     if (isGameWord(text)) {
-        seam<InstructionsViewSeam>().showFallingGemGame();
+        if (views_.screen)
+            views_.screen->showFallingGemGame();
         return;
     }
     const int t = selectedTierIndex();
@@ -847,7 +846,7 @@ float InstructionsView::drawRow(InstructionRow& row, float x, float y, float alp
     if (currentDesign && row.tierIndex >= 0 && size_t(row.tierIndex) < currentDesign->tiers.size())
         hidden = currentDesign->tiers[size_t(row.tierIndex)].visible == 0;
     const float a = alpha * (hidden ? 0.5f : 1.0f);
-    const InstructionColumns columns = instructionColumns(uiFont, seam<MastPanelSeam>().mode(), anglePrecision);
+    const InstructionColumns columns = instructionColumns(uiFont, mastMode(), anglePrecision);
     const RgbaColor text = withAlphaScaled(themePalette[row.isNew ? COLOUR_ACCENT : COLOUR_ROW_TEXT], a);
 
     bindAtlas();

@@ -22,31 +22,12 @@
 #include "ui/UIControlCollection.h"
 
 class EditSession;
+struct ScreenViews;
 class UIClickRect;
 class UIEditCtrl;
 class UIImageSelector;
 class UIPropertySlider;
 class UIVerticalScrollbar;
-
-// What the list asks of the screens built above it. Implemented for the program by
-// `MainScreenInstructions` (app/AppSeams.cpp: the index wheel, and the game through the main
-// view's showTool), installed at start-up. Default: nothing happens.
-class InstructionsViewSeam {
-public:
-    class None;
-    using Default = None;
-    virtual ~InstructionsViewSeam() = default;
-    // The index wheel takes its start index, symmetry and mirror from a tier about to be re-cut.
-    virtual void detectTierSymmetry(const Tier& tier) = 0;
-    // Opens the falling-gem game over the main screen.
-    virtual void showFallingGemGame() = 0;
-};
-
-class InstructionsViewSeam::None final : public InstructionsViewSeam {
-public:
-    void detectTierSymmetry(const Tier&) override { }
-    void showFallingGemGame() override { }
-};
 
 enum TierButton : int {
     TIER_BUTTON_EDIT = 0,
@@ -70,8 +51,10 @@ constexpr const char* NOTE_GAME_WORDS[2] = {"homehomeenterentertabalttabaltqz", 
 class InstructionsView : public UIControlCollection, public InstructionBuilder {
 public:
     // The listener is the main screen, which hears the expand button's EVENT_TOGGLE_EXPAND.
-    // The session holds the undo ring and the re-cut the list's tier commands begin.
-    InstructionsView(UIControl* listener, EditSession& session);
+    // The session holds the undo ring and the re-cut the list's tier commands begin. Of its
+    // neighbours (`views`): the mast panel (its mode, and the sliders a re-cut sets), the index
+    // wheel (set up for a re-cut tier) and the main view (the game's words).
+    InstructionsView(UIControl* listener, EditSession& session, const ScreenViews& views);
     ~InstructionsView() override;
 
     // The rows of currentDesign for the mast panel's mode, for the list as it is now.
@@ -136,6 +119,8 @@ public:
     DoubleTapDetector doubleTap;
 
 private:
+    // The mast panel's mode (`MastMode`); the cut mode while there is no panel.
+    int mastMode() const;
     void clearSelection();
     // interactive from the mast panel's mode; entering a tool mode clears the selection.
     void followMastMode();
@@ -159,6 +144,7 @@ private:
 
     int lastMastMode_ = 0;
     EditSession& session_;
+    const ScreenViews& views_;
 };
 
 // The main screen's list (a member of MainView, which sets and clears this); null until then.

@@ -47,24 +47,21 @@
 namespace {
 
 // What the read-only globals below show: the main view writes them as it builds and deletes its
-// members, nothing else does.
-struct ScreenPointers {
-    MainView* root = nullptr;
-    IndexWheelView* indexWheel = nullptr;
-    InstructionsView* instructions = nullptr;
-    DesignView* design = nullptr;
-    RenderView* render = nullptr;
-    MastView* mast = nullptr;
-} screenPointers;
+// members, nothing else does. The views' own are the fields of the main view's record, the one
+// its views are handed; the screen itself and the panel as a `RenderView` are beside it, as no
+// view reaches them.
+MainView* screenRoot = nullptr;
+ScreenViews screenViews;
+RenderView* screenRenderView = nullptr;
 
 } // namespace
 
-MainView* const& uiRoot = screenPointers.root;
-IndexWheelView* const& indexWheelView = screenPointers.indexWheel;
-InstructionsView* const& instructionsView = screenPointers.instructions;
-DesignView* const& designView = screenPointers.design;
-RenderView* const& renderView = screenPointers.render;
-MastView* const& mastView = screenPointers.mast;
+MainView* const& uiRoot = screenRoot;
+IndexWheelView* const& indexWheelView = screenViews.indexWheel;
+InstructionsView* const& instructionsView = screenViews.instructions;
+DesignView* const& designView = screenViews.design;
+RenderView* const& renderView = screenRenderView;
+MastView* const& mastView = screenViews.mast;
 bool splitStretchEnabled = false;
 bool sizerChartEnabled = false;
 
@@ -294,9 +291,10 @@ void confirmQuit()
 
 // ---- Construction ----
 
-MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [this] { designRestored(); })
+MainView::MainView(const RenderPanelFactory& makeRenderPanel)
+    : session_(lock, [this] { designRestored(); }), views_(screenViews)
 {
-    screenPointers.root = this;
+    screenRoot = this;
     lock.init();
     applySettingsScale();
     views_.screen = this;
@@ -315,7 +313,7 @@ MainView::MainView(const RenderPanelFactory& makeRenderPanel) : session_(lock, [
     fileDialogWindow = new FileDialogWindow(this, fileDialog);
     createMessageDialogs();
     cuttingAssistant = new UICuttingAssistant(this, session_, *instructions_);
-    notesEditor = new UINotesEditor(this);
+    notesEditor = new UINotesEditor(this, views_);
     createMenus();
     newDesign();
     session_.setDesignModified(false);
@@ -328,16 +326,16 @@ void MainView::createViews(const RenderPanelFactory& makeRenderPanel)
     // Each view is a child before the menu titles, in the children's order; its global pointer
     // is set once it is built.
     indexWheel_ = std::make_unique<IndexWheelView>(this, session_, views_);
-    screenPointers.indexWheel = views_.indexWheel = indexWheel_.get();
+    views_.indexWheel = indexWheel_.get();
     addChild(indexWheel_.get());
     for (UIControl* field : indexWheel_->tabFields())
         tabOrder.push_back(field);
-    instructions_ = std::make_unique<InstructionsView>(this, session_);
-    screenPointers.instructions = views_.instructions = instructions_.get();
+    instructions_ = std::make_unique<InstructionsView>(this, session_, views_);
+    views_.instructions = instructions_.get();
     addChild(instructions_.get());
     listPanel = instructions_.get();
     design_ = std::make_unique<DesignView>(this, session_, views_);
-    screenPointers.design = views_.design = design_.get();
+    views_.design = design_.get();
     addChild(design_.get());
     for (UIControl* field : design_->tabFields())
         tabOrder.push_back(field);
@@ -345,14 +343,14 @@ void MainView::createViews(const RenderPanelFactory& makeRenderPanel)
         RenderPanelParts made = makeRenderPanel(*this, *design_);
         if (made.control) {
             render_ = std::move(made.control);
-            screenPointers.render = made.view;
+            screenRenderView = made.view;
             views_.renderControl = render_.get();
             views_.render = made.panel;
             addChild(render_.get());
         }
     }
     mast_ = std::make_unique<MastView>(this, session_, views_);
-    screenPointers.mast = views_.mast = mast_.get();
+    views_.mast = mast_.get();
     addChild(mast_.get());
 }
 
@@ -404,7 +402,7 @@ MainView::~MainView()
     currentDesign = nullptr;
     lock.destroy();
     if (uiRoot == this)
-        screenPointers.root = nullptr;
+        screenRoot = nullptr;
 }
 
 void MainView::deleteRenderPanel()
@@ -412,7 +410,7 @@ void MainView::deleteRenderPanel()
     if (!render_)
         return;
     children.erase(std::remove(children.begin(), children.end(), render_.get()), children.end());
-    screenPointers.render = nullptr;
+    screenRenderView = nullptr;
     views_.render = nullptr;
     views_.renderControl = nullptr;
     render_.reset();
@@ -421,9 +419,9 @@ void MainView::deleteRenderPanel()
 void MainView::deleteOwned()
 {
     deleteRenderPanel();
-    screenPointers.mast = views_.mast = nullptr;
+    views_.mast = nullptr;
     mast_.reset();
-    screenPointers.indexWheel = views_.indexWheel = nullptr;
+    views_.indexWheel = nullptr;
     indexWheel_.reset();
     for (int m = 0; m < MENU_COUNT; ++m) {
         delete menus[m];
@@ -433,10 +431,10 @@ void MainView::deleteOwned()
     }
     children.clear();
     tabOrder.clear();
-    screenPointers.instructions = views_.instructions = nullptr;
+    views_.instructions = nullptr;
     instructions_.reset();
     listPanel = nullptr;
-    screenPointers.design = views_.design = nullptr;
+    views_.design = nullptr;
     design_.reset();
     for (UIMessageDialog** d :
          {&errorDialog, &newConfirmDialog, &openConfirmDialog, &quitConfirmDialog, &warningDialog}) {
@@ -451,6 +449,7 @@ void MainView::deleteOwned()
     notesEditor = nullptr;
     delete preferencesDialog;
     preferencesDialog = nullptr;
+    views_.screen = nullptr;
 }
 
 void MainView::showError(const char* title, const char* message, const char* secondLine)
@@ -644,6 +643,8 @@ void MainView::showAllViewsInsteadOfInstructions()
     if (currentViewMode == VIEW_MODE_INSTRUCTIONS)
         setViewMode(VIEW_MODE_ALL);
 }
+
+void MainView::showFallingGemGame() { showTool(MainTool::FallingGemGame); }
 
 void setInstructionsViewLayout(bool expanded)
 {

@@ -106,7 +106,7 @@ constexpr const char* TEST_OPEN_SOURCE_ENV = "LAPIZOR_TEST_OPEN_SOURCE";
 // What a file dialog of the main screen is answering.
 enum class FileDialogPurpose { None, Open, SaveAs, Export };
 
-class MainView : public UIControlCollection, private ScreenViewMode {
+class MainView : public UIControlCollection, private ScreenOwner {
 public:
     // Builds everything (stores itself in uiRoot first, creates currentDesign and the
     // calculators, the views in their order, each handed the session and its neighbours, the
@@ -200,6 +200,7 @@ public:
 
 private:
     void showAllViewsInsteadOfInstructions() override;
+    void showFallingGemGame() override;
     // The views of the screen, in their order: index wheel, instructions, design view, render
     // panel (when the factory makes one), mast panel.
     void createViews(const RenderPanelFactory& makeRenderPanel);
@@ -229,9 +230,10 @@ private:
 
     int currentViewMode = VIEW_MODE_ALL;
     std::string lastRectsText;
-    // Declared before the views, which hold references to them: they outlive the views.
+    // Declared before the views, which hold references to them: they outlive the views. The record
+    // is the one the read-only view globals show (one main screen at a time).
     EditSession session_;
-    ScreenViews views_;
+    ScreenViews& views_;
     std::unique_ptr<IndexWheelView> indexWheel_;
     std::unique_ptr<InstructionsView> instructions_;
     std::unique_ptr<DesignView> design_;

@@ -5,7 +5,9 @@
 // Every view, and the preferences that the main view builds before them, is handed the record by
 // reference in its constructor and reads a neighbour from it when it needs one: a view built
 // before a neighbour reaches it once it exists. A field is null while its view does not exist
-// (the render panel's in a screen made without one). UI thread only.
+// (the render panel's in a screen made without one). The main view's record is also what the
+// read-only view globals show (`instructionsView`, ...: screens/MainView.cpp), so there is one
+// main screen at a time. UI thread only.
 class DesignView;
 class IndexWheelView;
 class InstructionsView;
@@ -13,16 +15,19 @@ class MastView;
 class RenderPanel;
 class UIControl;
 
-// What a view asks of the main view itself: the view mode, which the main view owns.
-class ScreenViewMode {
+// What a view asks of the main view itself: the view mode, which the main view owns, and the
+// tools it shows over the screen.
+class ScreenOwner {
 public:
-    virtual ~ScreenViewMode() = default;
+    virtual ~ScreenOwner() = default;
     // The instructions shown alone give way to all the views; nothing in the other modes.
     virtual void showAllViewsInsteadOfInstructions() = 0;
+    // The falling-gem game over the screen, as the main view's hidden keys open it.
+    virtual void showFallingGemGame() = 0;
 };
 
 struct ScreenViews {
-    ScreenViewMode* screen = nullptr;
+    ScreenOwner* screen = nullptr;
     IndexWheelView* indexWheel = nullptr;
     InstructionsView* instructions = nullptr;
     DesignView* design = nullptr;

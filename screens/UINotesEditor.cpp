@@ -12,9 +12,10 @@
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
 #include "core/settings/ConfigFile.h"
+#include "screens/ScreenViews.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
-#include "ui/RenderPanelSeam.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIEditCtrl.h"
@@ -61,7 +62,7 @@ void drawLabel(float x, float y, const char* text)
 
 // ---- Construction ----
 
-UINotesEditor::UINotesEditor(UIControl* listener) : UIWindowedDialog(listener)
+UINotesEditor::UINotesEditor(UIControl* listener, const ScreenViews& views) : UIWindowedDialog(listener), views_(views)
 {
     if (closeButton)
         closeButton->visible = 0;
@@ -161,7 +162,9 @@ void UINotesEditor::loadFromDesign()
         riMinField->setValue(info.riMin);
         riMaxField->setValue(info.riMax);
     } else {
-        const float ri = seam<RenderPanelSeam>().getRefractiveIndex();
+        RenderPanel::CurrentDesign noPanel;
+        RenderPanel& panel = views_.render ? *views_.render : noPanel;
+        const float ri = panel.getRefractiveIndex();
         riMinField->setValue(ri);
         riMaxField->setValue(ri);
     }

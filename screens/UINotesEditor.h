@@ -12,6 +12,7 @@
 // UI thread only; takes no lock.
 #include "ui/UIWindowedDialog.h"
 
+struct ScreenViews;
 class UIEditCtrl;
 class UIImageSelector;
 class UINumericEdit;
@@ -25,7 +26,9 @@ extern const char* const NOTES_SHAPES[NOTES_SHAPE_COUNT];
 
 class UINotesEditor : public UIWindowedDialog {
 public:
-    explicit UINotesEditor(UIControl* listener);
+    // A design without a refractive-index range shows the index of the render panel of `views`
+    // (the current design's own without one).
+    UINotesEditor(UIControl* listener, const ScreenViews& views);
     ~UINotesEditor() override;
 
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value = 0) override;
@@ -59,6 +62,8 @@ private:
     void drawRowLabels(const float rowY[10]);
     // For scripted runs (ui/TestRects.h): the fields, lists and buttons, labelled "Notes ...".
     void writeTestRects() const;
+
+    const ScreenViews& views_;
 };
 
 constexpr const char* NOTES_EDITOR_TITLE = "Info / Comments";

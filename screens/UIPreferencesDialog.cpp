@@ -11,7 +11,7 @@
 #include "screens/ScreenViews.h"
 #include "ui/BitmapFont.h"
 #include "ui/FileDialogWindow.h"
-#include "ui/RenderPanelSeam.h"
+#include "ui/RenderPanel.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIColorSliders.h"
@@ -166,8 +166,8 @@ void UIPreferencesDialog::restoreDefaults()
 void UIPreferencesDialog::applyChosenTheme(bool newBackground)
 {
     applyTheme(themeList->selectedIndex == THEME_ENTRY_LIGHT, tintSlider->hue);
-    if (newBackground)
-        seam<RenderPanelSeam>().setBackgroundColor(themePalette[THEME_PANEL]);
+    if (newBackground && views_.render)
+        views_.render->setBackgroundColor(themePalette[THEME_PANEL]);
 }
 
 void UIPreferencesDialog::choosePrecision(int precision)

@@ -32,8 +32,8 @@ constexpr const char* DEFAULT_FOLDER_TEXT = "<LPZ default>";
 
 class UIPreferencesDialog : public UIWindowedDialog {
 public:
-    // A new angle precision goes to the list and the mast panel of `views` (built after the
-    // dialog: read when the precision is chosen).
+    // A new angle precision goes to the list and the mast panel of `views`, a new theme's
+    // background to its render panel (all built after the dialog: read when chosen).
     UIPreferencesDialog(UIControl* listener, const ScreenViews& views);
     ~UIPreferencesDialog() override;
 

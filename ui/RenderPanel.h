@@ -1,13 +1,15 @@
 #pragma once
-// The render panel as the tools over the main screen and the print commands reach it: the one
-// door to it. `RenderView` (render/RenderView.h) implements it; the main screen hands it to every
-// tool it makes (app/MainScreenParts.cpp), and a test hands a fake. Where a screen has no panel,
-// `RenderPanel::CurrentDesign` answers in its place.
+// The render panel as the tools over the main screen, the print commands, the notes editor and
+// the preferences reach it: the one door to it. `RenderView` (render/RenderView.h) implements it;
+// the main screen hands it to every tool it makes (app/MainScreenParts.cpp) and to its own
+// dialogs through its views' record (screens/ScreenViews.h), and a test hands a fake. Where a
+// screen has no panel, `RenderPanel::CurrentDesign` answers in its place.
 //
 // Threads: fillRenderSettings and the getters are safe from any thread (the tilt and export
 // threads fill their jobs through them; the panel reads its values under its own lock); the rest
 // is UI thread only.
 #include "core/model/Design.h"
+#include "ui/HsvColor.h"
 
 class RenderPanelEngine; // render/RenderPanelEngine.h: the ray-trace engine the panel runs
 struct RenderJob;
@@ -44,10 +46,14 @@ public:
     virtual RenderPanelEngine* panelEngine() = 0;
     // The panel renders again at its next frame (after a tool took the engine over).
     virtual void requestRender() = 0;
+    // The render's background, shown on the panel's "Background Color" picker (the preferences
+    // pass the theme's panel colour); a new render follows.
+    virtual void setBackgroundColor(const RgbaColor& colour) = 0;
 };
 
 // No panel: the current design's own refractive index (1.54 without a design), the default
-// bounces and sizes, no engine; a job keeps its own values and a render request goes nowhere.
+// bounces and sizes, no engine; a job keeps its own values, and a render request and a background
+// go nowhere.
 class RenderPanel::CurrentDesign final : public RenderPanel {
 public:
     void fillRenderSettings(RenderJob&) override { }
@@ -62,4 +68,5 @@ public:
     int getTextureSide() override { return RENDER_PANEL_DEFAULT_TEXTURE_SIDE; }
     RenderPanelEngine* panelEngine() override { return nullptr; }
     void requestRender() override { }
+    void setBackgroundColor(const RgbaColor&) override { }
 };

@@ -20,7 +20,6 @@
 //   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
-//   ui/RenderPanelSeam.h            RenderPanelSeam
 //   screens/MainViewParts.h         MainViewParts
 
 #include "core/model/UiThread.h"

@@ -11,7 +11,6 @@
 #include "core/draw/DrawSeams.h"
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/GeometrySeams.h"
-#include "screens/InstructionsView.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
 #include "tests/support/TestPaths.h"
@@ -22,32 +21,25 @@ namespace {
 // Whether each seam has an implementation installed, in installSeams' order.
 std::vector<bool> installedSeams()
 {
-    return {seamInstalled<TextureBindingSeam>(),
-            seamInstalled<LapPlaneDrawingSeam>(),
-            seamInstalled<DocumentStateSeam>(),
-            seamInstalled<MastPanelSeam>(),
-            seamInstalled<IndexWheelSeam>(),
-            seamInstalled<CutEditSeam>(),
-            seamInstalled<RenderRequestSeam>(),
-            seamInstalled<NewerVersionWarningSeam>(),
-            seamInstalled<DesignWriteSettingsSeam>(),
-            seamInstalled<InstructionsViewSeam>(),
-            seamInstalled<MainViewParts>()};
+    return {seamInstalled<TextureBindingSeam>(),      seamInstalled<LapPlaneDrawingSeam>(),
+            seamInstalled<DocumentStateSeam>(),       seamInstalled<MastPanelSeam>(),
+            seamInstalled<IndexWheelSeam>(),          seamInstalled<CutEditSeam>(),
+            seamInstalled<RenderRequestSeam>(),       seamInstalled<NewerVersionWarningSeam>(),
+            seamInstalled<DesignWriteSettingsSeam>(), seamInstalled<MainViewParts>()};
 }
 
 TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
 {
     testing_support::SeamScope scope; // whatever happens, the seams are as before afterwards
     removeSeams();
-    EXPECT_EQ(installedSeams(), std::vector<bool>(11, false));
+    EXPECT_EQ(installedSeams(), std::vector<bool>(10, false));
 
     installSeams();
     // The calculators' lap planes can draw, the design drawing binds through the toolkit's
     // cache, the shell keeps the document's state, and the main screen answers for its tier
-    // re-cut, the newer-version warning, what the design files store of the index settings and
-    // the list's calls; the parts the main view calls come with a main screen only (below).
-    EXPECT_EQ(installedSeams(),
-              (std::vector<bool> {true, true, true, false, false, true, false, true, true, true, false}));
+    // re-cut, the newer-version warning and what the design files store of the index settings;
+    // the parts the main view calls come with a main screen only (below).
+    EXPECT_EQ(installedSeams(), (std::vector<bool> {true, true, true, false, false, true, false, true, true, false}));
     DocumentStateSeam& document = seam<DocumentStateSeam>();
     EXPECT_FALSE(document.designModified());
     EXPECT_STREQ(document.designPath(), "");
@@ -57,7 +49,7 @@ TEST(AppSeams, InstallsTheProgramsOwnAndRemovesEveryOne)
     EXPECT_STREQ(seam<DocumentStateSeam>().designPath(), "/tmp/a.lpz");
 
     removeSeams();
-    EXPECT_EQ(installedSeams(), std::vector<bool>(11, false));
+    EXPECT_EQ(installedSeams(), std::vector<bool>(10, false));
     installSeams();
     EXPECT_FALSE(seam<DocumentStateSeam>().designModified()) << "a new start begins a new design";
     removeSeams();

@@ -1,6 +1,6 @@
 // What the program's design files store of the index settings: the index wheel's start index,
 // symmetry and mirror (the .lpz `index` element, the GemCad `y` line), through the seams that
-// the program installs; and the instruction list's re-cut reaching the wheel.
+// the program installs.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +14,6 @@
 #include "core/model/Design.h"
 #include "core/settings/ConfigFile.h"
 #include "screens/IndexWheelView.h"
-#include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
@@ -65,18 +64,6 @@ TEST(IndexSettingsWrite, TheWheelsSettingsAreWhatTheFilesStore)
     EXPECT_NE(lpz.find("mirror=\"1\""), std::string::npos);
     ASSERT_EQ(writeAscFile(dir.file("a.asc").c_str()), 0);
     EXPECT_NE(readAll(dir.file("a.asc")).find("\ny 6 "), std::string::npos);
-
-    // A tier about to be re-cut from the instruction list sets the wheel up for it.
-    Tier tier;
-    tier.angle = 41;
-    for (double angle : {0.0, 90.0, 180.0, 270.0}) {
-        Facet facet;
-        facet.indexAngle = angle;
-        tier.facets.push_back(facet);
-    }
-    seam<InstructionsViewSeam>().detectTierSymmetry(tier);
-    EXPECT_EQ(indexWheelView->symmetry, 4);
-    EXPECT_EQ(indexWheelView->mirror, 0);
 }
 
 } // namespace

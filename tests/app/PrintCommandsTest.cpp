@@ -17,7 +17,6 @@
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/PdfTestSupport.h"
 #include "tests/support/TestPaths.h"
-#include "ui/RenderPanelSeam.h"
 #include "ui/UIMessageDialog.h"
 
 namespace {

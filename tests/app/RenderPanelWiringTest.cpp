@@ -27,7 +27,6 @@
 #include "tests/app/ProgramScreenTest.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/TestPaths.h"
-#include "ui/RenderPanelSeam.h"
 #include "ui/UIMessageDialog.h"
 #include "ui/UIPropertyList.h"
 
@@ -104,7 +103,7 @@ TEST_F(RenderPanelWiring, ItsSeamsAnswerWhileTheProgramHasThemInstalled)
         MutexGuard guard(renderView->lock);
         renderView->values.refractiveIndex = 1.76f;
     }
-    EXPECT_FLOAT_EQ(seam<RenderPanelSeam>().getRefractiveIndex(), 1.76f);
+    EXPECT_FLOAT_EQ(view.views().render->getRefractiveIndex(), 1.76f);
     // The design writers take the wheel's index half and the panel's material half.
     currentDesign->base = 0;
     indexWheelView->startIndex = 5;
@@ -122,7 +121,6 @@ TEST_F(RenderPanelWiring, ItsSeamsAnswerWhileTheProgramHasThemInstalled)
 
     removeSeams();
     EXPECT_FALSE(seamInstalled<RenderRequestSeam>());
-    EXPECT_FALSE(seamInstalled<RenderPanelSeam>());
     EXPECT_FALSE(seamInstalled<RenderPanelErrorSeam>());
     installSeams();
 }

@@ -1,10 +1,12 @@
-// Every tool over the main screen and the print commands reach the render panel through the one
-// interface the main screen hands them (ui/RenderPanel.h): with a fake panel in the panel's place,
-// each tool's opening and closing asks the fake, and nothing else stands in for it.
+// Every tool over the main screen, the print commands and the main view's own dialogs (the notes
+// editor, the preferences) reach the render panel through the one interface the main screen hands
+// them (ui/RenderPanel.h): with a fake panel in the panel's place, each tool's opening and closing
+// asks the fake, and nothing else stands in for it.
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,18 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UIYieldCalculatorDialog.h"
 #include "screens/MainView.h"
+#include "screens/UINotesEditor.h"
+#include "screens/UIPreferencesDialog.h"
 #include "tests/app/ProgramScreenTest.h"
 #include "tests/support/FakeRenderPanel.h"
 #include "tests/support/PdfTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIFocusManager.h"
+#include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
+#include "ui/UINumericEdit.h"
 
 namespace {
 
@@ -105,6 +112,21 @@ TEST_F(ToolRenderPanel, EveryToolAsksTheScreensPanelWhenItOpensAndCloses)
          [](MainScreenParts& p) { p.fallingGemGame()->close(); },
          {"render"}},
         {"print", [](MainView&, MainScreenParts& p) { p.printDesignSheet(true); }, {"index"}, nullptr, {}},
+        // A design without an index range shows the panel's index.
+        {"notes editor",
+         [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_EDIT, EDIT_INFO_COMMENTS); },
+         {"index"},
+         [](MainScreenParts&) { uiRoot->notesEditor->close(); },
+         {}},
+        // The theme's panel colour becomes the render's background (the theme stays Dark).
+        {"preferences, defaults restored",
+         [](MainView& v, MainScreenParts&) {
+             handleMenuCommand(MENU_EDIT, EDIT_PREFERENCES);
+             v.preferencesDialog->onEvent(v.preferencesDialog->restoreButton, EVENT_CHANGED);
+         },
+         {"background"},
+         [](MainScreenParts&) { uiRoot->preferencesDialog->close(); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -138,6 +160,19 @@ TEST_F(ToolRenderPanel, TheToolsShowWhatThePanelSays)
     screen_.parts().printDesignSheet(true);
     const std::string text = print_test::pdfLayoutText(folders.root().file("gem_print0.pdf"));
     EXPECT_NE(text.find("Angles for R.I. = 2.420"), std::string::npos) << text.substr(0, 600);
+
+    handleMenuCommand(MENU_EDIT, EDIT_INFO_COMMENTS);
+    EXPECT_FLOAT_EQ(view->notesEditor->riMinField->getValue(), 2.42f);
+    EXPECT_FLOAT_EQ(view->notesEditor->riMaxField->getValue(), 2.42f);
+    view->notesEditor->close();
+
+    handleMenuCommand(MENU_EDIT, EDIT_PREFERENCES);
+    fake->background = {0, 0, 0, 0};
+    view->preferencesDialog->onEvent(view->preferencesDialog->restoreButton, EVENT_CHANGED);
+    const RgbaColor& panel = themePalette[THEME_PANEL];
+    EXPECT_EQ((std::vector<float> {fake->background.r, fake->background.g, fake->background.b}),
+              (std::vector<float> {panel.r, panel.g, panel.b}));
+    view->preferencesDialog->close();
 }
 
 } // namespace

@@ -481,17 +481,24 @@ TEST_F(RenderViewTest, ASavedMaterialIsSelectedByNameAndNamesTheWrittenDesign)
     softKeyboard = nullptr;
 }
 
-TEST_F(RenderViewTest, TheLinkAnswersRenderRequestsAndTheRefractiveIndex)
+TEST_F(RenderViewTest, TheLinkAnswersRenderRequestsAndThePanelsDoorItsIndexAndBackground)
 {
     RenderView& p = panel();
     testing_support::SeamScope seams;
     seams.install<RenderRequestSeam>(&p.link);
-    seams.install<RenderPanelSeam>(&p.link);
     p.renderRequested = false;
     seam<RenderRequestSeam>().requestRender();
     EXPECT_TRUE(p.renderRequested);
+    RenderPanel& door = p;
     p.refractiveIndexSlider->setValue(2.0f);
-    EXPECT_FLOAT_EQ(seam<RenderPanelSeam>().getRefractiveIndex(), 2.0f);
+    EXPECT_FLOAT_EQ(door.getRefractiveIndex(), 2.0f);
+    p.renderRequested = false;
+    door.setBackgroundColor({0.25f, 0.5f, 0.75f, 1});
+    EXPECT_TRUE(p.renderRequested);
+    RenderJob job;
+    p.fillRenderSettings(job);
+    EXPECT_FLOAT_EQ(job.backgroundColor[0], 0.25f);
+    EXPECT_FLOAT_EQ(job.backgroundColor[2], 0.75f);
 }
 
 TEST_F(RenderViewTest, ALoadedDesignSelectsItsMaterialOrAFromFileEntry)

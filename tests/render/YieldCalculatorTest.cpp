@@ -21,7 +21,6 @@
 #include "tests/support/FakeRenderPanel.h"
 #include "tests/support/TestPaths.h"
 #include "ui/KeyCode.h"
-#include "ui/RenderPanelSeam.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"

@@ -1,5 +1,6 @@
-// The instructions list with the main screen and fakes of the panels above it: layout at
-// 1024 x 768, selection, dragging, the tier commands, the note and the read-only tool modes.
+// The instructions list with the main screen and fakes of what lies above it: layout at
+// 1024 x 768, selection, dragging, the tier commands, the note and the read-only tool modes. The
+// list's neighbours are the screen's own (the mast panel, the index wheel, the main view).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,8 +13,11 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
+#include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
+#include "screens/MainViewParts.h"
+#include "screens/MastView.h"
 #include "tests/screens/InstructionTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
@@ -28,6 +32,7 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UINumericEdit.h"
+#include "ui/UIPrecisionSlider.h"
 #include "ui/UIPropertySlider.h"
 #include "ui/UIVerticalScrollbar.h"
 #include "ui/WidgetClock.h"
@@ -36,28 +41,17 @@ using namespace instruction_test;
 
 namespace {
 
-class FakeMastPanel : public MastPanelSeam {
-public:
-    int mode() const override { return currentMode; }
-    void setAngleSliderSilently(double a) override { angle = a; }
-    void setDepthSliderSilently(double d) override { depth = d; }
-    void setCutAngle(double) override { }
-    void setCutDepth(double) override { }
-    int currentMode = 0;
-    double angle = -1, depth = -1;
-};
-
 class FakeRender : public RenderRequestSeam {
 public:
     void requestRender() override { ++requests; }
     int requests = 0;
 };
 
-class FakeScreens : public InstructionsViewSeam {
+// The parts above the screens: the tools the main view shows.
+class FakeParts : public MainViewParts {
 public:
-    void detectTierSymmetry(const Tier&) override { ++symmetryReads; }
-    void showFallingGemGame() override { ++games; }
-    int symmetryReads = 0, games = 0;
+    void showTool(MainTool tool) override { games += tool == MainTool::FallingGemGame ? 1 : 0; }
+    int games = 0;
 };
 
 class InstructionsViewTest : public testing_support::GlTest {
@@ -72,9 +66,7 @@ protected:
         previousFont = uiFont;
         uiFont = font.get();
         screen = std::make_unique<testing_support::MainScreenScope>();
-        screen->seams.install<MastPanelSeam>(&mast);
         screen->seams.install<RenderRequestSeam>(&render);
-        screen->seams.install<InstructionsViewSeam>(&screens);
         updateAvailable = 0;
         build();
     }
@@ -152,12 +144,11 @@ protected:
         return text;
     }
     int snapshots() const { return main->session().undoRing.head; }
+    MastView& mast() const { return *main->views().mast; }
 
     std::unique_ptr<BitmapFont> font = fixedAdvanceFont();
     BitmapFont* previousFont = nullptr;
-    FakeMastPanel mast;
     FakeRender render;
-    FakeScreens screens;
     // The document state the screen's scope installs (a record of the globals).
     DocumentStateRecord document;
     std::unique_ptr<testing_support::MainScreenScope> screen;
@@ -339,6 +330,8 @@ TEST_F(InstructionsViewTest, DeleteRemovesTheSelectedTier)
 
 TEST_F(InstructionsViewTest, NotesAreStoredUpTo255CharactersAndTheGameWordsKeepTheOldNote)
 {
+    FakeParts parts;
+    screen->seams.install<MainViewParts>(&parts);
     tap(ROW_X, FIRST_CROWN_ROW_Y);
     const int tier = view->rows[size_t(view->selectedRow)].tierIndex;
     struct Case {
@@ -363,7 +356,7 @@ TEST_F(InstructionsViewTest, NotesAreStoredUpTo255CharactersAndTheGameWordsKeepT
         view->noteField->onKey(KEY_ENTER);
         EXPECT_FALSE(view->noteField->editing);
         EXPECT_EQ(std::string(currentDesign->tiers[size_t(tier)].instructions), c.stored);
-        EXPECT_EQ(screens.games, c.games);
+        EXPECT_EQ(parts.games, c.games) << "the game through the main view";
         EXPECT_EQ(designModified, c.games == 0 || c.stored == "polish");
         designModified = false;
     }
@@ -373,15 +366,21 @@ TEST_F(InstructionsViewTest, EditTierTakesTheTierOutAndEscapeGivesItBack)
 {
     tap(ROW_X, FIRST_CROWN_ROW_Y);
     const Tier edited = currentDesign->tiers[size_t(view->rows[size_t(view->selectedRow)].tierIndex)];
+    IndexWheelView& wheel = *main->views().indexWheel;
+    ASSERT_EQ(wheel.symmetry, 8) << "a new design's";
     press(TIER_BUTTON_EDIT);
     EXPECT_EQ(currentDesign->tiers.size(), 3u);
     EXPECT_EQ(main->session().editedTierIndex, 2);
     ASSERT_NE(main->session().tierEditBackup, nullptr);
     EXPECT_EQ(main->session().tierEditBackup->tiers.size(), 4u);
     EXPECT_EQ(currentCutCalculator->side, CUT_SIDE_CROWN);
-    EXPECT_DOUBLE_EQ(mast.angle, edited.angle);
-    EXPECT_DOUBLE_EQ(mast.depth, edited.depth);
-    EXPECT_EQ(screens.symmetryReads, 1);
+    // The crown tier at 20 degrees: the mast shows and sends its angle and depth.
+    EXPECT_FLOAT_EQ(mast().angleSlider->getValue(), float(edited.angle));
+    EXPECT_FLOAT_EQ(mast().depthSlider->getValue(), float(edited.depth));
+    EXPECT_DOUBLE_EQ(mast().cutAngle, edited.angle);
+    EXPECT_DOUBLE_EQ(mast().cutDepth, edited.depth);
+    EXPECT_EQ(wheel.symmetry, 4) << "the wheel set up from the tier's four facets";
+    EXPECT_EQ(wheel.mirror, 0);
     EXPECT_EQ(view->selectedRow, -1);
     main->onKey(KEY_ESCAPE);
     EXPECT_EQ(tierAngles(), "90 142 20 10");
@@ -393,7 +392,7 @@ TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
     ASSERT_EQ(view->selectedRow, 2);
     for (int mode : {2, 5, 6}) {
         SCOPED_TRACE(mode);
-        mast.currentMode = mode;
+        mast().mode = mode; // as the list reads the panel's mode when it draws
         frame();
         EXPECT_FALSE(view->interactive);
         EXPECT_EQ(view->selectedRow, -1);
@@ -401,7 +400,7 @@ TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
         EXPECT_EQ(view->selectedRow, -1);
         view->onEvent(tierButtons(TIER_BUTTON_DELETE), EVENT_CHANGED);
         EXPECT_EQ(currentDesign->tiers.size(), 4u);
-        mast.currentMode = 0;
+        mast().mode = MAST_MODE_CUT;
         frame();
         EXPECT_TRUE(view->interactive);
         tap(ROW_X, FIRST_CROWN_ROW_Y);

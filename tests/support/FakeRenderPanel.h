@@ -1,7 +1,8 @@
 #pragma once
 // A render panel for the tools' tests (ui/RenderPanel.h): the values a test sets, no engine, and
 // a note of each thing it was asked ("settings", "index", "bounces", "low resolution",
-// "high resolution", "head shadow", "texture side", "engine", "render").
+// "high resolution", "head shadow", "texture side", "engine", "render", "background") and the
+// last background it was given.
 #include <set>
 #include <string>
 
@@ -26,10 +27,16 @@ public:
     int getTextureSide() override { return heard.insert("texture side"), textureSide; }
     RenderPanelEngine* panelEngine() override { return heard.insert("engine"), nullptr; }
     void requestRender() override { heard.insert("render"); }
+    void setBackgroundColor(const RgbaColor& colour) override
+    {
+        heard.insert("background");
+        background = colour;
+    }
 
     float refractiveIndex = 1.54f;
     int bounceLimit = 6;
     int textureSide = 256;
+    RgbaColor background {0, 0, 0, 0};
     std::set<std::string> heard;
 };
 
