@@ -79,10 +79,11 @@ TraceCounters renderCounted(RenderJob& job, std::vector<char>& retried)
 
 // The lost pixels of one view, at 720 x 720 with and without dispersion: no inside ray is left
 // without an exit. In every row that holds a retried pixel, the plain loop lost an exit in exactly
-// those pixels, and every other pixel keeps the plain loop's bits. Returns the retries.
-std::uint64_t checkRetriedPixels(Design& design, float a, float b)
+// those pixels, and every other pixel keeps the plain loop's bits.
+void checkRetriedPixels(Design& design, float a, float b)
 {
-    std::uint64_t retries = 0;
+    // The jobs' map (all white), made once: it is a megabyte.
+    static const LightingMap noMap;
     for (float dispersion : {0.0f, 0.013f}) {
         SCOPED_TRACE(testing::Message() << "dispersion " << dispersion);
         RenderJob job = viewedJob(design, a, b, 720, dispersion);
@@ -90,7 +91,6 @@ std::uint64_t checkRetriedPixels(Design& design, float a, float b)
         const TraceCounters counters = renderCounted(job, retried);
         EXPECT_GT(counters.hitSearches, counters.tracedPixels);
         EXPECT_EQ(counters.unexitedRays, 0u);
-        retries += counters.exitRetries;
         RenderJob plain = job;
         for (int row = 0; row < job.size; ++row) {
             const size_t first = static_cast<size_t>(row * job.size), end = first + job.size;
@@ -99,16 +99,15 @@ std::uint64_t checkRetriedPixels(Design& design, float a, float b)
             for (int column = 0; column < job.size; ++column) {
                 const size_t at = first + static_cast<size_t>(column);
                 SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
-                const bool lost = reference_tracer::renderPixel(plain, LightingMap(), row, column);
+                const bool lost = reference_tracer::renderPixel(plain, noMap, row, column);
                 const bool same = std::memcmp(&job.pixels[at], &plain.pixels[at], sizeof(RenderPixel)) == 0;
                 EXPECT_EQ(lost, retried[at] != 0);
                 EXPECT_EQ(same, !lost);
                 if (lost != (retried[at] != 0) || same == lost)
-                    return retries;
+                    return;
             }
         }
     }
-    return retries;
 }
 
 // The fixtures and the benchmark's brilliant, face up and tilted by 30 degrees each way: one case
@@ -130,12 +129,14 @@ INSTANTIATE_TEST_SUITE_P(StonesAndViews, ExitRetry,
                                           testing::Range(size_t(0), std::size(VIEWS))));
 
 // The cracks are real: without the retry these rays would be painted as window (the smallest
-// square, face up, loses exits with and without dispersion).
+// square, face up and dispersed, loses exits).
 TEST(ExitRetryCracks, TheSmallestSquareFaceUpHasRetriedRays)
 {
     const std::unique_ptr<Design> design = STONES[0].make();
     ASSERT_TRUE(design);
-    EXPECT_GT(checkRetriedPixels(*design, 0, 0), 0u);
+    RenderJob job = viewedJob(*design, 0, 0, 720, 0.013f);
+    std::vector<char> retried;
+    EXPECT_GT(renderCounted(job, retried).exitRetries, 0u);
 }
 
 } // namespace
