@@ -30,7 +30,13 @@ start() {
   fi
   for _ in $(seq 1 300); do said "first frame" && break; sleep 0.1; done
   sleep 0.5
+  # Each scene is photographed as it opens, at its first start in each theme.
+  if [ -z "${photographed[$1-$2]:-}" ]; then
+    shot "$1-$2"
+    photographed[$1-$2]=1
+  fi
 }
+declare -A photographed=()
 
 stop() {
   kill -TERM "$pid" 2>/dev/null || true
@@ -65,13 +71,6 @@ drag() { # drag X1 Y1 X2 Y2: press, move in steps, release
 said() { grep -qxF "$1" "$out"; }
 
 for theme in dark light; do
-  # Every scene photographed as it opens.
-  for scene in $("$program" --list | awk '{print $1}'); do
-    start "$scene" "$theme" || continue
-    shot "$scene-$theme"
-    stop
-  done
-
   # Kind 1: "Yes" prints 1 and the dialog is gone.
   if start message-yes-no "$theme"; then
     bar=$(pixel_at 512 395)
@@ -188,6 +187,13 @@ for theme in dark light; do
   # The checks of other control families, one file each, run with the helpers above.
   for checks in "$here"/scripts/toolkit-checks/*.sh; do
     [ -e "$checks" ] && source "$checks"
+  done
+
+  # The scenes no check above has started: a start each, for its photograph.
+  for scene in $("$program" --list | awk '{print $1}'); do
+    [ -n "${photographed[$scene-$theme]:-}" ] && continue
+    start "$scene" "$theme" || continue
+    stop
   done
 done
 
