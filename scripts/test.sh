@@ -42,7 +42,7 @@ prebuild_pid=
 bench_pid=
 # An early end still waits for the background work below before the scratch folder goes, and
 # prints the table of times.
-trap 'for p in $prebuild_pid $bench_pid; do wait "$p" 2>/dev/null || true; done; print_times; rm -rf "$scratch_home"' EXIT
+trap '[ -z "$prebuild_pid" ] || raise_prebuild; for p in $prebuild_pid $bench_pid; do wait "$p" 2>/dev/null || true; done; print_times; rm -rf "$scratch_home"' EXIT
 export HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/.config" \
        XDG_DATA_HOME="$scratch_home/.local/share" XDG_CACHE_HOME="$scratch_home/.cache"
 
@@ -81,13 +81,38 @@ for extra in "$here"/scripts/test-extra-*.sh; do
 done
 prebuild_log="$scratch_home/prebuild.log"
 prebuild_started=$SECONDS
+# Once the tests and the window suites are over, the builds are what the run waits for, and a
+# build at the lowest priority gets next to nothing of a machine that other work keeps busy: the
+# rest of them then runs at the normal priority (raise_prebuild; a suite's build started after
+# that sees the flag file).
 (
   for suite in "${prebuilt_suites[@]}"; do
-    nice -n 19 bash "$here/scripts/test-extra-$suite.sh" --build-only || exit 1
+    niceness=19
+    [ ! -e "$scratch_home/prebuild-raised" ] || niceness=0
+    nice -n "$niceness" bash "$here/scripts/test-extra-$suite.sh" --build-only || exit 1
     touch "$scratch_home/built-$suite"
   done
 ) >"$prebuild_log" 2>&1 &
 prebuild_pid=$!
+
+# process_tree PID: PID and every process below it.
+process_tree() {
+  local child
+  echo "$1"
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do process_tree "$child"; done
+}
+# raise_prebuild: the background builds at the normal priority from now on (what runs and what it
+# starts, which takes its parent's priority). Raising a priority takes the right to (root, as in
+# CI); without it they stay at the lowest, slower on a busy machine but the same builds.
+raise_prebuild() {
+  touch "$scratch_home/prebuild-raised"
+  if [ "$(id -u)" != 0 ]; then
+    echo "== the background builds stay at the lowest priority (raising it takes root)"
+    return 0
+  fi
+  # shellcheck disable=SC2046 # one process id a word
+  renice -n 0 -p $(process_tree "$prebuild_pid") >/dev/null 2>&1 || true
+}
 
 # wait_for_build SUITE: waits until the background has built what the suite needs; fails, showing
 # the builds' output, when they ended without it.
@@ -211,8 +236,9 @@ if [ "${#failed_suites[@]}" -ne 0 ]; then
 fi
 [ "$bench_status" -eq 0 ] || exit 1
 
-# Each of them starts as soon as its build is done, while the later builds go on beside it at their
-# lower priority (each in a folder of its own).
+# Each of them starts as soon as its build is done, while the later builds go on beside it (each in
+# a folder of its own), at the normal priority from here on.
+raise_prebuild
 for suite in "${prebuilt_suites[@]}"; do
   started=$SECONDS
   wait_for_build "$suite"
