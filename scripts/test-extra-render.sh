@@ -151,7 +151,10 @@ start_app "$home" "$brilliant" && {
   # The row is below the option panel: the list is scrolled to its end first.
   read -r ox1 oy1 ox2 oy2 < <(rect_of "Render:Material")
   read -r px py < <(canvas "$(awk -v a="$ox1" -v b="$ox2" 'BEGIN { print (a + b) / 2 }')" "$oy2")
-  xdotool mousemove --window "$wid" "$px" "$py" click --repeat 25 --delay 30 5
+  # Every notch taken and the list at rest before its rows are read: a notch still to come would
+  # move the box away from the clicks below.
+  wheel_px "$px" "$py" 5 25
+  wait_settled || fail "the option list never came to rest after its scroll"
   wait_until 30 row_in_panel || true
   read -r lx1 ly1 lx2 ly2 < <(rect_of "Render:Lighting Model")
   if awk -v y="$ly2" 'BEGIN { exit !(y < 592) }'; then
