@@ -17,6 +17,9 @@
 //       scaling                    the median of 1 worker over this median (same stone and
 //                                  dispersion; 1 worker is measured first).
 //   TraceAlone/<stone>/<dispersion>: the same image on the calling thread, without the engine.
+//   AllCoresBusy/<stone>/<dispersion>/threads:N: TraceAlone on every core this process may use at
+//     once, each thread its own image; images_per_s is the images of all threads per second of
+//     wall time, the tracer's throughput when a tool renders many images side by side.
 //
 // Run on a quiet machine, e.g.:
 //   bench_raytrace --benchmark_filter='Render/0/(1|8)/' --benchmark_counters_tabular=true
@@ -28,6 +31,8 @@
 #include "tests/support/RoundStone.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -140,29 +145,42 @@ BENCHMARK(Render)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-void TraceAlone(benchmark::State& state)
-{
-    const int stone = static_cast<int>(state.range(0));
-    RenderJob job = benchJob(stone, state.range(1) ? 0.013f : 0.0f);
-    job.pixels.assign(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE, RenderPixel {});
-    job.pixelCapacity = IMAGE_SIZE;
-    job.inverseColumns = job.inverseRows = 1.0f / IMAGE_SIZE;
-    job.halfViewWidth = RENDER_HALF_VIEW_WIDTH;
+// One image traced on the calling thread, pixel by pixel, without the engine's threads.
+struct AloneTrace {
+    RenderJob job;
     RayTraceEngine engine;
-    engine.makeCurrent(&job);
-    std::vector<double> imageMs;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+
+    AloneTrace(int stone, bool dispersed) : job(benchJob(stone, dispersed ? 0.013f : 0.0f))
+    {
+        job.pixels.assign(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE, RenderPixel {});
+        job.pixelCapacity = IMAGE_SIZE;
+        job.inverseColumns = job.inverseRows = 1.0f / IMAGE_SIZE;
+        job.halfViewWidth = RENDER_HALF_VIEW_WIDTH;
+        engine.makeCurrent(&job);
+    }
+
+    void image()
+    {
         job.counters = TraceCounters {};
         for (int i = 0; i < IMAGE_SIZE; ++i)
             for (int j = 0; j < IMAGE_SIZE; ++j)
                 renderJobPixel(engine, job, i, j, job.counters);
         benchmark::DoNotOptimize(job.pixels.data());
+    }
+};
+
+void TraceAlone(benchmark::State& state)
+{
+    AloneTrace trace(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::vector<double> imageMs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        trace.image();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         imageMs.push_back(took.count() * 1000);
     }
-    report(state, imageMs, job, 1);
+    report(state, imageMs, trace.job, 1);
 }
 BENCHMARK(TraceAlone)
     ->ArgNames({"stone", "dispersion"})
@@ -170,6 +188,30 @@ BENCHMARK(TraceAlone)
     ->Iterations(bench_counts::iterations(IMAGES))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// The cores this process may run on (taskset narrows them), at least one.
+int usableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 ? std::max(CPU_COUNT(&cores), 1) : 1;
+}
+
+void AllCoresBusy(benchmark::State& state)
+{
+    AloneTrace trace(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state)
+        trace.image();
+    // Summed over the threads and divided by the wall time of the slowest.
+    state.counters["images_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(AllCoresBusy)
+    ->ArgNames({"stone", "dispersion"})
+    ->Args({0, 1})
+    ->Threads(usableCores())
+    ->Iterations(bench_counts::iterations(IMAGES))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
