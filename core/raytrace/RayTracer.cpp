@@ -1065,11 +1065,14 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
                 farLight = cut.light;
             break;
         }
-        // Rays that met nothing take another ray's surface, unused.
-        const Hit& other = hits[__builtin_ctz(met)];
-        Hit at[N];
-        for (int r = 0; r < N; ++r)
-            at[r] = ((met >> r) & 1u) ? hits[r] : other;
+        // Rays that met nothing take another ray's surface, unused: their hits are replaced (most
+        // often every ray met one and none is).
+        Hit* const at = hits;
+        if (met != (1u << N) - 1) {
+            const Hit other = hits[__builtin_ctz(met)];
+            for (unsigned rest = ~met & ((1u << N) - 1); rest; rest &= rest - 1)
+                at[__builtin_ctz(rest)] = other;
+        }
         Real t, frosting;
         Vec3Of<Real> normal;
         if constexpr (N == 1)
