@@ -349,7 +349,9 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
     const Float4 dx = loadBundle(b.dx), dy = loadBundle(b.dy), dz = loadBundle(b.dz);
     Mask4 last;
     std::memcpy(&last, b.lastTriangle, sizeof last);
-    // Per ray: whether its nearest so far fails the sphere test (the winner's alone counts).
+    // Bit r: ray r has a nearest so far. Per ray: whether it fails the sphere test (the
+    // winner's alone counts).
+    unsigned met = 0;
     std::uint32_t outsideOf[BUNDLE_RAYS] = {};
     for (int r = 0; r < BUNDLE_RAYS; ++r)
         hits[r] = Hit {INT32_MAX, RAY_FAR_DISTANCE};
@@ -380,15 +382,13 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
                 hits[r].t = laneT;
                 hits[r].index = laneIndex;
                 mask[r] = triangles.octantMask[lane];
+                met |= 1u << r;
                 outsideOf[r] = (outside >> lane) & 1u;
             }
         }
     }
-    // A ray met the facet when its nearest holds a triangle (a hit has t < RAY_FAR_DISTANCE).
-    unsigned passed = 0;
-    for (int r = 0; r < BUNDLE_RAYS; ++r)
-        passed |= static_cast<unsigned>(hits[r].index != INT32_MAX && outsideOf[r] == 0) << r;
-    return passed & rays;
+    static_assert(BUNDLE_RAYS == 3, "three rays' sphere tests");
+    return met & ~(outsideOf[0] | (outsideOf[1] << 1) | (outsideOf[2] << 2)) & rays;
 }
 
 // The same, then put to the walk's sphere test (and, by the caller, octantPasses with the
