@@ -61,9 +61,13 @@
 #include <immintrin.h>
 #include <utility>
 
-// The processor is asked once, through a plain flag rather than an ifunc (which would run
-// before the sanitizers' runtimes are ready).
-std::atomic<bool> traceWithAvx2 {__builtin_cpu_supports("avx2") != 0};
+// The AVX2 build uses the BMI1 and BMI2 bit instructions too (andn, blsr, shlx and the like,
+// which the processors with AVX2 have beside it), and is taken only where all three are. The
+// processor is asked once, through a plain flag rather than an ifunc (which would run before
+// the sanitizers' runtimes are ready).
+#define WIDE_TARGET "avx2,bmi,bmi2"
+std::atomic<bool> traceWithAvx2 {__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                 __builtin_cpu_supports("bmi2")};
 
 namespace {
 
@@ -216,7 +220,7 @@ namespace search_avx2 {
 typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
 typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
 
-__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(const LaneMask& lanes)
+__attribute__((always_inline, target(WIDE_TARGET))) inline std::uint32_t laneBits(const LaneMask& lanes)
 {
     __m256 all;
     std::memcpy(&all, &lanes, sizeof all);
@@ -224,7 +228,7 @@ __attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(con
 }
 
 // The smallest of lanes that hold no NaN (of a 0 and a -0, either).
-__attribute__((always_inline, target("avx2"))) inline float leastOfLanes(const Lanes& lanes)
+__attribute__((always_inline, target(WIDE_TARGET))) inline float leastOfLanes(const Lanes& lanes)
 {
     __m256 all;
     std::memcpy(&all, &lanes, sizeof all);
@@ -237,7 +241,7 @@ __attribute__((always_inline, target("avx2"))) inline float leastOfLanes(const L
 // Each pair lane takes its ray's values by a permutation (TracePairBlock).
 constexpr bool PAIRED_LANES = true;
 
-__attribute__((always_inline, target("avx2"))) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
+__attribute__((always_inline, target(WIDE_TARGET))) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
 {
     __m128 values;
     __m256i index;
@@ -249,7 +253,7 @@ __attribute__((always_inline, target("avx2"))) inline Lanes lanesOfRays(const Fl
     return out;
 }
 
-__attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
+__attribute__((always_inline, target(WIDE_TARGET))) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
 {
     __m128i values;
     __m256i index;
@@ -261,7 +265,7 @@ __attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const 
     return out;
 }
 
-#define HIT_SEARCH_TARGET __attribute__((target("avx2")))
+#define HIT_SEARCH_TARGET __attribute__((target(WIDE_TARGET)))
 #include "core/raytrace/HitSearch.inl"
 #undef HIT_SEARCH_TARGET
 } // namespace search_avx2
@@ -1139,7 +1143,7 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
 // three-operand forms spare the register copies of the baseline's. The AVX2 build takes the
 // search's bundle exits (exitsThroughFacet) and the plane search into its own body (flatten).
 template <typename Real>
-__attribute__((noinline, flatten, target("avx2"))) ShadedLanes
+__attribute__((noinline, flatten, target(WIDE_TARGET))) ShadedLanes
 followInsideAvx2(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
 {
     return followInsidePaths<true>(c, rays, active, depth);
@@ -1237,9 +1241,10 @@ __attribute__((always_inline)) inline RenderPixel shadeRay(const TraceContext<fl
     return toPixel(shadeAt<wide, float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
 }
 
-__attribute__((noinline, target("avx2"))) RenderPixel shadeRayAvx2(const TraceContext<float>& c, const Vec3f& origin,
-                                                                   const Vec3f& d, int lastTriangle, int depth,
-                                                                   bool inside, bool cameraRay, float weight)
+__attribute__((noinline, target(WIDE_TARGET))) RenderPixel shadeRayAvx2(const TraceContext<float>& c,
+                                                                        const Vec3f& origin, const Vec3f& d,
+                                                                        int lastTriangle, int depth, bool inside,
+                                                                        bool cameraRay, float weight)
 {
     return shadeRay<true>(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
 }
@@ -1275,9 +1280,9 @@ __attribute__((always_inline)) inline void stonePixel(const RayTraceEngine& engi
     px = toPixel(shadeAt<wide, Float4, false, true>(c, o, d, -1, 0, 1, first));
 }
 
-__attribute__((noinline, target("avx2"))) void stonePixelAvx2(const RayTraceEngine& engine, RenderJob& job,
-                                                              RenderPixel& px, const Vec3f& o, const Vec3f& d,
-                                                              TraceCounters& counters)
+__attribute__((noinline, target(WIDE_TARGET))) void stonePixelAvx2(const RayTraceEngine& engine, RenderJob& job,
+                                                                   RenderPixel& px, const Vec3f& o, const Vec3f& d,
+                                                                   TraceCounters& counters)
 {
     stonePixel<true>(engine, job, px, o, d, counters);
 }
@@ -1309,9 +1314,10 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 namespace {
 
 // searchBundle on its own, for each build of the search.
-__attribute__((noinline, target("avx2"))) void searchBundleAvx2(const TraceScene& s, const RayBundle& b, unsigned rays,
-                                                                TraceCounters& counters,
-                                                                std::uint16_t* const exitHints[], int depth, Hit hits[])
+__attribute__((noinline, target(WIDE_TARGET))) void searchBundleAvx2(const TraceScene& s, const RayBundle& b,
+                                                                     unsigned rays, TraceCounters& counters,
+                                                                     std::uint16_t* const exitHints[], int depth,
+                                                                     Hit hits[])
 {
     searchBundle<true, BUNDLE_RAYS>(s, b, rays, counters, exitHints, depth, hits);
 }
