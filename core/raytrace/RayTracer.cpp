@@ -426,11 +426,12 @@ template <bool wide> __attribute__((always_inline)) inline unsigned raysIn(unsig
 
 // Step 1 for the inside rays of a bundle (bit r of rays: ray r), each searched and counted as
 // searchCounted searches it alone, its hint at exitHints[r]. Where all the rays' hints name
-// one facet, the facet's proofs are made for all of them at once.
+// one facet, the facet's proofs are made for all of them at once. Returns the rays that met a
+// triangle (a proven hit always holds one).
 template <bool wide, int RAYS>
-__attribute__((always_inline)) inline void searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
-                                                        TraceCounters& counters, std::uint16_t* const exitHints[],
-                                                        int depth, Hit hits[])
+__attribute__((always_inline)) inline unsigned searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                            TraceCounters& counters, std::uint16_t* const exitHints[],
+                                                            int depth, Hit hits[])
 {
     const unsigned slot = static_cast<unsigned>(depth) % EXIT_HINT_SLOTS;
     if (RAYS > 1 && s.searchByPlanes && (rays & (rays - 1)) != 0) {
@@ -450,6 +451,7 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             counters.hitSearches += raysIn<wide>(rays);
             counters.planeHits += raysIn<wide>(proven);
+            unsigned met = proven;
             // A ray that misses the hinted facet mostly leaves where another ray of the bundle
             // that missed it was just proven to: that facet is tried first.
             std::uint16_t missedTo = NO_FACET;
@@ -470,19 +472,24 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                     if (found) {
                         missedTo = hint;
                         ++counters.planeHits;
+                        met |= 1u << r;
                         continue;
                     }
                 }
                 hits[r] = walkCounted<wide>(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
+                met |= (hits[r].index >= 0 ? 1u : 0u) << r;
             }
-            return;
+            return met;
         }
     }
+    unsigned met = 0;
     for (unsigned rest = rays; rest; rest &= rest - 1) {
         const int r = __builtin_ctz(rest);
         hits[r] = searchCounted<wide>(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
                                       b.lastTriangle[r], true, false, counters, exitHints[r], depth);
+        met |= (hits[r].index >= 0 ? 1u : 0u) << r;
     }
+    return met;
 }
 
 // A pixel as the shading works on it: R, G, B, A and ISO, COS, WINDOW, HEADSHADOW as four
@@ -998,24 +1005,25 @@ __attribute__((always_inline)) inline void setLastTriangles(InsideRays<Real>& ra
     std::memcpy(rays.lastTriangle, &index, sizeof index);
 }
 
-// Step 1 for the rays inside the stone.
+// Step 1 for the rays inside the stone (bit r of active: ray r): the rays that met a triangle.
 template <bool wide>
-__attribute__((always_inline)) inline void searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
-                                                        unsigned, int depth, Hit hits[1])
+__attribute__((always_inline)) inline unsigned searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
+                                                            unsigned, int depth, Hit hits[1])
 {
     hits[0] = searchCounted<wide>(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
                                   c.counters, c.exitHints[0], depth);
+    return hits[0].index >= 0 ? 1u : 0u;
 }
 
 template <bool wide>
-__attribute__((always_inline)) inline void searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays,
-                                                        unsigned active, int depth, Hit hits[3])
+__attribute__((always_inline)) inline unsigned
+searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays, unsigned active, int depth, Hit hits[3])
 {
     RayBundle bundle;
     storeRays(rays.origin, bundle.ox, bundle.oy, bundle.oz);
     storeRays(rays.d, bundle.dx, bundle.dy, bundle.dz);
     std::memcpy(bundle.lastTriangle, rays.lastTriangle, sizeof bundle.lastTriangle);
-    searchBundle<wide, 3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
+    return searchBundle<wide, 3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
 }
 
 // Rays inside the stone, with all that follows from them. Inside, only the reflected branch
@@ -1050,11 +1058,7 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
     while (active) {
         // 1. Each ray's nearest hit; a ray that meets none leaves.
         Hit hits[N];
-        searchInside<wide>(c, rays, active, depth, hits);
-        unsigned met = 0;
-        for (int r = 0; r < N; ++r)
-            met |= (hits[r].index >= 0 ? 1u : 0u) << r;
-        met &= active;
+        const unsigned met = searchInside<wide>(c, rays, active, depth, hits);
         leave(c, rays.d, rays.lastNz, active & ~met, far, farLight);
         if (!met)
             break;
