@@ -635,6 +635,18 @@ __attribute__((always_inline)) inline Float4 pick(const Mask4& c, const Float4& 
     return out;
 }
 
+// -x where c holds, x elsewhere: the sign bit flipped, which is what negation does.
+__attribute__((always_inline)) inline float negatedWhere(bool c, float x) { return c ? -x : x; }
+__attribute__((always_inline)) inline Float4 negatedWhere(const Mask4& c, const Float4& x)
+{
+    Mask4 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits ^= c & INT32_MIN;
+    Float4 out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
 __attribute__((always_inline)) inline float root(float x) { return std::sqrt(x); }
 __attribute__((always_inline)) inline Float4 root(const Float4& x)
 {
@@ -822,8 +834,8 @@ __attribute__((always_inline)) inline Surface<Real> surfaceAt(const Vec3Of<Real>
     s.p = {origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
     const Real dn = d.x * normal.x + d.y * normal.y + d.z * normal.z;
     const auto away = dn > 0.0f;
-    s.n = {pick(away, -normal.x, normal.x), pick(away, -normal.y, normal.y), pick(away, -normal.z, normal.z)};
-    const Real turned = pick(away, -dn, dn);
+    s.n = {negatedWhere(away, normal.x), negatedWhere(away, normal.y), negatedWhere(away, normal.z)};
+    const Real turned = negatedWhere(away, dn);
     s.eta = optics.eta[inside];
     s.cosI = -turned;
     s.sin2T = (1.0f - turned * turned) * (s.eta * s.eta);
