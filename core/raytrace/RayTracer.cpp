@@ -744,17 +744,18 @@ const Optics<Float4>& channelOpticsFor(float red, float green, float blue)
 }
 
 // Step 4, Schlick: from denser to rarer beyond the critical angle (sin2T > 1) all is reflected.
-__attribute__((always_inline)) inline float fresnel(float r0, float cosI, float sin2T, bool toDenser)
+// cosT is the refraction's cosine, sqrt(1 - sin2T) (a NaN beyond the critical angle, not read).
+__attribute__((always_inline)) inline float fresnel(float r0, float cosI, float sin2T, float cosT, bool toDenser)
 {
     if (toDenser)
         return r0 + (1 - r0) * pow5(1 - cosI);
     if (sin2T > 1)
         return 1;
-    return r0 + (1 - r0) * pow5(1 - std::sqrt(1 - sin2T));
+    return r0 + (1 - r0) * pow5(1 - cosT);
 }
 
 __attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Float4& cosI, const Float4& sin2T,
-                                                     const Mask4& toDenser)
+                                                     const Float4& cosT, const Mask4& toDenser)
 {
     // The channels' indices lie on one side of 1 but in a dispersion about 1: one of the two
     // forms alone then serves every lane.
@@ -762,7 +763,7 @@ __attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Flo
     std::memcpy(&sides, &toDenser, sizeof sides);
     const int denserLanes = _mm_movemask_ps(sides);
     const auto denser = [&] { return r0 + (1.0f - r0) * pow5(1.0f - cosI); };
-    const auto rarer = [&] { return pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T))); };
+    const auto rarer = [&] { return pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - cosT)); };
     if (denserLanes == 0xF)
         return denser();
     if (denserLanes == 0)
@@ -822,6 +823,7 @@ __attribute__((always_inline)) inline void shadesOf(const TraceScene& s, const H
 template <typename Real> struct Surface {
     Vec3Of<Real> p, n;
     Real eta, cosI, sin2T;
+    Real cosT;  // sqrt(1 - sin2T), for the refracted direction and the Fresnel shares
     Real f, tr; // reflected and refracted shares
 };
 
@@ -839,7 +841,8 @@ __attribute__((always_inline)) inline Surface<Real> surfaceAt(const Vec3Of<Real>
     s.eta = optics.eta[inside];
     s.cosI = -turned;
     s.sin2T = (1.0f - turned * turned) * (s.eta * s.eta);
-    s.f = fresnel(optics.r0[inside], s.cosI, s.sin2T, optics.toDenser[inside]);
+    s.cosT = root(1.0f - s.sin2T);
+    s.f = fresnel(optics.r0[inside], s.cosI, s.sin2T, s.cosT, optics.toDenser[inside]);
     s.tr = 1.0f - s.f;
     return s;
 }
@@ -847,8 +850,7 @@ __attribute__((always_inline)) inline Surface<Real> surfaceAt(const Vec3Of<Real>
 template <typename Real>
 __attribute__((always_inline)) inline Vec3Of<Real> refractedDirection(const Surface<Real>& s, const Vec3Of<Real>& d)
 {
-    const Real cosT = root(1.0f - s.sin2T);
-    const Real k = s.eta * s.cosI - cosT;
+    const Real k = s.eta * s.cosI - s.cosT;
     return {s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
 }
 
