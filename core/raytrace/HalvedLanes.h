@@ -47,6 +47,7 @@ inline Float8 operator-(const Float8& a) { return Float8 {-a.lo, -a.hi}; }
 
 HALVED_LANES_BINARY(Mask8, &)
 HALVED_LANES_BINARY(Mask8, |)
+HALVED_LANES_BINARY(Mask8, ^)
 HALVED_LANES_SCALAR(Mask8, std::int32_t, +)
 HALVED_LANES_SCALAR(Mask8, std::int32_t, -)
 HALVED_LANES_SCALAR(Mask8, std::int32_t, &)

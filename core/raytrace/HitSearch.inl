@@ -77,14 +77,29 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask octantMissLanes
     return out;
 }
 
+// The lanes of x with their sign bits flipped where sign has them set: an exact negation there.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline Lanes flipSigns(const Lanes& x, const LaneMask& sign)
+{
+    LaneMask bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = bits ^ sign;
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
 // Moller-Trumbore with the operations of rayTriangleIntersect in their order, on the lanes of
-// a block that candidates holds: the lanes it hits, and (only when there is one, since most
-// blocks hold none) their distances in t.
+// a block that skip leaves: the lanes it hits (bit k for lane k), and (only when there is one,
+// since most blocks hold none) their distances in t.
 // The ray is one for every lane (Component float) or one per lane (Component Lanes).
+// The edge tests of a back face (det < -1e-8: u > 0, u < det, v > 0, u + v < det) are those of
+// a front face (u < 0, u > det, v < 0, u + v > det) on -u, -v, -(u + v) and -det, each an
+// exact negation, so every lane is tested one way, with its values' signs flipped by det's;
+// |det| > 1e-8 is det > 1e-8 or det < -1e-8, and a NaN fails every comparison either way.
 template <typename Component>
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline std::uint32_t
 blockHitsOf(const TraceBlock& b, const Component& ox, const Component& oy, const Component& oz, const Component& dx,
-            const Component& dy, const Component& dz, LaneMask candidates, Lanes& t)
+            const Component& dy, const Component& dz, LaneMask skip, Lanes& t)
 {
     const Lanes e1x = loadLanes(b.e1x), e1y = loadLanes(b.e1y), e1z = loadLanes(b.e1z);
     const Lanes e2x = loadLanes(b.e2x), e2y = loadLanes(b.e2y), e2z = loadLanes(b.e2z);
@@ -95,20 +110,22 @@ blockHitsOf(const TraceBlock& b, const Component& ox, const Component& oy, const
     const Lanes qx = ty * e1z - tz * e1y, qy = tz * e1x - tx * e1z, qz = tx * e1y - ty * e1x;
     const Lanes v = qx * dx + qy * dy + qz * dz;
     const Lanes uv = u + v;
-    const LaneMask front = det > 1e-8f;
-    const LaneMask back = det < -1e-8f;
-    const LaneMask frontMiss = (u < 0.0f) | (u > det) | (v < 0.0f) | (uv > det);
-    const LaneMask backMiss = (u > 0.0f) | (u < det) | (v > 0.0f) | (uv < det);
-    const LaneMask hits = candidates & ((front & ~frontMiss) | (back & ~backMiss));
-    if (laneBits(hits) != 0)
+    LaneMask sign;
+    std::memcpy(&sign, &det, sizeof sign);
+    sign &= INT32_MIN;
+    const Lanes size = flipSigns(det, sign), su = flipSigns(u, sign), sv = flipSigns(v, sign),
+                suv = flipSigns(uv, sign);
+    skip |= (su < 0.0f) | (su > size) | (sv < 0.0f) | (suv > size);
+    const std::uint32_t hits = laneBits(size > 1e-8f) & ~laneBits(skip);
+    if (hits != 0)
         t = (qx * e2x + qy * e2y + qz * e2z) / det;
     return hits;
 }
 
-__attribute__((always_inline)) HIT_SEARCH_TARGET inline LaneMask
-blockHits(const TraceBlock& b, const Vec3f& o, const Vec3f& d, LaneMask candidates, Lanes& t)
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline std::uint32_t blockHits(const TraceBlock& b, const Vec3f& o,
+                                                                                const Vec3f& d, LaneMask skip, Lanes& t)
 {
-    return blockHitsOf<float>(b, o.x, o.y, o.z, d.x, d.y, d.z, candidates, t);
+    return blockHitsOf<float>(b, o.x, o.y, o.z, d.x, d.y, d.z, skip, t);
 }
 
 // One block of triangles: every test of the walk for each of them, side by side; a nearer
@@ -143,13 +160,13 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline void searchBlock(const T
     if (laneBits(skip) == 0xFFu)
         return;
     Lanes t;
-    const LaneMask keep = blockHits(b, o, d, ~skip, t);
-    if (laneBits(keep) == 0)
+    const std::uint32_t keep = blockHits(b, o, d, skip, t);
+    if (keep == 0)
         return;
     // The nearest so far is kept as one distance and one list position: a block that holds a
     // hit mostly holds one, taken lane by lane in the walk's own rule (nearer, or as near and
     // earlier in the list), which gives the same winner in any order.
-    for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f) & (t <= bestT)); lanes; lanes &= lanes - 1) {
+    for (std::uint32_t lanes = keep & laneBits((t >= 0.0f) & (t <= bestT)); lanes; lanes &= lanes - 1) {
         const int lane = __builtin_ctz(lanes);
         const float laneT = t[lane];
         const int laneIndex = index[lane];
@@ -299,10 +316,10 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool nearestOfFacet(cons
             const LaneMask index = loadMask(reinterpret_cast<const std::uint32_t*>(b.listIndex));
             // Padding lanes have index -1 and zero edges: no hit.
             Lanes t;
-            const LaneMask keep = blockHits(b, o, d, ~(index == lastTriangle), t);
-            if (laneBits(keep) == 0)
+            const std::uint32_t keep = blockHits(b, o, d, index == lastTriangle, t);
+            if (keep == 0)
                 continue;
-            for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
+            for (std::uint32_t lanes = keep & laneBits(t >= 0.0f); lanes; lanes &= lanes - 1) {
                 const int lane = __builtin_ctz(lanes);
                 const float laneT = t[lane];
                 const int laneIndex = index[lane];
@@ -332,7 +349,9 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
     const Float4 dx = loadBundle(b.dx), dy = loadBundle(b.dy), dz = loadBundle(b.dz);
     Mask4 last;
     std::memcpy(&last, b.lastTriangle, sizeof last);
-    // Per ray: whether its nearest so far fails the sphere test (the winner's alone counts).
+    // Bit r: ray r has a nearest so far. Per ray: whether it fails the sphere test (the
+    // winner's alone counts).
+    unsigned met = 0;
     std::uint32_t outsideOf[BUNDLE_RAYS] = {};
     for (int r = 0; r < BUNDLE_RAYS; ++r)
         hits[r] = Hit {INT32_MAX, RAY_FAR_DISTANCE};
@@ -345,16 +364,16 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
         const Lanes lox = lanesOfRays(ox, ray), loy = lanesOfRays(oy, ray), loz = lanesOfRays(oz, ray);
         const Lanes ldx = lanesOfRays(dx, ray), ldy = lanesOfRays(dy, ray), ldz = lanesOfRays(dz, ray);
         Lanes t;
-        const LaneMask keep =
-            blockHitsOf<Lanes>(triangles, lox, loy, loz, ldx, ldy, ldz, ~(index == maskOfRays(last, ray)), t);
-        if (laneBits(keep) == 0)
+        const std::uint32_t keep =
+            blockHitsOf<Lanes>(triangles, lox, loy, loz, ldx, ldy, ldz, index == maskOfRays(last, ray), t);
+        if (keep == 0)
             continue;
         // The walk's sphere test, in its operations, for the winners among these.
         const Lanes tcx = loadLanes(triangles.cx) - lox, tcy = loadLanes(triangles.cy) - loy,
                     tcz = loadLanes(triangles.cz) - loz;
         const Lanes ax = ldy * tcz - ldz * tcy, ay = ldz * tcx - ldx * tcz, az = ldx * tcy - ldy * tcx;
         const std::uint32_t outside = laneBits(ax * ax + ay * ay + az * az > loadLanes(triangles.radiusSquared));
-        for (std::uint32_t lanes = laneBits(keep & (t >= 0.0f)); lanes; lanes &= lanes - 1) {
+        for (std::uint32_t lanes = keep & laneBits(t >= 0.0f); lanes; lanes &= lanes - 1) {
             const int lane = __builtin_ctz(lanes);
             const int r = pair.ray[lane];
             const float laneT = t[lane];
@@ -363,15 +382,13 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned nearestInFacetP
                 hits[r].t = laneT;
                 hits[r].index = laneIndex;
                 mask[r] = triangles.octantMask[lane];
+                met |= 1u << r;
                 outsideOf[r] = (outside >> lane) & 1u;
             }
         }
     }
-    // A ray met the facet when its nearest holds a triangle (a hit has t < RAY_FAR_DISTANCE).
-    unsigned passed = 0;
-    for (int r = 0; r < BUNDLE_RAYS; ++r)
-        passed |= static_cast<unsigned>(hits[r].index != INT32_MAX && outsideOf[r] == 0) << r;
-    return passed & rays;
+    static_assert(BUNDLE_RAYS == 3, "three rays' sphere tests");
+    return met & ~(outsideOf[0] | (outsideOf[1] << 1) | (outsideOf[2] << 2)) & rays;
 }
 
 // The same, then put to the walk's sphere test (and, by the caller, octantPasses with the

@@ -61,9 +61,13 @@
 #include <immintrin.h>
 #include <utility>
 
-// The processor is asked once, through a plain flag rather than an ifunc (which would run
-// before the sanitizers' runtimes are ready).
-std::atomic<bool> traceWithAvx2 {__builtin_cpu_supports("avx2") != 0};
+// The AVX2 build uses the BMI1 and BMI2 bit instructions too (andn, blsr, shlx and the like,
+// which the processors with AVX2 have beside it), and is taken only where all three are. The
+// processor is asked once, through a plain flag rather than an ifunc (which would run before
+// the sanitizers' runtimes are ready).
+#define WIDE_TARGET "avx2,bmi,bmi2"
+std::atomic<bool> traceWithAvx2 {__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                 __builtin_cpu_supports("bmi2")};
 
 namespace {
 
@@ -216,7 +220,7 @@ namespace search_avx2 {
 typedef float Lanes __attribute__((vector_size(TRACE_BLOCK * sizeof(float))));
 typedef std::int32_t LaneMask __attribute__((vector_size(TRACE_BLOCK * sizeof(std::int32_t))));
 
-__attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(const LaneMask& lanes)
+__attribute__((always_inline, target(WIDE_TARGET))) inline std::uint32_t laneBits(const LaneMask& lanes)
 {
     __m256 all;
     std::memcpy(&all, &lanes, sizeof all);
@@ -224,7 +228,7 @@ __attribute__((always_inline, target("avx2"))) inline std::uint32_t laneBits(con
 }
 
 // The smallest of lanes that hold no NaN (of a 0 and a -0, either).
-__attribute__((always_inline, target("avx2"))) inline float leastOfLanes(const Lanes& lanes)
+__attribute__((always_inline, target(WIDE_TARGET))) inline float leastOfLanes(const Lanes& lanes)
 {
     __m256 all;
     std::memcpy(&all, &lanes, sizeof all);
@@ -237,7 +241,7 @@ __attribute__((always_inline, target("avx2"))) inline float leastOfLanes(const L
 // Each pair lane takes its ray's values by a permutation (TracePairBlock).
 constexpr bool PAIRED_LANES = true;
 
-__attribute__((always_inline, target("avx2"))) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
+__attribute__((always_inline, target(WIDE_TARGET))) inline Lanes lanesOfRays(const Float4& rays, const LaneMask& ray)
 {
     __m128 values;
     __m256i index;
@@ -249,7 +253,7 @@ __attribute__((always_inline, target("avx2"))) inline Lanes lanesOfRays(const Fl
     return out;
 }
 
-__attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
+__attribute__((always_inline, target(WIDE_TARGET))) inline LaneMask maskOfRays(const Mask4& rays, const LaneMask& ray)
 {
     __m128i values;
     __m256i index;
@@ -261,7 +265,7 @@ __attribute__((always_inline, target("avx2"))) inline LaneMask maskOfRays(const 
     return out;
 }
 
-#define HIT_SEARCH_TARGET __attribute__((target("avx2")))
+#define HIT_SEARCH_TARGET __attribute__((target(WIDE_TARGET)))
 #include "core/raytrace/HitSearch.inl"
 #undef HIT_SEARCH_TARGET
 } // namespace search_avx2
@@ -422,11 +426,12 @@ template <bool wide> __attribute__((always_inline)) inline unsigned raysIn(unsig
 
 // Step 1 for the inside rays of a bundle (bit r of rays: ray r), each searched and counted as
 // searchCounted searches it alone, its hint at exitHints[r]. Where all the rays' hints name
-// one facet, the facet's proofs are made for all of them at once.
+// one facet, the facet's proofs are made for all of them at once. Returns the rays that met a
+// triangle (a proven hit always holds one).
 template <bool wide, int RAYS>
-__attribute__((always_inline)) inline void searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
-                                                        TraceCounters& counters, std::uint16_t* const exitHints[],
-                                                        int depth, Hit hits[])
+__attribute__((always_inline)) inline unsigned searchBundle(const TraceScene& s, const RayBundle& b, unsigned rays,
+                                                            TraceCounters& counters, std::uint16_t* const exitHints[],
+                                                            int depth, Hit hits[])
 {
     const unsigned slot = static_cast<unsigned>(depth) % EXIT_HINT_SLOTS;
     if (RAYS > 1 && s.searchByPlanes && (rays & (rays - 1)) != 0) {
@@ -446,6 +451,7 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                 search_baseline::exitsThroughFacet(s, b, rays, facet, hits, proven, refused);
             counters.hitSearches += raysIn<wide>(rays);
             counters.planeHits += raysIn<wide>(proven);
+            unsigned met = proven;
             // A ray that misses the hinted facet mostly leaves where another ray of the bundle
             // that missed it was just proven to: that facet is tried first.
             std::uint16_t missedTo = NO_FACET;
@@ -466,19 +472,24 @@ __attribute__((always_inline)) inline void searchBundle(const TraceScene& s, con
                     if (found) {
                         missedTo = hint;
                         ++counters.planeHits;
+                        met |= 1u << r;
                         continue;
                     }
                 }
                 hits[r] = walkCounted<wide>(s, o, d, b.lastTriangle[r], true, false, counters, &hint);
+                met |= (hits[r].index >= 0 ? 1u : 0u) << r;
             }
-            return;
+            return met;
         }
     }
+    unsigned met = 0;
     for (unsigned rest = rays; rest; rest &= rest - 1) {
         const int r = __builtin_ctz(rest);
         hits[r] = searchCounted<wide>(s, Vec3f {b.ox[r], b.oy[r], b.oz[r]}, Vec3f {b.dx[r], b.dy[r], b.dz[r]},
                                       b.lastTriangle[r], true, false, counters, exitHints[r], depth);
+        met |= (hits[r].index >= 0 ? 1u : 0u) << r;
     }
+    return met;
 }
 
 // A pixel as the shading works on it: R, G, B, A and ISO, COS, WINDOW, HEADSHADOW as four
@@ -624,6 +635,18 @@ __attribute__((always_inline)) inline Float4 pick(const Mask4& c, const Float4& 
     return out;
 }
 
+// -x where c holds, x elsewhere: the sign bit flipped, which is what negation does.
+__attribute__((always_inline)) inline float negatedWhere(bool c, float x) { return c ? -x : x; }
+__attribute__((always_inline)) inline Float4 negatedWhere(const Mask4& c, const Float4& x)
+{
+    Mask4 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits ^= c & INT32_MIN;
+    Float4 out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
 __attribute__((always_inline)) inline float root(float x) { return std::sqrt(x); }
 __attribute__((always_inline)) inline Float4 root(const Float4& x)
 {
@@ -721,17 +744,18 @@ const Optics<Float4>& channelOpticsFor(float red, float green, float blue)
 }
 
 // Step 4, Schlick: from denser to rarer beyond the critical angle (sin2T > 1) all is reflected.
-__attribute__((always_inline)) inline float fresnel(float r0, float cosI, float sin2T, bool toDenser)
+// cosT is the refraction's cosine, sqrt(1 - sin2T) (a NaN beyond the critical angle, not read).
+__attribute__((always_inline)) inline float fresnel(float r0, float cosI, float sin2T, float cosT, bool toDenser)
 {
     if (toDenser)
         return r0 + (1 - r0) * pow5(1 - cosI);
     if (sin2T > 1)
         return 1;
-    return r0 + (1 - r0) * pow5(1 - std::sqrt(1 - sin2T));
+    return r0 + (1 - r0) * pow5(1 - cosT);
 }
 
 __attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Float4& cosI, const Float4& sin2T,
-                                                     const Mask4& toDenser)
+                                                     const Float4& cosT, const Mask4& toDenser)
 {
     // The channels' indices lie on one side of 1 but in a dispersion about 1: one of the two
     // forms alone then serves every lane.
@@ -739,7 +763,7 @@ __attribute__((always_inline)) inline Float4 fresnel(const Float4& r0, const Flo
     std::memcpy(&sides, &toDenser, sizeof sides);
     const int denserLanes = _mm_movemask_ps(sides);
     const auto denser = [&] { return r0 + (1.0f - r0) * pow5(1.0f - cosI); };
-    const auto rarer = [&] { return pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - root(1.0f - sin2T))); };
+    const auto rarer = [&] { return pick(sin2T > 1.0f, splat(1), r0 + (1.0f - r0) * pow5(1.0f - cosT)); };
     if (denserLanes == 0xF)
         return denser();
     if (denserLanes == 0)
@@ -799,6 +823,7 @@ __attribute__((always_inline)) inline void shadesOf(const TraceScene& s, const H
 template <typename Real> struct Surface {
     Vec3Of<Real> p, n;
     Real eta, cosI, sin2T;
+    Real cosT;  // sqrt(1 - sin2T), for the refracted direction and the Fresnel shares
     Real f, tr; // reflected and refracted shares
 };
 
@@ -811,12 +836,13 @@ __attribute__((always_inline)) inline Surface<Real> surfaceAt(const Vec3Of<Real>
     s.p = {origin.x + t * d.x, origin.y + t * d.y, origin.z + t * d.z};
     const Real dn = d.x * normal.x + d.y * normal.y + d.z * normal.z;
     const auto away = dn > 0.0f;
-    s.n = {pick(away, -normal.x, normal.x), pick(away, -normal.y, normal.y), pick(away, -normal.z, normal.z)};
-    const Real turned = pick(away, -dn, dn);
+    s.n = {negatedWhere(away, normal.x), negatedWhere(away, normal.y), negatedWhere(away, normal.z)};
+    const Real turned = negatedWhere(away, dn);
     s.eta = optics.eta[inside];
     s.cosI = -turned;
     s.sin2T = (1.0f - turned * turned) * (s.eta * s.eta);
-    s.f = fresnel(optics.r0[inside], s.cosI, s.sin2T, optics.toDenser[inside]);
+    s.cosT = root(1.0f - s.sin2T);
+    s.f = fresnel(optics.r0[inside], s.cosI, s.sin2T, s.cosT, optics.toDenser[inside]);
     s.tr = 1.0f - s.f;
     return s;
 }
@@ -824,8 +850,7 @@ __attribute__((always_inline)) inline Surface<Real> surfaceAt(const Vec3Of<Real>
 template <typename Real>
 __attribute__((always_inline)) inline Vec3Of<Real> refractedDirection(const Surface<Real>& s, const Vec3Of<Real>& d)
 {
-    const Real cosT = root(1.0f - s.sin2T);
-    const Real k = s.eta * s.cosI - cosT;
+    const Real k = s.eta * s.cosI - s.cosT;
     return {s.eta * d.x + k * s.n.x, s.eta * d.y + k * s.n.y, s.eta * d.z + k * s.n.z};
 }
 
@@ -994,24 +1019,25 @@ __attribute__((always_inline)) inline void setLastTriangles(InsideRays<Real>& ra
     std::memcpy(rays.lastTriangle, &index, sizeof index);
 }
 
-// Step 1 for the rays inside the stone.
+// Step 1 for the rays inside the stone (bit r of active: ray r): the rays that met a triangle.
 template <bool wide>
-__attribute__((always_inline)) inline void searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
-                                                        unsigned, int depth, Hit hits[1])
+__attribute__((always_inline)) inline unsigned searchInside(const TraceContext<float>& c, const InsideRays<float>& rays,
+                                                            unsigned, int depth, Hit hits[1])
 {
     hits[0] = searchCounted<wide>(c.scene, rayOf(rays.origin, 0), rayOf(rays.d, 0), rays.lastTriangle[0], true, false,
                                   c.counters, c.exitHints[0], depth);
+    return hits[0].index >= 0 ? 1u : 0u;
 }
 
 template <bool wide>
-__attribute__((always_inline)) inline void searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays,
-                                                        unsigned active, int depth, Hit hits[3])
+__attribute__((always_inline)) inline unsigned
+searchInside(const TraceContext<Float4>& c, const InsideRays<Float4>& rays, unsigned active, int depth, Hit hits[3])
 {
     RayBundle bundle;
     storeRays(rays.origin, bundle.ox, bundle.oy, bundle.oz);
     storeRays(rays.d, bundle.dx, bundle.dy, bundle.dz);
     std::memcpy(bundle.lastTriangle, rays.lastTriangle, sizeof bundle.lastTriangle);
-    searchBundle<wide, 3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
+    return searchBundle<wide, 3>(c.scene, bundle, active, c.counters, c.exitHints, depth, hits);
 }
 
 // Rays inside the stone, with all that follows from them. Inside, only the reflected branch
@@ -1046,11 +1072,7 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
     while (active) {
         // 1. Each ray's nearest hit; a ray that meets none leaves.
         Hit hits[N];
-        searchInside<wide>(c, rays, active, depth, hits);
-        unsigned met = 0;
-        for (int r = 0; r < N; ++r)
-            met |= (hits[r].index >= 0 ? 1u : 0u) << r;
-        met &= active;
+        const unsigned met = searchInside<wide>(c, rays, active, depth, hits);
         leave(c, rays.d, rays.lastNz, active & ~met, far, farLight);
         if (!met)
             break;
@@ -1065,11 +1087,14 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
                 farLight = cut.light;
             break;
         }
-        // Rays that met nothing take another ray's surface, unused.
-        const Hit& other = hits[__builtin_ctz(met)];
-        Hit at[N];
-        for (int r = 0; r < N; ++r)
-            at[r] = ((met >> r) & 1u) ? hits[r] : other;
+        // Rays that met nothing take another ray's surface, unused: their hits are replaced (most
+        // often every ray met one and none is).
+        Hit* const at = hits;
+        if (met != (1u << N) - 1) {
+            const Hit other = hits[__builtin_ctz(met)];
+            for (unsigned rest = ~met & ((1u << N) - 1); rest; rest &= rest - 1)
+                at[__builtin_ctz(rest)] = other;
+        }
         Real t, frosting;
         Vec3Of<Real> normal;
         if constexpr (N == 1)
@@ -1136,7 +1161,7 @@ __attribute__((always_inline)) inline ShadedLanes followInsidePaths(const TraceC
 // three-operand forms spare the register copies of the baseline's. The AVX2 build takes the
 // search's bundle exits (exitsThroughFacet) and the plane search into its own body (flatten).
 template <typename Real>
-__attribute__((noinline, flatten, target("avx2"))) ShadedLanes
+__attribute__((noinline, flatten, target(WIDE_TARGET))) ShadedLanes
 followInsideAvx2(const TraceContext<Real>& c, const InsideRays<Real>& rays, unsigned active, int depth)
 {
     return followInsidePaths<true>(c, rays, active, depth);
@@ -1234,9 +1259,10 @@ __attribute__((always_inline)) inline RenderPixel shadeRay(const TraceContext<fl
     return toPixel(shadeAt<wide, float, false, true>(c, origin, d, lastTriangle, depth, weight, hit));
 }
 
-__attribute__((noinline, target("avx2"))) RenderPixel shadeRayAvx2(const TraceContext<float>& c, const Vec3f& origin,
-                                                                   const Vec3f& d, int lastTriangle, int depth,
-                                                                   bool inside, bool cameraRay, float weight)
+__attribute__((noinline, target(WIDE_TARGET))) RenderPixel shadeRayAvx2(const TraceContext<float>& c,
+                                                                        const Vec3f& origin, const Vec3f& d,
+                                                                        int lastTriangle, int depth, bool inside,
+                                                                        bool cameraRay, float weight)
 {
     return shadeRay<true>(c, origin, d, lastTriangle, depth, inside, cameraRay, weight);
 }
@@ -1272,9 +1298,9 @@ __attribute__((always_inline)) inline void stonePixel(const RayTraceEngine& engi
     px = toPixel(shadeAt<wide, Float4, false, true>(c, o, d, -1, 0, 1, first));
 }
 
-__attribute__((noinline, target("avx2"))) void stonePixelAvx2(const RayTraceEngine& engine, RenderJob& job,
-                                                              RenderPixel& px, const Vec3f& o, const Vec3f& d,
-                                                              TraceCounters& counters)
+__attribute__((noinline, target(WIDE_TARGET))) void stonePixelAvx2(const RayTraceEngine& engine, RenderJob& job,
+                                                                   RenderPixel& px, const Vec3f& o, const Vec3f& d,
+                                                                   TraceCounters& counters)
 {
     stonePixel<true>(engine, job, px, o, d, counters);
 }
@@ -1306,9 +1332,10 @@ RenderPixel traceRay(const RayTraceEngine& engine, const Vec3f& origin, const Ve
 namespace {
 
 // searchBundle on its own, for each build of the search.
-__attribute__((noinline, target("avx2"))) void searchBundleAvx2(const TraceScene& s, const RayBundle& b, unsigned rays,
-                                                                TraceCounters& counters,
-                                                                std::uint16_t* const exitHints[], int depth, Hit hits[])
+__attribute__((noinline, target(WIDE_TARGET))) void searchBundleAvx2(const TraceScene& s, const RayBundle& b,
+                                                                     unsigned rays, TraceCounters& counters,
+                                                                     std::uint16_t* const exitHints[], int depth,
+                                                                     Hit hits[])
 {
     searchBundle<true, BUNDLE_RAYS>(s, b, rays, counters, exitHints, depth, hits);
 }

@@ -27,8 +27,9 @@
 
 struct RayTraceEngine;
 
-// Whether the hit search and the shading around it use AVX2 instructions: set at start when
-// the processor has them. Both builds give the same bits; tests switch it to compare them.
+// Whether the hit search and the shading around it use AVX2 instructions (with BMI1 and BMI2):
+// set at start when the processor has them. Both builds give the same bits; tests switch it to
+// compare them.
 extern std::atomic<bool> traceWithAvx2;
 
 // Nearest distance a hit may have; a hit at this distance or beyond is a miss.
