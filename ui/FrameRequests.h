@@ -8,7 +8,8 @@
 // drawing every pass until one begins `seconds` after now on the widget clock or later (the
 // latest deadline asked for wins), so that a slow draw never loses the frame after it. A control
 // that moves every frame asks again for the next frame each frame it draws; one that waits for a
-// moment (a long press) asks each frame until then.
+// moment (a long press) asks each frame until then; one that changes only now and then (a
+// blinking caret) asks for the one frame of its next change (requestFrameAfter).
 //
 // Work that another thread does (a render job, a tool thread) asks for no frames while it is out:
 // its end wakes the loop (wakeFrameLoop, platform/FrameWake.h), whose next pass draws the result.
