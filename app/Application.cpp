@@ -49,6 +49,8 @@ int64_t previousPassCounter = 0;
 bool previousPassDrew = true;
 // The widget clock when the last pass that drew began (passDraws).
 double lastDrawStart = -1;
+// The pass before took an event: the next one draws once more (FramePassState::settle).
+bool settlePassDue = false;
 // Frames drawn after start-up, while the first layouts and renders settle.
 constexpr double START_FRAMES_SECONDS = 1.0;
 
@@ -207,8 +209,8 @@ void saveWindowPlacement(const WindowPlacement& p)
 
 bool passDraws(const FramePassState& state)
 {
-    return state.event || state.framesUntil > state.lastDrawStart || state.skinReload || state.updateBannerNew ||
-           state.shellRequest || (state.frameDueAt >= 0 && state.frameDueAt <= state.now);
+    return state.event || state.settle || state.framesUntil > state.lastDrawStart || state.skinReload ||
+           state.updateBannerNew || state.shellRequest || (state.frameDueAt >= 0 && state.frameDueAt <= state.now);
 }
 
 int idleWaitMilliseconds(const FramePassState& state)
@@ -231,17 +233,21 @@ bool runFramePass(GlWindow& window)
     state.shellRequest = shellRequests != 0;
     state.frameDueAt = frameDueAt();
     state.now = widgetTime();
+    state.settle = settlePassDue;
 
     // Nothing to draw without an event: wait for one instead of passing in vain.
     PlatformEvent event;
     state.event = passDraws(state) ? window.pollEvent(event) : window.waitEvent(event, idleWaitMilliseconds(state));
-    // A wake only draws: what woke the loop asks for more frames itself when it needs them.
-    if (state.event && event.kind != PlatformEventKind::Wake) {
+    // A wake only draws: what woke the loop asks for more frames itself when it needs them. An
+    // event taken asks for the settling pass after this one, and for nothing more: what it starts
+    // that moves asks for its own frames as it draws.
+    const bool eventTaken = state.event && event.kind != PlatformEventKind::Wake;
+    if (eventTaken) {
         if (const char* word = frameLogWord(event.kind))
             logFrameLine(word);
         handleWindowMessage(event);
-        requestFrames(EVENT_SETTLE_SECONDS);
     }
+    settlePassDue = eventTaken;
 
     // A pass after one that did not draw counts as one paced pass: an animation that starts now
     // takes its first step as it would have in a drawing loop, not the idle time before it.

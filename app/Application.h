@@ -67,11 +67,15 @@ struct FramePassState {
     bool shellRequest = false;    // a shell request waits
     double frameDueAt = -1;       // requestFrameAfter's one frame, widget clock seconds (-1: none)
     double now = 0;               // the widget clock when the pass decides
+    bool settle = false;          // the pass before took an event (not a wake)
 };
 
 // Whether the pass draws: only when the screen may have changed (an event, another thread's wake
-// among them, frames asked for, a frame asked for later that is due, a skin to load, the update
-// banner to make room for, a shell request to take around the swap).
+// among them, the settling pass after an event, frames asked for, a frame asked for later that is
+// due, a skin to load, the update banner to make room for, a shell request to take around the
+// swap). The settling pass shows what the event's own pass laid out as it drew (a control that a
+// parent drawn after it placed); an event asks for no more than that one pass: whatever it
+// started that moves (a flash, a glide, a blinking caret, a held press) asks for its own frames.
 // Frames asked for count until a draw begins after their deadline, not until the clock passes
 // it: a control that asks for the next frame while it draws gets it however long the draw took.
 bool passDraws(const FramePassState& state);
@@ -79,8 +83,9 @@ bool passDraws(const FramePassState& state);
 // One pass of the frame loop: one message (waited for, up to IDLE_WAIT_MS or the frame asked for
 // later, when nothing else would draw), frameDelta, then, when passDraws: the cleared canvas, a
 // new layout once the version check has found an update, the input root, one shell request around
-// the swap; and the pacing sleep, which a wake cuts short. A wake (PlatformEventKind::Wake: a
-// finished render job, a tool thread's result) is drawn, not handled, and asks for no frames.
+// the swap; and the pacing sleep, which a wake cuts short. An event is handled, drawn and settled by
+// one more pass. A wake (PlatformEventKind::Wake: a finished render job, a tool thread's result)
+// is drawn, not handled, and asks for no frames.
 // Whether the pass drew.
 bool runFramePass(GlWindow& window);
 
@@ -91,9 +96,6 @@ int idleWaitMilliseconds(const FramePassState& state);
 // The longest an idle pass waits for an event, so that another thread's request for frames
 // shows within a tenth of a second.
 constexpr int IDLE_WAIT_MS = 100;
-// Frames drawn after each event: what input starts (a hover highlight, a press's flash, a layout
-// the next draw computes) shows over the passes after it.
-constexpr double EVENT_SETTLE_SECONDS = 0.5;
 
 // The frame log's word for an event the pass takes: "key" and "keyup" (a key pressed and let go,
 // modifiers too), "text" (a character typed), "down" and "up" (the left button), "wheel" (a turn

@@ -252,7 +252,7 @@ struct LoopBench {
         }
         return true;
     }
-    // The wheel step the loop takes as input (it handles it and asks for its settling frames).
+    // The wheel step the loop takes as input (it handles it and draws its settling pass).
     static bool pushWheelStep()
     {
         SDL_Event event;
@@ -278,7 +278,7 @@ enum class ChangeFrom { INPUT, REQUEST };
 // From a change to the frame that shows its low image (`refined` false) or its refined image, in
 // the program's frame loop: the passes, their pacing, idle waits and the wakes of the engine as
 // the program has them. The change comes as input (a wheel step the loop takes, so that the loop
-// draws its settling frames after it, as after any event) or as a request between passes (a
+// draws its settling pass after it, as after any event) or as a request between passes (a
 // design edit, another screen). Counter: the frames drawn from the change to that image, the
 // change's own included.
 void BM_LoopChangeToImage(benchmark::State& state, bool refined, const char* material, ChangeFrom from)

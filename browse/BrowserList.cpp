@@ -49,9 +49,13 @@ void BrowserList::advance(int rowCount)
     dragOffset = std::min(std::max(scrollPosition + dragOffset, 0.0f), top) - scrollPosition;
     const float target = scrollPosition + dragOffset;
     shownPosition = target + (shownPosition - target) * smoothing;
-    // The list eases to its scroll position frame by frame; a hundredth of a unit is arrived.
+    // The list eases to its scroll position frame by frame; a hundredth of a unit is arrived, and
+    // an arrived list rests on its position (it asks for no more frames, so a later frame draws it
+    // where the last eased one did).
     if (std::fabs(shownPosition - target) > SCROLL_ARRIVED)
         requestNextFrame();
+    else
+        shownPosition = target;
     const float travel = rect.height() - scrollbarWidth;
     const float centre = rect.y1 + scrollbarWidth / 2 + (top > 0 ? shownPosition / top * travel : 0);
     thumb.set(rect.x2 - scrollbarWidth, centre - scrollbarWidth / 2, rect.x2, centre + scrollbarWidth / 2);

@@ -30,7 +30,8 @@ public:
     // k = int(lines - height / rh) gives rh when negative, else (k + 1) x rh, so the list always
     // moves by at least one line.
     float maxScroll(int rowCount) const;
-    // Each frame: holds P + D within [0, maxScroll] (by D), glides S toward it, places the thumb.
+    // Each frame: holds P + D within [0, maxScroll] (by D), glides S toward it (S on it once within
+    // a hundredth of a unit), places the thumb.
     void advance(int rowCount);
     // The row under the point, -1 outside the rectangle or past the last row.
     int rowAt(float x, float y, int rowCount) const;

@@ -250,8 +250,14 @@ void UILightrayViewer::easeView(float frameSeconds)
     easing = viewEasingFactor(frameSeconds);
     angleXDeg = targetXDeg + (angleXDeg - targetXDeg) * easing;
     angleYDeg = targetYDeg + (angleYDeg - targetYDeg) * easing;
-    if (viewEasing())
+    if (viewEasing()) {
         requestNextFrame();
+        return;
+    }
+    // Arrived, the view rests on its target: it asks for no more frames, so whatever draws it
+    // next (an input, a ray) draws it where the last eased frame did.
+    angleXDeg = targetXDeg;
+    angleYDeg = targetYDeg;
 }
 
 bool UILightrayViewer::viewEasing() const

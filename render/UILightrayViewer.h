@@ -65,7 +65,8 @@ public:
     // The frame, the title strip, the 3-D area and the controls for the current centre (every
     // draw does it first).
     void layout();
-    // Every current angle a step of the easing toward its target, for a frame of that length.
+    // Every current angle a step of the easing toward its target, for a frame of that length; on
+    // its target once within a thousandth of a degree of it (viewEasing).
     void easeView(float frameSeconds);
     // The view is still on its way to its target (it asks for the next frame).
     bool viewEasing() const;

@@ -7,8 +7,8 @@
 #   3. the time from an injected key (Ctrl, which shows the render panel's save icon; sent through
 #      XTest by tests/window/key-times.c, which prints the time before each) to the first frame
 #      swapped after the program took it, over 40 keys: median and quartiles, in ms. The program
-#      logs its keys and swaps to LAPIZOR_FRAME_LOG. KEY_GAP_MS (250) sets the pause between keys:
-#      0.25 s finds the loop still drawing after the key before; 0.7 s finds it idle.
+#      logs its keys and swaps to LAPIZOR_FRAME_LOG. KEY_GAP_MS (250) sets the pause between keys;
+#      either way the key finds the loop idle (a key and its release draw two passes each).
 # LAPIZOR_BUILD picks the build to measure (with LAPIZOR_PREBUILT=1, nothing is built).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

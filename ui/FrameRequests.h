@@ -1,11 +1,15 @@
 #pragma once
 // What keeps the frame loop drawing. The loop draws a pass only when the screen may have changed:
-// an event came, or something that moves by itself asked for frames here. A control asks next to
+// an event came (it draws the pass that takes it and one more, for a layout that pass's draw
+// made, and no longer), or something that moves by itself asked for frames here. So whatever an
+// event starts that goes on moving or changes later by the clock (a flash, a glide, a blinking
+// caret, a held press, a list easing to its scroll) asks for itself. A control asks next to
 // its animation, in its own code, for as long as it moves: requestFrames(seconds) keeps the loop
 // drawing every pass until one begins `seconds` after now on the widget clock or later (the
 // latest deadline asked for wins), so that a slow draw never loses the frame after it. A control
 // that moves every frame asks again for the next frame each frame it draws; one that waits for a
-// moment (a long press) asks each frame until then.
+// moment (a long press) asks each frame until then; one that changes only now and then (a
+// blinking caret) asks for the one frame of its next change (requestFrameAfter).
 //
 // Work that another thread does (a render job, a tool thread) asks for no frames while it is out:
 // its end wakes the loop (wakeFrameLoop, platform/FrameWake.h), whose next pass draws the result.

@@ -1,6 +1,7 @@
 #include "ui/TextFieldEditing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,8 +15,9 @@
 
 namespace {
 
-constexpr float CARET_ON_SECONDS = 0.1f;
-constexpr float CARET_PERIOD_SECONDS = 0.2f;
+constexpr double CARET_ON_SECONDS = 0.1;
+constexpr double CARET_PERIOD_SECONDS = 0.2;
+constexpr double CARET_CLOCK_TOLERANCE_SECONDS = 1e-6;
 
 float prefixWidth(const char* text, int count, float size)
 {
@@ -181,7 +183,20 @@ CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const ch
     return d;
 }
 
-void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink)
+bool caretBlinkShows(double& since, double onSeconds, double periodSeconds)
+{
+    const double now = widgetTime();
+    if (since < 0 || since > now)
+        since = now;
+    // Read a hair late, so that the frame drawn at a change's due time shows the change whatever
+    // the rounding of the clock's seconds; the frame is asked for at the change itself.
+    const double phase = std::fmod(now - since + CARET_CLOCK_TOLERANCE_SECONDS, periodSeconds);
+    const bool shows = phase < onSeconds;
+    requestFrameAfter((shows ? onSeconds : periodSeconds) - phase + CARET_CLOCK_TOLERANCE_SECONDS);
+    return shows;
+}
+
+void drawSelectionAndCaret(const CaretDrawing& d, double& caretSince)
 {
     const float top = d.centreY - d.size / 4 - 2, bottom = d.centreY + d.size / 4 + 2;
     if (!d.selection.empty() && uiFont) {
@@ -190,13 +205,9 @@ void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink)
         drawTintedQuad(x0, top, x1, bottom, atlasWhitePatch.u1, atlasWhitePatch.v1, atlasWhitePatch.u2,
                        atlasWhitePatch.v2, themePalette[THEME_ACCENT_ALPHA30]);
     }
-    caretBlink += frameDelta;
-    requestNextFrame(); // the caret blinks while it is drawn
-    if (caretBlink < CARET_ON_SECONDS && uiFont) {
+    if (caretBlinkShows(caretSince, CARET_ON_SECONDS, CARET_PERIOD_SECONDS) && uiFont) {
         const float x = d.left + prefixWidth(d.edited, d.caret, d.size);
         const RgbaColor& c = themePalette[THEME_CARET];
         drawLine2D(x, top, x, bottom, c.r, c.g, c.b, c.a);
     }
-    if (caretBlink >= CARET_PERIOD_SECONDS)
-        caretBlink = 0;
 }

@@ -85,6 +85,12 @@ struct CaretDrawing {
 CaretDrawing caretDrawingOf(const TextSelection& at, const char* shown, const char* edited, float left, float centreY,
                             float size);
 
-// The selection box (THEME_ACCENT_ALPHA30) and the caret line (THEME_CARET) while caretBlink is below
-// 0.1 s; caretBlink advances by frameDelta and restarts at 0.2 s (five blinks a second).
-void drawSelectionAndCaret(const CaretDrawing& d, float& caretBlink);
+// A caret that blinks by the widget clock: shown for onSeconds at the start of every periodSeconds
+// from `since` (the widget clock when it first showed; negative until then, when this call sets
+// it, and set again should the clock go back before it). Asks for the one frame of its next
+// change (requestFrameAfter), none in between. Whether it shows now.
+bool caretBlinkShows(double& since, double onSeconds, double periodSeconds);
+
+// The selection box (THEME_ACCENT_ALPHA30) and the caret line (THEME_CARET) while the caret shows:
+// caretBlinkShows from caretSince, 0.1 s on in every 0.2 s (five blinks a second).
+void drawSelectionAndCaret(const CaretDrawing& d, double& caretSince);

@@ -184,7 +184,7 @@ void UIEditCtrl::draw()
         uiFont->resetTextColor();
     }
     if (editing)
-        drawSelectionAndCaret(caretDrawingOf(*this, text, editBuffer, left, r.cy, s), caretBlink);
+        drawSelectionAndCaret(caretDrawingOf(*this, text, editBuffer, left, r.cy, s), caretSince);
     popClipRect();
 }
 

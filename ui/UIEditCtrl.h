@@ -55,8 +55,8 @@ public:
     int32_t textColour = THEME_TEXT, editTextColour = THEME_CARET, backgroundColour = THEME_FIELD,
             editOverlayColour = THEME_OPTION_PANEL;
     float textAlpha = 1;
-    float caretBlink = 0;
-    float fullFlash = 0; // seconds of red flash left after a refused character
+    double caretSince = -1; // the caret's blink (drawSelectionAndCaret)
+    float fullFlash = 0;    // seconds of red flash left after a refused character
     RgbaColor flashColour = {1, 0, 0, 1};
     // Guards text and editBuffer.
     Mutex lock;

@@ -286,6 +286,6 @@ void UINumericEdit::draw()
     drawText(left, r.cy - s / 2, s, shownText, 0);
     resetFontColour();
     if (active)
-        drawSelectionAndCaret(caretDrawingOf(*this, shownText, typedText, left, r.cy, s), caretBlink);
+        drawSelectionAndCaret(caretDrawingOf(*this, shownText, typedText, left, r.cy, s), caretSince);
     popClipRect();
 }

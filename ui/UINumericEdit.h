@@ -72,7 +72,7 @@ public:
     bool valid = true;
     bool editing = false;
     bool armed = false;
-    float caretBlink = 0;
+    double caretSince = -1; // the caret's blink (drawSelectionAndCaret)
     int32_t textColour = THEME_TEXT, editTextColour = THEME_CARET, backgroundColour = THEME_FIELD,
             editOverlayColour = THEME_OPTION_PANEL;
     bool hitTestable = true;

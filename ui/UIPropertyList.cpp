@@ -224,9 +224,13 @@ void UIPropertyListPopup::draw()
     const float most = maxOffset();
     dragDelta = std::clamp(scrollOffset + dragDelta, 0.0f, most) - scrollOffset;
     displayedOffset += smoothing * (scrollOffset + dragDelta - displayedOffset);
-    // The list eases to its scroll position frame by frame; a hundredth of a unit is arrived.
+    // The list eases to its scroll position frame by frame; a hundredth of a unit is arrived, and
+    // an arrived list rests on its position (it asks for no more frames, so a later frame draws it
+    // where the last eased one did).
     if (std::fabs(scrollOffset + dragDelta - displayedOffset) > SCROLL_ARRIVED)
         requestNextFrame();
+    else
+        displayedOffset = scrollOffset + dragDelta;
 
     pushClipRect(rect);
     drawRows();

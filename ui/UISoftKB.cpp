@@ -7,7 +7,7 @@
 #include "core/draw/Draw2D.h"
 #include "ui/BitmapFont.h"
 #include "ui/CloseButtonPlace.h"
-#include "ui/FrameRequests.h"
+#include "ui/TextFieldEditing.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIFocusManager.h"
@@ -15,7 +15,6 @@
 #include "ui/UIInputManager.h"
 #include "ui/UIMetrics.h"
 #include "ui/UITextBox.h"
-#include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
 
 UISoftKB* softKeyboard = nullptr;
@@ -39,8 +38,8 @@ constexpr ThemeEntry BODY_ENTRY = THEME_DIALOG_BODY;
 constexpr ThemeEntry OUTLINE_ENTRY = THEME_OUTLINE;
 constexpr float PROMPT_SIZE = 26;
 constexpr float CARET_Y = 72;
-constexpr float CARET_ON_SECONDS = 0.5f;
-constexpr float CARET_PERIOD_SECONDS = 1;
+constexpr double CARET_ON_SECONDS = 0.5;
+constexpr double CARET_PERIOD_SECONDS = 1;
 
 // THEME_CLOSE_TINT_BRIGHT_PANEL on a bright panel, else THEME_CLOSE_TINT_DARK_PANEL.
 const RgbaColor& captionColour()
@@ -163,7 +162,7 @@ bool UISoftKB::hasText() { return getText()[0] != 0; }
 void UISoftKB::show()
 {
     autoCapital = true;
-    caretBlink = 0;
+    caretSince = -1;
     drag.end();
     layout();
     UIDialog::show();
@@ -376,16 +375,12 @@ void UISoftKB::drawFullScreen()
         drawText(20, 15, PROMPT_SIZE, prompt, 0);
         resetFontColour();
     }
-    caretBlink += frameDelta;
-    requestNextFrame(); // the caret blinks while the keyboard is open
-    if (caretBlink < CARET_ON_SECONDS) {
+    if (caretBlinkShows(caretSince, CARET_ON_SECONDS, CARET_PERIOD_SECONDS)) {
         const float x = (uiFont ? uiFont->measureText(text, uiLargeTextSize) : 0) + 0.6f * uiLargeTextSize;
         setFontColour(captionColour());
         drawText(x, CARET_Y, uiLargeTextSize, "_", 0);
         resetFontColour();
     }
-    if (caretBlink > CARET_PERIOD_SECONDS)
-        caretBlink = 0;
 }
 
 void UISoftKB::drawSmallDialog()

@@ -66,7 +66,7 @@ public:
     int32_t limit = 32;
     const char* prompt = nullptr; // owned by the caller
     char text[SOFT_KB_TEXT_CAPACITY] = {};
-    float caretBlink = 0;
+    double caretSince = -1; // the caret's blink (caretBlinkShows), from each show
     bool shiftActive = false;
     bool autoCapital = false;
     UIPoint centre;

@@ -27,6 +27,7 @@ TEST(FramePassDecision, APassDrawsOnlyWhenTheScreenMayHaveChanged)
         {"a shell request to take", {false, -1, 5.0, false, false, true}, true},
         {"a frame asked for later, due", {false, -1, 5.0, false, false, false, 5.1, 5.1}, true},
         {"a frame asked for later, not yet due", {false, -1, 5.0, false, false, false, 5.1, 5.09}, false},
+        {"the settling pass after an event", {false, -1, 5.0, false, false, false, -1, 5.01, true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

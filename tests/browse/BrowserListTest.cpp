@@ -53,7 +53,7 @@ TEST_F(BrowserListTest, TheGlideAsksForFramesUntilItArrives)
     }
     // 390 units glide in by a quarter a frame: within a hundredth of a unit after 37 frames.
     EXPECT_EQ(framesAsked, 36);
-    EXPECT_NEAR(list.shownPosition, 390, 0.01f);
+    EXPECT_EQ(list.shownPosition, 390) << "an arrived list rests on its position";
     clearFrameRequests();
     list.advance(ROWS);
     EXPECT_FALSE(framesRequestedAt(50)) << "at rest";

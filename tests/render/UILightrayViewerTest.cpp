@@ -277,7 +277,11 @@ TEST_F(LightrayViewer, TheViewIsEasingUntilItArrivesAtItsTarget)
     for (; viewer->viewEasing() && frames < 200; ++frames)
         viewer->easeView(0.05f);
     EXPECT_LT(frames, 200) << "arrived";
-    EXPECT_NEAR(viewer->angleXDeg, -90, 1e-3f);
+    EXPECT_EQ(viewer->angleXDeg, -90) << "an arrived view rests on its target";
+    const float restingXDeg = viewer->angleXDeg, restingYDeg = viewer->angleYDeg;
+    viewer->easeView(0.05f);
+    EXPECT_EQ(viewer->angleXDeg, restingXDeg) << "a frame drawn after it arrived draws it where it was";
+    EXPECT_EQ(viewer->angleYDeg, restingYDeg);
 }
 
 TEST_F(LightrayViewer, CloseButtonGivesTheScreenBack)

@@ -7,14 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FixedWidgetTime.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/FrameRequests.h"
+#include "ui/TextFieldEditing.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIImageSelector.h"
+#include "ui/UIInputManager.h"
 #include "ui/UILatch.h"
+#include "ui/UINumericEdit.h"
 #include "ui/UIProgressDialog.h"
 #include "ui/UIPropertyList.h"
+#include "ui/UISoftKB.h"
 
 using namespace widget_test;
 
@@ -126,8 +131,6 @@ TEST_F(ControlFramesTest, AControlAsksForFramesWhileItMovesAndNotAtRest)
          [&] { selector.onTouchUp(0, 400, 300); }, [&] { selector.draw(); }},
         {"a field's flash after a refused character", [&] { field.fullFlash = 0.5f; }, [&] { field.fullFlash = 0; },
          [&] { field.draw(); }},
-        {"a field's caret blinking while typed in", [&] { field.editing = true; }, [&] { field.editing = false; },
-         [&] { field.draw(); }},
         {"the latch's chevrons running", [&] { latch.visible = 1; }, [&] { latch.visible = 0; }, [&] { latch.draw(); }},
         {"a drop-down easing to its scroll position", [&] { popup.displayedOffset = 40; },
          [&] { popup.displayedOffset = 0; }, [&] { popup.draw(); }},
@@ -149,6 +152,92 @@ TEST_F(ControlFramesTest, AControlAsksForFramesWhileItMovesAndNotAtRest)
         c.draw();
         EXPECT_FALSE(framesRequestedAt(widgetTime()));
     }
+    clearFrameRequests();
+}
+
+// A caret blinks by the widget clock from its first showing and asks for the one frame of its
+// next change, not for every frame.
+TEST(CaretBlink, ShowsForItsOnTimeInEveryPeriodAndAsksForTheFrameOfItsNextChange)
+{
+    testing_support::FixedWidgetTime clock(10);
+    double since = -1;
+    const struct {
+        const char* what;
+        double now;
+        bool shows;
+        double dueAt;
+    } cases[] = {
+        {"first shown: on at once", 10, true, 10.1},    {"still on", 10.04, true, 10.1},
+        {"off for the second half", 10.1, false, 10.2}, {"on again", 10.25, true, 10.3},
+        {"many periods on", 13.75, false, 13.8},        {"the clock gone back before it: on from there", 5, true, 5.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setWidgetTimeForTests(c.now);
+        clearFrameRequests();
+        EXPECT_EQ(caretBlinkShows(since, 0.1, 0.2), c.shows);
+        EXPECT_NEAR(frameDueAt(), c.dueAt, 1e-9);
+        EXPECT_FALSE(framesRequestedAt(c.now)) << "no frames in between";
+    }
+    clearFrameRequests();
+}
+
+// Each control with a caret, typed in: one frame asked for at its first change (0.1 s for a
+// field's, 0.5 s for the keyboard's), no frames in between; at rest, nothing.
+TEST_F(ControlFramesTest, ACaretAsksForTheOneFrameOfItsNextChange)
+{
+    testing_support::FixedWidgetTime clock(20);
+    UIEditCtrl field(&listener);
+    field.rect.set(100, 50, 300, 80);
+    field.textSize = 20;
+    field.setText("abc");
+    UINumericEdit number(&listener);
+    number.rect.set(100, 100, 300, 130);
+    UISoftKB keyboard;
+    struct Case {
+        const char* what;
+        double firstChangeSeconds;
+        std::function<void()> typing, resting, draw;
+    } cases[] = {
+        {"a text field", 0.1, [&] { field.editing = true; }, [&] { field.editing = false; }, [&] { field.draw(); }},
+        {"a number field", 0.1, [&] { number.editing = true; }, [&] { number.editing = false; },
+         [&] { number.draw(); }},
+        {"the keyboard's full-screen face", 0.5,
+         [&] {
+             useVirtualKeyboards = 1;
+             keyboard.show();
+         },
+         [&] { keyboard.close(); },
+         [&] {
+             if (keyboard.open)
+                 keyboard.draw();
+         }},
+        {"the keyboard's small dialog (its field)", 0.1,
+         [&] {
+             useVirtualKeyboards = 0;
+             keyboard.show();
+         },
+         [&] { keyboard.close(); },
+         [&] {
+             if (keyboard.open)
+                 keyboard.draw();
+         }},
+    };
+    const int32_t savedVirtualKeyboards = useVirtualKeyboards;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.typing();
+        clearFrameRequests();
+        c.draw();
+        EXPECT_NEAR(frameDueAt(), clock.seconds() + c.firstChangeSeconds, 1e-9);
+        EXPECT_FALSE(framesRequestedAt(clock.seconds()));
+        c.resting();
+        clearFrameRequests();
+        c.draw();
+        EXPECT_LT(frameDueAt(), 0);
+        EXPECT_FALSE(framesRequestedAt(clock.seconds()));
+    }
+    useVirtualKeyboards = savedVirtualKeyboards;
     clearFrameRequests();
 }
 

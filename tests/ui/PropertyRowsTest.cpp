@@ -183,6 +183,7 @@ TEST_F(PropertyRowsTest, DropDownDragsContinueAndHoldAtTheEnd)
     // A pressed row counts from the displayed offset.
     drawFrames(w, 40);
     EXPECT_NEAR(w.displayedOffset, 122, 1e-3);
+    EXPECT_EQ(w.displayedOffset, w.scrollOffset + w.dragDelta) << "an arrived list rests on its position";
     press(100, 92);
     EXPECT_EQ(list->selectedIndex, int((92 - 60 + w.displayedOffset) / 12.8f));
     EXPECT_EQ(list->selectedIndex, 12);
