@@ -623,7 +623,6 @@ __attribute__((always_inline)) inline Float4 channels(float x) { return splat(x)
 __attribute__((always_inline)) inline Float4 channels(const Float4& x) { return x; }
 
 // a where c holds, b elsewhere.
-__attribute__((always_inline)) inline float pick(bool c, float a, float b) { return c ? a : b; }
 __attribute__((always_inline)) inline Float4 pick(const Mask4& c, const Float4& a, const Float4& b)
 {
     Mask4 ia, ib;
