@@ -434,6 +434,29 @@ __attribute__((always_inline)) HIT_SEARCH_TARGET inline bool clearOfNearPlanes(c
     return true;
 }
 
+// clearOfNearPlanes for the rays of a bundle (bit r of rays: ray r) that met one triangle,
+// each ray's lanes those of its own test, the planes read once for all: the rays clear of them.
+__attribute__((always_inline)) HIT_SEARCH_TARGET inline unsigned
+clearOfNearPlanesTogether(const TraceScene& s, int triangle, const RayBundle& rb, const Float4& px, const Float4& py,
+                          const Float4& pz, unsigned rays)
+{
+    const TraceTrianglePlanes& planes = s.trianglePlanes[static_cast<size_t>(triangle)];
+    const TracePlaneBlock* near = s.nearPlanes.data() + planes.firstNearBlock;
+    unsigned clear = rays;
+    for (int b = 0; b < planes.nearBlocks && clear; ++b) {
+        const Lanes nx = loadLanes(near[b].nx), ny = loadLanes(near[b].ny), nz = loadLanes(near[b].nz);
+        const Lanes depth = loadLanes(near[b].depth), margin = loadLanes(near[b].margin);
+        for (unsigned rest = clear; rest; rest &= rest - 1) {
+            const int r = __builtin_ctz(rest);
+            const Lanes facing = rb.dx[r] * nx + rb.dy[r] * ny + rb.dz[r] * nz;
+            const Lanes inward = depth - (px[r] * nx + py[r] * ny + pz[r] * nz);
+            if (laneBits((facing < 0.0f) | (inward > margin)) != 0xFFu)
+                clear &= ~(1u << r);
+        }
+    }
+    return clear;
+}
+
 // The exit of an inside ray through one facet, when its planes prove it the walk's (see
 // hitByPlanes in RayTracer.cpp): the walk's nearest hit among the facet's own triangles, and
 // every plane near the facet either faces the ray or has the hit point inside it by its margin.
@@ -491,13 +514,23 @@ HIT_SEARCH_TARGET inline void exitsThroughFacet(const TraceScene& s, const RayBu
         bundleBits((sizeX >= OCTANT_DEPTH) & (sizeX <= OCTANT_PLAIN_EXTENT) & (sizeY >= OCTANT_DEPTH) &
                    (sizeY <= OCTANT_PLAIN_EXTENT) & (sizeZ >= OCTANT_DEPTH) & (sizeZ <= OCTANT_PLAIN_EXTENT));
     const Mask4 box = ((px >= 0.0f) & 4) | ((py >= 0.0f) & 2) | ((pz >= 0.0f) & 1);
+    // The rays mostly all met one triangle: its near planes are tested for them together.
+    static_assert(BUNDLE_RAYS == 3, "three rays' triangles");
+    unsigned clear = 0;
+    if (met == 7u && hits[0].index == hits[1].index && hits[0].index == hits[2].index)
+        clear = clearOfNearPlanesTogether(s, hits[0].index, b, px, py, pz, met);
+    else
+        for (unsigned rest = met; rest; rest &= rest - 1) {
+            const int r = __builtin_ctz(rest);
+            if (clearOfNearPlanes(s, hits[r].index, Vec3f {b.dx[r], b.dy[r], b.dz[r]}, Vec3f {px[r], py[r], pz[r]}))
+                clear |= 1u << r;
+        }
     for (unsigned rest = met; rest; rest &= rest - 1) {
         const int r = __builtin_ctz(rest);
         const Vec3f o {b.ox[r], b.oy[r], b.oz[r]}, d {b.dx[r], b.dy[r], b.dz[r]};
         const bool inBox = ((plain >> r) & 1u) != 0 && ((mask[r] & OCTANT_DEEP) != 0 ||
                                                         (((deep >> r) & 1u) != 0 && ((mask[r] >> (7 - box[r])) & 1u)));
-        if (!clearOfNearPlanes(s, hits[r].index, d, Vec3f {px[r], py[r], pz[r]}) ||
-            !(inBox || (mask[r] & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0)) {
+        if (!((clear >> r) & 1u) || !(inBox || (mask[r] & ~laneBits(octantMissLanes(o, d)) & 0xFFu) != 0)) {
             refused |= 1u << r;
             continue;
         }

@@ -291,10 +291,23 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
     std::fill(std::begin(clear.depth), std::end(clear.depth), 1.0f);
     std::fill(std::begin(clear.facet), std::end(clear.facet), -1);
 
-    // The facet's triangles paired with each ray of a bundle (TracePairBlock).
+    // The facet's triangles paired with each ray of a bundle (TracePairBlock), the largest
+    // first (the order of the pairs changes no result: each ray's nearest is taken by distance,
+    // then list position).
     auto addPairBlocks = [&](TraceFacet& facet) {
         facet.firstPairBlock = static_cast<std::int32_t>(scene.pairBlocks.size());
         const int count = facet.triangleCount;
+        std::vector<double> area(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            const TraceBlock& b = scene.facetBlocks[static_cast<size_t>(facet.firstBlock + k / TRACE_BLOCK)];
+            const int at = k % TRACE_BLOCK;
+            area[static_cast<size_t>(k)] =
+                length(cross(Vec3d {b.e1x[at], b.e1y[at], b.e1z[at]}, Vec3d {b.e2x[at], b.e2y[at], b.e2z[at]}));
+        }
+        std::vector<int> bySize(static_cast<size_t>(count));
+        std::iota(bySize.begin(), bySize.end(), 0);
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [&](int a, int b) { return area[static_cast<size_t>(a)] > area[static_cast<size_t>(b)]; });
         for (int q = 0; q < BUNDLE_RAYS * count; ++q) {
             if (q % TRACE_BLOCK == 0) {
                 scene.pairBlocks.emplace_back();
@@ -302,7 +315,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
                 std::fill(std::begin(scene.pairBlocks.back().ray), std::end(scene.pairBlocks.back().ray), 0);
             }
             TracePairBlock& pair = scene.pairBlocks.back();
-            const int lane = q % TRACE_BLOCK, k = q % count;
+            const int lane = q % TRACE_BLOCK, k = bySize[static_cast<size_t>(q / BUNDLE_RAYS)];
             const TraceBlock& from = scene.facetBlocks[static_cast<size_t>(facet.firstBlock + k / TRACE_BLOCK)];
             const int at = k % TRACE_BLOCK;
             TraceBlock& to = pair.triangles;
@@ -314,7 +327,7 @@ void prepareFacets(const std::vector<MeshTriangle>& triangles, TraceScene& scene
             to.e1x[lane] = from.e1x[at], to.e1y[lane] = from.e1y[at], to.e1z[lane] = from.e1z[at];
             to.e2x[lane] = from.e2x[at], to.e2y[lane] = from.e2y[at], to.e2z[lane] = from.e2z[at];
             to.v0x[lane] = from.v0x[at], to.v0y[lane] = from.v0y[at], to.v0z[lane] = from.v0z[at];
-            pair.ray[lane] = q / count;
+            pair.ray[lane] = q % BUNDLE_RAYS;
         }
         facet.pairBlocks = static_cast<std::int32_t>(scene.pairBlocks.size()) - facet.firstPairBlock;
     };

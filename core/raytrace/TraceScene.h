@@ -46,9 +46,12 @@ struct alignas(32) TraceBlockGroup {
 constexpr int BUNDLE_RAYS = 3;
 
 // Pairs of a ray of such a bundle and a triangle of one facet, TRACE_BLOCK side by side: lane
-// k holds the triangle of pair 8b + k of the facet's pair blocks, pair q being ray q / T and
-// the facet's triangle q % T (T triangles; ray r's pairs lie together). Padding lanes are as
-// the padding of a TraceBlock (index -1, zero edges: never met) with ray 0.
+// k holds the triangle of pair 8b + k of the facet's pair blocks, pair q being ray q % 3 and
+// the facet's triangle q / 3 in the order of their areas, the largest first. The three rays of
+// a bundle mostly meet one triangle, most often a large one: its three lanes lie together, in
+// the first blocks, and the blocks after hold no hit (whose distances and sphere tests the
+// search then passes over). Padding lanes are as the padding of a TraceBlock (index -1, zero
+// edges: never met) with ray 0.
 struct alignas(32) TracePairBlock {
     TraceBlock triangles;
     std::int32_t ray[TRACE_BLOCK];

@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -144,15 +148,56 @@ Vec3f turned(const Vec3f& d, float angle, std::mt19937& random)
     return unit(d + Vec3f {gauss(random), gauss(random), gauss(random)} * angle);
 }
 
+// Three rays inside the stone that leave it close together through the point target of
+// triangle exit (directions within about spread of out), searched side by side with that
+// triangle's facet as their hint, against the plain walk: each must meet the triangle of the
+// plain walk at its distance, to the bit, with either search. Each ray starts where the plain
+// walk, followed backwards from the target, leaves the stone. Returns the rays compared (none
+// when the plain walk loses one).
+int compareBundle(const RenderJob& job, const RayTraceEngine& engine, int exit, const Vec3f& target, const Vec3f& out,
+                  float spread, std::mt19937& random)
+{
+    Vec3f origin[3], direction[3];
+    int last[3], count = 0;
+    for (int r = 0; r < 3; ++r) {
+        const Vec3f d = r == 0 ? out : turned(out, spread, random);
+        float back;
+        const int from = reference_tracer::nearestHit(job, target, -d, exit, true, false, back);
+        if (from < 0)
+            continue;
+        origin[count] = target - d * back;
+        direction[count] = d;
+        last[count] = from;
+        ++count;
+    }
+    float plainT[3];
+    int plain[3];
+    for (int r = 0; r < count; ++r) {
+        plain[r] = reference_tracer::nearestHit(job, origin[r], direction[r], last[r], true, false, plainT[r]);
+        if (plain[r] < 0)
+            return 0;
+    }
+    const bool avx2 = traceWithAvx2.load();
+    for (bool wide : {false, avx2}) {
+        traceWithAvx2.store(wide);
+        int index[3];
+        float t[3];
+        searchSideBySide(engine, origin, direction, last, count, exit, index, t);
+        for (int r = 0; r < count; ++r) {
+            EXPECT_EQ(index[r], plain[r]) << (wide ? "AVX2" : "baseline") << ", ray " << r;
+            EXPECT_EQ(std::memcmp(&t[r], &plainT[r], sizeof t[r]), 0) << (wide ? "AVX2" : "baseline");
+        }
+    }
+    traceWithAvx2.store(avx2);
+    return count;
+}
+
 // Three rays inside the stone that leave it close together through one triangle, anywhere on
 // it, at its edges and vertices, some grazing its facet, as the colour traces of a dispersed
-// pixel leave it, searched side by side with that triangle's facet as their hint: each meets
-// the triangle of the plain walk at its distance, to the bit, with either search. Each ray
-// starts where the plain walk, followed backwards from the point it aims at, leaves the stone.
+// pixel leave it.
 TEST(PlaneExit, RaysSideBySideMeetTheTrianglesOfThePlainWalk)
 {
     std::mt19937 random(3113);
-    std::uniform_real_distribution<float> share(0, 1);
     forEachStoneAndView([&](const RenderJob& job, const RayTraceEngine& engine) {
         int compared = 0;
         for (int bundle = 0; bundle < 1500 && !testing::Test::HasFailure(); ++bundle) {
@@ -161,47 +206,90 @@ TEST(PlaneExit, RaysSideBySideMeetTheTrianglesOfThePlainWalk)
             const Vec3f target = pointOn(tri, random);
             // Outward through the triangle; one in five grazes it.
             const Vec3f out = inward(-tri.normal, random);
-            const float spread = random() % 2 ? 2e-3f : 2e-6f;
-            Vec3f origin[3], direction[3];
-            int last[3], count = 0;
-            for (int r = 0; r < 3; ++r) {
-                const Vec3f d = r == 0 ? out : turned(out, spread, random);
-                float back;
-                const int from = reference_tracer::nearestHit(job, target, -d, exit, true, false, back);
-                if (from < 0)
-                    continue;
-                origin[count] = target - d * back;
-                direction[count] = d;
-                last[count] = from;
-                ++count;
-            }
-            if (count == 0)
-                continue;
-            float plainT[3];
-            int plain[3];
-            bool lost = false;
-            for (int r = 0; r < count; ++r) {
-                plain[r] = reference_tracer::nearestHit(job, origin[r], direction[r], last[r], true, false, plainT[r]);
-                lost = lost || plain[r] < 0;
-            }
-            if (lost)
-                continue;
-            const bool avx2 = traceWithAvx2.load();
-            for (bool wide : {false, avx2}) {
-                traceWithAvx2.store(wide);
-                int index[3];
-                float t[3];
-                searchSideBySide(engine, origin, direction, last, count, exit, index, t);
-                for (int r = 0; r < count; ++r) {
-                    EXPECT_EQ(index[r], plain[r]) << (wide ? "AVX2" : "baseline") << ", ray " << r;
-                    EXPECT_EQ(std::memcmp(&t[r], &plainT[r], sizeof t[r]), 0) << (wide ? "AVX2" : "baseline");
-                }
-            }
-            traceWithAvx2.store(avx2);
-            compared += count;
+            compared += compareBundle(job, engine, exit, target, out, random() % 2 ? 2e-3f : 2e-6f, random);
         }
         EXPECT_GT(compared, 3000);
     });
+}
+
+// The design with every point and depth times scale.
+std::unique_ptr<Design> scaled(std::unique_ptr<Design> design, double scale)
+{
+    MutexGuard guard(design->lock);
+    for (Tier& tier : design->tiers) {
+        tier.depth *= scale;
+        for (Facet& facet : tier.facets)
+            for (Vec3d& p : facet.points)
+                p *= scale;
+    }
+    design->buildMesh();
+    return design;
+}
+
+// Bundles through a facet of several triangles aimed where two of its triangles come closest
+// to both claiming a ray, or to neither: on the edges that the facet's triangles share, some
+// units of the last place to either side, at the vertices, with directions from square to
+// grazing the facet, spread from none to a ten-thousandth, on stones from a thousandth of the
+// size the tracer is given (the smallest whose triangles the plain walk still meets) to nearly
+// the largest its octant boxes hold (2); each ray must meet the plain walk's triangle at its
+// distance, to the bit, with either search.
+TEST(PlaneExit, RaysSideBySideAcrossSharedEdgesMeetTheTrianglesOfThePlainWalk)
+{
+    std::mt19937 random(5077);
+    std::uniform_real_distribution<float> share(0, 1);
+    const StoneCase stones[] = {
+        {"calculated brilliant", design_stones::calculatedRoundBrilliant()},
+        {"201-facet round", testing_support::roundStone()},
+        {"calculated brilliant at a thousandth", scaled(design_stones::calculatedRoundBrilliant(), 1e-3)},
+        {"201-facet round at 1.9 times", scaled(testing_support::roundStone(), 1.9)},
+    };
+    const float spreads[] = {0, 2e-7f, 2e-6f, 1e-4f};
+    for (const StoneCase& stone : stones) {
+        SCOPED_TRACE(stone.name);
+        for (const ViewCase& view : {VIEWS[0], VIEWS[3]}) {
+            SCOPED_TRACE(testing::Message() << "view " << view.a << ", " << view.b);
+            RenderJob job = design_stones::plainJob(design_stones::view(*stone.design, view.a, view.b), 16);
+            reference_tracer::acceptLikeEngine(job);
+            RayTraceEngine engine;
+            engine.makeCurrent(&job);
+            ASSERT_TRUE(engine.scene.searchByPlanes);
+            // The facets (the triangles of one normal, to the bit) of three triangles and more.
+            std::map<std::array<std::uint32_t, 3>, std::vector<int>> facets;
+            for (size_t i = 0; i < job.triangles.size(); ++i) {
+                std::array<std::uint32_t, 3> key;
+                std::memcpy(key.data(), &job.triangles[i].normal, sizeof key);
+                facets[key].push_back(static_cast<int>(i));
+            }
+            int compared = 0;
+            for (const auto& facet : facets) {
+                const std::vector<int>& members = facet.second;
+                if (members.size() < 3)
+                    continue;
+                for (int bundle = 0; bundle < 400 && !testing::Test::HasFailure(); ++bundle) {
+                    const int exit = members[random() % members.size()];
+                    const MeshTriangle& tri = job.triangles[static_cast<size_t>(exit)];
+                    // A point of the edge vertex0-vertex2, which a facet's fan shares with the
+                    // next triangle, or of vertex0-vertex1, shared with the one before (a vertex
+                    // one time in eight), moved across it by up to half a millionth of the way
+                    // to the third vertex, some units of the last place (or not at all).
+                    const float along = random() % 8 == 0 ? static_cast<float>(random() % 2) : share(random);
+                    const Vec3f& to = random() % 2 ? tri.vertex2 : tri.vertex1;
+                    Vec3f target = tri.vertex0 + (to - tri.vertex0) * along;
+                    const Vec3f& other = &to == &tri.vertex2 ? tri.vertex1 : tri.vertex2;
+                    const float across = random() % 3 == 0 ? 0.0f : (share(random) - 0.5f) * 1e-6f;
+                    target = target + (other - target) * across;
+                    Vec3f out = inward(-tri.normal, random);
+                    // One in four grazes the facet as closely as a proven exit may.
+                    if (random() % 4 == 0) {
+                        const float along = dot(out, tri.normal);
+                        out = unit(out - tri.normal * (along - 4.5e-3f));
+                    }
+                    compared += compareBundle(job, engine, exit, target, out, spreads[random() % 4], random);
+                }
+            }
+            EXPECT_GT(compared, 2000);
+        }
+    }
 }
 
 // Camera rays from the eye and from nearer points, aimed at points of the triangles (edges and
