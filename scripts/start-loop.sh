@@ -6,7 +6,8 @@
 # Then lapizor with the 73-facet brilliant on the command line and the toolkit program, timed by
 # tests/window/start-timer.c (20 starts each): from exec to the window mapped and to its first
 # frame drawn (lapizor: the rectangles file, written as the second frame pass begins; the toolkit:
-# its start trace's first frame), medians; and where the time goes: the median time from exec to
+# its start trace's first frame), medians, for first starts (no shader cache of the GL driver yet)
+# and later ones; and where the time goes: the median time from exec to
 # the end of each step of the start trace (LAPIZOR_START_LOG, platform/StartTrace.h). Not part of
 # the suite: run it by hand, also beside scripts/test.sh to see that starts stay sure under load.
 # The counts can be changed:
@@ -99,21 +100,37 @@ step_medians() {
   done
 }
 
-# The brilliant, timed from exec by the program's own parent.
-: >"$work/timed"
-: >"$work/lapizor-steps"
-for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
-  home=$(new_home)
-  app_launcher=(env "LAPIZOR_START_LOG=$home/start.log" "$work/start-timer" "$work/rects")
-  launch_app "$home" "$brilliant"
-  if wait "$pid"; then
-    timer_line "$home/stdout" >>"$work/timed"
-    steps "$home/start.log" "$(timer_line "$home/stdout" | cut -d' ' -f3)" >>"$work/lapizor-steps"
-  else
-    fail "timed start: $(cat "$home/stdout") (last lines: $(tail -n 5 "$home/stderr" | tr '\n' '|'))"
+# The brilliant, timed from exec by the program's own parent: first starts (a new home folder
+# each time, so no shader cache of the GL driver under its XDG_CACHE_HOME), then later starts (one
+# home folder kept, its cache warmed by a start not counted), as a cutter starts it every day.
+# timed_starts OUT KEEP: START_LOOP_TIMED starts into OUT.timed and OUT.steps; KEEP 1 keeps the home.
+timed_starts() {
+  local out=$1 keep=$2 kept=
+  : >"$out.timed"
+  : >"$out.steps"
+  if [ "$keep" = 1 ]; then
+    kept=$(new_home)
+    start_app "$kept" "$brilliant" || fail "no first frame for the start that warms the cache"
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   fi
-  rm -rf "$home"
-done
+  for _ in $(seq 1 "${START_LOOP_TIMED:-20}"); do
+    home=${kept:-$(new_home)}
+    app_launcher=(env "LAPIZOR_START_LOG=$home/start.log" "$work/start-timer" "$work/rects")
+    launch_app "$home" "$brilliant"
+    if wait "$pid"; then
+      timer_line "$home/stdout" >>"$out.timed"
+      steps "$home/start.log" "$(timer_line "$home/stdout" | cut -d' ' -f3)" >>"$out.steps"
+    else
+      fail "timed start: $(cat "$home/stdout") (last lines: $(tail -n 5 "$home/stderr" | tr '\n' '|'))"
+    fi
+    app_launcher=()
+    [ -n "$kept" ] || rm -rf "$home"
+  done
+  [ -z "$kept" ] || rm -rf "$kept"
+}
+timed_starts "$work/first" 0
+timed_starts "$work/later" 1
 app_launcher=()
 
 # The toolkit's first scene, timed the same way; its first frame is its trace's.
@@ -133,10 +150,13 @@ done
 
 echo "lapizor-toolkit: $toolkit_shown of $toolkit_starts starts showed their window; median $toolkit_median s to the window"
 echo "lapizor with smallest-square.asc: $lapizor_shown of $lapizor_starts starts showed their window; median $lapizor_median s to the window"
-echo "lapizor with round-brilliant-73.asc, $(wc -l <"$work/timed") timed starts: exec to the window mapped," \
-  "median $(cut -d' ' -f1 "$work/timed" | median) s; exec to the first frame, median $(cut -d' ' -f2 "$work/timed" | median) s"
-echo "  from exec to the end of each start step, medians:"
-step_medians "$work/lapizor-steps"
+for kind in first later; do
+  echo "lapizor with round-brilliant-73.asc, $(wc -l <"$work/$kind.timed") timed $kind starts: exec to the window" \
+    "mapped, median $(cut -d' ' -f1 "$work/$kind.timed" | median) s; exec to the first frame, median" \
+    "$(cut -d' ' -f2 "$work/$kind.timed" | median) s"
+  echo "  from exec to the end of each start step, medians:"
+  step_medians "$work/$kind.steps"
+done
 echo "lapizor-toolkit ${scenes[0]}, $(wc -l <"$work/toolkit-timed") timed starts: exec to the window mapped," \
   "median $(cut -d' ' -f1 "$work/toolkit-timed" | median) s; exec to the first frame, median $(cut -d' ' -f2 "$work/toolkit-timed" | median) s"
 echo "  from exec to the end of each start step, medians:"
