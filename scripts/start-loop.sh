@@ -4,11 +4,11 @@
 # starts), each waited for by its window title as the window scripts wait (wait_window of
 # window-test-lib.sh); prints how many showed and the median time from the start to the window.
 # Then lapizor with the 73-facet brilliant on the command line and the toolkit program, timed by
-# tests/window/start-timer.c (20 starts each): from exec to the window mapped and to its first
-# frame drawn (lapizor: the rectangles file, written as the second frame pass begins; the toolkit:
-# its start trace's first frame), medians, for first starts (no shader cache of the GL driver yet)
-# and later ones; and where the time goes: the median time from exec to
-# the end of each step of the start trace (LAPIZOR_START_LOG, platform/StartTrace.h). Not part of
+# tests/window/start-timer.c (20 starts each; lapizor's first starts, with no shader cache of the
+# GL driver yet, apart from its later ones): from exec to the window mapped and to its first frame
+# drawn (lapizor: the rectangles file, written as the second frame pass begins; the toolkit: its
+# start trace's first frame), medians; and where the time goes: the median time from exec to the
+# end of each step of the start trace (LAPIZOR_START_LOG, platform/StartTrace.h). Not part of
 # the suite: run it by hand, also beside scripts/test.sh to see that starts stay sure under load.
 # The counts can be changed:
 #   START_LOOP_TOOLKIT=200 START_LOOP_LAPIZOR=100 START_LOOP_TIMED=20 bash scripts/start-loop.sh
