@@ -12,9 +12,14 @@
 //   4. The window placement, the window and its OpenGL context, shown; the first resize.
 //   5. The fixed 2-D state, the design of the command line, the frame loop; once its first frame
 //      is shown, the version check on its own thread.
-// Exit: the window placement is saved, the seams are removed (removeSeams), then the objects are
-// deleted in this order: skin holder, input manager, focus manager, UI font, main screen,
-// softKeyboard, settings store (the main screen writes settings as it dies).
+// Exit (destroyApplicationObjects, after the window placement is saved): the seams are removed
+// (removeSeams), then deleted in this order: the main screen's parts (the tools and browsers,
+// while the ray-trace engine, the skin and the context are there), the render panel (it saves its
+// settings and stops the engine), the skin holder, the input manager, the focus manager, the UI
+// font, the main screen (and currentDesign), softKeyboard, and last the settings store.
+//
+// Scripted runs: LAPIZOR_FRAME_LOG's lines (frameLogWord below, "swap" per frame shown) are listed
+// in scripts/README.md, "The frame-log protocol"; keep that table in step with them.
 #include <cstdint>
 #include <string>
 

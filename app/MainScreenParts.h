@@ -145,6 +145,7 @@ private:
     std::string printErrorLine_;
 };
 
-// Starts the animated change of the render panel's layout (the main view's View menu and expand
-// buttons); nothing without a panel.
+// Starts the animated change of the render panel's layout; nothing without a panel. Only
+// tests/app/RenderPanelWiringTest.cpp calls it: the main view's View menu and expand button go
+// through MainViewParts::applyViewMode.
 void setRenderPanelLayout(bool full);

@@ -29,10 +29,10 @@ std::string cutTextAtFront(const std::string& text, float width, float size);
 // The text, cut at its end to fit the width at the size.
 std::string cutTextToWidth(const std::string& text, float width, float size);
 void drawBrowserImage(float x1, float y1, float x2, float y2, const AtlasPixelRect& image, const RgbaColor& colour);
-// Row i's fill (a folder or category in entry 7, a design in entry 15, odd rows darker, the
-// selected one in entry 9) and the line along its top to lineEndX.
+// Row i's fill (a folder or category in THEME_ACCENT_ALPHA75, a design in THEME_OPTION_PANEL, odd
+// rows darker, the selected one in THEME_ACCENT_ALPHA30) and the line along its top to lineEndX.
 void drawBrowserRowBackground(const UIRect& row, int i, bool folder, bool selected, float lineEndX);
-// The folder icon and the name centred on the row's height in entry 19.
+// The folder icon and the name centred on the row's height in THEME_CATEGORY_TEXT.
 void drawFolderRowContent(const UIRect& row, float rowHeight, const std::string& name);
 // The name, the quoted title (once loaded unless titleBeforeLoad), the figures line and the
 // outline once the design has been read.
@@ -41,7 +41,8 @@ void drawDesignRowContent(const UIRect& row, float rowHeight, const std::string&
 // The full-screen list: (2m, T + rh) to (800 - 2m, H - 3m - b), rh = 2.8R, a column for each 17T
 // of width, the small button's width for the scrollbar.
 void layoutBrowserList(BrowserList& list);
-// "Open": enabled, with its caption in entry 31, or disabled with it in entry 32.
+// "Open": enabled, with its caption in THEME_BUTTON_CAPTION, or disabled with it in
+// THEME_BUTTON_CAPTION_OFF.
 void setOpenButtonEnabled(UIImageSelector& button, bool enabled);
 // LAPIZOR_TEST_RECTS: the button's rectangle under the label.
 void addButtonTestRect(const UIImageSelector& button, const char* label);

@@ -83,13 +83,14 @@ protected:
 
     // Each row shown, clipped to the list.
     virtual void drawRows();
-    // The band above the list (entry 17) with the "[parent]" icon and label (entry 18) on its
-    // button, then headerText() after it, cut at its front to the band's end.
+    // The band above the list (THEME_HEADER) with the "[parent]" icon and label (THEME_LABEL) on
+    // its button, then headerText() after it, cut at its front to the band's end.
     virtual void drawHeader();
     virtual std::string headerText() const { return std::string(); }
     // "Parent", "Open", "Cancel", "Close" and "Row<i>" of each row shown.
     virtual void addTestRects();
 
-    // "Open" enabled (its caption in entry 31) while selectionOpens(), else disabled (entry 32).
+    // "Open" enabled (its caption in THEME_BUTTON_CAPTION) while selectionOpens(), else disabled
+    // (THEME_BUTTON_CAPTION_OFF).
     void updateOpenButton();
 };

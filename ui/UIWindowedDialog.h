@@ -1,6 +1,8 @@
 #pragma once
-// The base of every dialog, tool and browser that floats in a window over the screen it covers
-// (message, progress, gear, edge meetpoint, notes, and those to come): a UIDialog that owns its
+// The base of every dialog and tool that floats in a window over the screen it covers (the
+// message and progress dialogs, the file operations, the gear, edge meetpoint, notes, preferences
+// and cutting assistant dialogs, the tilt sweep and its animation, the yield calculator, the light
+// path viewer; the full-canvas browsers build on UIBrowserDialog instead): a UIDialog that owns its
 // window (DialogWindow), its hit test and its title-bar drag, so that a new one only lays out and
 // draws its contents.
 //

@@ -27,8 +27,9 @@ DesignWriteSettings designWriteSettingsFromDesign(const Design& design);
 
 // The index settings (start index, symmetry, mirror) of the index wheel and the basic cut
 // calculator, and the render panel's current material values, which the writers store.
-// Implemented by the main view (screens/MainView, which asks its index wheel and render panel);
-// called by the design file writers through `currentDesignWriteSettings`.
+// Implemented by the program (app/AppSeams.cpp: the index wheel's settings, wrapped by the render
+// panel's `RenderView::WriteSettings` for its material values); called by the design file writers
+// through `currentDesignWriteSettings`.
 // Default: the values stored in the design itself (`designWriteSettingsFromDesign`).
 class DesignWriteSettingsSeam {
 public:
@@ -50,7 +51,8 @@ public:
 DesignWriteSettings currentDesignWriteSettings(const Design& design);
 
 // What an interactive read of a newer native file shows.
-// Implemented by the main view (screens/MainView, a message box); called by the .lpz reader.
+// Implemented by the main view (screens/MainView, a message box, through app/AppSeams.cpp);
+// called by the .lpz reader and the render panel's material library.
 // Default: nothing is shown.
 class NewerVersionWarningSeam {
 public:

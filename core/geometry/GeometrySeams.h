@@ -62,11 +62,12 @@ public:
     std::vector<int> indexList() const override { return {}; }
 };
 
-// The main screen's tier re-cut: `MainView::editedTierIndex` (−1 none) and
-// `MainView::tierEditBackup` (the copy of the design taken when the re-cut began and after every
-// cut; may be null), handed to every preview of the calculators so that a re-cut tier keeps
+// The main screen's tier re-cut: `EditSession::editedTierIndex` (−1 none) and
+// `EditSession::tierEditBackup` (the copy of the design taken when the re-cut began and after
+// every cut; may be null), handed to every preview of the calculators so that a re-cut tier keeps
 // its frosted facets.
-// Implemented by the main view (screens/MainView); called by the cut calculators.
+// Implemented by the program from the main view's session (app/AppSeams.cpp); called by the cut
+// calculators.
 // Default: no tier is being re-cut.
 class CutEditSeam {
 public:

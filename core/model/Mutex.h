@@ -1,5 +1,8 @@
 #pragma once
-// The one lock type of the program: a re-entrant lock taken and released explicitly.
+// The lock of the data that threads share (a design and its scratch, a browser's rows, the
+// render panel's values): a re-entrant lock taken and released explicitly. Where a thread waits
+// for a signal (the frame loop's wake, the ray-trace engine's queue), a std::mutex with a
+// condition variable serves instead.
 // The thread that holds it may take it again; every take must be matched by a release.
 // There is no try-lock and no time-out.
 #include <atomic>

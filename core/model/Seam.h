@@ -2,24 +2,27 @@
 // Seams: how a lower library calls up into a higher one that it must not link.
 //
 // Every upward call has one form. The lower library declares a small abstract interface and,
-// next to it, a do-nothing implementation that the interface names as its `Default` (what the
-// library does while nothing above it exists: in the core's own tests, the tools, the
-// benchmarks). A higher library implements the interface; the program installs it:
+// next to it, the implementation that the interface names as its `Default`: what the library
+// does while nothing above it exists (in its own tests, the tools, the benchmarks). Most defaults
+// do nothing; a few do the plain thing (TextureBindingSeam binds the texture directly,
+// DesignWriteSettingsSeam takes the design's own values, RenderPanelErrorSeam prints the error).
+// A higher library implements the interface; the program installs it:
 //
-//     seam<MastPanelSeam>().mode()            // never null: the installed one, else the default
-//     setSeam<MastPanelSeam>(&mastView)       // null puts the default back
-//     seamInstalled<MastPanelSeam>()          // whether something above has been installed
+//     seam<MastPanelSeam>().mode()              // never null: the installed one, else the default
+//     setSeam<MastPanelSeam>(&mastView->link)   // null puts the default back
+//     seamInstalled<MastPanelSeam>()            // whether something above has been installed
 //
 // Who may install: only the program's start-up (app/AppSeams.cpp, `installSeams` and
 // `removeSeams`) and the tests' `SeamScope` (tests/support/SeamScope.h). Every seam is
 // installed and used on the UI thread, before and after the threads that could call it run.
 //
-// The seams and where they are declared:
+// The seams and where they are declared (who implements each: app/AppSeams.h):
 //   core/geometry/GeometrySeams.h   MastPanelSeam, IndexWheelSeam, CutEditSeam,
 //                                   RenderRequestSeam, LapPlaneDrawingSeam
 //   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
 //   core/draw/DrawSeams.h           TextureBindingSeam
 //   ui/DocumentState.h              DocumentStateSeam
+//   render/RenderViewSeams.h        RenderPanelErrorSeam
 //   screens/MainViewParts.h         MainViewParts
 
 #include "core/model/UiThread.h"
