@@ -3,6 +3,8 @@
 // where their clickable things are (menu titles, dialog buttons, each screen's own labels) and
 // the file holds one line "x1 y1 x2 y2 label" (canvas units) per rectangle of the last frame,
 // rewritten only when a line changes. Without the variable every call does nothing. UI thread.
+// Every label the screens write is listed in scripts/README.md, "The rectangles protocol": a new
+// or changed label gets its row there.
 #include <string>
 
 constexpr const char* TEST_RECTS_ENV_NAME = "LAPIZOR_TEST_RECTS";
