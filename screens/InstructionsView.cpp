@@ -472,8 +472,7 @@ void InstructionsView::editTier()
     const int t = selectedTierIndex();
     if (t < 0)
         return;
-    session_.beginDesignEdit();
-    session_.beginTierRecut(t);
+    session_.beginRecutEdit(t);
     const Tier tier = currentDesign->tiers[size_t(t)];
     const int side = sideOfAngle(tier.angle);
     if (currentCutCalculator)

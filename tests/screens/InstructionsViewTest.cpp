@@ -13,12 +13,14 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
+#include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "tests/screens/InstructionTestSupport.h"
+#include "tests/support/BuiltSkin.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
@@ -384,6 +386,61 @@ TEST_F(InstructionsViewTest, EditTierTakesTheTierOutAndEscapeGivesItBack)
     EXPECT_EQ(view->selectedRow, -1);
     main->onKey(KEY_ESCAPE);
     EXPECT_EQ(tierAngles(), "90 142 20 10");
+}
+
+// Giving up a re-cut is no edit: the design, its unsaved-changes flag and the undo ring are as they
+// were before "Edit|Tier", whatever the ring held (a redo pending stays, and no redo appears that
+// would take the tier out again).
+TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsTheyWere)
+{
+    const struct {
+        const char* name;
+        bool escape;      // else the mast's "CANCEL"
+        bool undoneFirst; // a tier deleted and the delete undone: modified, a redo pending
+    } cases[] = {
+        {"CANCEL on a design just opened", false, false},
+        {"Escape on a design just opened", true, false},
+        {"CANCEL with a redo pending", false, true},
+        {"Escape with a redo pending", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        document.setDesignModified(false);
+        if (c.undoneFirst) {
+            tap(ROW_X, FIRST_CROWN_ROW_Y);
+            press(TIER_BUTTON_DELETE);
+            main->session().undo();
+            frame();
+        }
+        const UndoRing& ring = main->session().undoRing;
+        const std::string angles = tierAngles();
+        const bool modified = document.designModified();
+        const int cursor = ring.cursor, head = ring.head, tail = ring.tail;
+        const bool canUndo = ring.canUndo(), canRedo = ring.canRedo();
+
+        tap(ROW_X, FIRST_CROWN_ROW_Y, 5);
+        press(TIER_BUTTON_EDIT);
+        ASSERT_TRUE(main->session().recutting());
+        ASSERT_NE(tierAngles(), angles);
+        if (c.escape)
+            main->onKey(KEY_ESCAPE);
+        else
+            mast().onEvent(mast().resetButton, EVENT_CHANGED);
+        frame();
+
+        EXPECT_FALSE(main->session().recutting());
+        EXPECT_EQ(main->views().design->markerFade, 0.0f) << "nothing of the cancelled cut stays drawn";
+        EXPECT_EQ(tierAngles(), angles);
+        EXPECT_EQ(document.designModified(), modified);
+        EXPECT_EQ(ring.cursor, cursor);
+        EXPECT_EQ(ring.head, head);
+        EXPECT_EQ(ring.tail, tail);
+        EXPECT_EQ(ring.canUndo(), canUndo);
+        EXPECT_EQ(ring.canRedo(), canRedo);
+        main->session().redo();
+        EXPECT_EQ(tierAngles(), c.undoneFirst ? "90 142 10" : angles) << "a redo redoes what was undone, nothing else";
+    }
 }
 
 TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
