@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/files/LpzFile.h"
@@ -635,6 +636,83 @@ TEST_F(FrostSliderTest, MovingTheSliderFrostsTheTierInTheDesignAndItsScratchWith
     EXPECT_FALSE(designModified);
     EXPECT_FLOAT_EQ(view->frostSlider->getValue(), 0);
     EXPECT_FLOAT_EQ(d.tiers[tier].facets[0].frosting, 1.0f);
+}
+
+// The texts of the rows with the program's own font, at the window sizes cutters use: each text
+// inside its column (long names and notes cut and ended with "..."), the angles whole.
+class InstructionTextsTest : public testing_support::GlTest {
+protected:
+    InstructionTextsTest() : GlTest(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT) { }
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (!IsSkipped())
+            skin.emplace();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        skin.reset();
+        GlTest::TearDown();
+    }
+
+    std::optional<testing_support::BuiltSkinScope> skin;
+    std::unique_ptr<testing_support::MainScreenScope> screen;
+};
+
+TEST_F(InstructionTextsTest, EachTextStaysInItsColumnAtEverySize)
+{
+    const struct {
+        int width, height;
+        bool expanded;
+    } cases[] = {{1024, 768, false}, {1920, 1200, false}, {800, 600, false}, {1024, 768, true}, {1920, 1200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.expanded ? " expanded" : ""));
+        screen.reset();
+        screen = std::make_unique<testing_support::MainScreenScope>(c.width, c.height);
+        screen->build();
+        InstructionsView& view = *instructionsView;
+        ASSERT_TRUE(loadDesignFile(*currentDesign, testing_support::fixturePath("long-tier-names.asc").c_str(), true));
+        view.reset();
+        setInstructionsViewLayout(c.expanded);
+        frameDelta = 1;
+        for (int i = 0; i < 2; ++i) {
+            gl->setUp2D();
+            view.draw();
+        }
+        ASSERT_EQ(view.rows.size(), 7u);
+        const InstructionColumns columns = instructionColumns(uiFont, MAST_MODE_CUT, view.anglePrecision);
+        const float x = view.rect.x1;
+        const float frame = view.rect.x2 - uiMargin;
+        int cutNames = 0, notes = 0;
+        for (const InstructionRow& row : view.rows) {
+            SCOPED_TRACE(row.name);
+            const ShownText& name = row.shownName;
+            EXPECT_LE(name.rect.x2, x + columns.angleColumn - uiMargin + 1e-3f) << name.text;
+            const bool cut = name.text != row.name;
+            const std::string kept = cut ? name.text.substr(0, name.text.size() - 3) : name.text;
+            EXPECT_EQ(row.name.substr(0, kept.size()), kept) << "the name's start";
+            if (cut) {
+                ++cutNames;
+                EXPECT_FALSE(kept.empty()) << "a letter or more before the dots";
+                EXPECT_EQ(name.text.substr(kept.size()), "...");
+            }
+            EXPECT_EQ(row.shownAngle.text, row.angleText) << "an angle is never cut";
+            EXPECT_GE(row.shownAngle.rect.x1, x + columns.angleColumn);
+            EXPECT_LT(row.shownAngle.rect.x2, x + columns.indexColumn);
+            EXPECT_GT(row.shownIndex.rect.x1, x + columns.indexColumn);
+            EXPECT_LE(row.shownIndex.rect.x2, frame);
+            if (!row.shownNote.text.empty()) {
+                ++notes;
+                EXPECT_GE(row.shownNote.rect.x1, row.shownIndex.rect.x1);
+                EXPECT_LE(row.shownNote.rect.x2, frame - uiMargin + 1e-3f) << row.shownNote.text;
+            }
+        }
+        EXPECT_GT(cutNames, 0) << "the fixture's names are longer than the column";
+        if (c.expanded) {
+            EXPECT_EQ(notes, 2) << "the expanded list shows both notes";
+        }
+    }
 }
 
 } // namespace
