@@ -72,20 +72,24 @@ LabelBox labelBoxAt(DesignSheetPrinter& printer, float x, float y, const char* t
     return {x - halfWidth, y - 0.207f * TIER_LABEL_SIZE, x + halfWidth, y + 0.718f * TIER_LABEL_SIZE};
 }
 
-// The names already drawn in one view. A name that would overprint one of them is left out: on
-// a design of many narrow tiers the side views would otherwise print "G1111" or "3825".
+// The names already drawn in one view. A name that would overprint one of them, or come nearer to
+// it side by side than a character's width, is left out: on a design of many narrow tiers the side
+// views would otherwise print "G1111" or "3825", and names that merely abut read as one ("G99").
 class DrawnLabels {
 public:
+    explicit DrawnLabels(float gap) : gap_(gap) { }
     bool free(const LabelBox& box) const
     {
+        const LabelBox spaced {box.x1 - gap_, box.y1, box.x2 + gap_, box.y2};
         for (const LabelBox& drawn : boxes_)
-            if (drawn.overlaps(box))
+            if (drawn.overlaps(spaced))
                 return false;
         return true;
     }
     void add(const LabelBox& box) { boxes_.push_back(box); }
 
 private:
+    float gap_; // page points
     std::vector<LabelBox> boxes_;
 };
 
@@ -141,7 +145,7 @@ void drawOutline(DesignSheetPrinter& printer, const Design& design, const ViewRu
                  bool annotate)
 {
     std::vector<ProjectedEdge> edges;
-    DrawnLabels labels;
+    DrawnLabels labels(pdfTextWidth("0", printer.regular, TIER_LABEL_SIZE));
     for (const Tier& tier : design.tiers) {
         bool firstDrawn = true;
         for (const Facet& facet : tier.facets) {

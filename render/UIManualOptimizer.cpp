@@ -212,7 +212,11 @@ void UIManualOptimizer::show()
     if (currentDesign)
         grid.previewDesign.copyFrom(*currentDesign);
     chooseLightingModel();
-    setSilently(refractiveIndexSlider, panel_.getRefractiveIndex());
+    // The design's index as the render panel traces it: the field shows it to the hundredth as the
+    // design's file and the render's caption do (the slider alone would cut 1.768 to 1.76), the
+    // jobs take it whole until the cutter moves the slider.
+    tracedRefractiveIndex = panel_.getRefractiveIndex();
+    setSilently(refractiveIndexSlider, std::round(tracedRefractiveIndex * 100) / 100);
     gridFlag = true;
     previewFlag = false;
     grid.previewSquare = -1;
@@ -285,6 +289,7 @@ bool UIManualOptimizer::onEvent(UIControl* sender, UIEventCode code, int64_t val
         gridFlag = true;
         previewFlag = previewing;
     } else if (sender == refractiveIndexSlider) {
+        tracedRefractiveIndex = refractiveIndexSlider->shownValue;
         gridFlag = true;
         previewFlag = previewFlag || previewing;
         tiltFlag = tiltFlag || previewing;
@@ -621,7 +626,7 @@ void UIManualOptimizer::fillJob(RenderJob& job)
 {
     panel_.fillRenderSettings(job);
     job.owner = RENDER_OWNER_MANUAL_OPTIMIZER;
-    job.refractiveIndex = refractiveIndexSlider->shownValue;
+    job.refractiveIndex = tracedRefractiveIndex;
     // The tracer splits a dispersive stone's colours by the channel indices: they must follow
     // the optimizer's index, not the panel's.
     setChannelIndices(job);

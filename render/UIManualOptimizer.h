@@ -94,6 +94,8 @@ public:
     std::vector<LightingModelFile> lightingModels;
 
     // ---- State ----
+    // The index the jobs trace with: the render panel's when shown, the slider's once moved.
+    float tracedRefractiveIndex = 1.54f;
     OptimizerGrid grid;
     float tiltRangeDeg = 30;
     int pointerMode = 0; // 0 none, 1 band, 2 turning the preview

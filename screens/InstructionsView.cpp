@@ -88,6 +88,33 @@ void drawTextIn(float x, float y, float size, const char* text, const RgbaColor&
     resetFontColour();
 }
 
+// The text as it fits `room` units at uiSmallTextSize: whole, or cut at a character and ended with
+// "..." (the font has no one-character ellipsis); empty where not even the dots fit.
+std::string fittedText(const std::string& text, float room)
+{
+    const float s = uiSmallTextSize;
+    if (!uiFont || uiFont->measureText(text.c_str(), s) <= room)
+        return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        cut.pop_back();
+        if (uiFont->measureText((cut + "...").c_str(), s) <= room)
+            return cut + "...";
+    }
+    return std::string();
+}
+
+// A text of a row fitted to its room, drawn with its top-left at (x, y).
+ShownText drawShownText(float x, float y, const std::string& text, float room, const RgbaColor& colour)
+{
+    ShownText shown;
+    shown.text = fittedText(text, room);
+    drawTextIn(x, y, uiSmallTextSize, shown.text.c_str(), colour);
+    const float width = uiFont ? uiFont->measureText(shown.text.c_str(), uiSmallTextSize) : 0;
+    shown.rect = UIRect(x, y, x + width, y + uiSmallTextSize);
+    return shown;
+}
+
 int sideOfAngle(double tierAngleDeg) { return isPavilionSide(tierAngleDeg) ? 0 : 1; }
 
 bool isGameWord(const char* text)
@@ -472,8 +499,7 @@ void InstructionsView::editTier()
     const int t = selectedTierIndex();
     if (t < 0)
         return;
-    session_.beginDesignEdit();
-    session_.beginTierRecut(t);
+    session_.beginRecutEdit(t);
     const Tier tier = currentDesign->tiers[size_t(t)];
     const int side = sideOfAngle(tier.angle);
     if (currentCutCalculator)
@@ -867,27 +893,33 @@ float InstructionsView::drawRow(InstructionRow& row, float x, float y, float alp
             fillRect(indexX + mark.first - 1, ly, indexX + mark.first + mark.second + 1, ly + s, frost);
         }
 
-    // The name, cut to its column.
-    std::string name = row.name;
-    while (!name.empty() && uiFont && uiFont->measureText(name.c_str(), s) > NAME_WIDTH_LIMIT)
-        name.pop_back();
-    drawTextIn(x + 2 * uiMargin, y + uiMargin / 2, s, name.c_str(), text);
-    drawTextIn(x + columns.angleColumn + uiMargin, y + uiMargin / 2, s, row.angleText.c_str(), text);
+    // Each text stays in its own column: the name a margin short of the angle column's line (and
+    // within NAME_WIDTH_LIMIT), the angle text short of the index column's line, the note short
+    // of the row area's frame. A text too long is cut and ended with "...".
+    const float textY = y + uiMargin / 2;
+    const float nameX = x + 2 * uiMargin;
+    const float angleX = x + columns.angleColumn + uiMargin;
+    const float nameRoom = std::min(NAME_WIDTH_LIMIT, x + columns.angleColumn - uiMargin - nameX);
+    row.shownName = drawShownText(nameX, textY, row.name, nameRoom, text);
+    row.shownAngle = drawShownText(angleX, textY, row.angleText, x + columns.indexColumn - uiMargin / 2 - angleX, text);
     {
         // The index lines are cut at the list's width less the index column and the scrollbar
         // (half of that while the list is expanded, where the notes stand beside them).
         float cut = width - columns.indexColumn - uiSmallButtonSize;
         if (expanded)
             cut *= 0.5f;
-        ClipScope clip(UIRect(indexX, y, indexX + std::max(0.0f, cut), y + height));
+        const UIRect box(indexX, y, indexX + std::max(0.0f, cut), y + height);
+        ClipScope clip(box);
         for (size_t k = 0; k < row.lines.size(); ++k)
-            drawTextIn(indexX, y + uiMargin / 2 + float(k) * s, s, row.lines[k].text.c_str(), text);
+            drawTextIn(indexX, textY + float(k) * s, s, row.lines[k].text.c_str(), text);
+        row.shownIndex = {row.lines.empty() ? std::string() : row.lines[0].text, box};
     }
 
     const float noteX = x + contentWidth + uiMargin;
+    row.shownNote = ShownText();
     if (!selected) {
         if (noteX < rect.x2 && !row.note.empty())
-            drawTextIn(noteX, y + uiMargin / 2, s, row.note.c_str(), text);
+            row.shownNote = drawShownText(noteX, textY, row.note, rect.x2 - 2 * uiMargin - noteX, text);
     } else if (alpha >= 1.0f) {
         noteField->rect.set(noteX - 2, y + 1, rect.x2 - 2 * uiMargin, y + lineHeight - 1);
         noteField->textSize = s;

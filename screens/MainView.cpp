@@ -595,10 +595,7 @@ void MainView::handleEscape()
     switch (mast.mode) {
     case MAST_MODE_CUT:
         mast.resetTool(false);
-        if (session_.recutting()) {
-            session_.undo();
-            session_.editedTierIndex = -1;
-        }
+        session_.cancelTierRecut();
         break;
     case MAST_MODE_TANGENT_RATIO:
     case MAST_MODE_RESIZE_GIRDLE:

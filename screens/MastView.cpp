@@ -391,6 +391,10 @@ void MastView::resetTool(bool resetAngle)
     visible = 1;
     setMode(MAST_MODE_CUT, false);
     resetSliders(resetAngle);
+    // The sliders' return to their defaults is no move of the cutter's, and the cut or the tool the
+    // lap plane showed has ended (cut, applied or cancelled): nothing of it stays drawn.
+    if (views_.design)
+        views_.design->markerFade = 0;
 }
 
 void MastView::resetSliders(bool resetAngle)
@@ -467,17 +471,16 @@ void MastView::commitCut()
     resetTool(false);
 }
 
-// "CANCEL" of a re-cut brings the tier back through undo at any depth; "RESET" waits for a depth
-// other than its default.
+// "CANCEL" of a re-cut brings the design back as it was before the re-cut began, at any depth (its
+// flag and the undo ring too: nothing is left to redo); "RESET" waits for a depth other than its
+// default.
 void MastView::resetCut()
 {
     const bool recut = session_.recutting();
     if (!recut && depthSlider->getValue() == depthSlider->defaultValue)
         return;
-    if (recut) {
-        session_.takeBackupWithoutRecut();
-        session_.undo();
-    }
+    if (recut)
+        session_.cancelTierRecut();
     resetTool(true);
     requestRender();
 }

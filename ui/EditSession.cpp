@@ -41,11 +41,16 @@ void EditSession::redo()
 
 void EditSession::restoreUndo(int slot)
 {
+    if (const Design* snapshot = undoRing.snapshot(slot))
+        restoreSnapshot(*snapshot);
+}
+
+void EditSession::restoreSnapshot(const Design& snapshot)
+{
     MutexGuard guard(screenLock_);
-    const Design* snapshot = undoRing.snapshot(slot);
-    if (!snapshot || !currentDesign)
+    if (!currentDesign)
         return;
-    restoreDesignSnapshot(*currentDesign, *snapshot);
+    restoreDesignSnapshot(*currentDesign, snapshot);
     // The tier being re-cut belonged to the design before the restore.
     editedTierIndex = -1;
     if (afterRestore_)
@@ -66,12 +71,43 @@ void EditSession::beginTierRecut(int t)
     editedTierIndex = t;
 }
 
-void EditSession::takeBackupWithoutRecut() { beginTierRecut(-1); }
+void EditSession::beginRecutEdit(int t)
+{
+    if (!currentDesign)
+        return;
+    modifiedBeforeRecut_ = designModified();
+    setDesignModified(true);
+    recutPush_ = undoRing.pushMarked(*currentDesign);
+    beginTierRecut(t);
+}
+
+void EditSession::cancelTierRecut()
+{
+    if (!recutting())
+        return;
+    UndoRing::PushMark opening = std::move(recutPush_);
+    takeBackupWithoutRecut();
+    const std::unique_ptr<Design> before = undoRing.takeBack(opening);
+    if (!before) {
+        undo();
+        return;
+    }
+    restoreSnapshot(*before);
+    setDesignModified(modifiedBeforeRecut_);
+}
+
+void EditSession::takeBackupWithoutRecut()
+{
+    beginTierRecut(-1);
+    // A cut, or the end of the re-cut: its opening push is no longer taken back.
+    recutPush_ = UndoRing::PushMark();
+}
 
 void EditSession::endTierEdit()
 {
     editedTierIndex = -1;
     tierEditBackup.reset();
+    recutPush_ = UndoRing::PushMark();
 }
 
 DesignEditContext EditSession::editContext() const

@@ -6,6 +6,8 @@
 //
 //   beginDesignEdit   the document is marked modified (DocumentStateSeam), then a snapshot of
 //                     the design before the change is pushed
+//   beginRecutEdit    the same for the opening of a tier re-cut, keeping what the flag and the
+//                     ring were; cancelTierRecut puts the design, the flag and the ring back
 //   undo, redo        a snapshot restored under the screen's lock; the re-cut ends; then the
 //                     screen's own steps (the mast panel, the render, the input root)
 #include <functional>
@@ -47,6 +49,13 @@ public:
     bool recutting() const { return editedTierIndex != -1; }
     // A re-cut of tier t begins: the backup is the design as it stands.
     void beginTierRecut(int t);
+    // The instruction list's "Edit|Tier": an edit (the flag set, the design before it pushed) and
+    // the re-cut of tier t begun, remembering the flag and the ring as they were before.
+    void beginRecutEdit(int t);
+    // CANCEL or Escape of a re-cut: the design, its flag and the undo ring as they were before
+    // the re-cut began (nothing left to redo that the user never undid). When the ring has moved
+    // since (another edit in between), the last snapshot is undone instead.
+    void cancelTierRecut();
     // After a cut, and when a re-cut is given up: the backup is the design as it stands, and no
     // tier is being re-cut.
     void takeBackupWithoutRecut();
@@ -60,6 +69,12 @@ public:
     int editedTierIndex = -1;
 
 private:
+    // The re-cut's opening push, and whether the document had unsaved changes before it.
+    UndoRing::PushMark recutPush_;
+    bool modifiedBeforeRecut_ = false;
+
+    void restoreSnapshot(const Design& snapshot);
+
     Mutex& screenLock_;
     std::function<void()> afterRestore_;
 };

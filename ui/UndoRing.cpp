@@ -11,6 +11,35 @@ void UndoRing::push(const Design& present)
         tail = next(tail);
 }
 
+UndoRing::PushMark UndoRing::pushMarked(const Design& present)
+{
+    PushMark mark;
+    mark.cursor = cursor;
+    mark.head = head;
+    mark.tail = tail;
+    mark.overwritten = std::move(slots[cursor]);
+    push(present);
+    mark.pushed = slots[mark.cursor].get();
+    return mark;
+}
+
+std::unique_ptr<Design> UndoRing::takeBack(PushMark& mark)
+{
+    // Any push, undo or clear since moves the cursor or the head off the push's own place.
+    const bool asPushed =
+        mark.pushed && slots[mark.cursor].get() == mark.pushed && cursor == next(mark.cursor) && head == cursor;
+    std::unique_ptr<Design> pushed;
+    if (asPushed) {
+        pushed = std::move(slots[mark.cursor]);
+        slots[mark.cursor] = std::move(mark.overwritten);
+        cursor = mark.cursor;
+        head = mark.head;
+        tail = mark.tail;
+    }
+    mark = PushMark();
+    return pushed;
+}
+
 int UndoRing::stepBack(const Design& present)
 {
     if (cursor == tail)

@@ -24,6 +24,21 @@ struct UndoRing {
 
     // Stores a copy of the design at the cursor and advances; a push is a copy and nothing more.
     void push(const Design& present);
+
+    // A push that can be taken back as if it had never been made: the indices before it and the
+    // snapshot it wrote over (a redo state, or one dropped out of reach but still held).
+    struct PushMark {
+        int cursor = 0;
+        int head = 0;
+        int tail = 0;
+        std::unique_ptr<Design> overwritten;
+        const Design* pushed = nullptr; // null: nothing to take back
+    };
+    PushMark pushMarked(const Design& present);
+    // Puts the ring back as the mark found it and hands over the snapshot that was pushed, when the
+    // ring still stands as that push left it; otherwise the ring stays and the result is null. The
+    // mark is spent either way.
+    std::unique_ptr<Design> takeBack(PushMark& mark);
     // The slot that an undo restores, or -1 when there is nothing to undo. The first undo after
     // a push stores the present state first, so that redo can come back to it.
     int stepBack(const Design& present);

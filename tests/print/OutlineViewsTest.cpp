@@ -233,7 +233,7 @@ TEST_F(OctahedronViews, FrostedFacetIsFilledGreyAndAPolishedOneIsNot)
 
 } // namespace
 
-TEST(OutlineViews, ATierNameThatWouldOverprintAnotherIsLeftOut)
+TEST(OutlineViews, ATierNameThatWouldOverprintOrAbutAnotherIsLeftOut)
 {
     // A long octagon of seven pavilion and five crown steps of narrow height, each cut as ends,
     // sides and corners: the names fall on one another unless those that would overlap are left out.
@@ -267,12 +267,14 @@ TEST(OutlineViews, ATierNameThatWouldOverprintAnotherIsLeftOut)
                 names.push_back({t.text, t.x, t.y - 0.207 * 6,
                                  t.x + pdfTextWidth(t.text.c_str(), page.printer().regular, 6), t.y + 0.718 * 6});
         ASSERT_GE(names.size(), 2u) << "the view names its tiers";
+        // Side by side, names keep a character's width apart: abutting ones read as one name.
+        const double gap = pdfTextWidth("0", page.printer().regular, 6) - 1e-4;
         for (size_t i = 0; i < names.size(); ++i)
             for (size_t j = i + 1; j < names.size(); ++j) {
                 const Box &a = names[i], &b = names[j];
-                EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2)
-                    << a.text << " at (" << a.x1 << ", " << a.y1 << ") overprints " << b.text << " at (" << b.x1 << ", "
-                    << b.y1 << ")";
+                EXPECT_FALSE(a.x1 < b.x2 + gap && b.x1 < a.x2 + gap && a.y1 < b.y2 && b.y1 < a.y2)
+                    << a.text << " at (" << a.x1 << ", " << a.y1 << ") overprints or abuts " << b.text << " at ("
+                    << b.x1 << ", " << b.y1 << ")";
             }
     }
 }

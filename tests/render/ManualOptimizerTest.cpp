@@ -29,6 +29,7 @@
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMinMaxSlider.h"
+#include "ui/UINumericEdit.h"
 #include "ui/UIPropertyList.h"
 #include "ui/UIPropertySlider.h"
 #include "ui/UISkin.h"
@@ -267,6 +268,38 @@ TEST_F(ManualOptimizerTest, WithLowEqualToHighThePreviewIsSubmittedOncePerChange
     for (int i = 0; i < 10; ++i)
         frame();
     EXPECT_EQ(scene->engine.submitted, (std::vector<int> {200}));
+}
+
+// The optimizer takes the design's index from the render panel: its field shows it to the
+// hundredth as the design's file and the render's caption do (not cut to the hundredth below), and
+// its jobs trace with it whole, as the render panel does.
+TEST_F(ManualOptimizerTest, TheOptimizerShowsAndTracesTheDesignsOwnIndex)
+{
+    const struct {
+        float index; // as the design's reader gave it
+        const char* shown;
+    } cases[] = {{1.77f, "1.77"},  {float(1.7699999999), "1.77"}, {1.768f, "1.77"}, {1.766f, "1.77"}, {1.54f, "1.54"},
+                 {2.4249f, "2.42"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        DesignRenderInfo info;
+        info.refractiveIndex = c.index;
+        scene->panel->selectDesignMaterial(info);
+        optimizer->show();
+        frame();
+        EXPECT_STREQ(optimizer->refractiveIndexSlider->field->getText(), c.shown);
+        ASSERT_FALSE(scene->engine.queuedJobs.empty());
+        EXPECT_FLOAT_EQ(scene->engine.queuedJobs[0]->refractiveIndex, c.index);
+        optimizer->close();
+        drain();
+        scene->engine.queuedJobs.clear();
+    }
+    // Moved by the cutter, the slider's index is traced.
+    optimizer->show();
+    optimizer->refractiveIndexSlider->setValue(2.0f);
+    frame();
+    ASSERT_FALSE(scene->engine.queuedJobs.empty());
+    EXPECT_FLOAT_EQ(scene->engine.queuedJobs.back()->refractiveIndex, 2.0f);
 }
 
 TEST_F(ManualOptimizerTest, DispersiveJobsTakeTheChannelIndicesOfTheOptimizersIndex)

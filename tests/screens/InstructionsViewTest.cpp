@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/files/LpzFile.h"
@@ -13,12 +14,14 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/ShellRequests.h"
 #include "platform/UpdateCheck.h"
+#include "screens/DesignView.h"
 #include "screens/IndexWheelView.h"
 #include "screens/InstructionsView.h"
 #include "screens/MainView.h"
 #include "screens/MainViewParts.h"
 #include "screens/MastView.h"
 #include "tests/screens/InstructionTestSupport.h"
+#include "tests/support/BuiltSkin.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
@@ -386,6 +389,61 @@ TEST_F(InstructionsViewTest, EditTierTakesTheTierOutAndEscapeGivesItBack)
     EXPECT_EQ(tierAngles(), "90 142 20 10");
 }
 
+// Giving up a re-cut is no edit: the design, its unsaved-changes flag and the undo ring are as they
+// were before "Edit|Tier", whatever the ring held (a redo pending stays, and no redo appears that
+// would take the tier out again).
+TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsTheyWere)
+{
+    const struct {
+        const char* name;
+        bool escape;      // else the mast's "CANCEL"
+        bool undoneFirst; // a tier deleted and the delete undone: modified, a redo pending
+    } cases[] = {
+        {"CANCEL on a design just opened", false, false},
+        {"Escape on a design just opened", true, false},
+        {"CANCEL with a redo pending", false, true},
+        {"Escape with a redo pending", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        document.setDesignModified(false);
+        if (c.undoneFirst) {
+            tap(ROW_X, FIRST_CROWN_ROW_Y);
+            press(TIER_BUTTON_DELETE);
+            main->session().undo();
+            frame();
+        }
+        const UndoRing& ring = main->session().undoRing;
+        const std::string angles = tierAngles();
+        const bool modified = document.designModified();
+        const int cursor = ring.cursor, head = ring.head, tail = ring.tail;
+        const bool canUndo = ring.canUndo(), canRedo = ring.canRedo();
+
+        tap(ROW_X, FIRST_CROWN_ROW_Y, 5);
+        press(TIER_BUTTON_EDIT);
+        ASSERT_TRUE(main->session().recutting());
+        ASSERT_NE(tierAngles(), angles);
+        if (c.escape)
+            main->onKey(KEY_ESCAPE);
+        else
+            mast().onEvent(mast().resetButton, EVENT_CHANGED);
+        frame();
+
+        EXPECT_FALSE(main->session().recutting());
+        EXPECT_EQ(main->views().design->markerFade, 0.0f) << "nothing of the cancelled cut stays drawn";
+        EXPECT_EQ(tierAngles(), angles);
+        EXPECT_EQ(document.designModified(), modified);
+        EXPECT_EQ(ring.cursor, cursor);
+        EXPECT_EQ(ring.head, head);
+        EXPECT_EQ(ring.tail, tail);
+        EXPECT_EQ(ring.canUndo(), canUndo);
+        EXPECT_EQ(ring.canRedo(), canRedo);
+        main->session().redo();
+        EXPECT_EQ(tierAngles(), c.undoneFirst ? "90 142 10" : angles) << "a redo redoes what was undone, nothing else";
+    }
+}
+
 TEST_F(InstructionsViewTest, ToolModesMakeTheListReadOnlyUntilTheyEnd)
 {
     tap(ROW_X, FIRST_CROWN_ROW_Y);
@@ -578,6 +636,83 @@ TEST_F(FrostSliderTest, MovingTheSliderFrostsTheTierInTheDesignAndItsScratchWith
     EXPECT_FALSE(designModified);
     EXPECT_FLOAT_EQ(view->frostSlider->getValue(), 0);
     EXPECT_FLOAT_EQ(d.tiers[tier].facets[0].frosting, 1.0f);
+}
+
+// The texts of the rows with the program's own font, at the window sizes cutters use: each text
+// inside its column (long names and notes cut and ended with "..."), the angles whole.
+class InstructionTextsTest : public testing_support::GlTest {
+protected:
+    InstructionTextsTest() : GlTest(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT) { }
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (!IsSkipped())
+            skin.emplace();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        skin.reset();
+        GlTest::TearDown();
+    }
+
+    std::optional<testing_support::BuiltSkinScope> skin;
+    std::unique_ptr<testing_support::MainScreenScope> screen;
+};
+
+TEST_F(InstructionTextsTest, EachTextStaysInItsColumnAtEverySize)
+{
+    const struct {
+        int width, height;
+        bool expanded;
+    } cases[] = {{1024, 768, false}, {1920, 1200, false}, {800, 600, false}, {1024, 768, true}, {1920, 1200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.expanded ? " expanded" : ""));
+        screen.reset();
+        screen = std::make_unique<testing_support::MainScreenScope>(c.width, c.height);
+        screen->build();
+        InstructionsView& view = *instructionsView;
+        ASSERT_TRUE(loadDesignFile(*currentDesign, testing_support::fixturePath("long-tier-names.asc").c_str(), true));
+        view.reset();
+        setInstructionsViewLayout(c.expanded);
+        frameDelta = 1;
+        for (int i = 0; i < 2; ++i) {
+            gl->setUp2D();
+            view.draw();
+        }
+        ASSERT_EQ(view.rows.size(), 7u);
+        const InstructionColumns columns = instructionColumns(uiFont, MAST_MODE_CUT, view.anglePrecision);
+        const float x = view.rect.x1;
+        const float frame = view.rect.x2 - uiMargin;
+        int cutNames = 0, notes = 0;
+        for (const InstructionRow& row : view.rows) {
+            SCOPED_TRACE(row.name);
+            const ShownText& name = row.shownName;
+            EXPECT_LE(name.rect.x2, x + columns.angleColumn - uiMargin + 1e-3f) << name.text;
+            const bool cut = name.text != row.name;
+            const std::string kept = cut ? name.text.substr(0, name.text.size() - 3) : name.text;
+            EXPECT_EQ(row.name.substr(0, kept.size()), kept) << "the name's start";
+            if (cut) {
+                ++cutNames;
+                EXPECT_FALSE(kept.empty()) << "a letter or more before the dots";
+                EXPECT_EQ(name.text.substr(kept.size()), "...");
+            }
+            EXPECT_EQ(row.shownAngle.text, row.angleText) << "an angle is never cut";
+            EXPECT_GE(row.shownAngle.rect.x1, x + columns.angleColumn);
+            EXPECT_LT(row.shownAngle.rect.x2, x + columns.indexColumn);
+            EXPECT_GT(row.shownIndex.rect.x1, x + columns.indexColumn);
+            EXPECT_LE(row.shownIndex.rect.x2, frame);
+            if (!row.shownNote.text.empty()) {
+                ++notes;
+                EXPECT_GE(row.shownNote.rect.x1, row.shownIndex.rect.x1);
+                EXPECT_LE(row.shownNote.rect.x2, frame - uiMargin + 1e-3f) << row.shownNote.text;
+            }
+        }
+        EXPECT_GT(cutNames, 0) << "the fixture's names are longer than the column";
+        if (c.expanded) {
+            EXPECT_EQ(notes, 2) << "the expanded list shows both notes";
+        }
+    }
 }
 
 } // namespace

@@ -282,6 +282,41 @@ TEST_F(MastViewTest, MovingTheAngleOrDepthShowsTheLapPlane)
     EXPECT_EQ(designView->markerFade, 2.0f) << "depth";
 }
 
+// The mast's closing actions end the cut or tool the lap plane showed: nothing of it stays drawn,
+// also not the sliders' own return to their defaults.
+TEST_F(MastViewTest, EndingACutOrAToolLeavesNoLapPlane)
+{
+    ASSERT_NE(designView, nullptr);
+    enum End { CUT, RESET, ESCAPE, TOOL_APPLY, TOOL_CANCEL };
+    const struct {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"CUT", CUT}, {"RESET", RESET}, {"Escape", ESCAPE}, {"tool APPLY", TOOL_APPLY}, {"tool CANCEL", TOOL_CANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        press(mast->pavilionButton);
+        mast->angleSlider->setValue(41);
+        mast->depthSlider->setValue(0.9f);
+        ASSERT_EQ(designView->markerFade, 2.0f);
+        switch (c.end) {
+        case CUT: press(mast->mainButton); break;
+        case RESET: press(mast->resetButton); break;
+        case ESCAPE: view->onKey(KEY_ESCAPE); break;
+        case TOOL_APPLY:
+            handleMenuCommand(MENU_EDIT, EDIT_RESIZE_GIRDLE);
+            press(mast->mainButton);
+            break;
+        case TOOL_CANCEL:
+            handleMenuCommand(MENU_EDIT, EDIT_ROTATE_BY_INDEX);
+            press(mast->resetButton);
+            break;
+        }
+        EXPECT_EQ(mast->mode, MAST_MODE_CUT);
+        EXPECT_EQ(designView->markerFade, 0.0f);
+    }
+}
+
 TEST_F(MastViewTest, AngleFineSwitchesTheFieldStep)
 {
     press(mast->angleFineButton);

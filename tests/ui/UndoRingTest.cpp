@@ -1,5 +1,7 @@
 // The undo ring: how far undo reaches, redo after undo, and what a restore keeps.
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,72 @@ TEST(UndoRing, RedoReturnsToTheLastEditAndEndsWithANewEdit)
     EXPECT_EQ(d.present.gear, 30);
     ASSERT_TRUE(d.undo());
     EXPECT_EQ(d.present.gear, 10);
+}
+
+// A marked push taken back leaves the ring as it was: its indices, the snapshot it wrote over (a
+// redo state, or the oldest one kept past a full ring) and so what undo and redo then do.
+TEST(UndoRing, AMarkedPushTakenBackLeavesTheRingAsItWas)
+{
+    const struct {
+        const char* name;
+        int edits;
+        int undos;
+    } cases[] = {
+        {"empty", 0, 0}, {"one edit", 1, 0}, {"a redo pending", 3, 2}, {"full", 33, 0}, {"full, undone", 33, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RingDriver d;
+        d.present.gear = 1;
+        for (int i = 0; i < c.edits; ++i)
+            d.edit(2 + i);
+        for (int i = 0; i < c.undos; ++i)
+            ASSERT_TRUE(d.undo());
+        const int cursor = d.ring.cursor, head = d.ring.head, tail = d.ring.tail;
+        std::vector<const Design*> held;
+        for (const auto& slot : d.ring.slots)
+            held.push_back(slot.get());
+        const int gear = d.present.gear;
+
+        UndoRing::PushMark mark = d.ring.pushMarked(d.present);
+        d.present.gear = 999;
+        const std::unique_ptr<Design> pushed = d.ring.takeBack(mark);
+        ASSERT_NE(pushed, nullptr);
+        EXPECT_EQ(pushed->gear, gear);
+        EXPECT_EQ(d.ring.cursor, cursor);
+        EXPECT_EQ(d.ring.head, head);
+        EXPECT_EQ(d.ring.tail, tail);
+        for (int i = 0; i < UndoRing::SLOT_COUNT; ++i)
+            EXPECT_EQ(d.ring.slots[i].get(), held[size_t(i)]) << i;
+        EXPECT_EQ(d.ring.takeBack(mark), nullptr) << "a mark is spent";
+    }
+}
+
+TEST(UndoRing, APushIsNotTakenBackOnceTheRingHasMoved)
+{
+    const struct {
+        const char* name;
+        void (*move)(RingDriver&);
+    } cases[] = {
+        {"an edit", [](RingDriver& d) { d.edit(7); }},
+        {"an undo", [](RingDriver& d) { d.undo(); }},
+        {"an undo and a redo",
+         [](RingDriver& d) {
+             d.undo();
+             d.redo();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RingDriver d;
+        d.edit(5);
+        UndoRing::PushMark mark = d.ring.pushMarked(d.present);
+        d.present.gear = 6;
+        c.move(d);
+        const int cursor = d.ring.cursor, head = d.ring.head;
+        EXPECT_EQ(d.ring.takeBack(mark), nullptr);
+        EXPECT_EQ(d.ring.cursor, cursor);
+        EXPECT_EQ(d.ring.head, head);
+    }
 }
 
 TEST(UndoRing, ARestoreTakesTheShapeAndTextsAndKeepsTheRest)
