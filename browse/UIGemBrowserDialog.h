@@ -79,7 +79,8 @@ std::string parentFolderOf(const std::string& folder);
 // folder begins with it, doubled separators made one.
 std::string folderBandText(const std::string& folder);
 // A mount point as the drive selector shows it: whole, or cut at the front with "..." to the room
-// between the box's left end and its arrow, so that the end of the path, its own name, stays.
+// between the box's left end and its arrow and to the list's 31 characters, so that the end of
+// the path, its own name, stays.
 std::string driveEntryText(const std::string& drive);
 
 // Folders first, each group in natural order (x9 before x10).
@@ -110,6 +111,8 @@ public:
     void show() override;
     // Asks the thumbnail thread to stop (without waiting), then gives the root back.
     void close() override;
+    // The drive list's entries: the mount points' folders, each shown by driveEntryText.
+    void setDrives(const std::vector<std::string>& folders);
 
     // The layout of the current canvas (every draw and show lays out again).
     void layout() override;

@@ -31,6 +31,7 @@
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
+#include "ui/UIMetrics.h"
 #include "ui/UIPropertyList.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
@@ -453,6 +454,25 @@ TEST_F(GemBrowserTest, TheDriveSelectorShowsMountPointsWholeOrByTheirEnd)
     EXPECT_EQ(label.substr(label.size() - (shown.size() - 3)), shown.substr(3)) << "its end, the stick's name";
     EXPECT_LE(width(shown), room);
     EXPECT_GE(shown.size(), 20u) << "readable, not cut after eight characters";
+    // The list keeps what the box shows, whose end is the stick's name, not its first characters;
+    // with a narrow font (half the text size here) more than the list's 31 characters fit the box.
+    const float savedSize = uiSmallTextSize;
+    for (const float size : {savedSize, savedSize / 2}) {
+        SCOPED_TRACE(size);
+        uiSmallTextSize = size;
+        browser->setDrives({"/", label, "/media/cutter/" + std::string(40, 'l') + "/little-tilt-1/"});
+        EXPECT_EQ(browser->driveList->entries.size(), 3u);
+        for (std::size_t i = 1; i < browser->drives.size() && i < browser->driveList->entries.size(); ++i) {
+            const std::string mount = browser->drives[i];
+            const std::string listed = browser->driveList->entries[i].text;
+            SCOPED_TRACE(mount);
+            EXPECT_EQ(listed, driveEntryText(mount));
+            EXPECT_EQ(listed.substr(0, 3), "...");
+            EXPECT_TRUE(listed.size() > 3 && mount.substr(mount.size() - (listed.size() - 3)) == listed.substr(3))
+                << listed << ": its end";
+        }
+    }
+    uiSmallTextSize = savedSize;
 }
 
 TEST_F(GemBrowserTest, FolderTextDropsTheDocumentsRootOnlyAtItsStart)
