@@ -258,6 +258,7 @@ void UIGemBrowserDialog::close()
 
 void UIGemBrowserDialog::clearList()
 {
+    listReplaced();
     MutexGuard guard(lock);
     rows.clear();
     drawnRows.clear();
@@ -499,16 +500,18 @@ bool UIGemBrowserDialog::endListPress()
     return !longPressFired; // the held press was for the file operations only
 }
 
-void UIGemBrowserDialog::pressedRowTapped(int row)
+bool UIGemBrowserDialog::pressedRowTapped(int row)
 {
     const FileListEntry& entry = rows[std::size_t(row)];
     if (!entry.isFolder) {
         openChosen = true;
-        return;
+        return false;
     }
     const std::string inner = currentFolder + entry.name + '/';
-    if (inner.size() <= FOLDER_LIMIT)
-        changeFolder(inner);
+    if (inner.size() > FOLDER_LIMIT)
+        return false;
+    changeFolder(inner);
+    return true;
 }
 
 bool UIGemBrowserDialog::onKey(KeyCode key)

@@ -176,7 +176,7 @@ private:
     // After a long press the selection stays as it was before the press.
     bool endListPress() override;
     // A tapped file is chosen, a tapped folder entered.
-    void onSelectionTapped() override { pressedRowTapped(selectedRow); }
+    bool onSelectionTapped() override { return pressedRowTapped(selectedRow); }
     void drawRow(int drawn, const UIRect& place) override;
     // The drive list, "[parent]" (while there is one), "[home]" and the folder.
     void drawHeader() override;
@@ -187,7 +187,8 @@ private:
     void chooseDatavue();
     void datavueFolderChosen(const std::string& folder);
     void showMessage(const std::string& heading, const std::string& text);
-    void pressedRowTapped(int row);
+    // Whether the tap entered a folder.
+    bool pressedRowTapped(int row);
     // Selection and scroll back to the top.
     void resetListPosition();
     int drawnIndexOf(int row) const;

@@ -21,6 +21,7 @@
 #include "platform/DocumentsRoot.h"
 #include "platform/FolderListing.h"
 #include "tests/support/DatavueFiles.h"
+#include "tests/support/FixedWidgetTime.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
@@ -241,6 +242,31 @@ TEST_F(GemBrowserTest, RootHasNoParentAndParentGoesUp)
     EXPECT_TRUE(browser->hasParent) << "an unreadable folder still offers the way up";
 }
 
+TEST_F(GemBrowserTest, ADoubleClickOnAFolderEntersItOnce)
+{
+    // The second press of the double click lands on the entered folder's first row, a folder too.
+    const std::string d = designs.path() + "/";
+    ASSERT_EQ(mkdir((d + "Bad").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((d + "Bad/x.asc").c_str(), 0700), 0);
+    std::ofstream(d + "Bad/y.asc") << "x";
+    browser->show();
+    FixedWidgetTime clock(10);
+    tapDrawn(0);
+    setWidgetTimeForTests(10.1);
+    tapDrawn(0);
+    EXPECT_EQ(browser->currentFolder, d + "Bad/");
+    EXPECT_EQ(browser->selectedRow, -1);
+    EXPECT_FALSE(browser->openChosen);
+    setWidgetTimeForTests(11);
+    tapDrawn(0);
+    EXPECT_EQ(browser->currentFolder, d + "Bad/x.asc/") << "a later click enters the folder under it";
+    setWidgetTimeForTests(11.1);
+    browser->onEvent(browser->parentButton, EVENT_CHANGED);
+    setWidgetTimeForTests(11.2);
+    tapDrawn(1);
+    EXPECT_EQ(browser->getSelectedPath(), d + "Bad/y.asc") << "a click soon after [parent] is a click of its own";
+}
+
 TEST_F(GemBrowserTest, KeysJumpToTheFirstNameFromTheLetter)
 {
     const std::string d = designs.path() + "/";
@@ -380,8 +406,10 @@ TEST_F(GemBrowserTest, PathsAreWholeAndNamesAreNoFormats)
     }
     copySample("smallest-square.asc", d + "%s%n%d.asc");
     browser->show();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        setWidgetTimeForTests(i); // a second apart: three clicks, no double click
         tapDrawn(0);
+    }
     ASSERT_EQ(browser->currentFolder, d);
     ASSERT_GT(d.size(), 300u);
     setWidgetTimeForTests(3);
