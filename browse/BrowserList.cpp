@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double DOUBLE_PRESS_SECONDS = 0.33;
 // The strip takes presses this far left of itself too.
 constexpr float STRIP_GRACE = 4;
 constexpr float SCROLL_ARRIVED = 0.01f; // canvas units

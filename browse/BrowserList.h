@@ -5,8 +5,9 @@
 //
 // Input (the owner passes its selection, -1 none, and the widget clock's seconds):
 //   press on the strip       (x from x2 - sw - 4 to x2): a scrollbar drag, the thumb to y
-//   press in the rectangle   a double press when it comes at most 0.33 s after the last press and
-//                            hits the selected row; the selection becomes the row under it
+//   press in the rectangle   a double press when it comes at most DOUBLE_PRESS_SECONDS after the
+//                            last press and hits the selected row; the selection becomes the row
+//                            under it
 //   move                     scrollbar drag: the thumb follows; otherwise more than rh/2 above or
 //                            below the press starts a list drag (selection cleared), D = press y - y
 //   release                  after a list drag or outside the rectangle: P += D; else a tap: the
@@ -22,6 +23,9 @@ class BrowserList {
 public:
     enum class Press { NONE, SCROLLBAR, ROW, DOUBLE_PRESS };
     enum class Release { NONE, TAP };
+
+    // Two presses this close (seconds, when they happened) are one double press.
+    static constexpr double DOUBLE_PRESS_SECONDS = 0.33;
 
     // Rectangle, row height, column count (at least 1) and scrollbar width: the owner's layout.
     void setGeometry(const UIRect& listRect, float rowHeightUnits, int columnCount, float scrollbarWidthUnits);

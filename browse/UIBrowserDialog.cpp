@@ -72,9 +72,15 @@ UIControl* UIBrowserDialog::hitTest(int pointer, float x, float y)
 bool UIBrowserDialog::onTouchDown(int pointer, float x, float y)
 {
     UIControl::onTouchDown(pointer, x, y);
+    // Timed by when the presses happened: under load the two presses of a double click can be
+    // handled far apart, or together.
+    const double seconds = widgetEventTime();
+    pressIgnored_ = listing_ == enteredListing_ && seconds - enteringPressTime_ <= BrowserList::DOUBLE_PRESS_SECONDS;
+    if (pressIgnored_)
+        return true;
     const int count = listRowCount();
     int selection = listSelection();
-    const BrowserList::Press press = list.press(x, y, widgetTime(), count, selection);
+    const BrowserList::Press press = list.press(x, y, seconds, count, selection);
     setListSelection(selection);
     onListPress(press);
     if (press == BrowserList::Press::DOUBLE_PRESS && doublePressOpens()) {
@@ -87,6 +93,8 @@ bool UIBrowserDialog::onTouchDown(int pointer, float x, float y)
 
 bool UIBrowserDialog::onTouchMove(int pointer, float x, float y)
 {
+    if (pressIgnored_)
+        return true;
     onListMove(x, y);
     const int count = listRowCount();
     int selection = listSelection();
@@ -99,14 +107,20 @@ bool UIBrowserDialog::onTouchMove(int pointer, float x, float y)
 bool UIBrowserDialog::onTouchUp(int pointer, float x, float y)
 {
     UIControl::onTouchUp(pointer, x, y);
+    if (pressIgnored_) {
+        pressIgnored_ = false;
+        return true;
+    }
     const bool listsPress = endListPress();
     const int count = listRowCount();
     int selection = listSelection();
     const bool tap = list.release(x, y, count, selection) == BrowserList::Release::TAP;
     if (listsPress) {
         setListSelection(selection);
-        if (tap && selection >= 0)
-            onSelectionTapped();
+        if (tap && selection >= 0 && onSelectionTapped()) {
+            enteredListing_ = listing_;
+            enteringPressTime_ = list.lastPressTime;
+        }
     }
     updateOpenButton();
     return true;

@@ -77,6 +77,7 @@ bool UIDatavueBrowserDialog::loadDesign(Design& design, unsigned category, unsig
 
 void UIDatavueBrowserDialog::clearList()
 {
+    listReplaced();
     MutexGuard guard(lock);
     rows.clear();
     list.endDrags();
@@ -171,12 +172,14 @@ void UIDatavueBrowserDialog::openCategoryRow(int row)
     rebuildList();
 }
 
-void UIDatavueBrowserDialog::onSelectionTapped()
+bool UIDatavueBrowserDialog::onSelectionTapped()
 {
-    if (rows[std::size_t(selectedRow)].isCategory)
+    if (rows[std::size_t(selectedRow)].isCategory) {
         openCategoryRow(selectedRow);
-    else
-        openChosen = true;
+        return true;
+    }
+    openChosen = true;
+    return false;
 }
 
 // --- Layout and drawing ----------------------------------------------------------------------

@@ -74,7 +74,7 @@ private:
     bool selectionOpens() const override;
     bool rowsLoading() const override { return thumbnails.running(); }
     // A tapped category is listed; a tapped design is chosen.
-    void onSelectionTapped() override;
+    bool onSelectionTapped() override;
     void drawRow(int i, const UIRect& place) override;
     std::string headerText() const override;
 

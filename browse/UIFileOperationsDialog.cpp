@@ -1,11 +1,13 @@
 #include "browse/UIFileOperationsDialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 
 #include "browse/BrowserDrawing.h"
 #include "core/draw/Draw2D.h"
+#include "core/model/StringUtil.h"
 #include "platform/FileOperations.h"
 #include "platform/Trash.h"
 #include "ui/AtlasLayout.h"
@@ -81,7 +83,15 @@ std::string entryNameStem(const std::string& name, bool isFolder)
 
 std::string renamedEntryName(const std::string& oldName, bool isFolder, const std::string& typed)
 {
-    return isFolder ? typed : typed + oldName.substr(extensionStart(oldName));
+    if (isFolder)
+        return typed;
+    // A name typed whole, extension and all, keeps the one it has (the readers take any case).
+    const std::string extension = oldName.substr(extensionStart(oldName));
+    std::string lower = extension;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool typedWithIt = typed.size() > extension.size() && endsWithNoCase(typed, lower.c_str());
+    return typedWithIt ? typed : typed + extension;
 }
 
 // --- Life and target -------------------------------------------------------------------------

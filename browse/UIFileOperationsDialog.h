@@ -97,7 +97,8 @@ private:
 };
 
 // What a typed name becomes: for a file, the text plus everything of the old name from its last
-// '.' on (nothing when the name ends in '.' or has none); for a folder, the text alone.
+// '.' on (nothing when the name ends in '.' or has none), unless the text already ends with that
+// extension in any case; for a folder, the text alone.
 std::string renamedEntryName(const std::string& oldName, bool isFolder, const std::string& typed);
 // The part of a name offered for editing: what renamedEntryName keeps of it is left out.
 std::string entryNameStem(const std::string& name, bool isFolder);

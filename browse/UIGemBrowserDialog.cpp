@@ -90,7 +90,13 @@ std::string driveEntryText(const std::string& drive)
 {
     // The box's text starts 0.4 row units in and ends at its arrow, a square of one row unit.
     const float room = driveRowWidth() - 1.6f * uiRowUnit;
-    return cutTextAtFront(utf8ToFontText(drive.c_str()), room, uiSmallTextSize);
+    const std::string shown = cutTextAtFront(utf8ToFontText(drive.c_str()), room, uiSmallTextSize);
+    // The list keeps the first PROPERTY_LIST_TEXT_LIMIT characters of an entry: a longer text
+    // loses its front here instead, so that its end stays.
+    const std::size_t limit = PROPERTY_LIST_TEXT_LIMIT;
+    if (shown.size() <= limit)
+        return shown;
+    return "..." + shown.substr(shown.size() - (limit - 3));
 }
 
 namespace {
@@ -221,10 +227,7 @@ void UIGemBrowserDialog::show()
         homeFolder += '/';
     if (currentFolder.empty())
         currentFolder = homeFolder;
-    drives = driveFolders();
-    driveList->entries.clear();
-    for (const std::string& drive : drives)
-        driveList->addEntry(driveEntryText(drive).c_str());
+    setDrives(driveFolders());
     openChosen = false;
     handOver = HandOver::NONE;
     listFolder();
@@ -234,6 +237,14 @@ void UIGemBrowserDialog::show()
     // The letter keys are the browser's while it is shown.
     if (focusManager)
         focusManager->setFocus(this);
+}
+
+void UIGemBrowserDialog::setDrives(const std::vector<std::string>& folders)
+{
+    drives = folders;
+    driveList->entries.clear();
+    for (const std::string& drive : drives)
+        driveList->addEntry(driveEntryText(drive).c_str());
 }
 
 void UIGemBrowserDialog::close()
@@ -247,6 +258,7 @@ void UIGemBrowserDialog::close()
 
 void UIGemBrowserDialog::clearList()
 {
+    listReplaced();
     MutexGuard guard(lock);
     rows.clear();
     drawnRows.clear();
@@ -488,16 +500,18 @@ bool UIGemBrowserDialog::endListPress()
     return !longPressFired; // the held press was for the file operations only
 }
 
-void UIGemBrowserDialog::pressedRowTapped(int row)
+bool UIGemBrowserDialog::pressedRowTapped(int row)
 {
     const FileListEntry& entry = rows[std::size_t(row)];
     if (!entry.isFolder) {
         openChosen = true;
-        return;
+        return false;
     }
     const std::string inner = currentFolder + entry.name + '/';
-    if (inner.size() <= FOLDER_LIMIT)
-        changeFolder(inner);
+    if (inner.size() > FOLDER_LIMIT)
+        return false;
+    changeFolder(inner);
+    return true;
 }
 
 bool UIGemBrowserDialog::onKey(KeyCode key)

@@ -79,7 +79,8 @@ std::string parentFolderOf(const std::string& folder);
 // folder begins with it, doubled separators made one.
 std::string folderBandText(const std::string& folder);
 // A mount point as the drive selector shows it: whole, or cut at the front with "..." to the room
-// between the box's left end and its arrow, so that the end of the path, its own name, stays.
+// between the box's left end and its arrow and to the list's 31 characters, so that the end of
+// the path, its own name, stays.
 std::string driveEntryText(const std::string& drive);
 
 // Folders first, each group in natural order (x9 before x10).
@@ -110,6 +111,8 @@ public:
     void show() override;
     // Asks the thumbnail thread to stop (without waiting), then gives the root back.
     void close() override;
+    // The drive list's entries: the mount points' folders, each shown by driveEntryText.
+    void setDrives(const std::vector<std::string>& folders);
 
     // The layout of the current canvas (every draw and show lays out again).
     void layout() override;
@@ -173,7 +176,7 @@ private:
     // After a long press the selection stays as it was before the press.
     bool endListPress() override;
     // A tapped file is chosen, a tapped folder entered.
-    void onSelectionTapped() override { pressedRowTapped(selectedRow); }
+    bool onSelectionTapped() override { return pressedRowTapped(selectedRow); }
     void drawRow(int drawn, const UIRect& place) override;
     // The drive list, "[parent]" (while there is one), "[home]" and the folder.
     void drawHeader() override;
@@ -184,7 +187,8 @@ private:
     void chooseDatavue();
     void datavueFolderChosen(const std::string& folder);
     void showMessage(const std::string& heading, const std::string& text);
-    void pressedRowTapped(int row);
+    // Whether the tap entered a folder.
+    bool pressedRowTapped(int row);
     // Selection and scroll back to the top.
     void resetListPosition();
     int drawnIndexOf(int row) const;

@@ -58,7 +58,11 @@ private:
     bool selectionOpens() const override;
     bool rowsLoading() const override { return summaries.running(); }
     // A tapped entry is chosen.
-    void onSelectionTapped() override { openChosen = true; }
+    bool onSelectionTapped() override
+    {
+        openChosen = true;
+        return false;
+    }
     // The ages are counted from one moment for the whole list.
     void drawRows() override;
     void drawRow(int i, const UIRect& place) override;

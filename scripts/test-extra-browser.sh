@@ -249,5 +249,53 @@ for theme in Dark Light; do
   fi
   stop_app
 done
+
+# 9. In both themes: a double click on a folder enters it once, though the second press lands on
+#    the entered folder's first row, a folder too ("Bad/x.asc/"). There Rename offers the held
+#    design's name without its extension (screenshots rename-Dark, rename-Light): what is added
+#    to it keeps the extension, and a name typed whole with its extension gets it only once.
+# folder_shown: the end of the folder the band names, from "Bad/" on.
+folder_shown() {
+  awk '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i }
+       s ~ /^Text: .*\/$/ { sub(/^Text: .*\/Bad\//, "Bad/", s); print s; exit }' "$work/rects"
+}
+has_row_named() { [ -n "$(row_named "$1")" ]; }
+# rename_held NAME SHOT: a held press on the row of NAME, then "Rename"; the text entry is up.
+rename_held() {
+  wait_until 30 has_row_named "$1" || { fail "no row of $1"; return 1; }
+  local x y
+  read -r x y < <(rect_centre "$(row_named "$1")")
+  held_press "$x" "$y" 1.2 "$2"
+  wait_rect Rename || { fail "no Rename for $1"; return 1; }
+  click_rect Rename
+}
+for theme in Dark Light; do
+  top="$work/double-$theme"
+  mkdir -p "$top/Bad/x.asc"
+  cp "$samples/example.asc" "$top/Bad/example-v2.asc"
+  start_app "$(new_home "S HOME_FOLDER $top" "S THEME $theme")"
+  click_px 400 400
+  keys ctrl+o
+  check "$theme: Ctrl+O lists the folder Bad" wait_until 30 has_row_named Bad
+  double_click_rect "$(row_named Bad)"
+  same "$theme: a double click on Bad enters it once" "$(folder_shown)" "Bad/"
+  check "$theme: and lists its folder and its design" wait_until 30 rows_are "Row0 Row1"
+  shot "double-click-$theme"
+  rename_held example-v2.asc "held-example-$theme"
+  shot "rename-$theme"
+  keys Right # the caret to the end of the offered name
+  type_text "_b"
+  keys Return
+  check "$theme: Rename offers example-v2, to which _b is added: example-v2_b.asc" wait_file "$top/Bad/example-v2_b.asc"
+  check "$theme: and example-v2.asc is gone" [ ! -e "$top/Bad/example-v2.asc" ]
+  rename_held example-v2_b.asc "held-example-b-$theme"
+  shot "rename-again-$theme"
+  type_text "example-v3.asc" # in place of the offered name
+  keys Return
+  check "$theme: a name typed with its extension keeps it once: example-v3.asc" wait_file "$top/Bad/example-v3.asc"
+  same "$theme: the folder's designs" "$(cd "$top/Bad" && ls)" "example-v3.asc"$'\n'"x.asc"
+  stop_app
+done
+
 ls "$shots" | sed 's/^/screenshot: /'
 window_test_end "design file browser tests"

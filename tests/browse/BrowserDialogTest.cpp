@@ -37,6 +37,7 @@ public:
 
     int selection = -1;
     bool keepsPress = false;        // endListPress: the press was the browser's own
+    bool folderEnters = false;      // a tap on the folder row lists another folder (no selection)
     std::vector<std::string> heard; // the hooks' calls
 
 protected:
@@ -56,7 +57,15 @@ protected:
         heard.push_back("end");
         return !keepsPress;
     }
-    void onSelectionTapped() override { heard.push_back("tap " + std::to_string(selection)); }
+    bool onSelectionTapped() override
+    {
+        heard.push_back("tap " + std::to_string(selection));
+        if (!folderEnters || selection != FOLDER_ROW)
+            return false;
+        listReplaced();
+        selection = -1;
+        return true;
+    }
 };
 
 class BrowserDialogTest : public WidgetTest { };
@@ -120,6 +129,78 @@ TEST_F(BrowserDialogTest, TheListsPressesReachTheHooksAndTheButtonsCloseAsEveryB
         EXPECT_EQ(browser.openButton->enabled != 0, c.selection >= 0 && c.selection != FOLDER_ROW);
         EXPECT_TRUE(screen.reports.empty()) << "the covered screen stays out of reach";
         browser.close(); // the input root goes back to the screen before the browser goes
+    }
+}
+
+TEST_F(BrowserDialogTest, ADoubleClickIsTimedByItsPressesAndEntersAFolderOnce)
+{
+    // Each click on a row: when its events happened and when the browser handles them (a loaded
+    // machine handles an event late, or two together).
+    struct Click {
+        int row;
+        double happened, handled;
+    };
+    const std::vector<std::string> once = {"press", "end", "tap 5"};
+    const struct Case {
+        const char* what;
+        bool folderEnters;
+        std::vector<Click> clicks;
+        std::vector<std::string> heard;
+        bool openChosen;
+    } cases[] = {
+        {"a double click on a folder enters it once",
+         true,
+         {{FOLDER_ROW, 10, 10}, {FOLDER_ROW, 10.1, 10.1}},
+         once,
+         false},
+        {"the same, its second click handled 0.5 s late",
+         true,
+         {{FOLDER_ROW, 10, 10}, {FOLDER_ROW, 10.1, 10.6}},
+         once,
+         false},
+        {"a triple click enters once",
+         true,
+         {{FOLDER_ROW, 10, 10}, {FOLDER_ROW, 10.1, 10.1}, {FOLDER_ROW, 10.2, 10.2}},
+         once,
+         false},
+        {"a click on the entered list after the double-press time is its own",
+         true,
+         {{FOLDER_ROW, 10, 10}, {1, 10.4, 10.4}},
+         {"press", "end", "tap 5", "press", "end", "tap 1"},
+         false},
+        {"the press after the entering click, handled late but made in time, is still its second half",
+         true,
+         {{FOLDER_ROW, 10, 10}, {1, 10.2, 10.9}},
+         once,
+         false},
+        {"a double click on a design, its second click handled 0.5 s late, opens",
+         false,
+         {{1, 10, 10}, {1, 10.1, 10.6}},
+         {"press", "end", "tap 1", "double press", "end", "tap 1"},
+         true},
+        {"two clicks 0.4 s apart are no double click",
+         false,
+         {{1, 10, 10}, {1, 10.4, 10.4}},
+         {"press", "end", "tap 1", "press", "end", "tap 1"},
+         false},
+    };
+    testing_support::FixedWidgetTime clock(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeBrowser browser(&listener);
+        browser.folderEnters = c.folderEnters;
+        browser.show();
+        browser.draw();
+        for (const Click& k : c.clicks) {
+            const UIRect row = browser.list.rowRect(k.row);
+            setWidgetTimeForTests(k.handled);
+            WidgetEventTimeScope happened(k.happened);
+            click(row.cx, row.cy);
+        }
+        EXPECT_EQ(browser.heard, c.heard);
+        EXPECT_EQ(browser.openChosen, c.openChosen);
+        EXPECT_EQ(browser.open != 0, !c.openChosen);
+        browser.close();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -272,6 +273,8 @@ TEST_F(FileOperationsDialogTest, RenameOffersTheStemAndKeepsTheExtension)
     const std::string longName = std::string(36, 'L') + ".gem"; // 40 characters
     writeFileBytes(designs.file("oval.gem"), "oval");
     writeFileBytes(designs.file(longName), "long");
+    for (const char* name : {"example-v2.asc", "pear.ASC", "trill.lpz"})
+        writeFileBytes(designs.file(name), std::string(name).substr(0, std::strcspn(name, "-.")));
     const struct {
         std::string name;
         const char* offered;
@@ -279,7 +282,10 @@ TEST_F(FileOperationsDialogTest, RenameOffersTheStemAndKeepsTheExtension)
         const char* result;
     } cases[] = {{"oval.gem", "oval", "round", "round.gem"},
                  {longName, nullptr, "kite", "kite.gem"},
-                 {"round.gem", "round", "a.b", "a.b.gem"}};
+                 {"round.gem", "round", "a.b", "a.b.gem"},
+                 {"example-v2.asc", "example-v2", "example-v3.asc", "example-v3.asc"}, // typed whole
+                 {"pear.ASC", "pear", "pear-2.asc", "pear-2.asc"},
+                 {"trill.lpz", "trill", "trill.asc", "trill.asc.lpz"}}; // another extension is a name
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         showFor(c.name, false);
@@ -294,6 +300,7 @@ TEST_F(FileOperationsDialogTest, RenameOffersTheStemAndKeepsTheExtension)
     }
     EXPECT_EQ(readFileBytes(designs.file("a.b.gem")), "oval");
     EXPECT_EQ(readFileBytes(designs.file("kite.gem")), "long");
+    EXPECT_EQ(readFileBytes(designs.file("example-v3.asc")), "example");
 }
 
 TEST_F(FileOperationsDialogTest, AFolderIsOfferedWholeAndOkAloneChangesNothing)

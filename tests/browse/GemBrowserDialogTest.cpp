@@ -21,6 +21,7 @@
 #include "platform/DocumentsRoot.h"
 #include "platform/FolderListing.h"
 #include "tests/support/DatavueFiles.h"
+#include "tests/support/FixedWidgetTime.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WaitFor.h"
@@ -31,6 +32,7 @@
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
+#include "ui/UIMetrics.h"
 #include "ui/UIPropertyList.h"
 #include "ui/WidgetClock.h"
 #include "ui/WidgetDrawing.h"
@@ -240,6 +242,31 @@ TEST_F(GemBrowserTest, RootHasNoParentAndParentGoesUp)
     EXPECT_TRUE(browser->hasParent) << "an unreadable folder still offers the way up";
 }
 
+TEST_F(GemBrowserTest, ADoubleClickOnAFolderEntersItOnce)
+{
+    // The second press of the double click lands on the entered folder's first row, a folder too.
+    const std::string d = designs.path() + "/";
+    ASSERT_EQ(mkdir((d + "Bad").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((d + "Bad/x.asc").c_str(), 0700), 0);
+    std::ofstream(d + "Bad/y.asc") << "x";
+    browser->show();
+    FixedWidgetTime clock(10);
+    tapDrawn(0);
+    setWidgetTimeForTests(10.1);
+    tapDrawn(0);
+    EXPECT_EQ(browser->currentFolder, d + "Bad/");
+    EXPECT_EQ(browser->selectedRow, -1);
+    EXPECT_FALSE(browser->openChosen);
+    setWidgetTimeForTests(11);
+    tapDrawn(0);
+    EXPECT_EQ(browser->currentFolder, d + "Bad/x.asc/") << "a later click enters the folder under it";
+    setWidgetTimeForTests(11.1);
+    browser->onEvent(browser->parentButton, EVENT_CHANGED);
+    setWidgetTimeForTests(11.2);
+    tapDrawn(1);
+    EXPECT_EQ(browser->getSelectedPath(), d + "Bad/y.asc") << "a click soon after [parent] is a click of its own";
+}
+
 TEST_F(GemBrowserTest, KeysJumpToTheFirstNameFromTheLetter)
 {
     const std::string d = designs.path() + "/";
@@ -379,8 +406,10 @@ TEST_F(GemBrowserTest, PathsAreWholeAndNamesAreNoFormats)
     }
     copySample("smallest-square.asc", d + "%s%n%d.asc");
     browser->show();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        setWidgetTimeForTests(i); // a second apart: three clicks, no double click
         tapDrawn(0);
+    }
     ASSERT_EQ(browser->currentFolder, d);
     ASSERT_GT(d.size(), 300u);
     setWidgetTimeForTests(3);
@@ -453,6 +482,25 @@ TEST_F(GemBrowserTest, TheDriveSelectorShowsMountPointsWholeOrByTheirEnd)
     EXPECT_EQ(label.substr(label.size() - (shown.size() - 3)), shown.substr(3)) << "its end, the stick's name";
     EXPECT_LE(width(shown), room);
     EXPECT_GE(shown.size(), 20u) << "readable, not cut after eight characters";
+    // The list keeps what the box shows, whose end is the stick's name, not its first characters;
+    // with a narrow font (half the text size here) more than the list's 31 characters fit the box.
+    const float savedSize = uiSmallTextSize;
+    for (const float size : {savedSize, savedSize / 2}) {
+        SCOPED_TRACE(size);
+        uiSmallTextSize = size;
+        browser->setDrives({"/", label, "/media/cutter/" + std::string(40, 'l') + "/little-tilt-1/"});
+        EXPECT_EQ(browser->driveList->entries.size(), 3u);
+        for (std::size_t i = 1; i < browser->drives.size() && i < browser->driveList->entries.size(); ++i) {
+            const std::string mount = browser->drives[i];
+            const std::string listed = browser->driveList->entries[i].text;
+            SCOPED_TRACE(mount);
+            EXPECT_EQ(listed, driveEntryText(mount));
+            EXPECT_EQ(listed.substr(0, 3), "...");
+            EXPECT_TRUE(listed.size() > 3 && mount.substr(mount.size() - (listed.size() - 3)) == listed.substr(3))
+                << listed << ": its end";
+        }
+    }
+    uiSmallTextSize = savedSize;
 }
 
 TEST_F(GemBrowserTest, FolderTextDropsTheDocumentsRootOnlyAtItsStart)
