@@ -4,15 +4,19 @@
 # hidden key sequence opens it (a third Home does not), the loading, the intro, play with a gem
 # clicked away, game over and a retry, Escape back to the main screen as it was with GAME_HS
 # stored, the note words opening it with the note kept, and a hand-edited GAME_HS read as zero;
-# in Dark and in Light the black canvas and a close mark that is light on it. The game reports its state on its canvas rectangle of LAPIZOR_TEST_RECTS
-# ("Game:stateS:levelL:scoreN:highH"), each falling gem's square ("Game:gemI") and its close
-# button ("Game:close").
+# in Dark and in Light the black canvas and a close mark that is light on it. The game reports its
+# state on its canvas rectangle of LAPIZOR_TEST_RECTS ("Game:stateS:levelL:scoreN:highH"), each
+# falling gem's square ("Game:gemI"), its close button ("Game:close") and, once the game over
+# takes a click to retry, "Game:retry".
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
+# The game advances a fixed step each frame (games/FallingGemEasterEgg.h), so that where its gems
+# are when a click arrives depends on the frames drawn, not on the machine's speed.
+app_launcher=(env LAPIZOR_GAME_STEP=0.01)
 
 key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
 # The hidden sequence: Home Home Enter Enter Tab Alt Tab Alt q z.
@@ -55,35 +59,37 @@ light_mark() {
 }
 # gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.
 gem_rect() { awk -v l="Game:gem$1" '$5 == l { print $1, $2, $3, $4; exit }' "$work/rects"; }
-# hit_a_gem: while the game plays, picks the lowest falling gem with room below it and clicks ten
-# times, 0.08 s apart, at a point 40 units below it on its way down (a gem falls straight, 90 to
-# 150 units a second at level 1, and is 50 to 100 units high: it covers the point for a third of
-# a second or more, and the program moves it by the time each frame took, so clicks it takes
-# late still meet it); a game that has ended meanwhile is started again. True once the best
-# score counts a hit (a miss takes a point back from a score above 0, so the best score is what
-# shows the hit); false after 10 tries.
+# lowest_gem: "y2 x1 x2" of the lowest falling gem with room below it, or nothing.
+lowest_gem() { awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3 }' "$work/rects" 2>/dev/null | sort -rn | head -n1; }
+# gem_or_game_over: a gem to aim at shows, or the game has ended.
+gem_or_game_over() { [ -n "$(lowest_gem)" ] || game_label | grep -q '^Game:state4'; }
+# hit_a_gem: while the game plays, clicks the lowest falling gem 2 units inside its bottom edge,
+# the way it falls. The program runs with a fixed game step (LAPIZOR_GAME_STEP, 0.01 s a frame:
+# app_launcher below), so from the frame whose squares are read to the one that takes the press a
+# gem falls 0.9 to 1.5 units a frame, and its square (50 to 100 units high) covers the point for
+# 32 frames or more, however long a loaded machine takes over them. A game that has ended
+# meanwhile is started again once it takes a click (its "Game:retry"). True once the best score
+# counts a hit (a miss takes a point back from a score above 0, so the best score is what shows
+# the hit); false after 20 clicks at gems.
 hit_a_gem() {
-  local box chain
-  for _ in $(seq 1 10); do
+  local box tries=0
+  while [ "$tries" -lt 20 ]; do
     game_label | grep -Eq 'high[1-9]' && return 0
     if game_label | grep -q '^Game:state4'; then
-      wait_rect Game:close || true
-      sleep 1.1 # a click retries only after the game over's first second
+      wait_rect Game:retry || true
       click_at 400 450
       wait_game 'state3:' 300 || true
+      tries=$((tries + 1))
       continue
     fi
-    box=$(awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3 }' "$work/rects" | sort -rn | head -n1)
-    if [ -n "$box" ]; then
-      # shellcheck disable=SC2046
-      chain=(mousemove --window "$wid" $(awk -v b="$box" 'BEGIN { split(b, q, " ");
-        printf "%d %d", (q[2] + q[3]) / 2 * 1.28, (q[1] + 40) * 1.28 }'))
-      for _ in $(seq 1 10); do chain+=(click 1 sleep 0.08); done
-      xdotool "${chain[@]}"
-      wait_until 2 eval 'game_label | grep -Eq "high[1-9]"' && return 0
-    else
-      sleep 0.2
-    fi
+    wait_until 30 gem_or_game_over || break
+    box=$(lowest_gem)
+    [ -n "$box" ] || continue
+    # click_at returns once the program has drawn a frame after the release, so the score the
+    # press gave is in the rectangles by then.
+    # shellcheck disable=SC2046
+    click_at $(awk -v b="$box" 'BEGIN { split(b, q, " "); print (q[2] + q[3]) / 2, q[1] - 2 }')
+    tries=$((tries + 1))
   done
   game_label | grep -Eq 'high[1-9]' && return 0
   echo "  (no hit: $(game_label); gems $(awk '$5 ~ /^Game:gem/ { print $1, $2, $3, $4 }' "$work/rects" | tr '\n' ';'))"
@@ -116,8 +122,9 @@ if start_app "$home" "$fixture"; then
   shot "play"
   check "a falling gem clicked away scores" hit_a_gem
   check "the high score follows" high_follows
-  check "a gem reaching the floor ends the game" wait_game 'state4:' 400
-  sleep 1.3
+  # 60 s: with the fixed step, a machine that draws slowly lets the gems fall slowly too.
+  check "a gem reaching the floor ends the game" wait_game 'state4:' 600
+  check "a click retries after the game over's first second" wait_rect Game:retry
   shot "game-over"
   check "the close button shows at game over" wait_rect "Game:close"
   check "Dark: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over.png" Game:close)" -gt 40 ]
@@ -172,8 +179,8 @@ if start_app "$home" "$fixture"; then
     click_at 400 450
     wait_game 'state3:' 50 || true
     # Played to its end without a hit, then the close button.
-    check "game over" wait_game 'state4:' 400
-    sleep 1.2
+    check "game over" wait_game 'state4:' 600
+    wait_rect Game:retry || true
     shot "game-over-light"
     check "Light: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over-light.png" Game:close)" -gt 40 ]
     click_rect "Game:close"
