@@ -211,7 +211,7 @@ for theme in dark light; do
   done
 
   # The scenes no check above has started: a start each, for its photograph.
-  for scene_name in $("$program" --list | awk '{print $1}'); do
+  for scene_name in $(timeout 30 "$program" --list | awk '{print $1}'); do
     [ -n "${photographed[$scene_name-$theme]:-}" ] && continue
     start "$scene_name" "$theme" || continue
     stop
