@@ -3,10 +3,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/AppSeams.h"
 #include "app/MainScreen.h"
@@ -15,6 +13,7 @@
 #include "core/settings/ConfigFile.h"
 #include "platform/Clock.h"
 #include "platform/DocumentsRoot.h"
+#include "platform/FrameLog.h"
 #include "platform/FrameWake.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -54,43 +53,7 @@ bool settlePassDue = false;
 // Frames drawn after start-up, while the first layouts and renders settle.
 constexpr double START_FRAMES_SECONDS = 1.0;
 
-// LAPIZOR_FRAME_LOG names a file that gets one line per input event taken (frameLogWord) and per
-// swap ("swap US"), US the wall clock in microseconds since 1970, so that a script can time an
-// injected key or click to the frame that shows it. Opened on the first pass; null without the
-// variable.
-constexpr const char* FRAME_LOG_ENV = "LAPIZOR_FRAME_LOG";
-FILE* frameLog = nullptr;
-bool frameLogOpened = false;
-
-void logFrameLine(const char* what)
-{
-    if (!frameLogOpened) {
-        frameLogOpened = true;
-        if (const char* path = std::getenv(FRAME_LOG_ENV); path && path[0])
-            frameLog = std::fopen(path, "w");
-    }
-    if (!frameLog)
-        return;
-    const auto us =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
-    std::fprintf(frameLog, "%s %lld\n", what, static_cast<long long>(us.count()));
-    std::fflush(frameLog);
-}
-
 } // namespace
-
-const char* frameLogWord(PlatformEventKind kind)
-{
-    switch (kind) {
-    case PlatformEventKind::KeyDown: return "key";
-    case PlatformEventKind::KeyUp: return "keyup";
-    case PlatformEventKind::Text: return "text";
-    case PlatformEventKind::MouseDown: return "down";
-    case PlatformEventKind::MouseUp: return "up";
-    case PlatformEventKind::Wheel: return "wheel";
-    default: return nullptr;
-    }
-}
 
 void startProgramClock()
 {
@@ -243,8 +206,7 @@ bool runFramePass(GlWindow& window)
     // that moves asks for its own frames as it draws.
     const bool eventTaken = state.event && event.kind != PlatformEventKind::Wake;
     if (eventTaken) {
-        if (const char* word = frameLogWord(event.kind))
-            logFrameLine(word);
+        logFrameEvent(event.kind);
         handleWindowMessage(event);
     }
     settlePassDue = eventTaken;

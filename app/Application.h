@@ -102,11 +102,6 @@ int idleWaitMilliseconds(const FramePassState& state);
 // shows within a tenth of a second.
 constexpr int IDLE_WAIT_MS = 100;
 
-// The frame log's word for an event the pass takes: "key" and "keyup" (a key pressed and let go,
-// modifiers too), "text" (a character typed), "down" and "up" (the left button), "wheel" (a turn
-// of the wheel); null for the rest, which scripts do not count.
-const char* frameLogWord(PlatformEventKind kind);
-
 // How long a pass that began at passStart (microseconds) sleeps at now so that it lasts 10 ms:
 // never negative and never more than 10 ms, whatever the clock did.
 int64_t passSleepMicroseconds(int64_t passStart, int64_t now);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
@@ -223,6 +224,15 @@ void FallingGemEasterEgg::uploadSprite(const RenderJob& job)
 
 // ---- Drawing ----
 
+float fallingGemFrameStep()
+{
+    static const float fixedStep = [] {
+        const char* text = std::getenv(GAME_STEP_ENV);
+        return text ? std::strtof(text, nullptr) : 0.0f;
+    }();
+    return fixedStep > 0 ? fixedStep : frameDelta;
+}
+
 void FallingGemEasterEgg::draw()
 {
     if (!visible)
@@ -245,7 +255,7 @@ void FallingGemEasterEgg::draw()
     case GAME_STATE_INTRO: drawIntro(layout); break;
     case GAME_STATE_LEVEL_INTRO:
         drawLevelText(layout, 1);
-        rules.advance(frameDelta);
+        rules.advance(fallingGemFrameStep());
         break;
     case GAME_STATE_PLAYING: drawPlaying(layout); break;
     case GAME_STATE_GAME_OVER: drawGameOver(layout); break;
@@ -303,7 +313,7 @@ void FallingGemEasterEgg::drawPlaying(const FallingGemLayout& layout)
 {
     if (rules.stateTimer < 1)
         drawLevelText(layout, 1 - rules.stateTimer);
-    rules.advance(frameDelta, [this](const FallingGem& gem) { drawGem(gem); });
+    rules.advance(fallingGemFrameStep(), [this](const FallingGem& gem) { drawGem(gem); });
     bindAtlas();
     drawHud();
 }
@@ -324,7 +334,7 @@ void FallingGemEasterEgg::drawGameOver(const FallingGemLayout& layout)
     drawText(layout.centreX, layout.gameOverY, uiLargeTextSize, "GAME OVER", 1);
     if (rules.stateTimer >= 1)
         drawText(layout.centreX, layout.retryY, uiTextSize, "Click anywhere to retry...", 1);
-    rules.advance(frameDelta);
+    rules.advance(fallingGemFrameStep());
     drawHud();
 }
 
@@ -358,5 +368,8 @@ void FallingGemEasterEgg::addTestRects(const FallingGemLayout& layout)
         const float h = layout.closeSide / 2;
         addTestRect(layout.closeCentreX - h, layout.closeCentreY - h, layout.closeCentreX + h, layout.closeCentreY + h,
                     "Game:close");
+        // A press retries from now on (FallingGemRules::press); the retry line shows by then.
+        if (rules.stateTimer > 1)
+            addTestRect(0, layout.retryY, CANVAS_WIDTH, layout.retryY + uiTextSize, "Game:retry");
     }
 }

@@ -19,6 +19,13 @@
 class RenderPanel;
 struct RenderJob;
 
+// Scripted runs: LAPIZOR_GAME_STEP gives the seconds of game time each frame advances (e.g. 0.01,
+// the frame loop's pace) in place of the frame's own time, so that where a gem is depends on the
+// frames drawn, not on how long a loaded machine took to draw them.
+constexpr const char* GAME_STEP_ENV = "LAPIZOR_GAME_STEP";
+// The game time a frame advances: the fixed step when set (and above 0), otherwise frameDelta.
+float fallingGemFrameStep();
+
 // Where the game's texts, bar, close button and score line go for the current metrics (canvas
 // units; y is the top of a text line).
 struct FallingGemLayout {

@@ -54,6 +54,9 @@ public:
     // Valid once getProgress() is -1.
     Result result() const { return result_.load(std::memory_order_acquire); }
     int framesWritten() const { return framesWritten_.load(std::memory_order_acquire); }
+    // The frames the export was started with, one a sample (start sets them before the writer
+    // starts, and nothing changes them while it runs).
+    int framesToWrite() const { return int(samples_.size()); }
 
     // Sets the stop flag and waits up to the given time for the writer to end; true when it
     // has ended (then it is joined). The destructor waits 2 s so, then joins.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
@@ -355,6 +356,9 @@ void RenderView::addTestRects()
         const UIImageSelector& c = *progressDialog->cancelButton;
         addTestRect(c.cx - c.halfWidth, c.cy - c.halfHeight, c.cx + c.halfWidth, c.cy + c.halfHeight,
                     "Render:Saving animation... Cancel");
+        // How many frames the recorded drag gave, for a script's check of what a cancel leaves.
+        addTestRect(c.cx - c.halfWidth, c.cy - c.halfHeight, c.cx + c.halfWidth, c.cy + c.halfHeight,
+                    "Render:export of " + std::to_string(animationExport.framesToWrite()) + " frames");
     }
     addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Render:view");
     addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:image");

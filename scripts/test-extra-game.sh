@@ -4,15 +4,22 @@
 # hidden key sequence opens it (a third Home does not), the loading, the intro, play with a gem
 # clicked away, game over and a retry, Escape back to the main screen as it was with GAME_HS
 # stored, the note words opening it with the note kept, and a hand-edited GAME_HS read as zero;
-# in Dark and in Light the black canvas and a close mark that is light on it. The game reports its state on its canvas rectangle of LAPIZOR_TEST_RECTS
-# ("Game:stateS:levelL:scoreN:highH"), each falling gem's square ("Game:gemI") and its close
-# button ("Game:close").
+# in Dark and in Light the black canvas and a close mark that is light on it. The game reports its
+# state on its canvas rectangle of LAPIZOR_TEST_RECTS ("Game:stateS:levelL:scoreN:highH"), each
+# falling gem's square ("Game:gemI"), its close button ("Game:close") and, once the game over
+# takes a click to retry, "Game:retry".
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
 # shellcheck source=scripts/window-test-lib.sh
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
+# The game advances a fixed step each frame (games/FallingGemEasterEgg.h), so that where its gems
+# are when a click arrives depends on the frames drawn, not on the machine's speed.
+# 0.004 s a frame: slower than the clock at the loop's pace of 10 ms, so that a click that the
+# program takes many frames late still meets its gem (hit_a_gem).
+game_step=0.004
+app_launcher=(env LAPIZOR_GAME_STEP=$game_step)
 
 key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
 # The hidden sequence: Home Home Enter Enter Tab Alt Tab Alt q z.
@@ -55,39 +62,62 @@ light_mark() {
 }
 # gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.
 gem_rect() { awk -v l="Game:gem$1" '$5 == l { print $1, $2, $3, $4; exit }' "$work/rects"; }
-# hit_a_gem: while the game plays, picks the lowest falling gem with room below it and clicks ten
-# times, 0.08 s apart, at a point 40 units below it on its way down (a gem falls straight, 90 to
-# 150 units a second at level 1, and is 50 to 100 units high: it covers the point for a third of
-# a second or more, and the program moves it by the time each frame took, so clicks it takes
-# late still meet it); a game that has ended meanwhile is started again. True once the best
-# score counts a hit (a miss takes a point back from a score above 0, so the best score is what
-# shows the hit); false after 10 tries.
+# lowest_gem: "y2 x1 x2 y1" of the lowest falling gem with room below it, or nothing.
+lowest_gem() { awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3, $2 }' "$work/rects" 2>/dev/null | sort -rn | head -n1; }
+# gem_or_game_over: a gem to aim at shows, or the game has ended.
+gem_or_game_over() { [ -n "$(lowest_gem)" ] || game_label | grep -q '^Game:state4'; }
+# swaps_before_down N: how many frames the program had shown when it took its Nth left-button
+# press (its frame log).
+swaps_before_down() { awk -v n="$1" '$1 == "swap" { s++ } $1 == "down" && ++d == n { print s + 0; exit }' "$work/frames"; }
+# label_field NAME: the number after NAME in the game's state line (score, level).
+label_field() { game_label | sed -n "s/.*:$1\([0-9]*\).*/\1/p"; }
+# hit_a_gem: while the game plays, clicks the lowest falling gem 2 units inside its bottom edge,
+# the way it falls, and judges each click by the program's own records. The program runs with a
+# fixed game step (LAPIZOR_GAME_STEP, game_step seconds a frame: app_launcher below), so a gem
+# falls at most (30 level + 120) x 1.25 x game_step units a frame; the frame log tells how many frames the program
+# drew from before the squares were read to the press. A click that those frames cannot have
+# carried out of the gem's square must score (a miss takes a point back instead); one taken later
+# proves nothing. A game that has ended meanwhile is started again once it takes a click (its
+# "Game:retry"). True once 3 such clicks have all scored (or at least one, after 20 clicks or
+# 60 rounds); false as soon as one has not.
 hit_a_gem() {
-  local box chain
-  for _ in $(seq 1 10); do
-    game_label | grep -Eq 'high[1-9]' && return 0
+  local box tries=0 sure=0 rounds=0 shown downs score after level lag lags= reach h
+  # rounds: every pass, a retry or a read that found no gem in play too, so that the loop ends.
+  while [ "$tries" -lt 20 ] && [ "$sure" -lt 3 ] && [ $((rounds += 1)) -le 60 ]; do
     if game_label | grep -q '^Game:state4'; then
-      wait_rect Game:close || true
-      sleep 1.1 # a click retries only after the game over's first second
+      wait_until 120 has_rect Game:retry || true
       click_at 400 450
       wait_game 'state3:' 300 || true
       continue
     fi
-    box=$(awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3 }' "$work/rects" | sort -rn | head -n1)
-    if [ -n "$box" ]; then
-      # shellcheck disable=SC2046
-      chain=(mousemove --window "$wid" $(awk -v b="$box" 'BEGIN { split(b, q, " ");
-        printf "%d %d", (q[2] + q[3]) / 2 * 1.28, (q[1] + 40) * 1.28 }'))
-      for _ in $(seq 1 10); do chain+=(click 1 sleep 0.08); done
-      xdotool "${chain[@]}"
-      wait_until 2 eval 'game_label | grep -Eq "high[1-9]"' && return 0
-    else
-      sleep 0.2
+    wait_until 30 gem_or_game_over || break
+    shown=$(swaps)
+    box=$(lowest_gem)
+    score=$(label_field score)
+    level=$(label_field level)
+    [ -n "$box" ] && game_label | grep -q '^Game:state3' || continue
+    downs=$(events_taken down)
+    # click_at returns once the program has drawn a frame after the release, so the score the
+    # press gave is in the rectangles by then.
+    # shellcheck disable=SC2046
+    click_at $(awk -v b="$box" 'BEGIN { split(b, q, " "); print (q[2] + q[3]) / 2, q[1] - 2 }')
+    tries=$((tries + 1))
+    lag=$(($(swaps_before_down $((downs + 1))) - shown))
+    game_label | grep -q '^Game:state3' || continue
+    lags+=" $lag"
+    read -r h reach < <(awk -v b="$box" -v k="$lag" -v l="$level" -v t="$game_step" 'BEGIN { split(b, q, " ");
+      printf "%.1f %.1f\n", q[1] - q[4], k * (30 * l + 120) * 1.25 * t }')
+    awk -v r="$reach" -v h="$h" 'BEGIN { exit !(r < h - 3) }' || continue
+    after=$(label_field score)
+    [ -n "$after" ] || continue
+    sure=$((sure + 1))
+    if [ "$after" -le "$score" ]; then
+      echo "  (a click $lag frames after the read, the gem at most $reach of its $h units on, did not score: $(game_label))"
+      return 1
     fi
   done
-  game_label | grep -Eq 'high[1-9]' && return 0
-  echo "  (no hit: $(game_label); gems $(awk '$5 ~ /^Game:gem/ { print $1, $2, $3, $4 }' "$work/rects" | tr '\n' ';'))"
-  return 1
+  echo "  ($tries clicks, $sure of them sure to meet their gem, all scored; frames from read to press:$lags)"
+  [ "$sure" -ge 1 ]
 }
 # high_follows: the best score shown is at least 1 and at least the score.
 high_follows() { game_label | sed 's/.*:score\([0-9]*\):high\([0-9]*\)$/\1 \2/' | awk '{ exit !($2 >= 1 && $2 >= $1) }'; }
@@ -116,8 +146,9 @@ if start_app "$home" "$fixture"; then
   shot "play"
   check "a falling gem clicked away scores" hit_a_gem
   check "the high score follows" high_follows
-  check "a gem reaching the floor ends the game" wait_game 'state4:' 400
-  sleep 1.3
+  # 120 s: with the fixed step, a machine that draws slowly lets the gems fall slowly too.
+  check "a gem reaching the floor ends the game" wait_game 'state4:' 1200
+  check "a click retries after the game over's first second" wait_until 120 has_rect Game:retry
   shot "game-over"
   check "the close button shows at game over" wait_rect "Game:close"
   check "Dark: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over.png" Game:close)" -gt 40 ]
@@ -172,8 +203,8 @@ if start_app "$home" "$fixture"; then
     click_at 400 450
     wait_game 'state3:' 50 || true
     # Played to its end without a hit, then the close button.
-    check "game over" wait_game 'state4:' 400
-    sleep 1.2
+    check "game over" wait_game 'state4:' 1200
+    wait_until 120 has_rect Game:retry || true
     shot "game-over-light"
     check "Light: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over-light.png" Game:close)" -gt 40 ]
     click_rect "Game:close"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "platform/FrameLog.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,9 +181,13 @@ TEST(HttpClient, ClosedPortAndMissingResultPlace)
     pointAt(unplaced, server);
     EXPECT_EQ(unplaced.downloadToBuffer("current_version", nullptr, &length), HTTP_ERROR_NO_RESULT);
     EXPECT_EQ(unplaced.downloadToBuffer("current_version", &body, nullptr), HTTP_ERROR_NO_RESULT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The server serves its first connection only: a good request after the two is answered
+    // when they made none, and is then the one connection counted.
+    HttpRequest placed;
+    EXPECT_EQ(pointAt(placed, server).downloadToBuffer("current_version", &body, &length), 200);
+    EXPECT_EQ(std::string(body.begin(), body.end()), "1200");
     server.stop();
-    EXPECT_EQ(server.connections(), 0);
+    EXPECT_EQ(server.connections(), 1);
 }
 
 bool failResolve(const char*, in_addr*) { return false; }

@@ -5,7 +5,9 @@
 //   lapizor-toolkit --list                 prints the scenes
 //
 // Every report the scene's controls make is printed on stdout, one line each; "first frame" once
-// the first frame is shown and the scene started.
+// the first frame is shown and the scene started. With LAPIZOR_FRAME_LOG the loop writes the
+// program's frame log (platform/FrameLog.h): a line per key, character, button and wheel event
+// taken and one per swap, so that a script waits for the frame after its input.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "app/KeyTranslation.h"
 #include "core/draw/Fixed2DState.h"
 #include "platform/Clock.h"
+#include "platform/FrameLog.h"
 #include "platform/GlWindow.h"
 #include "platform/StartTrace.h"
 #include "tests/toolkit/ToolkitScene.h"
@@ -143,8 +146,10 @@ int main(int argc, char** argv)
     while (running) {
         const int64_t passStart = readClockCounter();
         PlatformEvent event;
-        while (running && window.pollEvent(event))
+        while (running && window.pollEvent(event)) {
+            logFrameEvent(event.kind);
             running = handle(event, buttonDown);
+        }
         frameDelta = float(double(passStart - previous) / double(frequency));
         previous = passStart;
         beginCanvasFrame();
@@ -154,6 +159,7 @@ int main(int argc, char** argv)
         if (!started)
             markStartStep("drawn");
         window.swapBuffers();
+        logFrameLine("swap");
         if (!started) {
             endStartTrace();
             scene->start();
