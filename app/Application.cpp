@@ -88,6 +88,7 @@ const char* frameLogWord(PlatformEventKind kind)
     case PlatformEventKind::MouseDown: return "down";
     case PlatformEventKind::MouseUp: return "up";
     case PlatformEventKind::Wheel: return "wheel";
+    case PlatformEventKind::Close: return "close";
     default: return nullptr;
     }
 }
@@ -285,6 +286,9 @@ bool runFramePass(GlWindow& window)
             handleShellRequest(request);
     }
 
+    // A quit question held back while a dialog that closes by itself was open: the pass in which
+    // it closed shows the question in the next frame.
+    askPendingQuit();
     sleepUnlessWoken(passSleepMicroseconds(passStart, programMicroseconds()));
     return previousPassDrew;
 }

@@ -99,7 +99,8 @@ constexpr int IDLE_WAIT_MS = 100;
 
 // The frame log's word for an event the pass takes: "key" and "keyup" (a key pressed and let go,
 // modifiers too), "text" (a character typed), "down" and "up" (the left button), "wheel" (a turn
-// of the wheel); null for the rest, which scripts do not count.
+// of the wheel), "close" (a quit request: the window's close, SIGTERM); null for the rest, which
+// scripts do not count.
 const char* frameLogWord(PlatformEventKind kind);
 
 // How long a pass that began at passStart (microseconds) sleeps at now so that it lasts 10 ms:

@@ -20,6 +20,7 @@
 #include "screens/UICuttingAssistant.h"
 #include "ui/DocumentState.h"
 #include "ui/FileDialogWindow.h"
+#include "ui/FrameRequests.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
 
@@ -276,8 +277,57 @@ void MainView::showNewerVersionWarning()
     warningDialog->show();
 }
 
+namespace {
+
+// The dialogs from the input root down through what each covers; a cycle cannot come from
+// show(), the bound only keeps a fault from hanging the loop.
+template <typename Visit> void forEachCoveringDialog(Visit visit)
+{
+    UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
+    for (int depth = 0; root && depth < 64; ++depth) {
+        auto* dialog = dynamic_cast<UIDialog*>(root);
+        if (!dialog || visit(*dialog))
+            return;
+        root = dialog->coveredRoot;
+    }
+}
+
+bool dialogShown(const UIDialog& wanted)
+{
+    bool shown = false;
+    forEachCoveringDialog([&](UIDialog& d) { return shown = &d == &wanted; });
+    return shown;
+}
+
+bool heldByClosingDialog()
+{
+    bool held = false;
+    forEachCoveringDialog([&](UIDialog& d) { return held = d.closesByItself(); });
+    return held;
+}
+
+} // namespace
+
 void MainView::confirmQuit()
 {
-    if (!quitConfirmDialog->open)
-        askToContinue(*quitConfirmDialog);
+    quitQuestionDue_ = true;
+    askPendingQuit();
+}
+
+void MainView::askPendingQuit()
+{
+    if (!quitQuestionDue_)
+        return;
+    if (quitConfirmDialog->open && dialogShown(*quitConfirmDialog)) {
+        quitQuestionDue_ = false;
+        return;
+    }
+    if (heldByClosingDialog())
+        return;
+    // Open but out of the chain of covered roots: a dialog under it closed and gave the input to
+    // what it covered. Nobody can answer that one any more.
+    quitConfirmDialog->open = 0;
+    quitQuestionDue_ = false;
+    askToContinue(*quitConfirmDialog);
+    requestNextFrame();
 }
