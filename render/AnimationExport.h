@@ -54,6 +54,8 @@ public:
     // Valid once getProgress() is -1.
     Result result() const { return result_.load(std::memory_order_acquire); }
     int framesWritten() const { return framesWritten_.load(std::memory_order_acquire); }
+    // The frames of the export last started (its samples); the starting thread only.
+    int framesToWrite() const { return int(samples_.size()); }
 
     // Sets the stop flag and waits up to the given time for the writer to end; true when it
     // has ended (then it is joined). The destructor waits 2 s so, then joins.
