@@ -279,31 +279,20 @@ void MainView::showNewerVersionWarning()
 
 namespace {
 
-// The dialogs from the input root down through what each covers; a cycle cannot come from
-// show(), the bound only keeps a fault from hanging the loop.
-template <typename Visit> void forEachCoveringDialog(Visit visit)
+// Whether a dialog from the input root down through what each covers meets `test`; a cycle
+// cannot come from show(), the bound only keeps a fault from hanging the loop.
+template <typename Test> bool anyCoveringDialog(Test test)
 {
     UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
     for (int depth = 0; root && depth < 64; ++depth) {
         auto* dialog = dynamic_cast<UIDialog*>(root);
-        if (!dialog || visit(*dialog))
-            return;
+        if (!dialog)
+            return false;
+        if (test(*dialog))
+            return true;
         root = dialog->coveredRoot;
     }
-}
-
-bool dialogShown(const UIDialog& wanted)
-{
-    bool shown = false;
-    forEachCoveringDialog([&](UIDialog& d) { return shown = &d == &wanted; });
-    return shown;
-}
-
-bool heldByClosingDialog()
-{
-    bool held = false;
-    forEachCoveringDialog([&](UIDialog& d) { return held = d.closesByItself(); });
-    return held;
+    return false;
 }
 
 } // namespace
@@ -318,11 +307,12 @@ void MainView::askPendingQuit()
 {
     if (!quitQuestionDue_)
         return;
-    if (quitConfirmDialog->open && dialogShown(*quitConfirmDialog)) {
+    const UIDialog* question = quitConfirmDialog;
+    if (quitConfirmDialog->open && anyCoveringDialog([question](const UIDialog& d) { return &d == question; })) {
         quitQuestionDue_ = false;
         return;
     }
-    if (heldByClosingDialog())
+    if (anyCoveringDialog([](const UIDialog& d) { return d.closesByItself(); }))
         return;
     // Open but out of the chain of covered roots: a dialog under it closed and gave the input to
     // what it covered. Nobody can answer that one any more.

@@ -43,6 +43,19 @@ wait_end() {
     end_status="still running"
   fi
 }
+# end_left_running: a program that a failed check left running gets SIGTERM, a Yes when it asks,
+# and a KILL after 30 s ("did not end" then).
+end_left_running() {
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  if wait_until 10 has_rect Yes; then click_px $(rect_px Yes) || true; fi
+  wait_end
+  [ -z "$pid" ] && return 0
+  fail "did not end after SIGTERM and Yes"
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
 # question_shown: the quit question's buttons are reported and a frame after that report is shown.
 question_shown() { has_rects Yes No && drawn; }
 # ask_and_answer WHAT: the question shows; "No" keeps the program running and a second SIGTERM
@@ -108,6 +121,7 @@ if start_modified; then
   kill -TERM "$pid"
   check "at rest: the program runs on under the question" eval 'wait_until 30 question_shown && kill -0 "$pid"'
   ask_and_answer "at rest" rest
+  end_left_running
 fi
 
 # 2, 3. The zenity save dialog open when the request comes: no frame and no more CPU than idle
@@ -151,7 +165,7 @@ else
       fi
     fi
     test_answers="$work/answer"
-    [ -z "$pid" ] || stop_app
+    end_left_running
   done
 fi
 
@@ -170,7 +184,7 @@ for when in 0.15 saving 2; do
     ask_and_answer "SIGTERM $when after the release" "answered-$when"
     check "SIGTERM $when after the release: the export was written" test -s "$out/drag-$when.gif"
   fi
-  [ -z "$pid" ] || stop_app
+  end_left_running
 done
 
 window_test_end "quit tests"
