@@ -11,6 +11,7 @@
 #include "app/WindowProc.h"
 #include "core/draw/Fixed2DState.h"
 #include "core/settings/ConfigFile.h"
+#include "core/settings/DebugLog.h"
 #include "platform/Clock.h"
 #include "platform/DocumentsRoot.h"
 #include "platform/FrameLog.h"
@@ -247,6 +248,9 @@ bool runFramePass(GlWindow& window)
             handleShellRequest(request);
     }
 
+    // A quit question held back while a dialog that closes by itself was open: the pass in which
+    // it closed shows the question in the next frame.
+    askPendingQuit();
     sleepUnlessWoken(passSleepMicroseconds(passStart, programMicroseconds()));
     return previousPassDrew;
 }
@@ -323,7 +327,16 @@ int runApplication(int argc, char** argv)
         }
     }
 
+    // A scripted run's account of the exit on its own clock (what still ran, how long the objects
+    // took to go), so that a script judges the end by it rather than by its own timing.
+    const int64_t exitStart = programMicroseconds();
     saveWindowPlacement(window.placement());
     destroyApplicationObjects();
+    if (const char* unattended = std::getenv(UNATTENDED_ENV); unattended && unattended[0]) {
+        // Looked at after the objects went: an exit that had waited for the check would find it over.
+        if (updateCheckRunning())
+            debugLog("Exit: the update check left running");
+        debugLog("Exit: ended in %lld ms", static_cast<long long>((programMicroseconds() - exitStart) / 1000));
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/FileDialog.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 #include <fstream>
+
+#include "platform/FrameWake.h"
 
 extern char** environ;
 
@@ -114,6 +117,16 @@ FileDialogState FileDialog::start(const FileDialogRequest& request)
     child_ = child;
     outputFd_ = pipeFds[0];
     state_ = FileDialogState::Running;
+    childEnded_.store(false);
+    // zenity's answer, one path, fits the pipe's buffer: the child never waits for a read, so its
+    // end is the one thing to wait for. WNOWAIT leaves the zombie to the UI thread's waitpid, so the
+    // pid cannot be reused while the watcher holds it.
+    watcher_ = std::thread([this, child] {
+        siginfo_t info {};
+        while (::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) { }
+        childEnded_.store(true);
+        wakeFrameLoop();
+    });
     return state_;
 }
 
@@ -128,19 +141,24 @@ FileDialogState FileDialog::poll()
             break;
         output_.append(buffer, std::size_t(n));
     }
+    if (!childEnded_.load())
+        return state_;
+    joinWatcher();
     int status = 0;
-    const pid_t ended = ::waitpid(child_, &status, WNOHANG);
-    if (ended == child_) {
-        child_ = -1;
-        // What the child wrote just before it ended.
-        for (;;) {
-            const ssize_t n = ::read(outputFd_, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            output_.append(buffer, std::size_t(n));
-        }
-        finish(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    const pid_t ended = ::waitpid(child_, &status, 0);
+    child_ = -1;
+    // What the child wrote just before it ended.
+    for (;;) {
+        const ssize_t n = ::read(outputFd_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        output_.append(buffer, std::size_t(n));
     }
+    // A child reaped elsewhere leaves no status: what it wrote is the answer.
+    if (ended > 0)
+        finish(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    else
+        finish(output_.empty() ? ZENITY_CANCELLED : 0);
     return state_;
 }
 
@@ -168,8 +186,15 @@ bool FileDialog::completedOntoExistingFile() const
            ::stat(answer_.c_str(), &info) == 0;
 }
 
+void FileDialog::joinWatcher()
+{
+    if (watcher_.joinable())
+        watcher_.join();
+}
+
 void FileDialog::reap()
 {
+    joinWatcher();
     if (child_ > 0) {
         int status = 0;
         ::waitpid(child_, &status, 0);

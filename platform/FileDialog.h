@@ -1,14 +1,17 @@
 #pragma once
 // The system's file dialog for opening and saving a file: zenity, run as a child process with
-// an argument vector, answered while the caller's frame loop keeps drawing (poll it once a
-// frame). When zenity is missing or cannot start, the caller shows its own dialog instead.
+// an argument vector. The frame loop needs no frames meanwhile: a watcher thread wakes it
+// (wakeFrameLoop) when the child ends, and the pass that wakes polls the answer. When zenity is
+// missing or cannot start, the caller shows its own dialog instead.
 //
 // Tests and scripted runs: when LAPIZOR_TEST_DIALOG_ANSWER names a file, its first line, read
 // when a dialog starts, is the answer at once (an empty line or no file is Cancel); no overwrite
 // question is asked.
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct FileDialogFilter {
@@ -52,7 +55,8 @@ public:
     // Starts a dialog (ending one still running). Answered or Cancelled at once for a test answer;
     // Unavailable when zenity cannot start; otherwise Running.
     FileDialogState start(const FileDialogRequest& request);
-    // Reads what the child wrote and whether it has ended; never waits.
+    // Reads what the child wrote and whether it has ended; never waits (the child is reaped once
+    // the watcher has seen it end).
     FileDialogState poll();
     // Ends a running dialog as Cancel.
     void cancel();
@@ -72,6 +76,11 @@ private:
     std::string output_;
     std::string answer_;
     std::string typedAnswer_; // zenity's line before completion
+    void joinWatcher();
+
     pid_t child_ = -1;
     int outputFd_ = -1;
+    // Waits on the child without reaping it (the UI thread reaps), then wakes the frame loop.
+    std::thread watcher_;
+    std::atomic<bool> childEnded_ {false};
 };

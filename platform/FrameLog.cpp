@@ -20,6 +20,7 @@ const char* frameLogWord(PlatformEventKind kind)
     case PlatformEventKind::MouseDown: return "down";
     case PlatformEventKind::MouseUp: return "up";
     case PlatformEventKind::Wheel: return "wheel";
+    case PlatformEventKind::Close: return "close";
     default: return nullptr;
     }
 }

@@ -10,7 +10,8 @@ constexpr const char* FRAME_LOG_ENV = "LAPIZOR_FRAME_LOG";
 
 // The frame log's word for an event the loop takes: "key" and "keyup" (a key pressed and let go,
 // modifiers too), "text" (a character typed), "down" and "up" (the left button), "wheel" (a turn
-// of the wheel); null for the rest, which scripts do not count.
+// of the wheel), "close" (a quit request: the window's close, SIGTERM); null for the rest, which
+// scripts do not count.
 const char* frameLogWord(PlatformEventKind kind);
 
 // Writes the line "WHAT US" (flushed at once: the script reads while the program runs).

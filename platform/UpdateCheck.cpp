@@ -17,6 +17,8 @@ std::atomic<uint8_t> updateAvailable {0};
 
 namespace {
 
+std::atomic<bool> checkRunning {false};
+
 bool hasControlOrBlank(const std::string& text)
 {
     for (unsigned char c : text)
@@ -110,6 +112,8 @@ int updateCheckThread(const std::string& url, HttpSteps steps)
     return 0;
 }
 
+bool updateCheckRunning() { return checkRunning.load(); }
+
 bool startUpdateCheck()
 {
     const std::string url = updateCheckUrl();
@@ -120,8 +124,13 @@ bool startUpdateCheck()
     }
     try {
         // Owns its own copy of the URL and its request: nothing it touches dies at exit.
-        std::thread([url] { updateCheckThread(url); }).detach();
+        checkRunning.store(true);
+        std::thread([url] {
+            updateCheckThread(url);
+            checkRunning.store(false);
+        }).detach();
     } catch (const std::system_error&) {
+        checkRunning.store(false);
         return false;
     }
     return true;

@@ -51,5 +51,9 @@ int updateCheckThread(const std::string& url, HttpSteps steps = systemHttpSteps(
 // logs "Update request: none": from then on no request can come.
 bool startUpdateCheck();
 
+// Whether a check started by startUpdateCheck has not yet logged its result (the exit's log says
+// so: the program ends without waiting for it).
+bool updateCheckRunning();
+
 // True once each time updateAvailable has become set since the previous call. UI thread only.
 bool updateAvailableBecameSet();

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <lodepng.h>
 
@@ -16,6 +17,7 @@
 #include "core/model/Design.h"
 #include "core/raytrace/RenderJob.h"
 #include "core/settings/ConfigFile.h"
+#include "core/settings/DebugLog.h"
 #include "platform/DocumentsRoot.h"
 #include "render/LightingModelList.h"
 #include "render/PanelRows.h"
@@ -222,7 +224,17 @@ RenderView::~RenderView()
     // Both threads read the panel and the writer uses the engine: they end first (the GIF keeps
     // the frames written).
     dragRecording->abandonRecording();
+    const bool exporting = animationExport.running();
+    const auto stopStart = std::chrono::steady_clock::now();
     animationExport.stopAndWait(EXPORT_STOP_WAIT_MS);
+    // The exit's account of the export it cut short, in the program's own clock: a script tells a
+    // stopped export from one waited out by the frames, not by its own timing of the exit.
+    if (exporting)
+        debugLog("Exit: the recording's export stopped after %d of %d frames, in %lld ms",
+                 animationExport.framesWritten(), animationExport.framesToWrite(),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopStart)
+                         .count()));
     saveSettings();
     engine->stop();
     if (uiSkin && skinListener_)

@@ -289,6 +289,12 @@ void confirmQuit()
         uiRoot->confirmQuit();
 }
 
+void askPendingQuit()
+{
+    if (uiRoot)
+        uiRoot->askPendingQuit();
+}
+
 // ---- Construction ----
 
 MainView::MainView(const RenderPanelFactory& makeRenderPanel)

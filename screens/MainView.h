@@ -173,7 +173,13 @@ public:
     // The message dialogs. An error is also written to standard error ("Error: Could not load file").
     void showError(const char* title, const char* message, const char* secondLine);
     void showNewerVersionWarning();
+    // A quit request: the question "You will lose any unsaved changes, continue?" now, or once no
+    // dialog that closes by itself (a system file dialog, an export's progress) is open, as one
+    // shown over it would be lost when that dialog closes. One question for any number of requests.
     void confirmQuit();
+    // Shows the question a request left waiting once nothing holds it back (every frame pass).
+    void askPendingQuit();
+    bool quitQuestionPending() const { return quitQuestionDue_; }
 
     UIClickRect* menuTitles[MENU_COUNT] = {};
     UIMenu* menus[MENU_COUNT] = {};
@@ -230,6 +236,8 @@ private:
 
     int currentViewMode = VIEW_MODE_ALL;
     std::string lastRectsText;
+    // A quit request waits for its question (askPendingQuit).
+    bool quitQuestionDue_ = false;
     // Declared before the views, which hold references to them: they outlive the views. The record
     // is the one the read-only view globals show (one main screen at a time).
     EditSession session_;
@@ -252,6 +260,8 @@ void showNewerVersionWarning();
 
 // Asks before quitting with unsaved changes (the window's close); "Yes" ends the frame loop.
 void confirmQuit();
+// The frame loop's turn for a quit question that waits for a dialog to close (each pass).
+void askPendingQuit();
 
 // Acts on uiRoot for a menu's pick; -1 or an unknown command does nothing.
 void handleMenuCommand(int menu, int command);

@@ -20,6 +20,7 @@
 #include "screens/UICuttingAssistant.h"
 #include "ui/DocumentState.h"
 #include "ui/FileDialogWindow.h"
+#include "ui/FrameRequests.h"
 #include "ui/UIInputManager.h"
 #include "ui/UIMessageDialog.h"
 
@@ -276,8 +277,47 @@ void MainView::showNewerVersionWarning()
     warningDialog->show();
 }
 
+namespace {
+
+// Whether a dialog from the input root down through what each covers meets `test`; a cycle
+// cannot come from show(), the bound only keeps a fault from hanging the loop.
+template <typename Test> bool anyCoveringDialog(Test test)
+{
+    UIControl* root = inputManager ? inputManager->inputRoot : nullptr;
+    for (int depth = 0; root && depth < 64; ++depth) {
+        auto* dialog = dynamic_cast<UIDialog*>(root);
+        if (!dialog)
+            return false;
+        if (test(*dialog))
+            return true;
+        root = dialog->coveredRoot;
+    }
+    return false;
+}
+
+} // namespace
+
 void MainView::confirmQuit()
 {
-    if (!quitConfirmDialog->open)
-        askToContinue(*quitConfirmDialog);
+    quitQuestionDue_ = true;
+    askPendingQuit();
+}
+
+void MainView::askPendingQuit()
+{
+    if (!quitQuestionDue_)
+        return;
+    const UIDialog* question = quitConfirmDialog;
+    if (quitConfirmDialog->open && anyCoveringDialog([question](const UIDialog& d) { return &d == question; })) {
+        quitQuestionDue_ = false;
+        return;
+    }
+    if (anyCoveringDialog([](const UIDialog& d) { return d.closesByItself(); }))
+        return;
+    // Open but out of the chain of covered roots: a dialog under it closed and gave the input to
+    // what it covered. Nobody can answer that one any more.
+    quitConfirmDialog->open = 0;
+    quitQuestionDue_ = false;
+    askToContinue(*quitConfirmDialog);
+    requestNextFrame();
 }

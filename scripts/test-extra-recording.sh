@@ -153,7 +153,7 @@ fi
 
 # 2. "Saving animation...", its "Cancel" and SIGTERM during an export (at 720 x 720 and 16
 # bounces, so that it lasts): the GIF keeps the frames written and decodes; after SIGTERM the
-# program ends within 5 s with status 0.
+# program ends with status 0, the export stopped before its last frame as the program logs it.
 home=$(new_home "F RENDER_HIGH_RES 720" "I RENDER_NUM_BOUNCES 16")
 if start_full "$home"; then
   gif="$out/cancelled.gif"
@@ -184,16 +184,19 @@ if start_full "$home"; then
   if wait_rect "$cancel_label" && wait_frames_written "$gif" 4000; then
     kill -TERM "$pid"
     status=0
-    start=$(date +%s)
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    # 30 s for the end on a loaded machine; whether the exit stopped the export or waited it out
+    # is the program's own account ("Exit: the recording's export stopped after N of M frames").
+    for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
-      fail "SIGTERM during an export: still running after 5 s"
+      fail "SIGTERM during an export: still running after 30 s"
       stop_app
     else
       wait "$pid" || status=$?
       pid=
       same "SIGTERM during an export: status" "$status" 0
-      check "SIGTERM during an export ended within 5 s" [ $(($(date +%s) - start)) -le 5 ]
+      stopped=$(sed -n "s/^Exit: the recording's export stopped after \([0-9]*\) of \([0-9]*\) frames, in [0-9]* ms$/\1 \2/p" "$home/stderr")
+      check "SIGTERM during an export stopped it before its last frame ($(grep '^Exit:' "$home/stderr" | tr '\n' '|'))" \
+        awk -v s="$stopped" 'BEGIN { split(s, f, " "); exit !(s != "" && f[1] < f[2]) }'
       check "the GIF of an export ended by SIGTERM decodes ($(frame_count "$gif" 2>/dev/null || echo no) frames)" decodes "$gif"
     fi
   else

@@ -200,7 +200,7 @@ wait_log() {
   return 1
 }
 check_lines() { grep 'Update check' "$home/stderr" || true; }
-# end_app WHAT: SIGTERM, then a clean end within 5 s.
+# end_app WHAT: SIGTERM, then a clean end (30 s at most: a loaded machine).
 end_app() { kill -TERM "$pid"; if wait_exit 30; then pass "SIGTERM ends the program $1"; else fail "no clean end $1"; fi; }
 # no_window WHAT
 no_window() { fail "no window $1 ($(no_window_report "$home/stderr"))"; }
@@ -233,9 +233,13 @@ home=$(rooted_home)
 start_app "$home"
 if wid=$(wait_window); then
   wait_until 30 test -s "$work/requests" || fail "no request reached the silent server"
-  # At once: well inside the check's 10 s time-out, which an end that waited for it would take.
+  # Without waiting for the check, which only its 10 s time-out ends: the program, once its
+  # objects are gone, says that the check still runs (30 s for the end on a loaded machine).
   kill -TERM "$pid"
-  if wait_exit 5; then pass "SIGTERM ends the program while the check hangs"; else fail "no clean end while the check hangs"; fi
+  if wait_exit 30; then pass "SIGTERM ends the program while the check hangs"; else fail "no clean end while the check hangs"; fi
+  exit_lines=$(grep '^Exit:' "$home/stderr" | tr '\n' '|' || true)
+  grep -qx 'Exit: the update check left running' "$home/stderr" && pass "the exit left the hanging check running ($exit_lines)" \
+    || fail "no word that the exit left the check running: $(cat "$home/stderr")"
 else
   no_window "while the check hangs"
 fi
@@ -248,7 +252,9 @@ wait_until 30 test -s "$work/requests" || fail "no request reached the silent se
 if wid=$(wait_window); then
   if wait_log "$home" "Update check: -6 0 0" 30; then
     took=$(sed -n 's/^Update request: \([0-9]*\) ms$/\1/p' "$home/stderr")
-    [ -n "$took" ] && [ "$took" -ge 9500 ] && [ "$took" -le 13500 ] && pass "silent server given up after ${took} ms" \
+    # One time-out, not two (connect and receive in turn would take 20 s): the program's own
+    # clock, which a loaded machine only delays by the late wake of the thread after it.
+    [ -n "$took" ] && [ "$took" -ge 9500 ] && [ "$took" -lt 20000 ] && pass "silent server given up after ${took} ms" \
       || fail "gave up after '${took}' ms: $(cat "$home/stderr")"
   else
     fail "no time-out line: $(check_lines)"

@@ -4,7 +4,6 @@
 #include "platform/Cursor.h"
 #include "platform/PathKind.h"
 #include "ui/BitmapFont.h"
-#include "ui/FrameRequests.h"
 #include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/TintedQuad.h"
@@ -147,7 +146,7 @@ void FileDialogWindow::pollDialog()
 {
     if (builtIn_ || !open)
         return;
-    requestNextFrame(); // the system's dialog answers from its own process
+    // No frames asked for meanwhile: the system's dialog wakes the loop when its process ends.
     const FileDialogState state = dialog_.poll();
     if (state == FileDialogState::Unavailable) {
         builtIn_ = true;

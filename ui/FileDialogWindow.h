@@ -1,9 +1,10 @@
 #pragma once
 // The window of the main screen's file dialogs. While the system dialog (zenity) runs it covers
-// the screen with the shade and takes every press and key, so the main screen takes no input but
-// keeps drawing; it polls the dialog once a frame. When zenity is missing or cannot start it is
-// the dialog itself: a path field typed at the keyboard, "OK" and "Cancel", and for a save over
-// an existing file the question "Replace the existing file?" with "Yes" and "No". For a folder
+// the screen with the shade and takes every press and key, so the main screen takes no input;
+// nothing is drawn until the dialog's process ends (FileDialog wakes the frame loop) and the frame
+// then drawn takes the answer. When zenity is missing or cannot start it is the dialog itself: a
+// path field typed at the keyboard, "OK" and "Cancel", and for a save over an existing file the
+// question "Replace the existing file?" with "Yes" and "No". For a folder
 // request (chooseFolder) the field starts at the request's folder and OK takes only the path of
 // an existing folder; the answer then ends in '/'.
 //
@@ -25,6 +26,8 @@ public:
     // completed onto an existing file and the replace question is asked here).
     bool builtIn() const { return builtIn_; }
     bool askingToReplace() const { return askingOverwrite_; }
+    // While the system dialog runs, its answer closes this window.
+    bool closesByItself() const override { return open && !builtIn_; }
     // Takes the system dialog's answer when it has come (every draw calls it).
     void pollDialog();
 

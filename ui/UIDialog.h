@@ -29,6 +29,11 @@ public:
     // times that entry's alpha.
     static RgbaColor closeButtonTint();
 
+    // Whether the dialog may close without input, on work that ends elsewhere (a system dialog's
+    // process, a writer thread): a dialog shown over it would lose its place in the chain of
+    // covered roots when it does. Nothing is shown over an open one that says so.
+    virtual bool closesByItself() const { return false; }
+
     uint8_t open = 0;
     UIControl* coveredRoot = nullptr;
     // A one-state image button showing the close cross, centred at (775, 25), 42 by 42 units;

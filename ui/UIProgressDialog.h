@@ -13,6 +13,8 @@ public:
     bool onEvent(UIControl* sender, UIEventCode code, int64_t value) override;
     void show() override;
     void draw() override;
+    // Its owner closes it when the work it shows ends.
+    bool closesByItself() const override { return open != 0; }
 
     // Lays out the window, the bar and "Cancel" (every draw does it).
     void layout();

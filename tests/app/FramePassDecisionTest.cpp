@@ -60,7 +60,7 @@ TEST(FramePassDecision, AnIdlePassWaitsNoLongerThanTheFrameAskedForLater)
 
 // The frame log names the input a script counts and nothing else: a move comes in numbers xdotool
 // does not promise, and a wake or a resize is no input.
-TEST(FramePassDecision, TheFrameLogNamesKeysTypedTextTheLeftButtonAndTheWheel)
+TEST(FramePassDecision, TheFrameLogNamesKeysTypedTextTheLeftButtonTheWheelAndTheClose)
 {
     const struct {
         PlatformEventKind kind;
@@ -71,6 +71,7 @@ TEST(FramePassDecision, TheFrameLogNamesKeysTypedTextTheLeftButtonAndTheWheel)
         {PlatformEventKind::KeyUp, "keyup"},    {PlatformEventKind::MouseMove, nullptr},
         {PlatformEventKind::Wheel, "wheel"},    {PlatformEventKind::Wake, nullptr},
         {PlatformEventKind::Resized, nullptr},  {PlatformEventKind::TouchDown, nullptr},
+        {PlatformEventKind::Close, "close"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.kind));

@@ -1,7 +1,6 @@
 #include "render/AnimationExport.h"
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -27,6 +26,8 @@ namespace {
 struct FakeRenderer {
     std::atomic<int> calls {0};
     int blockAt = -1;
+    // The held frame's wait for the stop flag ran out (the failure is reported there too).
+    std::atomic<bool> deadlinePassed {false};
 
     RenderSampleFunction function()
     {
@@ -34,7 +35,10 @@ struct FakeRenderer {
             [this](const RecordingSample& sample, int size, std::vector<uint8_t>& rgba, const std::atomic<bool>& stop) {
                 const int call = calls++;
                 if (call == blockAt) {
-                    EXPECT_TRUE(testing_support::waitFor([&] { return stop.load(); }, "the writer's stop flag"));
+                    const ::testing::AssertionResult stopped =
+                        testing_support::waitFor([&] { return stop.load(); }, "the writer's stop flag");
+                    EXPECT_TRUE(stopped);
+                    deadlinePassed.store(!stopped);
                     return false;
                 }
                 rgba.assign(static_cast<size_t>(size) * size * 4, 255);
@@ -136,8 +140,8 @@ TEST(AnimationExport, CancelKeepsTheFramesWritten)
     EXPECT_TRUE(runTool({"gifsicle", path, "-o", "/dev/null"}).ok());
 }
 
-// The panel's destructor during an export: the writer is stopped and waited for, and the file
-// keeps the frames written.
+// The panel's destructor during an export: the destructor alone stops the writer and waits for
+// it, and the file keeps the frames written.
 TEST(AnimationExport, DestroyedDuringExportEndsTheWriter)
 {
     TempDir dir;
@@ -148,11 +152,11 @@ TEST(AnimationExport, DestroyedDuringExportEndsTheWriter)
         AnimationExport exporter;
         ASSERT_TRUE(exporter.start(path, threeSamples(), 20, 40, renderer.function()));
         ASSERT_TRUE(testing_support::waitFor([&] { return exporter.framesWritten() >= 2; }, "two frames written"));
-        // The held frame ends only on the stop flag: a writer that ended is one that was stopped.
-        EXPECT_TRUE(
-            exporter.stopAndWait(int(std::chrono::milliseconds(testing_support::THREAD_WAIT_DEADLINE).count())));
-        EXPECT_FALSE(exporter.running());
+        ASSERT_TRUE(testing_support::waitFor([&] { return renderer.calls.load() > 2; }, "the held frame"));
+        // The held frame ends only on the stop flag (the renderer's wait fails otherwise): a
+        // destructor that only joined would wait the renderer's whole deadline out.
     }
+    EXPECT_FALSE(renderer.deadlinePassed.load()) << "the destructor set the stop flag";
     const DecodedGif gif = decodeGifStrictly(readFileBytes(path));
     ASSERT_TRUE(gif.ok) << gif.error;
     EXPECT_EQ(gif.frames.size(), 2u);

@@ -25,6 +25,7 @@
 #include "tests/render/RenderViewTestSupport.h"
 #include "tests/render/TextLines.h"
 #include "tests/support/BuiltSkin.h"
+#include "tests/support/WaitFor.h"
 #include "ui/ResourceFile.h"
 #include "ui/TextClipboard.h"
 #include "ui/Texture.h"
@@ -235,22 +236,25 @@ protected:
     }
     // Shows the dialog and runs an animation of the range at side x side to its end: the player
     // is open after the frame that sees it done.
-    bool animate(UITiltPerformanceDialog& d, float range, float side)
+    ::testing::AssertionResult animate(UITiltPerformanceDialog& d, float range, float side)
     {
         scene->panel->values.highResolution = side;
         d.rangeSlider->setValue(range);
         d.show();
         frame();
-        if (!d.startAnimation() || !waitForAnimation())
-            return false;
+        if (!d.startAnimation())
+            return ::testing::AssertionFailure() << "the animation did not start";
+        if (::testing::AssertionResult ended = waitForAnimation(); !ended)
+            return ended;
         frame();
-        return d.results->open != 0;
+        if (!d.results->open)
+            return ::testing::AssertionFailure() << "no player after the animation";
+        return ::testing::AssertionSuccess();
     }
-    bool waitForAnimation()
+    ::testing::AssertionResult waitForAnimation()
     {
-        for (int i = 0; i < 2000 && dialog->animationRunning.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return !dialog->animationRunning.load();
+        return testing_support::waitFor([this] { return !dialog->animationRunning.load(); },
+                                        "the animation thread to end");
     }
 
     std::unique_ptr<render_test::PanelFixture> scene;
@@ -555,8 +559,7 @@ TEST_F(TiltDialogTest, ThePlayerPlaysWrapsStopsOnTheSliderAndWritesTheGif)
     ASSERT_TRUE(r.startGif(gif));
     EXPECT_EQ(inputManager->inputRoot, r.progressDialog.get());
     EXPECT_FALSE(d.startAnimation()) << "no new animation frees frames the GIF thread reads";
-    for (int i = 0; i < 2000 && r.writing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testing_support::waitFor([&r] { return !r.writing(); }, "the GIF writer to end"));
     frame();
     EXPECT_EQ(inputManager->inputRoot, &r) << "the progress dialog closed";
     const gif_testing::DecodedGif decoded = gif_testing::decodeGifStrictly(gif_testing::readFileBytes(gif));
@@ -596,6 +599,37 @@ TEST_F(TiltDialogTest, ACancelledGifKeepsTheFramesWrittenBeforeThePress)
     EXPECT_EQ(decoded.frames.size(), 3u);
 }
 
+// The dialog freed while a long GIF is written, as the program's exit frees it with the player
+// saving: the writer is stopped and joined before the frames it reads go (under AddressSanitizer
+// a writer left running reads them freed), and the file keeps the frames written, with its trailer.
+TEST_F(TiltDialogTest, FreedWhileItsGifIsWrittenStopsTheWriterFirst)
+{
+    UITiltPerformanceDialog& d = make();
+    ASSERT_TRUE(animate(d, 30, 64));
+    const size_t total = d.animationFrames.size();
+    ASSERT_GT(total, 100u);
+    UITiltPerformanceResultsDialog& r = *d.results;
+    // The writer waits after its third frame until the dialog's end has begun (the stop of its
+    // animation thread, the first thing the end does), then runs on while the dialog goes.
+    ASSERT_FALSE(d.animationCancel.load());
+    const std::atomic<bool>& ending = d.animationCancel;
+    std::atomic<bool> held {false};
+    r.gifFrameDone = [&ending, &held](size_t framesDone) {
+        if (framesDone != 3)
+            return;
+        held.store(true);
+        EXPECT_TRUE(testing_support::waitFor([&ending] { return ending.load(); }, "the dialog's end"));
+    };
+    const std::string gif = scene->home.file("freed.gif");
+    ASSERT_TRUE(r.startGif(gif));
+    ASSERT_TRUE(testing_support::waitFor([&held] { return held.load(); }, "the writer's third frame"));
+    dialog.reset();
+    const gif_testing::DecodedGif decoded = gif_testing::decodeGifStrictly(gif_testing::readFileBytes(gif));
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_GE(decoded.frames.size(), 3u);
+    EXPECT_LT(decoded.frames.size(), total) << "the writer was stopped, not waited out";
+}
+
 } // namespace
 
 namespace {
@@ -625,13 +659,16 @@ TEST_F(TiltDialogTest, TheSmallestSquareSweptOnTheRealEngineGivesItsTable)
                 return false;
         return true;
     };
-    for (int i = 0; i < 20000 && !measured(); ++i) {
-        t += 0.034;
-        setWidgetTimeForTests(t);
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(measured());
+    ASSERT_TRUE(testing_support::waitFor(
+        [&] {
+            if (measured())
+                return true;
+            t += 0.034;
+            setWidgetTimeForTests(t);
+            frame();
+            return false;
+        },
+        "every slot of -30..30 measured"));
     d.exportGraph(scene->home.file("square.png"));
     const std::vector<std::string> rows = textLines(readText(scene->home.file("square.txt")));
     ASSERT_EQ(rows.size(), 63u);

@@ -598,6 +598,49 @@ TEST_F(MainViewTest, NewOpenAndQuitAskWithUnsavedChanges)
     EXPECT_EQ(inputManager->inputRoot, view);
 }
 
+// A dialog that its work closes (as a system file dialog or an export's progress does).
+class SelfClosingDialog : public UIDialog {
+public:
+    SelfClosingDialog() : UIDialog(nullptr) { }
+    bool closesByItself() const override { return open != 0; }
+};
+
+// A quit request while such a dialog is open waits for it: a question shown over it would be left
+// out of the chain of covered roots when it closes. A question left so (open, not shown) does not
+// block the next request.
+TEST_F(MainViewTest, AQuitRequestWaitsForADialogThatClosesByItself)
+{
+    build();
+    designModified = true;
+    SelfClosingDialog work;
+    work.show();
+    confirmQuit();
+    EXPECT_FALSE(view->quitConfirmDialog->open) << "nothing shown over the dialog";
+    EXPECT_TRUE(view->quitQuestionPending());
+    askPendingQuit();
+    EXPECT_EQ(inputManager->inputRoot, &work);
+    work.close();
+    askPendingQuit();
+    ASSERT_TRUE(view->quitConfirmDialog->open);
+    EXPECT_EQ(inputManager->inputRoot, view->quitConfirmDialog) << "asked once the dialog closed";
+    EXPECT_EQ(view->quitConfirmDialog->coveredRoot, view);
+    EXPECT_FALSE(view->quitQuestionPending());
+    view->quitConfirmDialog->result = 0;
+    view->quitConfirmDialog->close();
+
+    // A question whose covered dialog closed under it: still open, but out of the chain.
+    work.show();
+    view->quitConfirmDialog->show();
+    work.close();
+    ASSERT_EQ(inputManager->inputRoot, view);
+    confirmQuit();
+    EXPECT_EQ(inputManager->inputRoot, view->quitConfirmDialog) << "asked again";
+    view->quitConfirmDialog->result = 1;
+    view->quitConfirmDialog->close();
+    EXPECT_EQ(quitRequested, 1);
+    quitRequested = 0;
+}
+
 TEST_F(MainViewTest, MenusHoldTheirItemsAndTheOptionalOnesOnlyWithTheirSettings)
 {
     for (const bool options : {false, true}) {

@@ -10,6 +10,7 @@
 
 #include "platform/FileDialog.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 #include "ui/FileDialogWindow.h"
 
 namespace {
@@ -102,10 +103,12 @@ TEST_F(BuiltInFileDialog, AnEndingAddedOntoAnExistingFileIsAskedAbout)
         ::chmod(stub.c_str(), 0755);
         const int closes = listener.closes;
         window.begin(request);
-        for (int i = 0; i < 500 && window.open && !window.builtIn(); ++i) {
-            window.pollDialog();
-            usleep(10000);
-        }
+        ASSERT_TRUE(testing_support::waitFor(
+            [&] {
+                window.pollDialog();
+                return !window.open || window.builtIn();
+            },
+            "the stand-in's answer"));
         EXPECT_EQ(window.askingToReplace(), c.asked);
         if (c.asked) {
             EXPECT_EQ(listener.closes, closes);

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Quit requests (SIGTERM) with a modified design in the real program under a private Xvfb (1024 x
+# 768 window, UI scale 1), driven through xdotool: at rest, and around the drag recording's save,
+# in the five moments where a request used to be lost (the zenity save dialog cancelled or
+# answered, the save answered at once with the request 0.15 s or 2 s after the release, the
+# request during "Saving animation..."). Each time the one question "You will lose any unsaved
+# changes, continue?" shows once nothing covers it, "No" keeps the program running and a second
+# request asks again, "Yes" ends it with status 0. While zenity's dialog is open the program draws
+# no frame and takes no more CPU than when idle. Screenshots in $LAPIZOR_SHOTS (default a
+# temporary folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAPIZOR_BUILD:-$here/build}
+# shellcheck source=scripts/window-test-lib.sh
+source "$here/scripts/window-test-lib.sh"
+window_test_main lapizor "$@"
+
+trichecker="$here/tests/files/samples/trichecker12.asc"
+cancel_label="Render:Saving animation... Cancel"
+out="$work/out"
+mkdir -p "$out"
+
+# cpu_ticks: the program's CPU time (every thread: Mesa's rasteriser draws on threads of its own),
+# in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# quiet_for SECONDS: no frame shown over that long (the start's renders are over).
+quiet_for() {
+  local before
+  before=$(swaps)
+  sleep "$1"
+  [ "$(swaps)" = "$before" ]
+}
+# wait_end: end_status becomes the program's exit status once it has ended (30 s at most: the
+# exit stops the render threads, each within a limit of its own, and logs what it stopped), or
+# "still running".
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_end() {
+  end_status=0
+  if wait_until 30 ended; then
+    wait "$pid" || end_status=$?
+    pid=
+  else
+    end_status="still running"
+  fi
+}
+# end_left_running: a program that a failed check left running gets SIGTERM, a Yes when it asks,
+# and a KILL after 30 s ("did not end" then).
+end_left_running() {
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  if wait_until 10 has_rect Yes; then click_px $(rect_px Yes) || true; fi
+  wait_end
+  [ -z "$pid" ] && return 0
+  fail "did not end after SIGTERM and Yes"
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+# question_shown: the quit question's buttons are reported and a frame after that report is shown.
+question_shown() { has_rects Yes No && drawn; }
+# ask_and_answer WHAT: the question shows; "No" keeps the program running and a second SIGTERM
+# shows it again; "Yes" then ends with status 0 (the exit's log line on the program's clock).
+ask_and_answer() {
+  # After the export, which renders its 40 frames on a loaded machine: 120 s at most.
+  check "$1: the question shows" wait_until 120 question_shown
+  check "$1: the question is not under \"Saving animation...\"" eval '! has_rect "$cancel_label"'
+  shot "question-$2"
+  click_rect No
+  check "$1: No hides the question" wait_until 30 eval '! has_rect Yes && drawn'
+  wait_input_taken || fail "$1: no input taken after No"
+  check "$1: No keeps the program running" kill -0 "$pid"
+  kill -TERM "$pid"
+  check "$1: a second request asks again" wait_until 30 question_shown
+  click_rect Yes
+  wait_end
+  same "$1: Yes ends with status" "$end_status" 0
+  check "$1: the exit's own account ($(grep '^Exit:' "$home/stderr" | tr '\n' '|'))" grep -q '^Exit: ended in [0-9]* ms$' "$home/stderr"
+}
+# start_modified: the checker design, flipped twice (the same stone, with the "*"), in the full
+# render layout.
+start_modified() {
+  home=$(new_home)
+  start_app "$home" "$trichecker" || return 1
+  menu_item Edit 5
+  menu_item Edit 5
+  wait_rect "Render:expand" || { fail "no render panel"; return 1; }
+  click_rect "Render:expand"
+  wait_rect "Render:Record Animation" || { fail "no Record Animation in the full layout"; return 1; }
+  wait_until 30 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || fail "the full layout never came"
+}
+# record: arms, then a 2 s drag across the image in 20 steps and the release, in one xdotool run
+# (the drag keeps its length when starting a process is slow). The save dialog comes after it.
+record() {
+  local x1 y1 x2 y2 a b c i chain=()
+  click_rect "Render:Record Animation"
+  read -r x1 y1 x2 y2 < <(awk '$5 == "Render:image" { print $1, $2, $3, $4; exit }' "$work/rects")
+  read -r a b < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.25 }')" \
+    "$(awk -v p="$y1" -v q="$y2" 'BEGIN { print (p + q) / 2 }')")
+  read -r c _ < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.75 }')" "$y1")
+  xdotool mousemove --window "$wid" "$a" "$b"
+  sleep 0.2
+  chain=(mousedown 1)
+  for i in $(seq 1 20); do chain+=(sleep 0.1 mousemove --window "$wid" $((a + (c - a) * i / 20)) "$b"); done
+  chain+=(mouseup 1)
+  xdotool "${chain[@]}"
+}
+# gif_saved: the export has put a GIF in the animations folder (zenity's answer: the offered name).
+gif_saved() { compgen -G "$home/Documents/Lapizor/Animations/*.gif" >/dev/null; }
+# zenity_window: the id of zenity's visible window, or nothing.
+zid=
+zenity_window() { zid=$(xdotool search --onlyvisible --class '[Zz]enity' 2>/dev/null | head -n1 || true); [ -n "$zid" ]; }
+# zenity_key KEY: the key to zenity's window once it has the focus.
+zenity_key() {
+  xdotool windowfocus "$zid" 2>/dev/null || true
+  wait_until 30 eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$zid" ]' || fail "zenity never had the focus"
+  xdotool key "$1"
+}
+
+# 1. At rest: the request asks at once and the program runs on.
+if start_modified; then
+  kill -TERM "$pid"
+  check "at rest: the program runs on under the question" eval 'wait_until 30 question_shown && kill -0 "$pid"'
+  ask_and_answer "at rest" rest
+  end_left_running
+fi
+
+# 2, 3. The zenity save dialog open when the request comes: no frame and no more CPU than idle
+# while it is open; the question once zenity is cancelled (2) or answered and the export done (3).
+if ! command -v zenity >/dev/null; then
+  fail "zenity is not installed (scripts/install-deps.sh installs it)"
+else
+  for how in cancel save; do
+    test_answers=
+    if start_modified; then
+      wait_until 60 quiet_for 1 || fail "zenity $how: the start's frames never ended"
+      ticks_before=$(cpu_ticks)
+      sleep 5
+      idle_ticks=$(($(cpu_ticks) - ticks_before))
+      record
+      if wait_until 60 zenity_window; then
+        # The renders the drag started end, then nothing more is drawn until zenity ends.
+        check "zenity $how: the program comes to rest with the dialog open" wait_until 60 quiet_for 1
+        swaps_before=$(swaps) ticks_before=$(cpu_ticks)
+        sleep 5
+        dialog_ticks=$(($(cpu_ticks) - ticks_before)) dialog_swaps=$(($(swaps) - swaps_before))
+        same "zenity $how: frames shown in 5 s with the dialog open" "$dialog_swaps" 0
+        # Twice the idle figure and a tick a second: what a program that waits takes, far from the
+        # cores a drawing loop fills.
+        check "zenity $how: CPU over 5 s with the dialog open ($dialog_ticks ticks) against 5 s idle ($idle_ticks)" \
+          [ "$dialog_ticks" -le $((idle_ticks * 2 + 5)) ]
+        closes=$(events_taken close)
+        kill -TERM "$pid"
+        check "zenity $how: the request is taken" wait_until 30 events_shown close $((closes + 1))
+        check "zenity $how: no question while zenity is open" eval '! has_rect Yes'
+        import -window root "$shots/zenity-$how.png" 2>/dev/null || true
+        if [ "$how" = cancel ]; then
+          zenity_key Escape
+        else
+          zenity_key Return
+          check "zenity save: the GIF is written" wait_until 120 gif_saved
+        fi
+        ask_and_answer "zenity $how" "zenity-$how"
+      else
+        fail "zenity $how: no zenity window after the release"
+      fi
+    fi
+    test_answers="$work/answer"
+    end_left_running
+  done
+fi
+
+# 4-6. The save answered at once: the request 0.15 s after the release, during "Saving
+# animation..." and 2 s after the release; the question once the export has ended.
+for when in 0.15 saving 2; do
+  if start_modified; then
+    answer "$out/drag-$when.gif"
+    record
+    if [ "$when" = saving ]; then
+      wait_rect "$cancel_label" || fail "no \"Saving animation...\" after the release"
+    else
+      sleep "$when"
+    fi
+    kill -TERM "$pid"
+    ask_and_answer "SIGTERM $when after the release" "answered-$when"
+    check "SIGTERM $when after the release: the export was written" test -s "$out/drag-$when.gif"
+  fi
+  end_left_running
+done
+
+window_test_end "quit tests"
