@@ -1,8 +1,11 @@
 #include "platform/GlWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <string>
+#include <vector>
 
 // Last: the X headers it brings define names (None, Status) that the headers above use.
 #include <SDL_syswm.h>
@@ -57,6 +60,22 @@ void requestWindowGlAttributes()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+void keepGlDriverLoaded()
+{
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &loaded);
+    // Not under dl_iterate_phdr's lock. RTLD_NOLOAD: each is loaded already, and the handle (a
+    // reference more) is never closed; RTLD_NODELETE keeps it past every other dlclose too.
+    for (const std::string& path : loaded)
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool GlWindow::createWindow(const char* title, int width, int height)
 {
     requestWindowGlAttributes();
@@ -83,6 +102,7 @@ bool GlWindow::createContext()
     }
     // The loop paces itself; a blocking swap would stretch every pass.
     SDL_GL_SetSwapInterval(0);
+    keepGlDriverLoaded();
     return true;
 }
 

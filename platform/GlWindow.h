@@ -18,6 +18,14 @@ struct WindowPlacement {
 // context asks through it too, so that they draw into the same kind of buffer.
 void requestWindowGlAttributes();
 
+// Keeps every library loaded now (the GL driver, and what SDL opened for the window system) for
+// the process's life, once a context is made. A last context's end or SDL's video quit would
+// unload the driver with the blocks it keeps for good still allocated: no longer pointed to from
+// its data, they are reported as leaks at exit, with stacks in no known module that no
+// suppression can name. Kept loaded, they stay reachable, and the leak check reports ours alone.
+// The tests' GL context calls it too.
+void keepGlDriverLoaded();
+
 class GlWindow {
 public:
     GlWindow() = default;

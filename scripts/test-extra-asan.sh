@@ -5,9 +5,8 @@
 # displays, the ray-trace engine's stress test for LAPIZOR_RAYTRACE_STRESS_SECONDS (default 30),
 # then the libFuzzer targets of every reader (the design files, the settings, registry, materials,
 # DataVue and recents files, the TGA decoder and the bitmap font description) for
-# LAPIZOR_FUZZ_SECONDS each (default 15), all side by side. Leaks are reported by the binaries that
-# draw nothing (see below). With --build-only it builds and makes the fuzzers' seeds, and runs
-# nothing.
+# LAPIZOR_FUZZ_SECONDS each (default 15), all side by side. Every binary reports leaks. With
+# --build-only it builds and makes the fuzzers' seeds, and runs nothing.
 #
 # A fuzzer's find leaves its input in build-asan/fuzz/crashes/; a design reader's goes into
 # tests/files/regressions/ (named after what it breaks, with the reader's extension) so that the
@@ -78,19 +77,13 @@ printf '\0\0\3\0\0\0\0\0\0\0\0\0\2\0\2\0\10\0\1\2\3\4' >"$corpus-tga/grey.tga"
 [ "${1:-}" = --build-only ] && exit 0
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+# Leaks: what system libraries keep for the process's life, by module alone (the file says which).
+export LSAN_OPTIONS=suppressions=$here/tests/sanitizers/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LAPIZOR_RAYTRACE_STRESS_SECONDS=${LAPIZOR_RAYTRACE_STRESS_SECONDS:-30}
-# Leaks: a binary that links the GL library does not look for them. The GL driver keeps
-# allocations for the life of the process and unloads its modules when a context goes, so that
-# their stacks end in modules no longer known and no suppression can name them. The drawing tests
-# also replace the global allocation functions (tests/draw/AllocationCounter.cpp, malloc and free
-# on both sides), and the driver's compiler, loaded later, news through the sanitizer's operator
-# but deletes through those: a mismatch of the test's making, not a fault.
-no_leaks="ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0"
-# The platform tests that start SDL's video: its D-Bus connection is never freed, a system
-# library's allocation of the process's life (as the GL driver's), so they look for no leaks; the
-# rest of the binary does.
-sdl_video="Clipboard.*:GlWindowVideo.*"
+# The drawing tests replace the global allocation functions (tests/draw/AllocationCounter.cpp,
+# malloc and free on both sides), and the driver's compiler, loaded later, news through the
+# sanitizer's operator but deletes through those: a mismatch of the test's making, not a fault.
 # The longest binaries first, split so that none of them holds the suite up; the fuzzers, of a
 # fixed time each, fill the cores at the end.
 declare -A shards=([test_raytrace]=4 [test_render]=3 [test_app]=3 [test_screens]=3 [test_ui]=3 [test_browse]=2
@@ -102,17 +95,12 @@ done
 runs=()
 for t in "${order[@]}"; do
   [[ " ${tests[*]} " == *" $t "* ]] || continue
-  options=
-  if ldd "$(sanitizer_binary "$build" "$t")" | grep -q 'libGL\|libOpenGL'; then
-    options=$no_leaks
-  fi
   n=${shards[$t]:-1}
   case $t in
     # It checks the variables ctest hands its tests; run here by hand, it would only skip.
-    test_model) runs+=("$t $n -TestEnvironment.* $options") ;;
-    test_draw) runs+=("$t $n * ${options:-$no_leaks}:alloc_dealloc_mismatch=0") ;;
-    test_platform) runs+=("$t $n -$sdl_video $options" "$t 1 $sdl_video $no_leaks") ;;
-    *) runs+=("$t $n * $options") ;;
+    test_model) runs+=("$t $n -TestEnvironment.*") ;;
+    test_draw) runs+=("$t $n * ASAN_OPTIONS=$ASAN_OPTIONS:alloc_dealloc_mismatch=0") ;;
+    *) runs+=("$t $n *") ;;
   esac
 done
 for reader in "${readers[@]}"; do

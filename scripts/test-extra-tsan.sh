@@ -3,7 +3,8 @@
 # build-tsan/, which builds those binaries and nothing else: the tracer (its engine's stress test
 # for LAPIZOR_RAYTRACE_STRESS_SECONDS, default 30), the render panel and its tools (the GIF
 # writers, the drag sampler, the tilt sweep and animation, the optimizer's samples), the browsers
-# (the thumbnail and summary threads) and the shell, the last three on private displays. The other
+# (the thumbnail and summary threads) and the shell, the last three on private displays, and the
+# platform layer (the threads of the version check and of the file opener's reaper, which log). The other
 # libraries start no thread: their tests run under ASan alone (scripts/test-extra-asan.sh). With
 # --build-only it builds and runs nothing.
 set -euo pipefail
@@ -11,7 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-tsan"
 source "$here/scripts/sanitizer-lib.sh"
 
-targets=(test_raytrace test_render test_browse test_app)
+targets=(test_raytrace test_render test_browse test_app test_platform)
 echo "-- TSan build: ${targets[*]}"
 sanitizer_configure "$build" gcc -DLAPIZOR_TSAN=ON
 sanitizer_build "$build" "${targets[@]}"
@@ -34,4 +35,4 @@ render="-GifEncoder*:GifPalette*:ManualOptimizerTest.*"
 optimizer="ManualOptimizerTest.TheCentreSquareOfThreeIsTheDesignRenderedDirectly"
 # The longest binaries first, split so that none of them holds the suite up.
 sanitizer_run "$build" "test_render 3 $render" "test_app 2 *" "test_raytrace 2 $engine" "test_browse 2 *" \
-  "test_render 1 $optimizer"
+  "test_render 1 $optimizer" "test_platform 1 *"

@@ -32,6 +32,7 @@ GlTestContext::GlTestContext(int width, int height) : width_(width), height_(hei
         return;
     }
     SDL_GL_MakeCurrent(window, context);
+    keepGlDriverLoaded(); // the driver's blocks stay reachable for the leak check at exit
     window_ = window;
     context_ = context;
     glViewport(0, 0, width, height);
