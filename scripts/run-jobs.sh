@@ -44,6 +44,8 @@ jobs_start() {
   local i=$1
   (
     set +e
+    # The shell's own notes (a job killed, a folder gone after an interrupt) are no job's output.
+    exec 2>/dev/null
     started=$SECONDS
     # Job control for this one start: the job becomes the leader of a process group of its own.
     set -m
@@ -117,8 +119,8 @@ jobs_run() {
   jobs_failed=()
   jobs_dir=$(mktemp -d)
   saved_traps=$(trap -p INT TERM)
-  trap 'jobs_kill_running; exit 130' INT
-  trap 'jobs_kill_running; exit 143' TERM
+  trap 'jobs_kill_running; rm -rf "$jobs_dir"; exit 130' INT
+  trap 'jobs_kill_running; rm -rf "$jobs_dir"; exit 143' TERM
   while [ "$printed" -lt "$total" ]; do
     ended=0
     for ((i = 0; i < next; i++)); do [ ! -e "$jobs_dir/$i.done" ] || ended=$((ended + 1)); done

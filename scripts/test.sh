@@ -164,18 +164,21 @@ fi
 # being waits on the display. The longest start first, so that no long one starts last beside
 # nothing: their times of the last run on this checkout (build/window-suite-seconds), else those of
 # scripts/window-suite-seconds, a new suite first. Each has a time limit of 4 times its last time
-# and at least 10 minutes (30 for a new suite), which only a hang meets on a loaded two-core
-# machine: on overrun its name, its output so far and its last check are printed, it is killed with
-# all it started, and the others go on. Each one's output is printed whole, in the order they
-# started, as soon as it and those before it are done; the run fails once all have ended when any
-# of them failed. The build above made everything they drive (LAPIZOR_PREBUILT: no script builds
-# again in the shared folder while the others run).
+# and at least 10 minutes (30 for a new suite), times the machine's load per core when the phase
+# starts (rounded up; other work on the machine slows every suite alike), which only a hang meets:
+# on overrun its name, its output so far and its last check are printed, it is killed with all it
+# started, and the others go on. Each one's output is printed whole, in the order they started, as
+# soon as it and those before it are done; the run fails once all have ended when any of them
+# failed. The build above made everything they drive (LAPIZOR_PREBUILT: no script builds again in
+# the shared folder while the others run).
 source "$here/scripts/run-jobs.sh"
 recorded_times="$here/build/window-suite-seconds"
 [ -f "$recorded_times" ] || recorded_times="$here/scripts/window-suite-seconds"
+load_factor=$(awk -v cores="$jobs" '{ f = int(($1 + cores - 1) / cores); print (f > 1 ? f : 1) }' /proc/loadavg)
 while read -r seconds extra; do
   limit=$((seconds * 4 > 600 ? seconds * 4 : 600))
   [ "$seconds" != 100000 ] || limit=1800
+  limit=$((limit * load_factor))
   jobs_add "$(basename "$extra" .sh)" "$limit" env LAPIZOR_PREBUILT=1 bash "$extra"
 done < <(
   for extra in "$here"/scripts/test-extra-*.sh; do
@@ -200,7 +203,7 @@ bench_started=$SECONDS
 nice -n 10 bash "$here/scripts/run-benchmarks.sh" "$here/build" >"$bench_log" 2>&1 </dev/null &
 bench_pid=$!
 
-echo "== window suites: $window_count scripts, $jobs at once"
+echo "== window suites: $window_count scripts, $jobs at once, time limits times $load_factor (the load)"
 windows_started=$SECONDS
 jobs_run "$jobs" || true
 failed_suites=("${jobs_failed[@]}")
