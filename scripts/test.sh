@@ -225,18 +225,32 @@ if [ "${#failed_suites[@]}" -ne 0 ]; then
 fi
 [ "$bench_status" -eq 0 ] || exit 1
 
-# Each of them starts as soon as its build is done, while the later builds go on beside it (each in
-# a folder of its own), at the normal priority from here on.
+# The sanitizer suites side by side through the scheduler: each starts as soon as its build is
+# done, while the later builds go on beside it (each in a folder of its own), at the normal
+# priority from here on. The TSan run ends in a few long shards that leave cores idle, which the
+# ASan run's shards and fuzzers take, instead of following it. Each suite's own runs have limits of
+# their own; the suite's limit (an hour, times the load) bounds the wait for its build too.
 raise_prebuild
+# sanitizer_suite SUITE: waits for SUITE's build, then runs it.
+sanitizer_suite() {
+  local started=$SECONDS
+  wait_for_build "$1" || return 1
+  echo "(its build done after $((SECONDS - started)) s more)"
+  bash "$here/scripts/test-sanitizer-$1.sh"
+}
+jobs_reset
 for suite in "${prebuilt_suites[@]}"; do
-  started=$SECONDS
-  wait_for_build "$suite"
-  echo "== test-sanitizer-$suite: its build done after $((SECONDS - started)) s more"
-  record_time "$suite: waiting for its build" "$started"
-  echo "== test-sanitizer-$suite"
-  timed "$suite" bash "$here/scripts/test-sanitizer-$suite.sh"
-  echo "== test-sanitizer-$suite: ${time_seconds[-1]} s"
+  jobs_add "test-sanitizer-$suite" $((3600 * load_factor)) sanitizer_suite "$suite"
 done
+sanitizers_started=$SECONDS
+sanitizers_status=0
+jobs_run "${#prebuilt_suites[@]}" || sanitizers_status=1
+for i in "${!jobs_names[@]}"; do
+  time_names+=("${jobs_names[$i]#test-sanitizer-} (its build's rest, then its run)")
+  time_seconds+=("${jobs_seconds[$i]}")
+done
+record_time "sanitizer suites (${#prebuilt_suites[@]}, side by side)" "$sanitizers_started"
+[ "$sanitizers_status" -eq 0 ] || exit 1
 wait "$prebuild_pid"
 record_time "background builds of the extra suites" "$prebuild_started"
 prebuild_pid=
