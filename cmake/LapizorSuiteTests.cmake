@@ -8,7 +8,9 @@
 # test that failed.
 #
 # A disabled test gets an entry of its own, marked DISABLED, so that ctest reports it as not run
-# (the suite's run skips it); a GTEST_SKIP in a suite reports the suite as skipped.
+# (the suite's run skips it). A GTEST_SKIP in a suite reports the whole suite as skipped, a failure
+# beside it included (ctest's skip expression wins over the exit status): a test that may skip has a
+# suite of its own, and scripts/test.sh runs a skipped entry again to show its output.
 #
 # Inputs (-D): TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, DISCOVERY_TIMEOUT (seconds). The
 # entries' environment and time limit are read when ctest includes CTEST_FILE, from the variables

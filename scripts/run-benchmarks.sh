@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # run-benchmarks.sh [BUILD]: runs every benchmark of BUILD/bench (default build/, configured with
-# -DLAPIZOR_BENCH=ON) once, with a tiny minimum time: a check that each still runs and finds what
-# it measures, not a measurement. Then bench/trace_count's pixel hashes, which a change for speed
-# leaves as they are (CONTRIBUTING.md, Benchmarks). Fails when a binary fails or runs no
-# benchmark, when a benchmark reports an error (SkipWithError: Google Benchmark still exits 0)
-# and when a hash differs. The render panel's benchmarks draw: a private display when there is
+# -DLAPIZOR_BENCH=ON), each named below, once, with a tiny minimum time: a check that each still
+# runs and finds what it measures, not a measurement. Then bench/trace_count's pixel hashes, which
+# a change for speed leaves as they are (CONTRIBUTING.md, Benchmarks). Fails when a listed
+# benchmark is missing or one in bench/ is not listed, when a binary fails or runs no benchmark,
+# when a benchmark reports an error (SkipWithError: Google Benchmark still exits 0) and when a
+# hash differs. The render panel's benchmarks draw: a private display when there is
 # none.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,12 +25,28 @@ hashes=(
   "0 0 360 sse2:e791ca64b3d0d70b"
 )
 
-benches=()
-for bin in "$build"/bench/bench_*; do
-  [ -f "$bin" ] && [ -x "$bin" ] && benches+=("$bin")
+# Every benchmark, by name: a listed one missing from BUILD/bench fails (the build left it out),
+# and so does a bench/bench_*.cpp of the checkout not listed here (a new one must not go unrun).
+names=(bench_calculators bench_datavue bench_files bench_gem_browser bench_geometry bench_gif
+  bench_instructions bench_raytrace bench_render_panel bench_tilt)
+missing=()
+for source in "$here"/bench/bench_*.cpp; do
+  name=$(basename "$source" .cpp)
+  if [[ " ${names[*]} " != *" $name "* ]]; then
+    echo "FAIL: bench/$name.cpp is not among the benchmarks of $0" >&2
+    missing+=("$name")
+  fi
 done
-if [ "${#benches[@]}" -eq 0 ] || [ ! -x "$build/bench/trace_count" ]; then
-  echo "FAIL: no benchmarks in $build/bench (configure with -DLAPIZOR_BENCH=ON)" >&2
+benches=()
+for name in "${names[@]}" trace_count; do
+  if [ -f "$build/bench/$name" ] && [ -x "$build/bench/$name" ]; then
+    [ "$name" = trace_count ] || benches+=("$build/bench/$name")
+  else
+    echo "FAIL: no $name in $build/bench (configure with -DLAPIZOR_BENCH=ON)" >&2
+    missing+=("$name")
+  fi
+done
+if [ "${#missing[@]}" -ne 0 ]; then
   exit 1
 fi
 

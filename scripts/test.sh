@@ -40,9 +40,20 @@ timed "install" bash "$here/scripts/install-deps.sh"
 scratch_home=$(mktemp -d)
 prebuild_pid=
 bench_pid=
-# An early end still waits for the background work below before the scratch folder goes, and
-# prints the table of times.
-trap '[ -z "$prebuild_pid" ] || raise_prebuild; for p in $prebuild_pid $bench_pid; do wait "$p" 2>/dev/null || true; done; print_times; rm -rf "$scratch_home"' EXIT
+# An early end (a failed phase, an interrupt) ends the window suites still running and the
+# background builds, whose trees nothing will use in this run, waits for the benchmarks, and
+# prints the table of times before the scratch folder goes.
+end_run() {
+  ! declare -F jobs_kill_running >/dev/null || jobs_kill_running
+  if [ -n "$prebuild_pid" ]; then
+    # shellcheck disable=SC2046 # one process id a word
+    kill $(process_tree "$prebuild_pid") 2>/dev/null || true
+  fi
+  for p in $prebuild_pid $bench_pid; do wait "$p" 2>/dev/null || true; done
+  print_times
+  rm -rf "$scratch_home"
+}
+trap end_run EXIT
 export HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/.config" \
        XDG_DATA_HOME="$scratch_home/.local/share" XDG_CACHE_HOME="$scratch_home/.cache"
 
@@ -64,20 +75,19 @@ timed "build" bash "$here/scripts/build.sh" "$here/build" -DLAPIZOR_BENCH=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 echo "== build: $SECONDS s since the start"
 
-# The sanitizer suites (the scripts/test-extra-*.sh that take --build-only: ThreadSanitizer over
-# the threaded libraries, ASan+UBSan over every test binary and the fuzzers) build trees of their
-# own. Those builds start now, in the background at the lowest priority, so that they take what
-# the tests and the window suites leave idle of the cores (the window suites wait on the display
-# much of the time) without slowing them; the suites run at the end, once their builds are done.
-# The known ones come in this order (the smaller tree first, and the TSan run's single-threaded
-# tail leaves cores to the ASan build beside it); a new one after them.
+# A suite's kind is in its file name. scripts/test-sanitizer-*.sh: the sanitizer suites
+# (ThreadSanitizer over the threaded libraries, ASan+UBSan over every test binary and the
+# fuzzers), each building a tree of its own and taking --build-only; scripts/test-extra-*.sh: the
+# window suites. The sanitizer trees' builds start now, in the background at the lowest priority,
+# so that they take what the tests and the window suites leave idle of the cores (the window
+# suites wait on the display much of the time) without slowing them; the suites run at the end,
+# once their builds are done. The known ones come in this order (the smaller tree first, and the
+# TSan run's single-threaded tail leaves cores to the ASan build beside it); a new one after them.
 prebuilt_suites=(tsan asan)
-for extra in "$here"/scripts/test-extra-*.sh; do
+for extra in "$here"/scripts/test-sanitizer-*.sh; do
   suite=$(basename "$extra" .sh)
-  suite=${suite#test-extra-}
-  if grep -q -e '--build-only' "$extra" && [[ " ${prebuilt_suites[*]} " != *" $suite "* ]]; then
-    prebuilt_suites+=("$suite")
-  fi
+  suite=${suite#test-sanitizer-}
+  [[ " ${prebuilt_suites[*]} " == *" $suite "* ]] || prebuilt_suites+=("$suite")
 done
 prebuild_log="$scratch_home/prebuild.log"
 prebuild_started=$SECONDS
@@ -89,7 +99,7 @@ prebuild_started=$SECONDS
   for suite in "${prebuilt_suites[@]}"; do
     niceness=19
     [ ! -e "$scratch_home/prebuild-raised" ] || niceness=0
-    nice -n "$niceness" bash "$here/scripts/test-extra-$suite.sh" --build-only || exit 1
+    nice -n "$niceness" bash "$here/scripts/test-sanitizer-$suite.sh" --build-only || exit 1
     touch "$scratch_home/built-$suite"
   done
 ) >"$prebuild_log" 2>&1 &
@@ -135,54 +145,56 @@ run_ctest() {
 }
 timed "ctest" run_ctest
 # ctest counts a skipped or a disabled test as passed; here it is a failure (every test must run).
+# A skip marks its whole entry (a GoogleTest suite) skipped, failed tests beside it included, and
+# ctest shows no output of a skipped entry: each one runs again here, its output shown whole.
 if grep -q -E '\((Skipped|Disabled)\)' "$ctest_log"; then
+  sed -n -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$ctest_log" | while read -r entry; do
+    echo "== the skipped entry $entry again, with its output"
+    bash "$here/scripts/with-display.sh" ctest --test-dir "$here/build" -V -R "^${entry}\$" 2>&1 |
+      sed -n -E 's/^[0-9]+: //p' || true
+  done
   echo "Skipped or disabled tests (each must run here):" >&2
   grep -E '\((Skipped|Disabled)\)' "$ctest_log" >&2
   exit 1
 fi
 
-# The window suites (every other scripts/test-extra-*.sh), side by side: each script drives the
-# program on a private display of its own (with-display.sh starts an Xvfb for it), as many at once
-# as there are cores, most of their time being waits on the display. The longest start first, so
-# that no long one starts last beside nothing: their times of the last run on this checkout
-# (build/window-suite-seconds), else those of scripts/window-suite-seconds, a new suite first.
-# Each one's output goes to a file of its own and is printed whole, in the order they started, as
+# The window suites (scripts/test-extra-*.sh), side by side through the scripts' scheduler
+# (scripts/run-jobs.sh): each script drives the program on a private display of its own
+# (with-display.sh starts an Xvfb for it), as many at once as there are cores, most of their time
+# being waits on the display. The longest start first, so that no long one starts last beside
+# nothing: their times of the last run on this checkout (build/window-suite-seconds), else those of
+# scripts/window-suite-seconds, a new suite first. Each has a time limit of 4 times its last time
+# and at least 10 minutes (30 for a new suite), times the machine's load per core when the phase
+# starts (rounded up; other work on the machine slows every suite alike), which only a hang meets:
+# on overrun its name, its output so far and its last check are printed, it is killed with all it
+# started, and the others go on. Each one's output is printed whole, in the order they started, as
 # soon as it and those before it are done; the run fails once all have ended when any of them
 # failed. The build above made everything they drive (LAPIZOR_PREBUILT: no script builds again in
 # the shared folder while the others run).
+source "$here/scripts/run-jobs.sh"
 recorded_times="$here/build/window-suite-seconds"
 [ -f "$recorded_times" ] || recorded_times="$here/scripts/window-suite-seconds"
-window_suites=()
-while read -r _ extra; do
-  window_suites+=("$extra")
+load_factor=$(awk -v cores="$jobs" '{ f = int(($1 + cores - 1) / cores); print (f > 1 ? f : 1) }' /proc/loadavg)
+while read -r seconds extra; do
+  limit=$((seconds * 4 > 600 ? seconds * 4 : 600))
+  [ "$seconds" != 100000 ] || limit=1800
+  limit=$((limit * load_factor))
+  jobs_add "$(basename "$extra" .sh)" "$limit" env LAPIZOR_PREBUILT=1 bash "$extra"
 done < <(
   for extra in "$here"/scripts/test-extra-*.sh; do
     suite=$(basename "$extra" .sh)
-    if [[ " ${prebuilt_suites[*]} " != *" ${suite#test-extra-} "* ]]; then
-      seconds=$(awk -v s="${suite#test-extra-}" '$1 == s { print $2 }' "$recorded_times" 2>/dev/null || true)
-      echo "${seconds:-100000} $extra"
-    fi
+    seconds=$(awk -v s="${suite#test-extra-}" '$1 == s { print $2 }' "$recorded_times" 2>/dev/null || true)
+    echo "${seconds:-100000} $extra"
   done | sort -k1,1nr -k2
 )
-suite_logs="$scratch_home/window-suites"
+window_count=${#jobs_names[@]}
 # Mesa's software renderer starts a thread a core in every program; with the suites side by side
 # that is many times the cores, and a loaded program takes seconds over one frame, which a double
 # click or a wait of a script cannot tell from a fault. The cores are shared out among the suites
 # that run at once instead.
-at_once=$(( ${#window_suites[@]} < jobs ? ${#window_suites[@]} : jobs ))
+at_once=$(( window_count < jobs ? window_count : jobs ))
 gl_threads=$(( jobs / (at_once > 0 ? at_once : 1) ))
 export LP_NUM_THREADS=$(( gl_threads > 0 ? gl_threads : 1 ))
-mkdir -p "$suite_logs"
-# start_window_suite I: runs suite I in the background; its status and time go to I.done.
-start_window_suite() {
-  (
-    started=$SECONDS
-    status=0
-    LAPIZOR_PREBUILT=1 bash "${window_suites[$1]}" >"$suite_logs/$1.log" 2>&1 </dev/null || status=$?
-    echo "$status $((SECONDS - started))" >"$suite_logs/$1.tmp"
-    mv "$suite_logs/$1.tmp" "$suite_logs/$1.done"
-  ) &
-}
 
 # The benchmarks, once each (scripts/run-benchmarks.sh), beside the window suites at a lower
 # priority: they check that each benchmark still runs and the tracer's pixel hashes, not speed.
@@ -191,38 +203,15 @@ bench_started=$SECONDS
 nice -n 10 bash "$here/scripts/run-benchmarks.sh" "$here/build" >"$bench_log" 2>&1 </dev/null &
 bench_pid=$!
 
-echo "== window suites: ${#window_suites[@]} scripts, $jobs at once"
+echo "== window suites: $window_count scripts, $jobs at once, time limits times $load_factor (the load)"
 windows_started=$SECONDS
-failed_suites=()
-new_times="$scratch_home/window-suite-seconds"
-: >"$new_times"
-next=0
-printed=0
-while [ "$printed" -lt "${#window_suites[@]}" ]; do
-  ended=0
-  for ((i = 0; i < next; i++)); do [ ! -e "$suite_logs/$i.done" ] || ended=$((ended + 1)); done
-  if [ "$next" -lt "${#window_suites[@]}" ] && [ $((next - ended)) -lt "$jobs" ]; then
-    start_window_suite "$next"
-    next=$((next + 1))
-    continue
-  fi
-  # A look each half second (wait -n would also wake for the benchmarks and the background
-  # builds, and may miss a suite that ended before it was called).
-  sleep 0.5
-  while [ "$printed" -lt "$next" ] && [ -e "$suite_logs/$printed.done" ]; do
-    name=$(basename "${window_suites[$printed]}" .sh)
-    read -r status took <"$suite_logs/$printed.done"
-    echo "== $name"
-    cat "$suite_logs/$printed.log"
-    echo "== $name: $took s (status $status)"
-    echo "${name#test-extra-} $took" >>"$new_times"
-    [ "$status" = 0 ] || failed_suites+=("$name")
-    printed=$((printed + 1))
-  done
-done
-record_time "window suites (${#window_suites[@]}, $jobs at once)" "$windows_started"
+jobs_run "$jobs" || true
+failed_suites=("${jobs_failed[@]}")
+record_time "window suites ($window_count, $jobs at once)" "$windows_started"
 echo "== window suites: $((SECONDS - windows_started)) s side by side"
-sort -k2,2nr "$new_times" >"$here/build/window-suite-seconds"
+for i in "${!jobs_names[@]}"; do
+  echo "${jobs_names[$i]#test-extra-} ${jobs_seconds[$i]}"
+done | sort -k2,2nr >"$here/build/window-suite-seconds"
 bench_status=0
 wait "$bench_pid" || bench_status=$?
 bench_pid=
@@ -236,18 +225,32 @@ if [ "${#failed_suites[@]}" -ne 0 ]; then
 fi
 [ "$bench_status" -eq 0 ] || exit 1
 
-# Each of them starts as soon as its build is done, while the later builds go on beside it (each in
-# a folder of its own), at the normal priority from here on.
+# The sanitizer suites side by side through the scheduler: each starts as soon as its build is
+# done, while the later builds go on beside it (each in a folder of its own), at the normal
+# priority from here on. The TSan run ends in a few long shards that leave cores idle, which the
+# ASan run's shards and fuzzers take, instead of following it. Each suite's own runs have limits of
+# their own; the suite's limit (an hour, times the load) bounds the wait for its build too.
 raise_prebuild
+# sanitizer_suite SUITE: waits for SUITE's build, then runs it.
+sanitizer_suite() {
+  local started=$SECONDS
+  wait_for_build "$1" || return 1
+  echo "(its build done after $((SECONDS - started)) s more)"
+  bash "$here/scripts/test-sanitizer-$1.sh"
+}
+jobs_reset
 for suite in "${prebuilt_suites[@]}"; do
-  started=$SECONDS
-  wait_for_build "$suite"
-  echo "== test-extra-$suite: its build done after $((SECONDS - started)) s more"
-  record_time "$suite: waiting for its build" "$started"
-  echo "== test-extra-$suite"
-  timed "$suite" bash "$here/scripts/test-extra-$suite.sh"
-  echo "== test-extra-$suite: ${time_seconds[-1]} s"
+  jobs_add "test-sanitizer-$suite" $((3600 * load_factor)) sanitizer_suite "$suite"
 done
+sanitizers_started=$SECONDS
+sanitizers_status=0
+jobs_run "${#prebuilt_suites[@]}" || sanitizers_status=1
+for i in "${!jobs_names[@]}"; do
+  time_names+=("${jobs_names[$i]#test-sanitizer-} (its build's rest, then its run)")
+  time_seconds+=("${jobs_seconds[$i]}")
+done
+record_time "sanitizer suites (${#prebuilt_suites[@]}, side by side)" "$sanitizers_started"
+[ "$sanitizers_status" -eq 0 ] || exit 1
 wait "$prebuild_pid"
 record_time "background builds of the extra suites" "$prebuild_started"
 prebuild_pid=

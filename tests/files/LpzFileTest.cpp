@@ -322,7 +322,9 @@ TEST(LpzFile, AFailingWriteKeepsThePreviousFile)
     EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }
 
-TEST(LpzFile, NumbersIgnoreTheUserLocale)
+// A suite of its own: where no German locale can be built it skips, and a skip marks its whole
+// ctest entry skipped, which would hide a failure of a test beside it.
+TEST(LpzFileLocale, NumbersIgnoreTheUserLocale)
 {
     // A locale whose decimal point is a comma, compiled into a private folder.
     testing_support::CommaLocale comma;

@@ -80,7 +80,11 @@ TEST_F(ConfigFileTest, WritesTheLineFormatOfEveryType)
                              "B FORCE_TOUCHSCREEN TRUE\n");
 }
 
-TEST_F(ConfigFileTest, NumbersIgnoreTheUserLocale)
+// A suite of its own: where no German locale can be built it skips, and a skip marks its whole
+// ctest entry skipped, which would hide a failure of a test beside it.
+class ConfigFileLocaleTest : public ConfigFileTest { };
+
+TEST_F(ConfigFileLocaleTest, NumbersIgnoreTheUserLocale)
 {
     // A locale with a decimal comma must change neither reading nor writing.
     testing_support::CommaLocale comma;

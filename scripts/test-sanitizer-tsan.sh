@@ -4,8 +4,9 @@
 # for LAPIZOR_RAYTRACE_STRESS_SECONDS, default 30), the render panel and its tools (the GIF
 # writers, the drag sampler, the tilt sweep and animation, the optimizer's samples), the browsers
 # (the thumbnail and summary threads) and the shell, the last three on private displays, and the
-# platform layer (the threads of the version check and of the file opener's reaper, which log). The other
-# libraries start no thread: their tests run under ASan alone (scripts/test-extra-asan.sh). With
+# platform layer (the threads of the version check and of the file opener's reaper, which log).
+# The other libraries start no thread: their tests run under ASan alone
+# (scripts/test-sanitizer-asan.sh). With
 # --build-only it builds and runs nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
