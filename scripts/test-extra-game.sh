@@ -19,7 +19,7 @@ window_test_main lapizor "$@"
 # 0.004 s a frame: slower than the clock at the loop's pace of 10 ms, so that a click that the
 # program takes many frames late still meets its gem (hit_a_gem).
 game_step=0.004
-app_launcher=(env LAPIZOR_GAME_STEP=$game_step)
+app_launcher=(env "LAPIZOR_GAME_STEP=$game_step")
 
 key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
 # The hidden sequence: Home Home Enter Enter Tab Alt Tab Alt q z.
@@ -62,8 +62,13 @@ light_mark() {
 }
 # gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.
 gem_rect() { awk -v l="Game:gem$1" '$5 == l { print $1, $2, $3, $4; exit }' "$work/rects"; }
-# lowest_gem: "y2 x1 x2 y1" of the lowest falling gem with room below it, or nothing.
-lowest_gem() { awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 { print $4, $1, $3, $2 }' "$work/rects" 2>/dev/null | sort -rn | head -n1; }
+# lowest_gem: "y2 y1 X Y" of the lowest falling gem with room below it (canvas units) and the
+# client pixel X Y 2 units inside its bottom edge, the way it falls; nothing when there is none.
+# One process: the time from this read to the click is what hit_a_gem must allow for.
+lowest_gem() {
+  awk '$5 ~ /^Game:gem/ && $2 > 0 && $4 < 460 && $4 > y2 { y2 = $4; y1 = $2; x = ($1 + $3) / 2 }
+    END { if (y2 != "") printf "%s %s %d %d\n", y2, y1, x * 1.28 + 0.5, (y2 - 2) * 1.28 + 0.5 }' "$work/rects" 2>/dev/null
+}
 # gem_or_game_over: a gem to aim at shows, or the game has ended.
 gem_or_game_over() { [ -n "$(lowest_gem)" ] || game_label | grep -q '^Game:state4'; }
 # swaps_before_down N: how many frames the program had shown when it took its Nth left-button
@@ -71,8 +76,7 @@ gem_or_game_over() { [ -n "$(lowest_gem)" ] || game_label | grep -q '^Game:state
 swaps_before_down() { awk -v n="$1" '$1 == "swap" { s++ } $1 == "down" && ++d == n { print s + 0; exit }' "$work/frames"; }
 # label_field NAME: the number after NAME in the game's state line (score, level).
 label_field() { game_label | sed -n "s/.*:$1\([0-9]*\).*/\1/p"; }
-# hit_a_gem: while the game plays, clicks the lowest falling gem 2 units inside its bottom edge,
-# the way it falls, and judges each click by the program's own records. The program runs with a
+# hit_a_gem: while the game plays, clicks the lowest falling gem (lowest_gem), and judges each click by the program's own records. The program runs with a
 # fixed game step (LAPIZOR_GAME_STEP, game_step seconds a frame: app_launcher below), so a gem
 # falls at most (30 level + 120) x 1.25 x game_step units a frame; the frame log tells how many frames the program
 # drew from before the squares were read to the press. A click that those frames cannot have
@@ -81,7 +85,7 @@ label_field() { game_label | sed -n "s/.*:$1\([0-9]*\).*/\1/p"; }
 # "Game:retry"). True once 3 such clicks have all scored (or at least one, after 20 clicks or
 # 60 rounds); false as soon as one has not.
 hit_a_gem() {
-  local box tries=0 sure=0 rounds=0 shown downs score after level lag lags= reach h
+  local box px py tries=0 sure=0 rounds=0 shown downs score after level lag lags="" reach h
   # rounds: every pass, a retry or a read that found no gem in play too, so that the loop ends.
   while [ "$tries" -lt 20 ] && [ "$sure" -lt 3 ] && [ $((rounds += 1)) -le 60 ]; do
     if game_label | grep -q '^Game:state4'; then
@@ -91,22 +95,23 @@ hit_a_gem() {
       continue
     fi
     wait_until 30 gem_or_game_over || break
-    shown=$(swaps)
-    box=$(lowest_gem)
+    # Only the clicks change the score and the level, so they are read before the squares.
     score=$(label_field score)
     level=$(label_field level)
-    [ -n "$box" ] && game_label | grep -q '^Game:state3' || continue
     downs=$(events_taken down)
-    # click_at returns once the program has drawn a frame after the release, so the score the
+    shown=$(swaps)
+    box=$(lowest_gem)
+    [ -n "$box" ] || continue
+    read -r _ _ px py <<<"$box"
+    # click_px returns once the program has drawn a frame after the release, so the score the
     # press gave is in the rectangles by then.
-    # shellcheck disable=SC2046
-    click_at $(awk -v b="$box" 'BEGIN { split(b, q, " "); print (q[2] + q[3]) / 2, q[1] - 2 }')
+    click_px "$px" "$py"
     tries=$((tries + 1))
     lag=$(($(swaps_before_down $((downs + 1))) - shown))
-    game_label | grep -q '^Game:state3' || continue
+    game_label | grep -q "^Game:state3:level$level:" || continue
     lags+=" $lag"
     read -r h reach < <(awk -v b="$box" -v k="$lag" -v l="$level" -v t="$game_step" 'BEGIN { split(b, q, " ");
-      printf "%.1f %.1f\n", q[1] - q[4], k * (30 * l + 120) * 1.25 * t }')
+      printf "%.1f %.1f\n", q[1] - q[2], k * (30 * l + 120) * 1.25 * t }')
     awk -v r="$reach" -v h="$h" 'BEGIN { exit !(r < h - 3) }' || continue
     after=$(label_field score)
     [ -n "$after" ] || continue
