@@ -15,9 +15,9 @@
 //   move                  onListMove, then the list's rules
 //   release               endListPress; when it says the press was the list's, the selection the
 //                         list's rules leave, and onSelectionTapped after a tap on a row
-//   press on the list a tap entered (a folder, a category), within the double-press time of
-//                         that tap's press: the second half of a double click on what is
-//                         already entered; it, its moves and its release are taken and do nothing
+//   press on the list a tap entered (a folder), within the double-press time of that tap's
+//                         press: the second half of a double click on what is already entered;
+//                         it, its moves and its release are taken and do nothing
 //   wheel                 the list scrolls
 //   press elsewhere       hits nothing: the covered screen stays out of reach
 //   "Open"                (while enabled: selectionOpens()) closes with openChosen set;
@@ -82,11 +82,11 @@ protected:
     virtual bool doublePressOpens() const { return true; }
     virtual void onListMove(float x, float y) { }
     virtual bool endListPress() { return true; }
-    // Whether the tap entered another list (a folder, a category); that list calls listReplaced.
+    // Whether the tap entered another list (a folder); that list calls listReplaced.
     virtual bool onSelectionTapped() { return false; }
 
-    // A browser calls this each time it lists its rows anew (another folder or category, or the
-    // same one again).
+    // A browser that enters lists calls this each time it lists its rows anew (another folder, or
+    // the same one again).
     void listReplaced() { ++listing_; }
 
     // Each row shown, clipped to the list.

@@ -77,7 +77,6 @@ bool UIDatavueBrowserDialog::loadDesign(Design& design, unsigned category, unsig
 
 void UIDatavueBrowserDialog::clearList()
 {
-    listReplaced();
     MutexGuard guard(lock);
     rows.clear();
     list.endDrags();
@@ -174,11 +173,12 @@ void UIDatavueBrowserDialog::openCategoryRow(int row)
 
 bool UIDatavueBrowserDialog::onSelectionTapped()
 {
-    if (rows[std::size_t(selectedRow)].isCategory) {
+    // A category opens at the first release; the second press of a double click on it picks a
+    // design without opening it, as a single press does.
+    if (rows[std::size_t(selectedRow)].isCategory)
         openCategoryRow(selectedRow);
-        return true;
-    }
-    openChosen = true;
+    else
+        openChosen = true;
     return false;
 }
 
