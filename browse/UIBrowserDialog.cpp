@@ -74,7 +74,7 @@ bool UIBrowserDialog::onTouchDown(int pointer, float x, float y)
     UIControl::onTouchDown(pointer, x, y);
     const int count = listRowCount();
     int selection = listSelection();
-    const BrowserList::Press press = list.press(x, y, widgetTime(), count, selection);
+    const BrowserList::Press press = list.press(x, y, widgetEventTime(), count, selection);
     setListSelection(selection);
     onListPress(press);
     if (press == BrowserList::Press::DOUBLE_PRESS && doublePressOpens()) {
@@ -199,4 +199,5 @@ void UIBrowserDialog::addTestRects()
         addTestRect(row.x1, std::max(row.y1, list.rect.y1), std::min(row.x2, list.rect.x2),
                     std::min(row.y2, list.rect.y2), "Row" + std::to_string(i));
     }
+    list.addRestTestRect();
 }

@@ -12,6 +12,7 @@
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIImageSelector.h"
+#include "ui/WidgetClock.h"
 
 using namespace widget_test;
 
@@ -120,6 +121,35 @@ TEST_F(BrowserDialogTest, TheListsPressesReachTheHooksAndTheButtonsCloseAsEveryB
         EXPECT_EQ(browser.openButton->enabled != 0, c.selection >= 0 && c.selection != FOLDER_ROW);
         EXPECT_TRUE(screen.reports.empty()) << "the covered screen stays out of reach";
         browser.close(); // the input root goes back to the screen before the browser goes
+    }
+}
+
+// Under load the two presses of a double click can wait in the queue and be handled a slow
+// pass or more apart: the rule reads when they happened.
+TEST_F(BrowserDialogTest, ADoublePressIsTimedByWhenItsPressesHappened)
+{
+    const struct {
+        const char* what;
+        double firstHappened, secondHappened;
+        bool opens;
+    } cases[] = {
+        {"0.1 s apart, handled a second apart", 99.0, 99.1, true},
+        {"0.5 s apart, handled a second apart", 99.0, 99.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeBrowser browser(&listener);
+        browser.show();
+        browser.draw();
+        const UIRect row = browser.list.rowRect(1);
+        for (double happened : {c.firstHappened, c.secondHappened}) {
+            testing_support::FixedWidgetTime handled(happened == c.firstHappened ? 100 : 101);
+            const WidgetEventTimeScope eventTime(happened);
+            click(row.cx, row.cy);
+        }
+        EXPECT_EQ(browser.open == 0, c.opens);
+        EXPECT_EQ(browser.openChosen, c.opens);
+        browser.close();
     }
 }
 
