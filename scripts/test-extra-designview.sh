@@ -165,7 +165,8 @@ check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 deg
 #    press puts it back beside the other views.
 beside=$(view_rect)
 click_at 665 92
-wait_still "Design View" || fail "the expanded view never came to rest"
+# The render panel moves into the expanded view as its inset, at the same pace.
+{ wait_still "Design View" && wait_still Render; } || fail "the expanded view never came to rest"
 snap expanded
 same "expanded: the view's rectangle" "$(view_rect)" "4.0 76.0 681.0 596.0"
 expanded_area=$(count expanded 4 76 681 596)
@@ -173,7 +174,7 @@ check "expanded: the view covers the left column ($expanded_area pixels differ)"
 check "expanded: Solid lit, Hidden|Lines not ($(pixel expanded 36 134) / $(pixel expanded 36 236))" \
   [ "$(pixel expanded 36 134)" != "$(pixel expanded 36 236)" ]
 click_at 665 92
-wait_still "Design View" || fail "the collapsed view never came to rest"
+{ wait_still "Design View" && wait_still Render; } || fail "the collapsed view never came to rest"
 snap collapsed
 same "collapsed: the view's rectangle as before ($beside)" "$(view_rect)" "$beside"
 

@@ -111,14 +111,15 @@ window_test_end() {
 # wait_window [TITLE]: prints the program's window id once it is mapped (30 s at most); false at
 # once when the program has ended. TITLE is a regular expression of the window's name.
 wait_window() {
-  local title=${1:-^Lapizor 1\.1\.0\$} id=
-  window_or_end() {
-    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] || ! kill -0 "$pid" 2>/dev/null
-  }
-  wait_until 30 window_or_end || true
-  [ -n "$id" ] || return 1
-  echo "$id"
+  window_found=
+  wait_until 30 window_or_end "${1:-^Lapizor 1\.1\.0\$}" || true
+  [ -n "$window_found" ] || return 1
+  echo "$window_found"
+}
+# window_or_end TITLE: window_found is a visible window of that name, or the program has ended.
+window_or_end() {
+  window_found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+  [ -n "$window_found" ] || ! kill -0 "$pid" 2>/dev/null
 }
 
 # no_window_report STDERR_FILE: why no window came, for a failure line: whether the program still
