@@ -161,6 +161,7 @@ start_app "$home" "$brilliant" && {
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) * 0.75 }')"
     # The entry is picked only from a drawn list: the click that opens it is taken first.
     wait_input_taken || fail "the click on the Lighting Model box was not taken"
+    wait_still "Drop-Down List" || fail "the Lighting Model list never came to rest"
     shot lighting-list
     before=$(refined_count)
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) / 2 + 30 }')"
