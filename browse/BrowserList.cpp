@@ -5,6 +5,7 @@
 
 #include "core/draw/Draw2D.h"
 #include "ui/FrameRequests.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/WidgetDrawing.h"
 
@@ -58,6 +59,12 @@ void BrowserList::advance(int rowCount)
     const float travel = rect.height() - scrollbarWidth;
     const float centre = rect.y1 + scrollbarWidth / 2 + (top > 0 ? shownPosition / top * travel : 0);
     thumb.set(rect.x2 - scrollbarWidth, centre - scrollbarWidth / 2, rect.x2, centre + scrollbarWidth / 2);
+}
+
+void BrowserList::addRestTestRect() const
+{
+    if (atRest())
+        addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Browser List:still");
 }
 
 int BrowserList::rowAt(float x, float y, int rowCount) const

@@ -37,6 +37,11 @@ public:
     // Each frame: holds P + D within [0, maxScroll] (by D), glides S toward it (S on it once within
     // a hundredth of a unit), places the thumb.
     void advance(int rowCount);
+    // The shown position is on the scroll position: the frames from here on are alike until the
+    // next input.
+    bool atRest() const { return shownPosition == scrollPosition + dragOffset; }
+    // At rest, the rectangle as "Browser List:still" for scripted runs (ui/TestRects.h).
+    void addRestTestRect() const;
     // The row under the point, -1 outside the rectangle or past the last row.
     int rowAt(float x, float y, int rowCount) const;
     // Row i at the shown position (not clipped).

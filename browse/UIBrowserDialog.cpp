@@ -213,4 +213,5 @@ void UIBrowserDialog::addTestRects()
         addTestRect(row.x1, std::max(row.y1, list.rect.y1), std::min(row.x2, list.rect.x2),
                     std::min(row.y2, list.rect.y2), "Row" + std::to_string(i));
     }
+    list.addRestTestRect();
 }

@@ -648,5 +648,6 @@ void UIGemBrowserDialog::addTestRects()
                         std::min(row.y2, list.rect.y2), "Row" + std::to_string(d));
         }
     }
+    list.addRestTestRect();
     addMessageDialogTestRects(*messageDialog);
 }

@@ -361,6 +361,9 @@ void RenderView::addTestRects()
                     "Render:export of " + std::to_string(animationExport.framesToWrite()) + " frames");
     }
     addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Render:view");
+    // The panel has arrived at its rectangle (the image inside it is told by "Render:refined").
+    if (!layoutChange.moving())
+        addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Render:still");
     addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:image");
     if (dragRecording->recording())
         addTestRect(imageSquare.x1, imageSquare.y1, imageSquare.x2, imageSquare.y2, "Render:recording");

@@ -181,6 +181,9 @@ public:
 
     // One frame of the layout transition, frameDelta seconds long (the draw's first step).
     void stepTransition();
+    // Nothing moves by itself: the rectangle has arrived and the lap plane's and the nearest
+    // vertex's fade is over or held (meet mode). Scripted runs see it as "Design View:still".
+    bool atRest() const { return !layoutChange.moving() && (meetMode || markerFade <= 0); }
 
 private:
     UIImageSelector* makeButton(const char* caption);

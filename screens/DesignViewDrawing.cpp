@@ -189,6 +189,8 @@ void DesignView::draw()
         char label[96];
         std::snprintf(label, sizeof label, "Design view %.3f %.3f %.4f", rotationX, rotationZ, zoom);
         addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, label);
+        if (atRest())
+            addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Design View:still");
     }
 }
 

@@ -749,7 +749,7 @@ void InstructionsView::draw()
         clearSelection();
 
     // 3. The button panel slides in while a row is selected.
-    const float panelTarget = selectedRow >= 0 ? 2 * uiButtonHeight : 0;
+    const float panelTarget = buttonPanelTarget();
     const float step = BUTTON_PANEL_SPEED * frameDelta;
     // The list's rectangle and the button panel move frame by frame until they arrive.
     if (layoutChange.moving() || buttonPanelOffset != panelTarget)
@@ -989,6 +989,8 @@ void InstructionsView::drawFrostSlider()
     frostSlider->rowRect = b;
 }
 
+float InstructionsView::buttonPanelTarget() const { return selectedRow >= 0 ? 2 * uiButtonHeight : 0; }
+
 void InstructionsView::writeTestRects() const
 {
     if (!testRectsEnabled())
@@ -999,6 +1001,10 @@ void InstructionsView::writeTestRects() const
         if (r.width() > 0 && r.height() > 0)
             addTestRect(r.x1, r.y1, r.x2, r.y2, "TierRow" + std::to_string(i));
     }
+    // The list's rectangle and the button panel have arrived: the frames from here on are alike
+    // until the next input.
+    if (!layoutChange.moving() && buttonPanelOffset == buttonPanelTarget())
+        addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Instructions:still");
     if (!noteField->visible)
         return;
     const UIRect& r = noteField->rect;

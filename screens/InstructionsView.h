@@ -102,6 +102,8 @@ public:
     float maxScroll = 0;
     UIClickRect* tierButtons[TIER_BUTTON_COUNT] = {};
     float buttonPanelOffset = 0;
+    // Where the button panel slides to: in while a row is selected, out otherwise (canvas units).
+    float buttonPanelTarget() const;
     UIClickRect* updateBanner = nullptr;
     // Only with ENABLE_FROSTING_SLIDER: drawn over the seventh button, which then has no caption
     // and is disabled. Null otherwise.

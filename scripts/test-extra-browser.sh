@@ -15,9 +15,8 @@ source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
 samples="$here/tests/files/samples"
-out="$work/out"
 designs="$work/designs"
-mkdir -p "$out" "$designs/more" "$designs/letters" "$designs/.hidden"
+mkdir -p "$designs/more" "$designs/letters" "$designs/.hidden"
 for f in cube.gem cut-in.lpz example.asc round-brilliant-73.asc smallest-square.asc trichecker12.asc; do
   cp "$samples/$f" "$designs/"
 done
@@ -30,15 +29,6 @@ cp "$samples/cube.gem" "$designs/notes.txt"
 ln -s "$designs/cube.gem" "$designs/link.gem"
 mkfifo "$designs/pipe.asc"
 
-# Two presses 0.1 s apart: a double press of the list.
-double_click_rect() {
-  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
-  local ups
-  ups=$(events_taken up)
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
-  wait_events up $((ups + 2)) "the double click on '$1'"
-}
 # held_press X Y SECONDS (canvas units): the pointer held down, not moved.
 held_press() {
   local a b
@@ -135,7 +125,9 @@ shot letter-z
 click_rect Parent
 wait_rect Row7 || true
 
-# 4. A double click on smallest-square.asc (row 6) opens it; Save asks for a file.
+# 4. A double click on smallest-square.asc (row 6) opens it; Save asks for a file. Both presses
+#    must meet the row where the list rests (a row gliding away between them is no double press).
+wait_still "Browser List" || fail "the list never came to rest in the folder"
 double_click_rect Row6
 check "the browser closes" wait_rect File
 answer "$out/a"
@@ -160,6 +152,7 @@ same "after Cancel the same design" "$(lpz_tiers --sorted "$out/a.lpz" '{angle:.
 for again in 0 1 2; do
   keys ctrl+o
   check "Ctrl+O shows the browser ($again)" wait_rect Row5
+  check "the list comes to rest ($again)" wait_still "Browser List"
   double_click_rect Row5
   check "the browser closes after the open ($again)" wait_rect File
   check "the list shows the tiers of round-brilliant-73.asc ($again)" wait_rect TierRow6

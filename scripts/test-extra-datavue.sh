@@ -21,18 +21,6 @@ HEADER="80,80,80"       # 17: the band
 
 # The saved file's gear, tier angles (by angle, with facet counts) and title.
 summary() { lpz_tiers --sorted "$1" '{angle:.2f}/{facets}' '{index[gear]} {info[title]} |'; }
-# Two presses 0.1 s apart: a double press of the list.
-double_click_rect() {
-  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
-  local ups
-  ups=$(events_taken up)
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
-  wait_events up $((ups + 2)) "the double click on '$1'"
-}
-
-out="$work/out"
-mkdir -p "$out"
 
 # The design file chooser is the file dialog here (the design file browser has its own script).
 home=$(new_home "B USE_SYSTEM_OPEN_DIALOG TRUE")
@@ -67,6 +55,7 @@ same "design row 0 at (390, 120) in entry 15" "$(canvas_pixel 390 120)" "$OPTION
 same "below the rows (300, 160) in entry 1" "$(canvas_pixel 300 160)" "$PANEL"
 
 # 3. A double click opens 01.001 (the gear-96 copy wins); Save asks for a file.
+wait_still "Browser List" || fail "the list never came to rest before the double click on Row0"
 double_click_rect Row0
 check "the browser closes" wait_rect File
 answer "$out/a"
@@ -78,6 +67,7 @@ shot opened
 # 4. A double click on the damaged design shows the error; the stone stays as it was.
 keys ctrl+o
 check "Ctrl+O shows the browser again" wait_rect Parent
+wait_still "Browser List" || fail "the list never came to rest before the double click on Row1"
 double_click_rect Row1
 check "the error's OK" wait_rect OK
 check "the error on standard error" grep -q "Error: Failed to load selected design" "$home/stderr"

@@ -28,22 +28,22 @@ home=$(new_home)
 trap 'kill -TERM $pid 2>/dev/null || true' EXIT
 start_app "$home" "$fixture"
 enter_window
-check "the start's frames settle" wait_settled
+check "the start's frames settle" wait_still "Design View"
 
 # The window lies at the screen's origin; a plain move (not one relative to the window) is seen by
 # the wheel's position as well as by the buttons'.
 # shellcheck disable=SC2046
 move() { xdotool mousemove $(canvas "$1" "$2"); sleep 0.2; }
 # wheel BUTTON N X Y: N steps (4 away from the user, 5 towards), each with the pointer put at the
-# canvas point in the same command, and the wait until the program has taken them all and its
-# window is still.
+# canvas point in the same command, and the wait until the program has taken them all and the
+# view is still.
 wheel() {
   local button=$1 n=$2 at turns
   at=$(canvas "$3" "$4")
   turns=$(events_taken wheel)
   for _ in $(seq 1 "$n"); do xdotool mousemove $at click "$button"; sleep 0.15; done
   wait_events wheel $((turns + n)) "$n notches of the wheel"
-  wait_settled || fail "the view never came to rest after $n notches of the wheel"
+  wait_still "Design View" || fail "the view never came to rest after $n notches of the wheel"
 }
 # snap NAME: the window in 8-bit PPM for counting, and as PNG among the shots.
 snap() { import -window "$wid" -depth 8 "$work/$1.ppm"; convert "$work/$1.ppm" "$shots/$1.png" 2>/dev/null || true; }
@@ -165,7 +165,8 @@ check "CUT and Ctrl+S save a 135 degree tier 1.0708 times as deep as the 142 deg
 #    press puts it back beside the other views.
 beside=$(view_rect)
 click_at 665 92
-wait_settled || fail "the expanded view never came to rest"
+# The render panel moves into the expanded view as its inset, at the same pace.
+{ wait_still "Design View" && wait_still Render; } || fail "the expanded view never came to rest"
 snap expanded
 same "expanded: the view's rectangle" "$(view_rect)" "4.0 76.0 681.0 596.0"
 expanded_area=$(count expanded 4 76 681 596)
@@ -173,7 +174,7 @@ check "expanded: the view covers the left column ($expanded_area pixels differ)"
 check "expanded: Solid lit, Hidden|Lines not ($(pixel expanded 36 134) / $(pixel expanded 36 236))" \
   [ "$(pixel expanded 36 134)" != "$(pixel expanded 36 236)" ]
 click_at 665 92
-wait_settled || fail "the collapsed view never came to rest"
+{ wait_still "Design View" && wait_still Render; } || fail "the collapsed view never came to rest"
 snap collapsed
 same "collapsed: the view's rectangle as before ($beside)" "$(view_rect)" "$beside"
 
@@ -183,7 +184,7 @@ same "collapsed: the view's rectangle as before ($beside)" "$(view_rect)" "$besi
 stop_app
 start_app "$home"
 enter_window
-check "the new start's frames settle" wait_settled
+check "the new start's frames settle" wait_still "Design View"
 snap new-design
 click_at 624.2 386
 snap starting-ratios

@@ -56,8 +56,7 @@ black_at() {
 light_mark() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 < <(rect_of "$2")
-  convert "$1" -crop "$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" \
-    'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')" +repage -depth 8 txt:- |
+  convert "$1" -crop "$(canvas_crop "$x1" "$y1" "$x2" "$y2")" +repage -depth 8 txt:- |
     awk -F'[(),]' 'NR > 1 && $3 + 0 > 100 && $4 + 0 > 100 && $5 + 0 > 100 { n++ } END { print n + 0 }'
 }
 # gem_rect I: the canvas square "x1 y1 x2 y2" of falling gem I, or nothing.

@@ -52,7 +52,7 @@ for theme in Dark Light; do
   home=$(new_home "S THEME $theme")
   start_app "$home" "$fixture" || continue
   check "$theme: the tiers listed" wait_rect TierRow3
-  wait_settled || true
+  wait_still Instructions || fail "$theme: the list never came to rest"
   shot "list-$theme"
   same "$theme: read as" "$(save "$home")" "90: 142: 20: 10:"
 
@@ -131,7 +131,7 @@ home=$(new_home "S THEME Dark" "B ENABLE_FROSTING_SLIDER TRUE")
 if start_app "$home" "$fixture"; then
   check "frost slider: the tiers listed" wait_rect TierRow3
   click 100 192.5 # the first crown row, the 20° tier
-  wait_settled || fail "frost slider: the slider never came to rest"
+  wait_still Instructions || fail "frost slider: the slider never came to rest"
   click 205.25 579 # a quarter along the track
   shot "frost-quarter"
   same "frost slider: a quarter" "$(frostings "$home")" "90:0.00 142:0.00 20:0.25 10:0.00"
@@ -139,7 +139,7 @@ if start_app "$home" "$fixture"; then
   shot "frost-full"
   same "frost slider: past the end" "$(frostings "$home")" "90:0.00 142:0.00 20:1.00 10:0.00"
   click 100 192.5 # deselected: the panel and the slider slide away
-  wait_settled || fail "frost slider: the panel never came to rest"
+  wait_still Instructions || fail "frost slider: the panel never came to rest"
   shot "frost-away"
   stop_app
 fi

@@ -18,9 +18,6 @@ window_test_main lapizor "$@"
 # The saved file's root, version, gear and tier angles (rounded, by angle).
 lpz_summary() { lpz_tiers --sorted "$1" '{angle:.0f}' '{root} {version} {index[gear]}'; }
 
-out="$work/out"
-mkdir -p "$out"
-
 # 1. The command line's design, Save As, Save, Export.
 # Open answers through the file dialog here (the design file browser has its own script).
 home=$(new_home "B USE_SYSTEM_OPEN_DIALOG TRUE")

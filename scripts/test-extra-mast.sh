@@ -18,9 +18,6 @@ window_test_main lapizor "$@"
 tiers() { lpz_tiers --sorted "$1" '{angle:.2f}/{facets}'; }
 has_tier() { tiers "$1" | tr ' ' '\n' | awk -F/ -v lo="$2" -v hi="$3" '$1 >= lo && $1 <= hi { found = 1 } END { exit !found }'; }
 
-out="$work/out"
-mkdir -p "$out"
-
 # 1. Scale Z: the pavilion's tangent doubled.
 home=$(new_home)
 start_app "$home" "$fixture"

@@ -16,9 +16,6 @@ build=${LAPIZOR_BUILD:-$here/build}
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
-out="$work/out"
-mkdir -p "$out"
-
 # Tier angles (three decimals) by angle.
 tiers() { lpz_tiers --sorted "$1" '{angle:.3f}'; }
 # near_all "A B C" "X Y Z": each angle within 0.01 of its expected one.
@@ -40,7 +37,8 @@ squares_drawn() {
   for i in 0 1 2 3 4; do
     for j in 0 1 2 3 4; do
       read -r x y < <(square_centre "$i" "$j")
-      px=$(convert "$work/grid.png" -crop "1x1+$(awk -v v="$x" 'BEGIN { printf "%d", v * 1.28 }')+$(awk -v v="$y" 'BEGIN { printf "%d", v * 1.28 }')" \
+      read -r x y < <(canvas "$x" "$y")
+      px=$(convert "$work/grid.png" -crop "1x1+$x+$y" \
         -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
       [ "$px" != "$background" ] || return 1
     done
@@ -51,7 +49,7 @@ wait_squares() { for _ in $(seq 1 120); do squares_drawn && return 0; sleep 0.5;
 grid_crop() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 < <(rect_of OptimizerGrid)
-  convert "$1" -crop "$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')" +repage "$2"
+  convert "$1" -crop "$(canvas_crop "$x1" "$y1" "$x2" "$y2")" +repage "$2"
 }
 # grid_changed BEFORE: every square is drawn (squares_drawn takes the screenshot) and the grid
 # differs from the one in the screenshot BEFORE in more than a tenth of its pixels.
@@ -76,7 +74,7 @@ wait_preview_change() { for _ in $(seq 1 120); do [ "$(preview_pixel)" != "$1" ]
 curve_pixels() {
   local x1 y1 x2 y2 geometry
   read -r x1 y1 x2 y2 < <(rect_of OptimizerGraph)
-  geometry=$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')
+  geometry=$(canvas_crop "$x1" "$y1" "$x2" "$y2")
   convert "$1" -crop "$geometry" +repage txt:- | grep -ciE '#(FAFA98|F0B480|F080F0)' || true
 }
 wait_curves() {
@@ -92,7 +90,7 @@ closed() { for _ in $(seq 1 100); do [ -z "$(rect_px OptimizerGrid)" ] && return
 light_curve_pixels() {
   local x1 y1 x2 y2 geometry
   read -r x1 y1 x2 y2 < <(rect_of OptimizerGraph)
-  geometry=$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { printf "%dx%d+%d+%d", (c - a) * 1.28, (d - b) * 1.28, a * 1.28, b * 1.28 }')
+  geometry=$(canvas_crop "$x1" "$y1" "$x2" "$y2")
   convert "$1" -crop "$geometry" +repage txt:- | grep -ciE '#(787800|F06E00|DC64DC)' || true
 }
 # rows_below_preview: each of the three rows starts at or below the preview's bottom.

@@ -25,18 +25,6 @@ recents_files() { grep '^S FILE_' "$1/Documents/Lapizor/recents" | cut -d' ' -f3
 recents_changed() { [ "$(recents_files "$1")" != "$2" ]; }
 wait_recents_change() { wait_until 30 recents_changed "$1" "$2"; }
 
-# Two presses 0.1 s apart: a double press of the list.
-double_click_rect() {
-  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
-  local ups
-  ups=$(events_taken up)
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
-  wait_events up $((ups + 2)) "the double click on '$1'"
-}
-
-out="$work/out"
-mkdir -p "$out"
 
 # A home with three recent designs, two, two hours and one day old; the system dialog, so that
 # "[parent]" hands over to the file dialog (the design file browser has its own script).
@@ -204,6 +192,7 @@ check "Ctrl+O shows the DataVue browser" wait_rect Parent
 click_rect Row0
 no_row2() { [ -z "$(rect_px Row2)" ]; }
 check "the category lists its two designs" wait_until 30 no_row2
+wait_still "Browser List" || fail "the list never came to rest before the double click on Row0"
 double_click_rect Row0
 check "the DataVue browser closes" wait_rect File
 wait_line "$home/Documents/Lapizor/recents" "^S FILE_0 datavue" || true
@@ -217,6 +206,7 @@ row0=$(texts_in Row0)
 check "its row reads the design's name and its DataVue category ($row0)" \
   grep -qE "^Octahedron test \| Last opened (just now|1 minute ago) \| Location: Datavue/" <<<"$row0"
 shot recents-datavue
+wait_still "Browser List" || fail "the list never came to rest before the double click on Row0"
 double_click_rect Row0
 check "the recents browser closes" wait_rect File
 answer "$out/c"

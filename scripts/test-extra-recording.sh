@@ -13,8 +13,6 @@ source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
 trichecker="$here/tests/files/samples/trichecker12.asc"
-out="$work/out"
-mkdir -p "$out"
 cancel_label="Render:Saving animation... Cancel"
 
 # image_box: the canvas rectangle "x1 y1 x2 y2" of the rendered image.
@@ -22,8 +20,7 @@ image_box() { awk '$5 == "Render:image" { print $1, $2, $3, $4; exit }' "$work/r
 # red_pixels FILE X1 Y1 X2 Y2: how many clearly red pixels a screenshot has in a canvas box.
 red_pixels() {
   local geometry
-  geometry=$(awk -v a="$2" -v b="$3" -v c="$4" -v d="$5" \
-    'BEGIN { l = int(a * 1.28); t = int(b * 1.28); printf "%dx%d+%d+%d", int(c * 1.28) - l, int(d * 1.28) - t, l, t }')
+  geometry=$(canvas_crop "$2" "$3" "$4" "$5")
   convert "$1" -crop "$geometry" +repage -depth 8 txt:- |
     awk -F'[(),]' 'NR > 1 && $3 + 0 > 150 && $4 + 0 < 70 && $5 + 0 < 70 { n++ } END { print n + 0 }'
 }

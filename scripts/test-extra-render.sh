@@ -14,17 +14,12 @@ window_test_main lapizor "$@"
 
 brilliant="$here/tests/files/samples/round-brilliant-73.asc"
 trichecker="$here/tests/files/samples/trichecker12.asc"
-out="$work/out"
-mkdir -p "$out"
-
 # image_crop FILE: the inside of the rendered image (2 pixels in from its edges) as a PNG.
 image_crop() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 < <(rect_of "Render:image")
   import -window "$wid" "$work/whole.png" 2>/dev/null
-  convert "$work/whole.png" -crop "$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" \
-    'BEGIN { l = int(a * 1.28 + 2.5); t = int(b * 1.28 + 2.5); printf "%dx%d+%d+%d", int(c * 1.28 - 2) - l, int(d * 1.28 - 2) - t, l, t }')" \
-    +repage "$1"
+  convert "$work/whole.png" -crop "$(canvas_crop "$x1" "$y1" "$x2" "$y2" 2)" +repage "$1"
 }
 # refined_count: how many final images the panel has shown (its "Render:refined N X Y"
 # rectangle, there while the image shown is the last of the last request and no press holds the
@@ -148,13 +143,15 @@ start_app "$home" "$brilliant" && {
     cmp -s "$home/Documents/Lapizor/materials.xml.bak" <(printf '<materials><material name="Broken"')
   click_rect "Render:expand"
   wait_rect "Render:Lighting Model" || fail "no Lighting Model row"
+  # The rows are read where the panel's glide to the full layout puts them.
+  wait_still Render || fail "the panel never came to rest in its full layout"
   # The row is below the option panel: the list is scrolled to its end first.
   read -r ox1 oy1 ox2 oy2 < <(rect_of "Render:Material")
   read -r px py < <(canvas "$(awk -v a="$ox1" -v b="$ox2" 'BEGIN { print (a + b) / 2 }')" "$oy2")
   # Every notch taken and the list at rest before its rows are read: a notch still to come would
   # move the box away from the clicks below.
   wheel_px "$px" "$py" 5 25
-  wait_settled || fail "the option list never came to rest after its scroll"
+  wait_still Render || fail "the option list never came to rest after its scroll"
   wait_until 30 row_in_panel || true
   read -r lx1 ly1 lx2 ly2 < <(rect_of "Render:Lighting Model")
   if awk -v y="$ly2" 'BEGIN { exit !(y < 592) }'; then
@@ -164,6 +161,7 @@ start_app "$home" "$brilliant" && {
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) * 0.75 }')"
     # The entry is picked only from a drawn list: the click that opens it is taken first.
     wait_input_taken || fail "the click on the Lighting Model box was not taken"
+    wait_still "Drop-Down List" || fail "the Lighting Model list never came to rest"
     shot lighting-list
     before=$(refined_count)
     click_at "$lx" "$(awk -v a="$ly1" -v b="$ly2" 'BEGIN { print a + (b - a) / 2 + 30 }')"

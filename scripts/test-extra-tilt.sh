@@ -14,9 +14,6 @@ build=${LAPIZOR_BUILD:-$here/build}
 source "$here/scripts/window-test-lib.sh"
 window_test_main lapizor "$@"
 
-out="$work/out"
-mkdir -p "$out"
-
 # wait_label LABEL SECONDS: true once the rectangle is on the screen.
 wait_label() {
   for _ in $(seq 1 $(($2 * 10))); do [ -n "$(rect_px "$1")" ] && return 0; sleep 0.1; done
@@ -24,9 +21,7 @@ wait_label() {
 }
 # crop_px FILE X1 Y1 X2 Y2 OUT: the canvas rectangle of a picture of the window, in pixels.
 crop_px() {
-  convert "$1" -crop "$(awk -v a="$2" -v b="$3" -v c="$4" -v d="$5" \
-    'BEGIN { l = int(a * 1.28 + 0.5); t = int(b * 1.28 + 0.5); printf "%dx%d+%d+%d", int(c * 1.28 + 0.5) - l, int(d * 1.28 + 0.5) - t, l, t }')" \
-    +repage "$6"
+  convert "$1" -crop "$(canvas_crop "$2" "$3" "$4" "$5")" +repage "$6"
 }
 # colour_count FILE COLOUR: how many pixels have exactly that colour.
 colour_count() {

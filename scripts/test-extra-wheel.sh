@@ -36,8 +36,6 @@ index_summary() {
 }
 field() { index_summary "$1" | cut -d' ' -f"$2"; }
 
-out="$work/out"
-mkdir -p "$out"
 saved="$out/wheel.lpz"
 
 shot wheel-opened

@@ -51,9 +51,10 @@ rerun_under_display() { env -u DISPLAY bash "$here/scripts/with-display.sh" bash
 # The first run builds TARGET, makes the scratch folder work, calls the script's before_display
 # when it defines one (helper programs compiled into work), runs the script again under a private
 # display and exits with its status. The second run (--under-display WORK SHOTS) returns with
-# work, shots (LAPIZOR_SHOTS or work/shots, made), program (build/bin/TARGET), fixture (the
-# design the scripts open, in the checkout) and the logging xdg-open set. A missing design
-# fails at once, naming the path.
+# work, shots (LAPIZOR_SHOTS or work/shots, made), out (work/out, made: the files the program
+# saves and the script reads back), program (build/bin/TARGET), fixture (the design the scripts
+# open, in the checkout) and the logging xdg-open set. A missing design fails at once, naming the
+# path.
 window_test_main() {
   local target=$1
   shift
@@ -75,7 +76,8 @@ window_test_main() {
   # before the first run removes the folders it writes into.
   trap 'echo "FAIL: the script stopped at line $LINENO: $BASH_COMMAND"' ERR
   trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi' EXIT
-  mkdir -p "$shots"
+  out="$work/out"
+  mkdir -p "$shots" "$out"
   program="$build/bin/$target"
   use_logging_xdg_open
 }
@@ -109,17 +111,15 @@ window_test_end() {
 # wait_window [TITLE]: prints the program's window id once it is mapped (30 s at most); false at
 # once when the program has ended. TITLE is a regular expression of the window's name.
 wait_window() {
-  local id
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --onlyvisible --name "${1:-^Lapizor 1\.1\.0\$}" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  window_found=
+  wait_until 30 window_or_end "${1:-^Lapizor 1\.1\.0\$}" || true
+  [ -n "$window_found" ] || return 1
+  echo "$window_found"
+}
+# window_or_end TITLE: window_found is a visible window of that name, or the program has ended.
+window_or_end() {
+  window_found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+  [ -n "$window_found" ] || ! kill -0 "$pid" 2>/dev/null
 }
 
 # no_window_report STDERR_FILE: why no window came, for a failure line: whether the program still
@@ -196,17 +196,25 @@ start_app() {
 # focused: the program's window has the keyboard focus (the keys of xdotool key go there).
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 
+# stop_app: SIGTERM, and the wait for the program's end (30 s at most). A program still running
+# then (asking its quit question over a modified design, or hung) is a failure naming what it
+# shows (the labels of its rectangles: a question's Yes and No) and is killed, so that a script
+# never waits for ever.
 stop_app() {
+  [ -n "$pid" ] || return 0
   kill -TERM "$pid" 2>/dev/null || true
+  if ! wait_until 30 app_ended; then
+    fail "the program did not end after SIGTERM (30 s); it shows: $(rect_labels | tr '\n' '|')"
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
   wait "$pid" 2>/dev/null || true
 }
+# app_ended: the program has ended (or none was started).
+app_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # wait_file PATH: true once the file is there (30 s at most: the program can be far behind the
 # keys that asked for it).
-wait_file() {
-  for _ in $(seq 1 300); do [ -e "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+wait_file() { wait_until 30 test -e "$1"; }
 
 # wait_until SECONDS COMMAND...: true as soon as the command succeeds (tried every 0.1 s), false
 # once SECONDS have passed without it. Every wait of a script goes through here, with a limit sized
@@ -227,8 +235,9 @@ has_line() { [ -e "$1" ] && grep -qE -- "$2" "$1"; }
 wait_line() { wait_until "${3:-30}" has_line "$1" "$2"; }
 
 # rect_label REGEX: the first label of the rectangles file that matches the extended regular
-# expression, or nothing.
+# expression, or nothing. rect_labels: every label, one a line.
 rect_label() { sed -nE "s/^[-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ //; /$1/ { p; q }" "$work/rects" 2>/dev/null || true; }
+rect_labels() { sed -E 's/^[-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ //' "$work/rects" 2>/dev/null || true; }
 
 # drawn: the program has shown a frame since it last wrote its rectangles, so the screen shows
 # what the file says (the file is written just before the frame's swap, which the frame log
@@ -380,10 +389,24 @@ has_rect() {
 }
 # wait_rect LABEL: true once the label is in the rectangles file (30 s at most).
 wait_rect() { wait_until 30 has_rect "$1"; }
+# wait_still CONTROL: true once the control reports its rest ("CONTROL:still", e.g. "Browser
+# List:still"; ui/TestRects.h lists them) and a frame has shown it (30 s at most). A read, a shot
+# or a click aimed by the rectangles file that follows it meets the control where it stays.
+wait_still() { wait_until 30 has_rect "$1:still" && wait_drawn; }
 click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
   # shellcheck disable=SC2046
   click_px $(rect_px "$1")
+}
+# double_click_rect LABEL: two presses 0.1 s apart at the labelled rectangle's centre (a double
+# press of a list), and the wait until the program has taken both releases and drawn a frame after.
+double_click_rect() {
+  wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
+  local ups
+  ups=$(events_taken up)
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
+  wait_events up $((ups + 2)) "the double click on '$1'"
 }
 
 # menu_item TITLE I: opens the menu and presses item I (row centres 28 canvas units apart from
@@ -396,6 +419,16 @@ menu_item() {
 
 # canvas X Y: the pixel of a canvas point.
 canvas() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d\n", x * 1.28 + 0.5, y * 1.28 + 0.5 }'; }
+# canvas_crop X1 Y1 X2 Y2 [INSET]: ImageMagick's crop geometry ("WxH+L+T") of a canvas rectangle
+# in a picture of the window, each edge at its nearest pixel, then INSET (0) pixels further in on
+# every side: convert FILE -crop "$(canvas_crop ...)" +repage OUT.
+canvas_crop() {
+  awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v i="${5:-0}" 'BEGIN {
+    l = int(a * 1.28 + 0.5) + i; t = int(b * 1.28 + 0.5) + i
+    r = int(c * 1.28 + 0.5) - i; u = int(d * 1.28 + 0.5) - i
+    printf "%dx%d+%d+%d\n", r - l, u - t, l, t
+  }'
+}
 click_at() {
   # shellcheck disable=SC2046
   click_px $(canvas "$1" "$2")
@@ -521,12 +554,3 @@ colours_in() {
   import -window "$wid" "$work/colours.png" 2>/dev/null
   convert "$work/colours.png" -crop "$((c - a))x$((d - b))+$a+$b" +repage -unique-colors -format '%w' info:
 }
-# wait_settled [SECONDS]: true once two screenshots of the window taken 0.3 s apart are the same
-# (the start's frames, fades and glides are over), false after SECONDS (30) without that.
-window_same_twice() {
-  import -window "$wid" "$work/settle-a.png" 2>/dev/null || return 1
-  sleep 0.3
-  import -window "$wid" "$work/settle-b.png" 2>/dev/null || return 1
-  [ "$(compare -metric AE "$work/settle-a.png" "$work/settle-b.png" null: 2>&1 || true)" = 0 ]
-}
-wait_settled() { wait_until "${1:-30}" window_same_twice; }

@@ -9,6 +9,7 @@
 #include "ui/BitmapFont.h"
 #include "ui/ClipStack.h"
 #include "ui/FrameRequests.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
@@ -231,6 +232,8 @@ void UIPropertyListPopup::draw()
         requestNextFrame();
     else
         displayedOffset = scrollOffset + dragDelta;
+    if (displayedOffset == scrollOffset + dragDelta)
+        addTestRect(rect.x1, rect.y1, rect.x2, rect.y2, "Drop-Down List:still");
 
     pushClipRect(rect);
     drawRows();

@@ -12,6 +12,7 @@
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIImageSelector.h"
+#include "ui/WidgetClock.h"
 
 using namespace widget_test;
 

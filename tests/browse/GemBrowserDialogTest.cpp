@@ -554,6 +554,30 @@ TEST_F(GemBrowserTest, EnteringAndLeavingAFolderFiftyTimesRunsOneThreadAtATime)
     EXPECT_GT(browser->rows[20].segmentCount, 0);
 }
 
+// Scripted runs click a row only once the list has eased to its place ("Browser List:still").
+TEST_F(GemBrowserTest, TheListReportsItsRestOnlyOnceItsGlideHasArrived)
+{
+    const std::string d = designs.path() + "/";
+    for (int i = 10; i < 40; ++i)
+        std::ofstream(d + std::to_string(i) + ".gem") << "x";
+    ScopedEnv rects(TEST_RECTS_ENV_NAME, home.file("rects").c_str());
+    const auto drawnStill = [&] {
+        browser->draw();
+        flushTestRects(); // as the frame pass does after each draw
+        return lastTestRectsText().find(" Browser List:still\n") != std::string::npos;
+    };
+    browser->show();
+    EXPECT_TRUE(drawnStill()) << "opened on its place";
+    browser->onWheel(1, 400, 300);
+    int frames = 0;
+    for (; !drawnStill() && frames < 200; ++frames)
+        ASSERT_FALSE(browser->list.atRest()) << "no label while the list glides (frame " << frames << ")";
+    EXPECT_GT(frames, 10) << "a glide of 150 units by a quarter a frame";
+    EXPECT_LT(frames, 200) << "arrived";
+    EXPECT_EQ(browser->list.shownPosition, 150);
+    EXPECT_TRUE(drawnStill()) << "a frame after the arrival is at rest too";
+}
+
 TEST_F(GemBrowserTest, LayoutAtUiScaleOne)
 {
     const std::string d = designs.path() + "/";

@@ -21,6 +21,7 @@
 #include "tests/support/BuiltSkin.h"
 #include "tests/support/FixedWidgetTime.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitFor.h"
 #include "ui/EditSession.h"
 #include "ui/FrameRequests.h"
@@ -191,17 +192,25 @@ TEST_F(RenderViewDrawTest, TheFullLayoutStacksTheRowsFromTheTopOfTheOptionPanel)
         << "nor where it is scrolled out of the panel";
 }
 
+// Scripted runs aim at the rows once the panel has arrived ("Render:still").
 TEST_F(RenderViewDrawTest, TheLayoutChangeTakesAFiftiethOfASecondPerStep)
 {
+    testing_support::ScopedEnv rects(TEST_RECTS_ENV_NAME, scene->home.file("rects").c_str());
+    const auto drawnStill = [&] {
+        scene->frame();
+        flushTestRects();
+        return lastTestRectsText().find(" Render:still\n") != std::string::npos;
+    };
     RenderView& p = panel();
+    EXPECT_TRUE(drawnStill()) << "at rest in its place";
     EXPECT_FALSE(p.fullLayout);
     p.setFullLayout(true);
     frameDelta = 0.025f;
-    scene->frame();
+    EXPECT_FALSE(drawnStill()) << "half way";
     EXPECT_FLOAT_EQ(p.layoutChange.progress, 0.5f);
     EXPECT_FLOAT_EQ(p.rect.x1, (380 + 4) / 2.0f);
     EXPECT_FLOAT_EQ(p.rect.y1, (403.6f + 76) / 2);
-    scene->frame();
+    EXPECT_TRUE(drawnStill()) << "arrived";
     frameDelta = 0;
     EXPECT_FLOAT_EQ(p.rect.x1, 4);
     EXPECT_FLOAT_EQ(p.rect.y1, 76);

@@ -25,10 +25,12 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "tests/ui/WidgetTestSupport.h"
 #include "ui/DocumentState.h"
 #include "ui/FrameRequests.h"
+#include "ui/TestRects.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -638,10 +640,13 @@ TEST_F(DesignViewDrawTest, DrawsTheStoneInItsViewportAndLeavesThe2DState)
 }
 
 // The lap plane and marker fade and the move to a new rectangle keep the frames coming until
-// they end; meet mode holds the markers without frames.
+// they end; meet mode holds the markers without frames. Scripted runs see the rest as "Design
+// View:still".
 TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
 {
     const testing_support::FixedWidgetTime now(100);
+    testing_support::TempDir folder;
+    testing_support::ScopedEnv rects(TEST_RECTS_ENV_NAME, folder.file("rects").c_str());
     DesignScreen screen;
     ASSERT_TRUE(openFixtureInto(*screen.view));
     DesignView& dv = *designView;
@@ -649,12 +654,12 @@ TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
     struct Case {
         const char* what;
         float fade, layoutProgress;
-        bool meetMode, asks;
+        bool meetMode, asks, still;
     } cases[] = {
-        {"the markers fading", 1.5f, 1, false, true},
-        {"the view moving to its new rectangle", 0, 0.5f, false, true},
-        {"the markers held in meet mode", 2, 1, true, false},
-        {"at rest", 0, 1, false, false},
+        {"the markers fading", 1.5f, 1, false, true, false},
+        {"the view moving to its new rectangle", 0, 0.5f, false, true, false},
+        {"the markers held in meet mode", 2, 1, true, false, true},
+        {"at rest", 0, 1, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -664,7 +669,10 @@ TEST_F(DesignViewDrawTest, TheViewAsksForFramesWhileItFadesOrMovesAndNotAtRest)
         clearFrameRequests();
         beginCanvasFrame();
         dv.draw();
+        flushTestRects(); // as the frame pass does after each draw
         EXPECT_EQ(framesRequestedAt(now.seconds()), c.asks);
+        EXPECT_EQ(lastTestRectsText().find(" Design View:still\n") != std::string::npos, c.still)
+            << lastTestRectsText();
     }
     dv.meetMode = false;
     frameDelta = 0;

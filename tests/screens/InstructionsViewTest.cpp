@@ -3,6 +3,7 @@
 // list's neighbours are the screen's own (the mast panel, the index wheel, the main view).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,11 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/MainScreenScope.h"
 #include "tests/support/SeamScope.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
+#include "ui/TestRects.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIFocusManager.h"
@@ -213,6 +216,43 @@ TEST_F(InstructionsViewTest, TheBannerShortensTheListAndExpandingKeepsItsRow)
     EXPECT_TRUE(shellRequests & SHELL_OPEN_UPDATE_PAGE);
     shellRequests = 0;
     updateAvailable = 0;
+}
+
+// Scripted runs read and shoot the list once its rectangle and button panel have arrived
+// ("Instructions:still").
+TEST_F(InstructionsViewTest, TheListReportsItsRestOnlyOnceItsPanelAndRectangleHaveArrived)
+{
+    testing_support::TempDir folder;
+    testing_support::ScopedEnv rects(TEST_RECTS_ENV_NAME, folder.file("rects").c_str());
+    const auto drawnStill = [&] {
+        frame();
+        flushTestRects(); // as the frame pass does after each draw
+        return lastTestRectsText().find(" Instructions:still\n") != std::string::npos;
+    };
+    EXPECT_TRUE(drawnStill()) << "listed at rest";
+    frameDelta = 0.005f; // a slide of 68 units at 2000 a second: 7 frames; the change of size: 10
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } cases[] = {
+        {"a row selected: the button panel slides in", [&] { tap(ROW_X, FIRST_CROWN_ROW_Y); }},
+        {"the row deselected: the panel slides away", [&] { tap(ROW_X, FIRST_CROWN_ROW_Y); }},
+        {"expanded: the list changes size", [&] { setInstructionsViewLayout(true); }},
+        {"back beside the other views", [&] { setInstructionsViewLayout(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        int frames = 0;
+        for (; !drawnStill() && frames < 100; ++frames) {
+            ASSERT_TRUE(view->layoutChange.moving() || view->buttonPanelOffset != view->buttonPanelTarget())
+                << "no label while something moves (frame " << frames << ")";
+        }
+        EXPECT_GT(frames, 3) << "it moved over several frames";
+        EXPECT_LT(frames, 100) << "arrived";
+        EXPECT_TRUE(drawnStill()) << "a frame after the arrival is at rest too";
+    }
+    frameDelta = 1;
 }
 
 TEST_F(InstructionsViewTest, HeadingsChooseTheSideOfTheNextCut)

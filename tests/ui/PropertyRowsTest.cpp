@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestEnvironment.h"
 #include "tests/ui/StackPanel.h"
 #include "tests/ui/WidgetTestSupport.h"
+#include "ui/TestRects.h"
 #include "ui/UINumericEdit.h"
 #include "ui/UIPropertyCheckbox.h"
 #include "ui/UIPropertyList.h"
@@ -219,6 +221,34 @@ TEST_F(PropertyRowsTest, DropDownThumbAndWheelStayWithinTheList)
     release(stripX, 449);
     EXPECT_TRUE(w.open);
     EXPECT_EQ(list->selectedIndex, 0);
+}
+
+// Scripted runs pick an entry only once the window has eased to its scroll ("Drop-Down
+// List:still").
+TEST_F(PropertyRowsTest, DropDownReportsItsRestOnlyOnceItsScrollHasArrived)
+{
+    ASSERT_TRUE(setClientSize(1600, 900));
+    testing_support::TempDir folder;
+    testing_support::ScopedEnv rects(TEST_RECTS_ENV_NAME, folder.file("rects").c_str());
+    auto list = makeList(40, 60);
+    list->onTouchDown(0, 100, 61);
+    UIPropertyListPopup& w = *list->popup;
+    const auto drawnStill = [&] {
+        w.draw();
+        flushTestRects(); // as the frame pass does after each draw
+        return lastTestRectsText().find(" Drop-Down List:still\n") != std::string::npos;
+    };
+    EXPECT_TRUE(drawnStill()) << "opened at its place";
+    for (int i = 0; i < 5; ++i)
+        inputManager->dispatchWheel(1, 100, 200);
+    int frames = 0;
+    for (; !drawnStill() && frames < 200; ++frames)
+        ASSERT_NE(w.displayedOffset, w.scrollOffset + w.dragDelta)
+            << "no label while it eases (frame " << frames << ")";
+    EXPECT_GT(frames, 5) << "64 units by three quarters a frame";
+    EXPECT_LT(frames, 200) << "arrived";
+    EXPECT_TRUE(drawnStill()) << "a frame after the arrival is at rest too";
+    w.close();
 }
 
 TEST_F(PropertyRowsTest, DropDownPicksOnReleaseAndClosesOnAPressOutside)
