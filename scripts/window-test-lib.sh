@@ -398,14 +398,19 @@ click_rect() {
   # shellcheck disable=SC2046
   click_px $(rect_px "$1")
 }
+# gesture_priority: what a gesture whose timing matters runs under (a raised priority, when root).
+gesture_priority=()
+[ "$(id -u)" != 0 ] || gesture_priority=(nice -n -10)
 # double_click_rect LABEL: two presses 0.1 s apart at the labelled rectangle's centre (a double
 # press of a list), and the wait until the program has taken both releases and drawn a frame after.
 double_click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
   local ups
   ups=$(events_taken up)
+  # The two clicks 0.1 s apart, from a process ahead of the loaded machine's work (root may
+  # raise a priority): a double click is the time between its presses as the server stamps them.
   # shellcheck disable=SC2046
-  xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
+  "${gesture_priority[@]}" xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
   wait_events up $((ups + 2)) "the double click on '$1'"
 }
 

@@ -5,7 +5,12 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+# The display server gets its turn ahead of the work under test (root may raise a priority, as in
+# CI): on a loaded machine it still stamps each input when the input was sent, as a desktop's
+# server does for a hand, so that the program's double clicks read as the gestures made.
+server_priority=()
+[ "$(id -u)" != 0 ] || server_priority=(nice -n -10)
+"${server_priority[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do
