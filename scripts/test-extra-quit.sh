@@ -17,8 +17,6 @@ window_test_main lapizor "$@"
 
 trichecker="$here/tests/files/samples/trichecker12.asc"
 cancel_label="Render:Saving animation... Cancel"
-out="$work/out"
-mkdir -p "$out"
 
 # cpu_ticks: the program's CPU time (every thread: Mesa's rasteriser draws on threads of its own),
 # in clock ticks.
