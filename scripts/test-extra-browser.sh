@@ -217,8 +217,13 @@ check "the folder's file operations offer Create Folder" wait_rect CreateFolder
 check "and no Rename" [ -z "$(rect_centre Rename)" ]
 stop_app
 
-# pixel_differs X Y RGB: the canvas pixel is no longer RGB.
-pixel_differs() { [ "$(canvas_pixel "$1" "$2")" != "$3" ]; }
+# list_below_drives: the drive selector's open list is at rest, its top at or below the box's top.
+list_below_drives() {
+  local box list
+  box=$(rect_of Drives)
+  list=$(rect_of "Drop-Down List:still")
+  [ -n "$box" ] && [ -n "$list" ] && awk -v b="$box" -v l="$list" 'BEGIN { split(b, p, " "); split(l, q, " "); exit !(q[2] >= p[2]) }'
+}
 # 8. The drive selector in both themes: the box ends before [parent], its list opens over the
 #    header band with "/" and the home folder readable (screenshots drives-Dark, drives-Light).
 for theme in Dark Light; do
@@ -233,9 +238,10 @@ for theme in Dark Light; do
     check "the drive box ends before [parent] ($theme)" \
       awk -v a="$drives_right" -v b="$parent_left" 'BEGIN { exit !(a < b) }'
     shot "drives-closed-$theme"
-    closed=$(canvas_pixel 150 74)
     click_rect Drives
-    check "the drive list opens below its box ($theme)" wait_until 30 pixel_differs 150 74 "$closed"
+    # The open list reports its rectangle once it has eased to its place.
+    check "the drive list opens below its box ($theme)" \
+      wait_until 30 list_below_drives
     shot "drives-$theme"
   else
     fail "Ctrl+O shows no drive selector ($theme)"
