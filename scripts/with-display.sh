@@ -10,7 +10,10 @@ fdfile=$(mktemp)
 # server does for a hand, so that the program's double clicks read as the gestures made.
 server_priority=()
 [ "$(id -u)" != 0 ] || server_priority=(nice -n -10)
-"${server_priority[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+# -noreset: by default the server resets whenever its last client leaves, and drops every
+# connection still being set up at that moment; a program starting just as an xdotool call ends
+# then dies of SIGPIPE before it shows a window.
+"${server_priority[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do
