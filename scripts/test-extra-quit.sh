@@ -81,26 +81,14 @@ start_modified() {
   start_app "$home" "$trichecker" || return 1
   menu_item Edit 5
   menu_item Edit 5
-  wait_rect "Render:expand" || { fail "no render panel"; return 1; }
-  click_rect "Render:expand"
-  wait_rect "Render:Record Animation" || { fail "no Record Animation in the full layout"; return 1; }
-  wait_until 30 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || fail "the full layout never came"
+  open_full_render
 }
 # record: arms, then a 2 s drag across the image in 20 steps and the release, in one xdotool run
 # (the drag keeps its length when starting a process is slow). The save dialog comes after it.
 record() {
-  local x1 y1 x2 y2 a b c i chain=()
   click_rect "Render:Record Animation"
-  read -r x1 y1 x2 y2 < <(awk '$5 == "Render:image" { print $1, $2, $3, $4; exit }' "$work/rects")
-  read -r a b < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.25 }')" \
-    "$(awk -v p="$y1" -v q="$y2" 'BEGIN { print (p + q) / 2 }')")
-  read -r c _ < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.75 }')" "$y1")
-  xdotool mousemove --window "$wid" "$a" "$b"
-  sleep 0.2
-  chain=(mousedown 1)
-  for i in $(seq 1 20); do chain+=(sleep 0.1 mousemove --window "$wid" $((a + (c - a) * i / 20)) "$b"); done
-  chain+=(mouseup 1)
-  xdotool "${chain[@]}"
+  image_drag 2000 20
+  xdotool "${drag[@]}"
 }
 # gif_saved: the export has put a GIF in the animations folder (zenity's answer: the offered name).
 gif_saved() { compgen -G "$home/Documents/Lapizor/Animations/*.gif" >/dev/null; }

@@ -15,8 +15,6 @@ window_test_main lapizor "$@"
 trichecker="$here/tests/files/samples/trichecker12.asc"
 cancel_label="Render:Saving animation... Cancel"
 
-# image_box: the canvas rectangle "x1 y1 x2 y2" of the rendered image.
-image_box() { awk '$5 == "Render:image" { print $1, $2, $3, $4; exit }' "$work/rects"; }
 # red_pixels FILE X1 Y1 X2 Y2: how many clearly red pixels a screenshot has in a canvas box.
 red_pixels() {
   local geometry
@@ -27,33 +25,17 @@ red_pixels() {
 # start_full HOME: the program on the checker design, in the full layout (View > "Render").
 start_full() {
   start_app "$1" "$trichecker" || return 1
-  wait_rect "Render:expand" || { fail "no render panel"; return 1; }
-  click_rect "Render:expand"
-  wait_rect "Render:Record Animation" || { fail "no Record Animation in the full layout"; return 1; }
-  wait_until 30 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || fail "the full layout never came"
+  open_full_render
 }
-# record MILLISECONDS STEPS GIF [SHOT]: arms, then presses the image left of its centre and moves
-# the real pointer right across it in STEPS even steps over that long, then releases; the save
-# dialog answers GIF. One xdotool run does it all, so that the drag lasts as long even when
-# starting a process takes a large part of a second on a loaded machine; the steps are few
-# enough for the program, which takes one event a frame pass, to keep up. SHOT: a screenshot
-# once the program reports that it records (its "Render:recording" rectangle) and has drawn so.
+# record MILLISECONDS STEPS GIF [SHOT]: arms, then drags across the image in STEPS even steps over
+# that long (image_drag) and releases; the save dialog answers GIF. The steps are few enough for
+# the program, which takes one event a frame pass, to keep up. SHOT: a screenshot once the program
+# reports that it records (its "Render:recording" rectangle) and has drawn so.
 record() {
-  local ms=$1 steps=$2 x1 y1 x2 y2 a b c i chain=() photographer=
+  local photographer=
   answer "$3"
   click_rect "Render:Record Animation"
-  read -r x1 y1 x2 y2 < <(image_box)
-  read -r a b < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.25 }')" \
-    "$(awk -v p="$y1" -v q="$y2" 'BEGIN { print (p + q) / 2 }')")
-  read -r c _ < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.75 }')" "$y1")
-  xdotool mousemove --window "$wid" "$a" "$b"
-  sleep 0.2
-  chain=(mousedown 1)
-  for i in $(seq 1 "$steps"); do
-    chain+=(sleep "$(awk -v m="$ms" -v n="$steps" 'BEGIN { printf "%.3f", m / n / 1000 }')")
-    chain+=(mousemove --window "$wid" $((a + (c - a) * i / steps)) "$b")
-  done
-  chain+=(mouseup 1)
+  image_drag "$1" "$2"
   if [ -n "${4:-}" ]; then
     (if wait_until 60 has_line "$work/rects" ' Render:recording$'; then
       wait_next_frame || echo "  (no frame shown after Render:recording)"
@@ -63,7 +45,7 @@ record() {
     fi) &
     photographer=$!
   fi
-  xdotool "${chain[@]}"
+  xdotool "${drag[@]}"
   if [ -n "$photographer" ]; then wait "$photographer" || true; fi
 }
 # wait_saved GIF: true once the writer has put the file in place (120 s at most: every frame is

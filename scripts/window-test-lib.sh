@@ -455,6 +455,38 @@ drag_at() {
   wait_events up $((ups + 1)) "the drag from $1,$2 to $3,$4"
 }
 
+# ---- the render panel ----
+
+# open_full_render: waits for the render panel, expands it (View > "Render") and waits for the
+# full layout, with its "Record Animation" button.
+open_full_render() {
+  wait_rect "Render:expand" || { fail "no render panel"; return 1; }
+  click_rect "Render:expand"
+  wait_rect "Render:Record Animation" || { fail "no Record Animation in the full layout"; return 1; }
+  wait_until 30 eval '[ "$(rect_of Render:view)" = "4.0 76.0 681.0 596.0" ]' || fail "the full layout never came"
+}
+# image_box: the canvas rectangle "x1 y1 x2 y2" of the rendered image.
+image_box() { awk '$5 == "Render:image" { print $1, $2, $3, $4; exit }' "$work/rects"; }
+# image_drag MILLISECONDS STEPS: sets drag to the xdotool arguments of a drag across the rendered
+# image: a press left of its centre, the pointer moved right in STEPS even steps over that long,
+# the release. The pointer is put at the start first. Run as one xdotool call, the drag lasts as
+# long even when starting a process takes a large part of a second on a loaded machine.
+image_drag() {
+  local ms=$1 steps=$2 x1 y1 x2 y2 a b c i
+  read -r x1 y1 x2 y2 < <(image_box)
+  read -r a b < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.25 }')" \
+    "$(awk -v p="$y1" -v q="$y2" 'BEGIN { print (p + q) / 2 }')")
+  read -r c _ < <(canvas "$(awk -v p="$x1" -v q="$x2" 'BEGIN { print p + (q - p) * 0.75 }')" "$y1")
+  xdotool mousemove --window "$wid" "$a" "$b"
+  sleep 0.2
+  drag=(mousedown 1)
+  for i in $(seq 1 "$steps"); do
+    drag+=(sleep "$(awk -v m="$ms" -v n="$steps" 'BEGIN { printf "%.3f", m / n / 1000 }')")
+    drag+=(mousemove --window "$wid" $((a + (c - a) * i / steps)) "$b")
+  done
+  drag+=(mouseup 1)
+}
+
 # ---- pixels and shots ----
 
 shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1"; }
