@@ -51,6 +51,12 @@ bool GlWindow::initVideo()
 
 void requestWindowGlAttributes()
 {
+    // Mesa keeps compiled shaders in a disk cache written by a thread of its own, which its exit
+    // handler joins after main returns; on a loaded machine that join can wait for ever, and the
+    // program, its work saved and its window gone, never ends. Drawing in the fixed-function
+    // pipeline compiles little, so the driver runs without that cache (and its thread) unless the
+    // user's environment asks for it.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

@@ -15,7 +15,8 @@ struct WindowPlacement {
 };
 
 // Asks SDL for the window's framebuffer above (before a GL window is created); the tests' GL
-// context asks through it too, so that they draw into the same kind of buffer.
+// context asks through it too, so that they draw into the same kind of buffer. The driver is
+// also asked for no disk cache of shaders, whose thread could keep the process from ending.
 void requestWindowGlAttributes();
 
 // Keeps every library loaded now (the GL driver, and what SDL opened for the window system) for

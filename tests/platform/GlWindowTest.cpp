@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,39 @@ TEST(GlWindowVideo, PressesPulledInOneGoKeepTheTimeBetweenThemThatTheWindowSyste
     EXPECT_GE(int32_t(presses[3].timestampMs - presses[0].timestampMs), 200);
     EXPECT_GE(int32_t(presses[4].timestampMs - presses[3].timestampMs), 0);
     EXPECT_GE(int32_t(presses[5].timestampMs - presses[4].timestampMs), 0) << "a sent event's time taken";
+}
+
+// The names of the process's threads, as the kernel has them.
+std::vector<std::string> threadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Mesa's exit handler joins its shader disk cache's thread after main returns, and on a loaded
+// machine that join could hang an exit whose work was done: the window's driver starts no such
+// thread.
+TEST(GlWindowVideo, TheDriverStartsNoDiskCacheThreadForTheExitToJoin)
+{
+    if (!testing_support::displayPresent())
+        LAPIZOR_LEAVE_WITHOUT_DISPLAY("a GL context needs a display");
+    testing_support::ScopedEnv asked("SDL_VIDEODRIVER", "x11");
+    GlWindow window;
+    ASSERT_TRUE(window.initVideo()) << window.error();
+    ASSERT_TRUE(window.createWindow("threads", 64, 64)) << window.error();
+    ASSERT_TRUE(window.createContext()) << window.error();
+    const std::vector<std::string> names = threadNames();
+    window.destroyGlWindow();
+    SDL_Quit();
+    // Mesa names a queue's thread "PROCESS:QUEUE" ("lapizor:disk$0"), cut to 15 characters.
+    for (const std::string& name : names)
+        EXPECT_EQ(name.find(':'), std::string::npos) << "the driver's queue thread " << name;
 }
 
 } // namespace
