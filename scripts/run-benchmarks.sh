@@ -51,18 +51,22 @@ if [ "${#missing[@]}" -ne 0 ]; then
 fi
 
 failed=()
+# Each binary and each hash has 15 minutes at most (a hang is killed then and fails; a run takes
+# seconds): the waits below end.
+limit=900
+bounded() { timeout --kill-after=10 "$limit" "$@"; }
 # All at once, each binary and each hash on its own (times do not matter here), then each one's
 # result in turn.
 for i in "${!hashes[@]}"; do
   read -r -a arguments <<<"${hashes[$i]%%:*}"
-  "$build/bench/trace_count" "${arguments[@]}" >"$out/trace-$i.txt" 2>&1 &
+  bounded "$build/bench/trace_count" "${arguments[@]}" >"$out/trace-$i.txt" 2>&1 &
 done
 for bin in "${benches[@]}"; do
   name=$(basename "$bin")
   (
     started=$SECONDS
     status=0
-    "$bin" --benchmark_min_time=0.001 --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+    bounded "$bin" --benchmark_min_time=0.001 --benchmark_out="$out/$name.json" --benchmark_out_format=json \
       >"$out/$name.txt" 2>&1 || status=$?
     echo "$status $((SECONDS - started))" >"$out/$name.done"
   ) &
@@ -74,7 +78,11 @@ for bin in "${benches[@]}"; do
   read -r status took <"$out/$name.done"
   if [ "$status" -ne 0 ]; then
     cat "$out/$name.txt"
-    echo "FAIL: $name ended with status $status"
+    if [ "$status" -eq 124 ]; then
+      echo "FAIL: $name did not end within $limit s"
+    else
+      echo "FAIL: $name ended with status $status"
+    fi
     failed+=("$name")
     continue
   fi

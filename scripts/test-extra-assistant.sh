@@ -26,14 +26,12 @@ quit_app() {
 trap 'if [ -n "$pid" ]; then quit_app; fi' EXIT
 
 # save HOME: Ctrl+S (also under a dialog); the first save of the .asc goes to Save As, answered
-# with HOME/current.lpz, later ones rewrite that file. The program takes one event a frame pass,
-# so on a slow machine (two cores, software GL, or the window suites side by side on a loaded
-# one) it can be a minute or more behind the typed keys (the 300-key footer): up to 180 s for the
-# file, which also means every key before Ctrl+S has been taken.
+# with HOME/current.lpz, later ones rewrite that file. The keys are taken when keys returns; the
+# file may take longer on a loaded machine.
 save() {
   answer "$1/current.lpz"
   rm -f "$1/current.lpz"
-  xdotool key --window "$wid" ctrl+s
+  keys ctrl+s
   # The file is put in place whole (written beside it, then renamed).
   wait_until 180 test -s "$1/current.lpz" || true
 }
@@ -51,11 +49,7 @@ saved() {
 # text replaces it and Enter ends the edit.
 type_into() {
   click_rect "$1" || return 0
-  local typed
-  typed=$(events_taken text)
-  xdotool type --window "$wid" --delay 8 "$2"
-  # The program takes one event a pass, so a long text can be far behind the keys (see save).
-  wait_until 180 events_shown text $((typed + ${#2})) || fail "the program did not take the text typed into $1"
+  type_text "$2"
   keys Return
 }
 

@@ -29,19 +29,23 @@ cp "$samples/cube.gem" "$designs/notes.txt"
 ln -s "$designs/cube.gem" "$designs/link.gem"
 mkfifo "$designs/pipe.asc"
 
-# held_press X Y SECONDS (canvas units): the pointer held down, not moved.
+# held_press X Y LABEL SHOT (canvas units): the pointer held down, not moved, until the file
+# operations dialog that the hold opens reports LABEL (one of its rows, "Rename" or
+# "CreateFolder") and a frame has shown it; a shot then, and the release. The program times the
+# hold from when it takes the press, so a hold timed by this script's clock could end before the
+# program's own 0.75 s when the press is taken late: the wait for the dialog is the hold.
 held_press() {
-  local a b
+  local a b downs ups offered=$3
   read -r a b < <(canvas "$1" "$2")
-  local ups
+  downs=$(events_taken down)
   ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$a" "$b"
   sleep 0.1
   xdotool mousedown 1
-  sleep "$3"
+  wait_until 30 eval 'has_rect "$offered" && drawn' || fail "no '$offered' of the file operations while the press is held"
   shot "$4"
   xdotool mouseup 1
-  wait_events up $((ups + 1)) "the held press's release"
+  wait_events down $((downs + 1)) up $((ups + 1)) "the held press's release"
 }
 # The rows the browser reports, in order: "Row0 Row1 ...".
 rows_shown() { awk '$5 ~ /^Row[0-9]+$/ { print $5 }' "$work/rects" | sort -V | tr '\n' ' ' | sed 's/ $//'; }
@@ -92,7 +96,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
     # The file operations dialog in this theme (the Light start goes on to use it below).
     read -r x y < <(rect_centre "$(row_named cube.gem)")
     before=$(canvas_pixel "$x" "$y")
-    held_press "$x" "$y" 1.2 "$theme-held-row"
+    held_press "$x" "$y" Rename "$theme-held-row"
     check "$theme: a held press on a design row offers Rename" wait_rect Rename
     check "$theme: and Delete" has_rects Delete
     after=$(canvas_pixel "$x" "$y")
@@ -158,7 +162,7 @@ for again in 0 1 2; do
   check "the list shows the tiers of round-brilliant-73.asc ($again)" wait_rect TierRow6
 done
 
-# 6. A pointer held 1.2 s on a design row opens the file operations dialog over the browser;
+# 6. A pointer held on a design row opens the file operations dialog over the browser;
 #    its Rename renames cube.gem on disk, and its Delete moves the renamed file to the desktop's
 #    trash (XDG_DATA_HOME/Trash), with the original path in the trash's info/.
 keys ctrl+o
@@ -167,7 +171,7 @@ row=$(row_named cube.gem)
 same "cube.gem's row" "$row" Row2
 read -r x y < <(rect_centre "$row")
 before=$(canvas_pixel "$x" "$y")
-held_press "$x" "$y" 1.2 Light-held-row
+held_press "$x" "$y" Rename Light-held-row
 check "the file operations of a design offer Rename" wait_rect Rename
 check "and Delete" has_rects Delete
 after=$(canvas_pixel "$x" "$y")
@@ -175,7 +179,7 @@ check "the held row is covered ($before, then $after)" [ "$before" != "$after" ]
 click_rect Rename
 # The name field holds the stem "cube": four Backspaces empty it.
 keys BackSpace BackSpace BackSpace BackSpace
-xdotool type --delay 50 "renamed"
+type_text renamed
 shot Light-rename-typed
 keys Return
 check "Rename renames cube.gem to renamed.gem on disk" wait_file "$designs/renamed.gem"
@@ -184,7 +188,7 @@ same "the same bytes" "$(cmp "$samples/cube.gem" "$designs/renamed.gem" && echo 
 check "the browser lists renamed.gem" wait_until 30 texts_match Row4 "^renamed\\.gem"
 row=$(row_named renamed.gem)
 read -r x y < <(rect_centre "$row")
-held_press "$x" "$y" 1.2 Light-held-renamed
+held_press "$x" "$y" Delete Light-held-renamed
 click_rect Delete
 check "Delete asks for the latch" wait_rect Latch
 shot Light-delete-confirm
@@ -210,7 +214,7 @@ click_px 400 400
 keys ctrl+o
 check "Ctrl+O shows the browser for the held press on empty space" wait_rect Home
 before=$(canvas_pixel 300 400)
-held_press 300 400 1.2 held-folder
+held_press 300 400 CreateFolder held-folder
 after=$(canvas_pixel 300 400)
 check "the empty list is covered ($before, then $after)" [ "$before" != "$after" ]
 check "the folder's file operations offer Create Folder" wait_rect CreateFolder
@@ -264,7 +268,7 @@ rename_held() {
   wait_until 30 has_row_named "$1" || { fail "no row of $1"; return 1; }
   local x y
   read -r x y < <(rect_centre "$(row_named "$1")")
-  held_press "$x" "$y" 1.2 "$2"
+  held_press "$x" "$y" Rename "$2"
   wait_rect Rename || { fail "no Rename for $1"; return 1; }
   click_rect Rename
 }

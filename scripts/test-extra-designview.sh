@@ -131,7 +131,8 @@ check "a tap draws its tier in the accent ($unlit -> $lit pixels)" [ "$lit" -gt 
 
 # 4. A double click looks at the pavilion from below and shows the ring, "<96>" at the top.
 move $centre_x $centre_y
-xdotool click --repeat 2 --delay 80 1
+# The two presses from a process ahead of the loaded machine's work, as double_click_rect sends them.
+"${gesture_priority[@]}" xdotool click --repeat 2 --delay 80 1
 ring_shown() { snap ring; ring_text=$(count ring 515 338 546 354); [ "$ring_text" -gt 10 ]; }
 wait_until 30 ring_shown || true
 check "the ring's label near (530.5, 346) ($ring_text pixels)" [ "$ring_text" -gt 10 ]

@@ -21,28 +21,37 @@ window_test_main lapizor "$@"
 game_step=0.004
 app_launcher=(env "LAPIZOR_GAME_STEP=$game_step")
 
-key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
+key() { keys "$@"; }
 # The hidden sequence: Home Home Enter Enter Tab Alt Tab Alt q z.
 sequence() { for k in Home Home Return Return Tab Alt_L Tab Alt_L q z; do key "$k"; done; }
 
 # game_label: the game's state line, or nothing while it is not shown.
 game_label() { sed -n 's/^[-0-9. ]* \(Game:state.*\)$/\1/p' "$work/rects" 2>/dev/null | head -n1; }
-# wait_game PATTERN [TENTHS]: true once the state line matches the extended regular expression.
+# wait_game PATTERN [FRAMES]: true once the state line matches the extended regular expression;
+# false once the program has shown FRAMES (100) more frames without it, or none for 30 s. The game
+# moves a fixed step a frame, so its intro and a gem's fall last a number of frames whatever the
+# machine's speed: the bound is in frames too.
 wait_game() {
-  for _ in $(seq 1 "${2:-300}"); do
+  local limit=$(($(swaps) + ${2:-100})) shown last_shown=-1 still_since
+  while :; do
     game_label | grep -Eq "$1" && return 0
-    sleep 0.1
+    shown=$(swaps)
+    [ "$shown" -le "$limit" ] || return 1
+    if [ "$shown" != "$last_shown" ]; then
+      last_shown=$shown
+      still_since=$(now_us)
+    elif [ $(($(now_us) - still_since)) -gt 30000000 ]; then
+      return 1
+    fi
+    nap 0.1
   done
-  return 1
 }
-# wait_no_game: true once no state line is shown.
-wait_no_game() {
-  for _ in $(seq 1 100); do
-    [ -z "$(game_label)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# game_shows PATTERN: the state line matches now.
+game_shows() { game_label | grep -Eq "$1"; }
+# wait_no_game: true once no state line is shown (30 s at most).
+wait_no_game() { wait_until 30 eval '[ -z "$(game_label)" ]'; }
+# wait_main_rest: the main screen's list and design view have come to rest and a frame shows them.
+wait_main_rest() { wait_still Instructions && wait_still "Design View"; }
 stored_hs() { sed -n 's/^S GAME_HS \(.*\)$/\1/p' "$1/Documents/Lapizor/config"; }
 config_of() { echo "$1/Documents/Lapizor/config"; }
 # black_at X Y...: every canvas point is black.
@@ -90,7 +99,7 @@ hit_a_gem() {
     if game_label | grep -q '^Game:state4'; then
       wait_until 120 has_rect Game:retry || true
       click_at 400 450
-      wait_game 'state3:' 300 || true
+      wait_game 'state3:' 1000 || true
       continue
     fi
     wait_until 30 gem_or_game_over || break
@@ -130,7 +139,7 @@ high_follows() { game_label | sed 's/.*:score\([0-9]*\):high\([0-9]*\)$/\1 \2/' 
 
 home=$(new_home "S THEME Dark")
 if start_app "$home" "$fixture"; then
-  sleep 0.5
+  wait_main_rest || fail "the main screen never came to rest"
   shot "main-before"
   before=$(canvas_pixel 400 300)
   before_list=$(canvas_pixel 100 140)
@@ -139,19 +148,21 @@ if start_app "$home" "$fixture"; then
   check "the sequence opens the game" wait_game 'state[01]:'
   shot "loading"
   check "the canvas is black" black_at 20 60 400 120 780 590
-  check "the sprites load and the intro follows" wait_game 'state1:' 600
-  sleep 0.3
+  # The sprites load on a thread of their own, timed by the clock, not by frames.
+  check "the sprites load and the intro follows" wait_until 60 game_shows 'state1:'
+  wait_drawn
   shot "intro"
 
   click_at 400 450
   check "a click starts level 1" wait_game 'state[23]:level0:'
-  check "play begins after the level intro" wait_game 'state3:' 300
-  sleep 0.8
+  # The intro lasts 250 frames.
+  check "play begins after the level intro" wait_game 'state3:' 1000
+  wait_drawn
   shot "play"
   check "a falling gem clicked away scores" hit_a_gem
   check "the high score follows" high_follows
-  # 120 s: with the fixed step, a machine that draws slowly lets the gems fall slowly too.
-  check "a gem reaching the floor ends the game" wait_game 'state4:' 1200
+  # A fall lasts 900 to 1,750 frames.
+  check "a gem reaching the floor ends the game" wait_game 'state4:' 5000
   check "a click retries after the game over's first second" wait_until 120 has_rect Game:retry
   shot "game-over"
   check "the close button shows at game over" wait_rect "Game:close"
@@ -162,7 +173,7 @@ if start_app "$home" "$fixture"; then
   check "a click after a second retries at level 1 with score 0" wait_game 'state[23]:level0:score0:'
   key Escape
   check "Escape closes the game" wait_no_game
-  sleep 0.5
+  wait_main_rest || fail "the main screen never came to rest after the game"
   shot "main-after"
   same "the main screen is back as it was" "$(canvas_pixel 400 300)" "$before"
   same "the list is back as it was" "$(canvas_pixel 100 140)" "$before_list"
@@ -180,7 +191,7 @@ fi
 
 home=$(new_home "S THEME Light")
 if start_app "$home" "$fixture"; then
-  sleep 0.5
+  wait_main_rest || fail "the main screen never came to rest"
   sequence
   check "fresh home: the game opens at high 0" wait_game 'state[01]:.*:high0$'
   key Escape
@@ -197,17 +208,17 @@ if start_app "$home" "$fixture"; then
   edited=$(python3 -c "import sys; s = sys.argv[1]; d = '0123456789ABCDEF'; print(s[:3] + d[(d.index(s[3]) + 1) % 16] + s[4:])" "${stored:-00000000}")
   sed -i "s/^S GAME_HS .*/S GAME_HS $edited/" "$(config_of "$home")"
   if start_app "$home" "$fixture"; then
-    sleep 0.5
+    wait_main_rest || fail "the main screen never came to rest"
     sequence
     check "an edited GAME_HS reads as 0" wait_game 'state[01]:.*:high0$'
     check "Light: the canvas is black" black_at 20 60 400 120 780 590
-    check "the game loads" wait_game 'state1:' 600
-    sleep 0.3
+    check "the game loads" wait_until 60 game_shows 'state1:'
+    wait_drawn
     shot "intro-light"
     click_at 400 450
-    wait_game 'state3:' 50 || true
+    wait_game 'state3:' 1000 || true
     # Played to its end without a hit, then the close button.
-    check "game over" wait_game 'state4:' 1200
+    check "game over" wait_game 'state4:' 5000
     wait_until 120 has_rect Game:retry || true
     shot "game-over-light"
     check "Light: the close mark is light on the black canvas" [ "$(light_mark "$shots/game-over-light.png" Game:close)" -gt 40 ]
@@ -222,9 +233,9 @@ fi
 
 home=$(new_home "S THEME Dark")
 if start_app "$home" "$fixture"; then
-  sleep 0.5
+  wait_main_rest || fail "the main screen never came to rest"
   click_at 100 192.5 # the first crown row: its note field shows
-  sleep 0.5
+  wait_still Instructions || fail "the row's panel never came to rest"
   note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | sed -n 1p)
   if [ -n "$note" ]; then
     # shellcheck disable=SC2086
@@ -234,7 +245,7 @@ if start_app "$home" "$fixture"; then
     click_at "$nx" "$ny"
     click_at "$nx" "$ny"
     taken=$(keys_taken)
-    xdotool type --window "$wid" --delay 30 "polish"
+    type_text polish
     key Return
     check "the note and its Enter are taken" wait_keys_taken $((taken + 7))
     check "a plain note opens nothing" test -z "$(game_label)"
@@ -242,7 +253,7 @@ if start_app "$home" "$fixture"; then
     click_at "$nx" "$ny"
     click_at "$nx" "$ny"
     for _ in $(seq 1 8); do key BackSpace; done
-    xdotool type --window "$wid" --delay 30 "HheeTataqz"
+    type_text HheeTataqz
     key Return
     check "the note words open the game" wait_game 'state[01]:'
     shot "note-words"

@@ -18,7 +18,8 @@ window_test_main lapizor "$@"
 px() { awk "BEGIN { printf \"%d\\n\", ($1) * 1.28 + 0.5 }"; }
 click() { click_px "$(px "$1")" "$(px "$2")"; }
 drag() {
-  local ups
+  local downs ups
+  downs=$(events_taken down)
   ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$(px "$1")" "$(px "$2")" mousedown 1
   sleep 0.2
@@ -28,13 +29,14 @@ drag() {
     sleep 0.05
   done
   xdotool mouseup 1
-  wait_events up $((ups + 1)) "the drag's release"
+  wait_events down $((downs + 1)) up $((ups + 1)) "the drag's release"
 }
-key() {
-  local presses
-  presses=$(($(keys_taken) + $(presses_of "$@")))
-  xdotool key --window "$wid" "$@"
-  wait_events key "$presses" "the keys $*"
+key() { keys "$@"; }
+# select_row Y: a click on the list's row at canvas height Y, and the wait until the tier-button
+# panel that slides in with a selection has arrived (a click on it aims at where it stays).
+select_row() {
+  click 100 "$1"
+  wait_still Instructions || fail "the panel never came to rest after the row at $1"
 }
 
 # save HOME: Ctrl+S; the first save of the .asc goes to Save As, answered with HOME/current.lpz,
@@ -66,7 +68,7 @@ for theme in Dark Light; do
   click 100 120
 
   # Delete the first crown row.
-  click 100 192.5
+  select_row 192.5
   shot "selected-$theme"
   click 50.5 579
   same "$theme: delete" "$(save "$home")" "90: 142: 10:"
@@ -79,7 +81,7 @@ for theme in Dark Light; do
   same "$theme: two undos" "$(save "$home")" "90: 142: 20: 10:"
 
   # A note for the first crown tier, typed into its field and ended with Enter.
-  click 100 192.5
+  select_row 192.5
   wait_rect Note || true
   shot "note-field-$theme"
   note=$(sed -n 's/^\([0-9.]*\) \([0-9.]*\) \([0-9.]*\) \([0-9.]*\) Note$/\1 \2 \3 \4/p' "$work/rects" | sed -n 1p)
@@ -87,7 +89,7 @@ for theme in Dark Light; do
     set -- $note
     click "$(python3 -c "print(($1 + $3) / 2)")" "$(python3 -c "print(($2 + $4) / 2)")"
     click "$(python3 -c "print(($1 + $3) / 2)")" "$(python3 -c "print(($2 + $4) / 2)")"
-    xdotool type --window "$wid" --delay 30 "polish last"
+    type_text "polish last"
     key Return
     shot "note-$theme"
     same "$theme: note saved" "$(save "$home")" "90: 142: 20:polish last 10:"
@@ -97,7 +99,7 @@ for theme in Dark Light; do
   fi
 
   # Re-cut a crown tier, then Escape.
-  click 100 192.5
+  select_row 192.5
   click 50.5 545
   shot "recut-$theme"
   same "$theme: Edit Tier takes the tier out" "$(save "$home")" "90: 142: 10:"

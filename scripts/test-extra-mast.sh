@@ -91,6 +91,7 @@ shot mode0-light
 
 # 5. A tier re-cut from the list ends with CANCEL at the depth the tier had: the tier comes back.
 click_at 78 207.8   # the row of tier "b" (10 degrees)
+wait_still Instructions || fail "the tier-button panel never came to rest"
 click_at 50 541.4   # "Edit Tier"
 check "a re-cut reads CANCEL" wait_rect CANCEL
 check "the mast is in cut mode" wait_rect CUT

@@ -21,12 +21,13 @@ cancel_label="Render:Saving animation... Cancel"
 # cpu_ticks: the program's CPU time (every thread: Mesa's rasteriser draws on threads of its own),
 # in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-# quiet_for SECONDS: no frame shown over that long (the start's renders are over).
-quiet_for() {
-  local before
-  before=$(swaps)
-  sleep "$1"
-  [ "$(swaps)" = "$before" ]
+# render_rests [LABEL]: the render panel has arrived and shows the last image of its last request
+# (its "Render:refined N ..." label, other than LABEL when given: the image of a request made since
+# LABEL was read), and a frame has shown that.
+render_rests() {
+  local refined
+  refined=$(rect_label '^Render:refined ')
+  [ -n "$refined" ] && [ "$refined" != "${1:-}" ] && has_rect Render:still && drawn
 }
 # wait_end: end_status becomes the program's exit status once it has ended (30 s at most: the
 # exit stops the render threads, each within a limit of its own, and logs what it stopped), or
@@ -118,14 +119,15 @@ else
   for how in cancel save; do
     test_answers=
     if start_modified; then
-      wait_until 60 quiet_for 1 || fail "zenity $how: the start's frames never ended"
+      wait_until 60 render_rests || fail "zenity $how: the start's render never came to rest"
+      refined_before=$(rect_label '^Render:refined ')
       ticks_before=$(cpu_ticks)
       sleep 5
       idle_ticks=$(($(cpu_ticks) - ticks_before))
       record
       if wait_until 60 zenity_window; then
         # The renders the drag started end, then nothing more is drawn until zenity ends.
-        check "zenity $how: the program comes to rest with the dialog open" wait_until 60 quiet_for 1
+        check "zenity $how: the program comes to rest with the dialog open" wait_until 60 render_rests "$refined_before"
         swaps_before=$(swaps) ticks_before=$(cpu_ticks)
         sleep 5
         dialog_ticks=$(($(cpu_ticks) - ticks_before)) dialog_swaps=$(($(swaps) - swaps_before))

@@ -21,6 +21,21 @@ stamp_ago() {
   read -r y d h m s < <(date +'%Y %j %H %M %S')
   echo $(((10#$y - 2000) * 31536000 + (10#$d - 1) * 86400 + 10#$h * 3600 + 10#$m * 60 + 10#$s - $1))
 }
+# age_words LOW HIGH: the browser's words for every age from LOW to HIGH seconds (under an hour),
+# as an alternation: "2 minutes ago|3 minutes ago". A row's age is read some time after the
+# recents were stamped (a start on a loaded machine takes many seconds): the words of every age
+# the program may have seen between the two are right.
+age_words() {
+  local m words=
+  for ((m = $1 / 60; m <= $2 / 60; m++)); do
+    case $m in
+      0) words+="${words:+|}just now" ;;
+      1) words+="${words:+|}1 minute ago" ;;
+      *) words+="${words:+|}$m minutes ago" ;;
+    esac
+  done
+  echo "$words"
+}
 recents_files() { grep '^S FILE_' "$1/Documents/Lapizor/recents" | cut -d' ' -f3- | tr '\n' '|'; }
 recents_changed() { [ "$(recents_files "$1")" != "$2" ]; }
 wait_recents_change() { wait_until 30 recents_changed "$1" "$2"; }
@@ -35,6 +50,7 @@ recents_home() {
   cp "$here/tests/files/samples/round-brilliant-73.asc" "$designs/round.asc"
   cp "$here/tests/files/samples/trichecker12.asc" "$designs/tri.asc"
   cp "$here/tests/files/samples/example.asc" "$designs/gone.asc"
+  stamped=$SECONDS
   cat >"$home/Documents/Lapizor/recents" <<RECENTS
 S FILE_0 $designs/round.asc
 I DATE_0 $(stamp_ago 120)
@@ -62,8 +78,9 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   same "$theme: the list's first line" "$(awk '$5 == "Row0" { printf "%g %g %g %g", $1, $2, $3, $4 }' "$work/rects")" "8 90 792 160"
   same "$theme: [parent]" "$(awk '$5 == "Parent" { printf "%g %g %g %g", $1, $2, $3, $4 }' "$work/rects")" "8 50 128 90"
   row0=$(texts_in Row0)
-  check "$theme: Row0 reads round.asc, 2 minutes old, in designs/ ($row0)" \
-    grep -qE "^round\.asc \| Last opened [23] minutes ago \| Location: $designs/ \| L/W = [0-9.]+ \| [0-9]+ facets" <<<"$row0"
+  ages=$(age_words 120 $((120 + SECONDS - stamped + 1)))
+  check "$theme: Row0 reads round.asc, 2 minutes old or what has passed since ($ages), in designs/ ($row0)" \
+    grep -qE "^round\.asc \| Last opened ($ages) \| Location: $designs/ \| L/W = [0-9.]+ \| [0-9]+ facets" <<<"$row0"
   row1=$(texts_in Row1)
   check "$theme: Row1 reads tri.asc, a day old, in designs/ ($row1)" \
     grep -qE "^tri\.asc \| Last opened 1 day ago \| Location: $designs/ \| L/W = " <<<"$row1"
@@ -193,6 +210,7 @@ click_rect Row0
 no_row2() { [ -z "$(rect_px Row2)" ]; }
 check "the category lists its two designs" wait_until 30 no_row2
 wait_still "Browser List" || fail "the list never came to rest before the double click on Row0"
+opened=$SECONDS
 double_click_rect Row0
 check "the DataVue browser closes" wait_rect File
 wait_line "$home/Documents/Lapizor/recents" "^S FILE_0 datavue" || true
@@ -203,8 +221,9 @@ click_px 400 400
 keys ctrl+o
 check "the recents list it" wait_rect Row0
 row0=$(texts_in Row0)
-check "its row reads the design's name and its DataVue category ($row0)" \
-  grep -qE "^Octahedron test \| Last opened (just now|1 minute ago) \| Location: Datavue/" <<<"$row0"
+ages=$(age_words 0 $((SECONDS - opened + 1)))
+check "its row reads the design's name, its age since it was opened ($ages) and its DataVue category ($row0)" \
+  grep -qE "^Octahedron test \| Last opened ($ages) \| Location: Datavue/" <<<"$row0"
 shot recents-datavue
 wait_still "Browser List" || fail "the list never came to rest before the double click on Row0"
 double_click_rect Row0

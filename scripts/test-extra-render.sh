@@ -93,7 +93,7 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
       shot "$theme-$name-dragged"
       read -r px py < <(canvas "$cx" "$cy")
       before=$(refined_count)
-      xdotool mousemove --window "$wid" "$px" "$py" click --repeat 2 --delay 60 1
+      "${gesture_priority[@]}" xdotool mousemove --window "$wid" "$px" "$py" click --repeat 2 --delay 60 1
       settled "$out/back.png" "$before" "0.0 0.0" || fail "$theme: the double tap never turned the stone back"
       same "$theme: a double tap brings the first picture back (pixels differing)" \
         "$(differing "$out/first.png" "$out/back.png")" 0

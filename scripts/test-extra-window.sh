@@ -34,7 +34,7 @@ start_app() {
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" LAPIZOR_UNATTENDED=1 \
     LAPIZOR_NO_UPDATE_CHECK=$no_check LAPIZOR_UPDATE_URL="$update_url" LAPIZOR_TEST_RECTS="$home/rects" \
-    "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
+    LAPIZOR_FRAME_LOG="$home/frames" "$program" "$@" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
 }
 
@@ -60,6 +60,17 @@ geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 # own, whose time says nothing about whether the frame loop sleeps.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat"; }
 
+# main_rests: the list, the design view and the render panel report their rest, and the program has
+# shown a frame since it wrote that.
+main_rests() {
+  local label written shown
+  for label in Instructions:still "Design View:still" Render:still; do
+    grep -q " $label\$" "$home/rects" 2>/dev/null || return 1
+  done
+  written=$(stat -c %.6Y "$home/rects")
+  shown=$(awk '$1 == "swap" { t = $2 } END { print (t == "" ? 0 : t) }' "$home/frames" 2>/dev/null)
+  awk -v w="$written" -v s="$shown" 'BEGIN { exit !(s / 1e6 >= w) }'
+}
 config_value() { sed -n "s/^[A-Z] $2 //p" "$1/Documents/Lapizor/config" | sed -n 1p; }
 
 # 1. A fresh home folder with RootPath set, as the installer leaves it.
@@ -89,10 +100,14 @@ if wid=$(wait_window); then
 
   # Idle passes: 100 per second, each far below its 10 ms on the UI thread (a busy loop would use a
   # whole core).
+  # Measured once the list, the design view and the render panel report their rest and a frame
+  # has shown it: the start's own frames are over.
+  wait_until 60 main_rests || fail "the main screen never came to rest ($(tr '\n' '|' <"$home/rects"))"
   ticks_per_s=$(getconf CLK_TCK)
+  frames_before=$(grep -c '^swap ' "$home/frames")
   before=$(cpu_ticks); sleep 2; after=$(cpu_ticks)
   cpu_ms=$(( (after - before) * 1000 / ticks_per_s ))
-  echo "idle: ${cpu_ms} ms of CPU in 2 s (about $((cpu_ms * 10 / 200))/10 ms per pass)"
+  echo "idle: ${cpu_ms} ms of CPU in 2 s (about $((cpu_ms * 10 / 200))/10 ms per pass), $(($(grep -c '^swap ' "$home/frames") - frames_before)) frames shown"
   [ "$cpu_ms" -lt 1000 ] && pass "idle passes sleep" || fail "idle loop used ${cpu_ms} ms of CPU in 2 s"
 
   xdotool windowsize "$wid" 1000 700

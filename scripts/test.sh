@@ -39,18 +39,24 @@ timed "install" bash "$here/scripts/install-deps.sh"
 # Tests never see the real home folder.
 scratch_home=$(mktemp -d)
 prebuild_pid=
-bench_pid=
-# An early end (a failed phase, an interrupt) ends the window suites still running and the
-# background builds, whose trees nothing will use in this run, waits for the benchmarks, and
-# prints the table of times before the scratch folder goes.
+# What a failed window suite's checks showed (scripts/window-test-lib.sh, keep_work): a folder a
+# failed suite, named in the run's last lines.
+failed_checks="$here/build/failed-checks"
+# An early end (a failed phase, an interrupt) ends the window suites and benchmarks still running
+# and the background builds, whose trees nothing will use in this run, and prints the table of
+# times and the folders kept by failed window checks before the scratch folder goes.
 end_run() {
   ! declare -F jobs_kill_running >/dev/null || jobs_kill_running
   if [ -n "$prebuild_pid" ]; then
     # shellcheck disable=SC2046 # one process id a word
     kill $(process_tree "$prebuild_pid") 2>/dev/null || true
+    wait "$prebuild_pid" 2>/dev/null || true
   fi
-  for p in $prebuild_pid $bench_pid; do wait "$p" 2>/dev/null || true; done
   print_times
+  if [ -n "$(ls -A "$failed_checks" 2>/dev/null)" ]; then
+    echo "== what the failed window checks showed (stderr, rectangles, frame log, shots) is kept in:"
+    for kept in "$failed_checks"/*; do echo "   $kept"; done
+  fi
   rm -rf "$scratch_home"
 }
 trap end_run EXIT
@@ -150,7 +156,7 @@ timed "ctest" run_ctest
 if grep -q -E '\((Skipped|Disabled)\)' "$ctest_log"; then
   sed -n -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$ctest_log" | while read -r entry; do
     echo "== the skipped entry $entry again, with its output"
-    bash "$here/scripts/with-display.sh" ctest --test-dir "$here/build" -V -R "^${entry}\$" 2>&1 |
+    bash "$here/scripts/with-display.sh" ctest --test-dir "$here/build" -V -R "^${entry}\$" --timeout 600 2>&1 |
       sed -n -E 's/^[0-9]+: //p' || true
   done
   echo "Skipped or disabled tests (each must run here):" >&2
@@ -172,9 +178,14 @@ fi
 # failed. The build above made everything they drive (LAPIZOR_PREBUILT: no script builds again in
 # the shared folder while the others run).
 source "$here/scripts/run-jobs.sh"
+rm -rf "$failed_checks"
 recorded_times="$here/build/window-suite-seconds"
 [ -f "$recorded_times" ] || recorded_times="$here/scripts/window-suite-seconds"
 load_factor=$(awk -v cores="$jobs" '{ f = int(($1 + cores - 1) / cores); print (f > 1 ? f : 1) }' /proc/loadavg)
+# The benchmarks, once each (scripts/run-benchmarks.sh), first among the window suites at a lower
+# priority: they check that each benchmark still runs and the tracer's pixel hashes, not speed.
+# Their limit is half an hour, times the load.
+jobs_add "benchmarks" $((1800 * load_factor)) nice -n 10 bash "$here/scripts/run-benchmarks.sh" "$here/build"
 while read -r seconds extra; do
   limit=$((seconds * 4 > 600 ? seconds * 4 : 600))
   [ "$seconds" != 100000 ] || limit=1800
@@ -187,7 +198,7 @@ done < <(
     echo "${seconds:-100000} $extra"
   done | sort -k1,1nr -k2
 )
-window_count=${#jobs_names[@]}
+window_count=$((${#jobs_names[@]} - 1))
 # Mesa's software renderer starts a thread a core in every program; with the suites side by side
 # that is many times the cores, and a loaded program takes seconds over one frame, which a double
 # click or a wait of a script cannot tell from a fault. The cores are shared out among the suites
@@ -196,34 +207,21 @@ at_once=$(( window_count < jobs ? window_count : jobs ))
 gl_threads=$(( jobs / (at_once > 0 ? at_once : 1) ))
 export LP_NUM_THREADS=$(( gl_threads > 0 ? gl_threads : 1 ))
 
-# The benchmarks, once each (scripts/run-benchmarks.sh), beside the window suites at a lower
-# priority: they check that each benchmark still runs and the tracer's pixel hashes, not speed.
-bench_log="$scratch_home/benchmarks.log"
-bench_started=$SECONDS
-nice -n 10 bash "$here/scripts/run-benchmarks.sh" "$here/build" >"$bench_log" 2>&1 </dev/null &
-bench_pid=$!
-
-echo "== window suites: $window_count scripts, $jobs at once, time limits times $load_factor (the load)"
+echo "== window suites: $window_count scripts and the benchmarks, $jobs at once, time limits times $load_factor (the load)"
 windows_started=$SECONDS
 jobs_run "$jobs" || true
 failed_suites=("${jobs_failed[@]}")
 record_time "window suites ($window_count, $jobs at once)" "$windows_started"
 echo "== window suites: $((SECONDS - windows_started)) s side by side"
+time_names+=("benchmarks (beside the window suites)")
+time_seconds+=("${jobs_seconds[0]}")
 for i in "${!jobs_names[@]}"; do
-  echo "${jobs_names[$i]#test-extra-} ${jobs_seconds[$i]}"
+  [ "$i" -eq 0 ] || echo "${jobs_names[$i]#test-extra-} ${jobs_seconds[$i]}"
 done | sort -k2,2nr >"$here/build/window-suite-seconds"
-bench_status=0
-wait "$bench_pid" || bench_status=$?
-bench_pid=
-record_time "benchmarks (beside the window suites)" "$bench_started"
-echo "== benchmarks"
-cat "$bench_log"
-echo "== benchmarks: status $bench_status"
 if [ "${#failed_suites[@]}" -ne 0 ]; then
-  echo "Failed window suites: ${failed_suites[*]}" >&2
+  echo "Failed window suites and benchmarks: ${failed_suites[*]}" >&2
   exit 1
 fi
-[ "$bench_status" -eq 0 ] || exit 1
 
 # The sanitizer suites side by side through the scheduler: each starts as soon as its build is
 # done, while the later builds go on beside it (each in a folder of its own), at the normal

@@ -27,6 +27,23 @@ nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
 # now_us: the wall clock in microseconds, from the shell itself.
 now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
 
+# The outside tools the scripts call, each with a limit, so that no call waits for ever (xclip
+# for a clipboard owner that never answers, import or xdotool on a display that stopped): a call
+# past its limit is ended and fails like any failed call. The functions take the tools' names, so
+# every call of a script is bounded; the limits are far above what a call takes on a loaded
+# machine.
+bounded() { local limit=$1; shift; timeout --foreground --kill-after=5 "$limit" "$@"; }
+xdotool() { bounded 60 xdotool "$@"; }
+xclip() { bounded 30 xclip "$@"; }
+import() { bounded 60 import "$@"; }
+convert() { bounded 60 convert "$@"; }
+compare() { bounded 60 compare "$@"; }
+identify() { bounded 60 identify "$@"; }
+gifsicle() { bounded 60 gifsicle "$@"; }
+pdftotext() { bounded 60 pdftotext "$@"; }
+pdftoppm() { bounded 60 pdftoppm "$@"; }
+pdffonts() { bounded 60 pdffonts "$@"; }
+
 # ---- the two runs ----
 
 # build_target TARGET: configures the build folder and builds TARGET in it, quietly. With
@@ -41,6 +58,26 @@ build_target() {
 new_work_dir() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+}
+
+# suite_name: the script's name without test-extra- and .sh ("lightpath").
+suite_name() {
+  local name
+  name=$(basename "$0" .sh)
+  echo "${name#test-extra-}"
+}
+
+# keep_work STATUS: after a failed run (STATUS not 0), the work folder (each start's home folder,
+# tmp.*, with the program's stdout and stderr; failures/N/, see keep_failure; shots/) goes to
+# LAPIZOR_FAILED_DIR, by default build/failed-checks/SUITE, and the last line names it; after a
+# passing run that folder goes, so that only a failure keeps anything.
+keep_work() {
+  local kept=${LAPIZOR_FAILED_DIR:-$build/failed-checks/$(suite_name)}
+  rm -rf "$kept"
+  [ "$1" -ne 0 ] && [ -d "$work" ] || return 0
+  mkdir -p "$(dirname "$kept")"
+  cp -a "$work" "$kept" 2>/dev/null || true
+  echo "FAIL: what the failed checks showed is kept in $kept"
 }
 
 # rerun_under_display ARG...: this script again as "--under-display ARG...", always under a
@@ -67,8 +104,13 @@ window_test_main() {
     build_target "$target"
     new_work_dir
     if declare -F before_display >/dev/null; then before_display; fi
-    rerun_under_display "$work" "${LAPIZOR_SHOTS:-$work/shots}"
-    exit $?
+    local status=0 started=$SECONDS
+    # An end by the scheduler's limit (SIGTERM to the whole group) keeps what the checks showed too.
+    trap 'keep_work 143; exit 143' TERM
+    rerun_under_display "$work" "${LAPIZOR_SHOTS:-$work/shots}" || status=$?
+    keep_work "$status"
+    [ "$status" -ne 0 ] || echo "== its line for scripts/window-suite-seconds: $(suite_name) $((SECONDS - started))"
+    exit "$status"
   fi
   work=$2
   shots=$3
@@ -84,7 +126,28 @@ window_test_main() {
 
 # ---- counting checks ----
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+  keep_failure "$*"
+}
+# keep_failure WHAT: what shows a failed check, as it is when the check fails, in
+# work/failures/N/ (N the failure's number): what.txt (the failure), the rectangles file, the
+# frame log and screen.png (a shot of the window, when there is one). The work folder is kept
+# when the script fails (window_test_main).
+keep_failure() {
+  local dir="$work/failures/$failures"
+  [ -n "${work:-}" ] && mkdir -p "$dir" 2>/dev/null || return 0
+  printf '%s\n' "$1" >"$dir/what.txt"
+  cp "$work/rects" "$dir/rects" 2>/dev/null || true
+  cp "$work/frames" "$dir/frames" 2>/dev/null || true
+  [ -z "${wid:-}" ] || import -window "$wid" "$dir/screen.png" 2>/dev/null || true
+  # Where each thread of a program that still runs is (a program that should have ended, or is
+  # behind), when gdb is there.
+  if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null && command -v gdb >/dev/null; then
+    timeout --kill-after=5 60 gdb -p "$pid" -batch -nx -ex "thread apply all bt" >"$dir/stacks.txt" 2>&1 || true
+  fi
+}
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 # check WHAT COMMAND...: passes when the command succeeds.
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
@@ -141,7 +204,7 @@ no_window_report() {
 
 # use_logging_xdg_open: work/bin (put first on the program's PATH by start_app) gets a logging
 # stand-in for xdg-open, which writes one line per call with its arguments to work/xdg-open.log;
-# the file dialogs answer from work/answer (test_answers; empty: the real dialog).
+# the file dialogs answer from work/answer (test_answers; empty or missing is Cancel).
 use_logging_xdg_open() {
   mkdir -p "$work/bin"
   cat >"$work/bin/xdg-open" <<EOF
@@ -259,8 +322,9 @@ swaps_above() { [ "$(swaps)" -gt "$1" ]; }
 wait_next_frame() { wait_until 30 swaps_above "$(swaps)"; }
 
 # events_taken WORD: how many input events of a kind the program has taken since it started, by
-# its frame log's word for them: key (a key pressed, a modifier too), text (a character typed),
-# down and up (the left button).
+# its frame log's word for them: key and keyup (a key pressed and let go, a modifier too), text (a
+# character typed), down and up (the left button), wheel (a notch of the wheel), close (a quit
+# request).
 # (These and the waits on them read the log in the shell itself: they run many times a second.)
 events_taken() {
   local n=0 word _
@@ -269,30 +333,61 @@ events_taken() {
   fi
   echo "$n"
 }
-# events_shown WORD N: the program has taken N events WORD and shown a frame after the Nth.
+# events_shown WORD N [WORD N...]: the program has taken N events of each WORD given and shown a
+# frame after the last of them. Sets events_seen to how many events of those words it has taken.
 events_shown() {
-  local k=0 word _
+  local -A wanted=() taken=()
+  local word _ short
+  events_seen=0
   [ -e "$work/frames" ] || return 1
+  while [ "$#" -ge 2 ]; do
+    wanted[$1]=$2
+    taken[$1]=0
+    shift 2
+  done
   while read -r word _; do
-    if [ "$word" = "$1" ]; then
-      k=$((k + 1))
-    elif [ "$word" = swap ] && [ "$k" -ge "$2" ]; then
-      return 0
+    if [ "$word" = swap ]; then
+      short=
+      for word in "${!wanted[@]}"; do [ "${taken[$word]}" -ge "${wanted[$word]}" ] || { short=1; break; }; done
+      [ -n "$short" ] || return 0
+    elif [ -n "${wanted[$word]+set}" ]; then
+      taken[$word]=$((taken[$word] + 1))
+      events_seen=$((events_seen + 1))
     fi
   done <"$work/frames"
   return 1
 }
-# shown_or_ended WORD N: events_shown, or the program has ended (nothing more will be taken).
-shown_or_ended() { events_shown "$1" "$2" || ! kill -0 "$pid" 2>/dev/null; }
-# wait_events WORD N WHAT: waits until events_shown WORD N (30 s at most; at once when the program
-# has ended); a failure naming WHAT when the program runs on without taking them. Without a frame
-# log (a program started otherwise), a pause instead.
+# shown_or_ended WORD N...: events_shown, or the program has ended (nothing more will be taken).
+shown_or_ended() { events_shown "$@" || ! kill -0 "$pid" 2>/dev/null; }
+# wait_events WORD N [WORD N...] WHAT: waits until events_shown WORD N... (at once when the
+# program has ended). The program takes one event a frame pass, so a long input (a typed text of
+# hundreds of keys) can be far behind on a loaded machine: the wait goes on while the program
+# takes more of the events, and fails, naming WHAT and how far the program got, once 30 s pass
+# without one more taken or without the frame after the last. Without a frame log (a program
+# started otherwise), a pause instead.
 wait_events() {
+  local what=${*: -1} counts=() report= word seen=-1 since
+  counts=("${@:1:$#-1}")
   if [ ! -e "$work/frames" ]; then
     sleep 0.4
     return 0
   fi
-  wait_until 30 shown_or_ended "$1" "$2" || fail "the program did not take $3 (its frame log: $(events_taken "$1") $1 lines, $2 wanted)"
+  while ! shown_or_ended "${counts[@]}"; do
+    if [ "$events_seen" != "$seen" ]; then
+      seen=$events_seen
+      since=$(now_us)
+    elif [ $(($(now_us) - since)) -gt 30000000 ]; then
+      break
+    fi
+    nap 0.1
+  done
+  shown_or_ended "${counts[@]}" && return 0
+  set -- "${counts[@]}"
+  while [ "$#" -ge 2 ]; do
+    report+="${report:+, }$(events_taken "$1") $1 lines of $2 wanted"
+    shift 2
+  done
+  fail "the program did not take $what (its frame log: $report)"
 }
 keys_taken() { events_taken key; }
 # keys_shown N: the program has taken N key presses and shown a frame after the Nth.
@@ -301,14 +396,15 @@ keys_shown() { events_shown key "$1"; }
 # follows this, so that the keys before it are known to have been taken and their effect drawn.
 wait_keys_taken() { wait_until 30 keys_shown "$1"; }
 
-# wait_input_taken: a Shift press (which no screen acts on alone), then the wait until the
-# program has taken it and shown a frame after it: every click and key sent before it has been
-# handled and drawn, so that a check that something did not happen can follow.
+# wait_input_taken: a Shift press and release (which no screen acts on alone), then the wait
+# until the program has taken both and shown a frame after them: every click and key sent before
+# it has been handled and drawn, so that a check that something did not happen can follow.
 wait_input_taken() {
-  local taken
-  taken=$(keys_taken)
+  local presses releases
+  presses=$(events_taken key)
+  releases=$(events_taken keyup)
   xdotool key --clearmodifiers shift
-  wait_keys_taken $((taken + 1))
+  wait_until 30 events_shown key $((presses + 1)) keyup $((releases + 1))
 }
 
 # save_keys FILE [KEYS]: the keys (default Ctrl+S) that save to FILE, and the wait for the new
@@ -324,22 +420,31 @@ answer() { printf '%s\n' "$1" >"$work/answer"; }
 
 # ---- clicks and keys ----
 
+# Each input helper below returns once the program has taken every event it sent, the releases
+# of keys and buttons included, and drawn a frame after the last: a key still held in the
+# program's eyes (a Ctrl that tints a button while it is down) is no longer on the screen then.
+
 # click_px X Y: a left click at a client pixel, and the wait until the program has taken the
-# release and drawn a frame after it (what the click does at once is then on the screen and in
-# the rectangles file; what it starts in the background is for the check to wait for).
+# press and the release and drawn a frame after them (what the click does at once is then on the
+# screen and in the rectangles file; what it starts in the background is for the check to wait
+# for).
 click_px() {
-  local ups
+  local downs ups
+  downs=$(events_taken down)
   ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$1" "$2" click 1
-  wait_events up $((ups + 1)) "the click at $1,$2"
+  wait_events down $((downs + 1)) up $((ups + 1)) "the click at $1,$2"
 }
-# keys KEY...: xdotool's keys (each "ctrl+s"-like chord presses each of its keys), and the wait
-# until the program has taken every press and drawn a frame after the last.
+# keys KEY...: xdotool's keys (each "ctrl+s"-like chord presses each of its keys and lets them go
+# in turn), and the wait until the program has taken every press and every release and drawn a
+# frame after the last.
 keys() {
-  local presses
-  presses=$(($(keys_taken) + $(presses_of "$@")))
+  local n presses releases
+  n=$(presses_of "$@")
+  presses=$(($(events_taken key) + n))
+  releases=$(($(events_taken keyup) + n))
   xdotool key --clearmodifiers "$@"
-  wait_events key "$presses" "the keys $*"
+  wait_events key "$presses" keyup "$releases" "the keys $*"
 }
 # presses_of CHORD...: how many keys the chords press ("ctrl+s" two, "Return" one).
 presses_of() {
@@ -366,10 +471,17 @@ wheel_at() {
 # type_text TEXT: xdotool types the text, and the wait until the program has taken each character
 # and drawn a frame after the last.
 type_text() {
-  local typed
+  local typed releases
   typed=$(events_taken text)
+  releases=$(($(events_taken keyup) + $(releases_of_text "$1")))
   xdotool type --delay 30 "$1"
-  wait_events text $((typed + ${#1})) "the typed text '$1'"
+  wait_events text $((typed + ${#1})) keyup "$releases" "the typed text '$1'"
+}
+# releases_of_text TEXT: how many keys xdotool type lets go for TEXT on the display's US keyboard:
+# one a character, and a Shift for each capital or shifted sign.
+releases_of_text() {
+  local shifted=${1//[^A-Z~!@#$%^&*()_+\{\}|:\"<>?]/}
+  echo $((${#1} + ${#shifted}))
 }
 
 # rect_px LABEL: the pixel centre of a labelled rectangle of the program ("x y"), or nothing.
@@ -398,20 +510,22 @@ click_rect() {
   # shellcheck disable=SC2046
   click_px $(rect_px "$1")
 }
-# gesture_priority: what a gesture whose timing matters runs under (a raised priority, when root).
-gesture_priority=()
-[ "$(id -u)" != 0 ] || gesture_priority=(nice -n -10)
+# gesture_priority: what a gesture whose timing matters runs under (a raised priority, when root,
+# and a limit).
+gesture_priority=(timeout --foreground 60)
+[ "$(id -u)" != 0 ] || gesture_priority=(nice -n -10 timeout --foreground 60)
 # double_click_rect LABEL: two presses 0.1 s apart at the labelled rectangle's centre (a double
 # press of a list), and the wait until the program has taken both releases and drawn a frame after.
 double_click_rect() {
   wait_rect "$1" || { fail "no '$1' on the screen"; return 1; }
-  local ups
+  local downs ups
+  downs=$(events_taken down)
   ups=$(events_taken up)
   # The two clicks 0.1 s apart, from a process ahead of the loaded machine's work (root may
   # raise a priority): a double click is the time between its presses as the server stamps them.
   # shellcheck disable=SC2046
   "${gesture_priority[@]}" xdotool mousemove --window "$wid" $(rect_px "$1") click --repeat 2 --delay 100 1
-  wait_events up $((ups + 2)) "the double click on '$1'"
+  wait_events down $((downs + 2)) up $((ups + 2)) "the double click on '$1'"
 }
 
 # menu_item TITLE I: opens the menu and presses item I (row centres 28 canvas units apart from
@@ -442,9 +556,10 @@ click_at() {
 # program has taken the release and drawn a frame after it. The pauses between the steps are the
 # gesture's own pace (a hand's drag), not waits.
 drag_at() {
-  local a b c d ups
+  local a b c d downs ups
   read -r a b < <(canvas "$1" "$2")
   read -r c d < <(canvas "$3" "$4")
+  downs=$(events_taken down)
   ups=$(events_taken up)
   xdotool mousemove --window "$wid" "$a" "$b"; sleep 0.1
   xdotool mousedown 1; sleep 0.15
@@ -452,7 +567,7 @@ drag_at() {
     xdotool mousemove --window "$wid" $((a + (c - a) * i / 6)) $((b + (d - b) * i / 6)); sleep 0.08
   done
   sleep 0.1; xdotool mouseup 1
-  wait_events up $((ups + 1)) "the drag from $1,$2 to $3,$4"
+  wait_events down $((downs + 1)) up $((ups + 1)) "the drag from $1,$2 to $3,$4"
 }
 
 # ---- the render panel ----

@@ -12,8 +12,9 @@ server_priority=()
 [ "$(id -u)" != 0 ] || server_priority=(nice -n -10)
 # -noreset: by default the server resets whenever its last client leaves, and drops every
 # connection still being set up at that moment; a program starting just as an xdotool call ends
-# then dies of SIGPIPE before it shows a window.
-"${server_priority[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
+# then dies of SIGPIPE before it shows a window. -r: no key repeats; a press whose release comes
+# late on a loaded machine would otherwise repeat as if held, and act twice.
+"${server_priority[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$fdfile" 2>/dev/null &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do
