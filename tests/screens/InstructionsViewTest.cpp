@@ -436,8 +436,10 @@ TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsThe
 {
     const struct {
         const char* name;
-        bool escape;      // else the mast's "CANCEL"
-        bool undoneFirst; // a tier deleted and the delete undone: modified, a redo pending
+        bool escape; // else the mast's "CANCEL"
+        // The last crown tier deleted and the delete undone: modified, a redo pending. The re-cut
+        // takes out the other crown tier, so that a redo of the re-cut is told from the delete's.
+        bool undoneFirst;
     } cases[] = {
         {"CANCEL on a design just opened", false, false},
         {"Escape on a design just opened", true, false},
@@ -449,8 +451,9 @@ TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsThe
         build();
         document.setDesignModified(false);
         if (c.undoneFirst) {
-            tap(ROW_X, FIRST_CROWN_ROW_Y);
+            tap(ROW_X, FIRST_CROWN_ROW_Y + 17);
             press(TIER_BUTTON_DELETE);
+            ASSERT_EQ(tierAngles(), "90 142 20");
             main->session().undo();
             frame();
         }
@@ -480,7 +483,7 @@ TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsThe
         EXPECT_EQ(ring.canUndo(), canUndo);
         EXPECT_EQ(ring.canRedo(), canRedo);
         main->session().redo();
-        EXPECT_EQ(tierAngles(), c.undoneFirst ? "90 142 10" : angles) << "a redo redoes what was undone, nothing else";
+        EXPECT_EQ(tierAngles(), c.undoneFirst ? "90 142 20" : angles) << "a redo redoes what was undone, nothing else";
     }
 }
 
