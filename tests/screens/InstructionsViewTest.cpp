@@ -3,10 +3,14 @@
 // list's neighbours are the screen's own (the mast panel, the index wheel, the main view).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/files/LpzFile.h"
 #include "core/geometry/CutCalculator.h"
@@ -31,6 +35,7 @@
 #include "ui/BitmapFont.h"
 #include "ui/DocumentState.h"
 #include "ui/TestRects.h"
+#include "ui/ThemePalette.h"
 #include "ui/UIClickRect.h"
 #include "ui/UIEditCtrl.h"
 #include "ui/UIFocusManager.h"
@@ -42,6 +47,7 @@
 #include "ui/UIPropertySlider.h"
 #include "ui/UIVerticalScrollbar.h"
 #include "ui/WidgetClock.h"
+#include "ui/WidgetDrawing.h"
 
 using namespace instruction_test;
 
@@ -436,8 +442,10 @@ TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsThe
 {
     const struct {
         const char* name;
-        bool escape;      // else the mast's "CANCEL"
-        bool undoneFirst; // a tier deleted and the delete undone: modified, a redo pending
+        bool escape; // else the mast's "CANCEL"
+        // The last crown tier deleted and the delete undone: modified, a redo pending. The re-cut
+        // takes out the other crown tier, so that a redo of the re-cut is told from the delete's.
+        bool undoneFirst;
     } cases[] = {
         {"CANCEL on a design just opened", false, false},
         {"Escape on a design just opened", true, false},
@@ -449,8 +457,9 @@ TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsThe
         build();
         document.setDesignModified(false);
         if (c.undoneFirst) {
-            tap(ROW_X, FIRST_CROWN_ROW_Y);
+            tap(ROW_X, FIRST_CROWN_ROW_Y + 17);
             press(TIER_BUTTON_DELETE);
+            ASSERT_EQ(tierAngles(), "90 142 20");
             main->session().undo();
             frame();
         }
@@ -480,7 +489,7 @@ TEST_F(InstructionsViewTest, GivingUpARecutLeavesTheDesignItsFlagAndTheRingAsThe
         EXPECT_EQ(ring.canUndo(), canUndo);
         EXPECT_EQ(ring.canRedo(), canRedo);
         main->session().redo();
-        EXPECT_EQ(tierAngles(), c.undoneFirst ? "90 142 10" : angles) << "a redo redoes what was undone, nothing else";
+        EXPECT_EQ(tierAngles(), c.undoneFirst ? "90 142 20" : angles) << "a redo redoes what was undone, nothing else";
     }
 }
 
@@ -678,11 +687,15 @@ TEST_F(FrostSliderTest, MovingTheSliderFrostsTheTierInTheDesignAndItsScratchWith
     EXPECT_FLOAT_EQ(d.tiers[tier].facets[0].frosting, 1.0f);
 }
 
-// The texts of the rows with the program's own font, at the window sizes cutters use: each text
-// inside its column (long names and notes cut and ended with "..."), the angles whole.
+// The texts of the rows with the program's own font, drawn as a frame of the program draws them at
+// the window sizes cutters use: each text inside its column (long names and notes cut and ended
+// with "..."), the angles whole. What stays in a column is judged by the pixels drawn. The
+// context holds the largest window; a smaller one takes its lower left corner, from where the
+// viewport and the clip boxes count.
 class InstructionTextsTest : public testing_support::GlTest {
 protected:
-    InstructionTextsTest() : GlTest(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT) { }
+    static constexpr int LARGEST_WIDTH = 1920, LARGEST_HEIGHT = 1200;
+    InstructionTextsTest() : GlTest(LARGEST_WIDTH, LARGEST_HEIGHT) { }
     void SetUp() override
     {
         GlTest::SetUp();
@@ -696,8 +709,26 @@ protected:
         GlTest::TearDown();
     }
 
+    // The pixels of the canvas box [x1, x2) x [y1, y2) in the frame read back that differ from
+    // the row area's colour: a text's glyphs where nothing else is drawn.
+    int inkIn(float x1, float y1, float x2, float y2) const
+    {
+        const float scale = float(clientWidth) / CANVAS_WIDTH; // pixels per canvas unit
+        const int top = LARGEST_HEIGHT - clientHeight;
+        const RgbaColor& area = themePalette[THEME_OPTION_PANEL];
+        const int r = int(area.r * 255 + 0.5f), g = int(area.g * 255 + 0.5f), b = int(area.b * 255 + 0.5f);
+        int ink = 0;
+        for (int py = int(std::ceil(y1 * scale)); float(py) + 0.5f < y2 * scale; ++py)
+            for (int px = int(std::ceil(x1 * scale)); float(px) + 0.5f < x2 * scale; ++px) {
+                const testing_support::Rgba8 p = frame[size_t(top + py) * LARGEST_WIDTH + size_t(px)];
+                ink += std::abs(p.r - r) > 2 || std::abs(p.g - g) > 2 || std::abs(p.b - b) > 2 ? 1 : 0;
+            }
+        return ink;
+    }
+
     std::optional<testing_support::BuiltSkinScope> skin;
     std::unique_ptr<testing_support::MainScreenScope> screen;
+    std::vector<testing_support::Rgba8> frame;
 };
 
 TEST_F(InstructionTextsTest, EachTextStaysInItsColumnAtEverySize)
@@ -718,16 +749,30 @@ TEST_F(InstructionTextsTest, EachTextStaysInItsColumnAtEverySize)
         frameDelta = 1;
         for (int i = 0; i < 2; ++i) {
             gl->setUp2D();
+            beginCanvasFrame();
             view.draw();
         }
+        frame = gl->readPixels();
+        ASSERT_EQ(themePalette[THEME_OPTION_PANEL].a, 1.0f) << "the row area as filled";
         ASSERT_EQ(view.rows.size(), 7u);
         const InstructionColumns columns = instructionColumns(uiFont, MAST_MODE_CUT, view.anglePrecision);
         const float x = view.rect.x1;
-        const float frame = view.rect.x2 - uiMargin;
+        const float frameX = view.rect.x2 - uiMargin; // the row area's right edge, its frame the unit left of it
         int cutNames = 0, notes = 0;
         for (const InstructionRow& row : view.rows) {
             SCOPED_TRACE(row.name);
+            ASSERT_LE(row.rect.y2, view.rect.y2 - uiMargin) << "the row in view";
+            const float y1 = row.rect.y1 + uiMargin / 2, y2 = y1 + uiSmallTextSize;
             const ShownText& name = row.shownName;
+            EXPECT_GT(inkIn(name.rect.x1, y1, name.rect.x2, y2), 0) << "the name drawn where the list says";
+            // Between each text's room and the line or frame after it, nothing is drawn.
+            EXPECT_EQ(inkIn(x + columns.angleColumn - uiMargin, y1, x + columns.angleColumn, y2), 0) << "the name";
+            EXPECT_EQ(inkIn(x + columns.indexColumn - uiMargin / 2, y1, x + columns.indexColumn, y2), 0) << "the angle";
+            // The note's room ends a margin short of the frame; where the line that ends the index
+            // lines' content stands in that margin, the span begins right of it.
+            const float noteRoomEnd = std::max(frameX - uiMargin, x + view.contentWidth + 1);
+            EXPECT_EQ(inkIn(noteRoomEnd, y1, frameX - 1, y2), 0) << "the note";
+
             EXPECT_LE(name.rect.x2, x + columns.angleColumn - uiMargin + 1e-3f) << name.text;
             const bool cut = name.text != row.name;
             const std::string kept = cut ? name.text.substr(0, name.text.size() - 3) : name.text;
@@ -741,11 +786,11 @@ TEST_F(InstructionTextsTest, EachTextStaysInItsColumnAtEverySize)
             EXPECT_GE(row.shownAngle.rect.x1, x + columns.angleColumn);
             EXPECT_LT(row.shownAngle.rect.x2, x + columns.indexColumn);
             EXPECT_GT(row.shownIndex.rect.x1, x + columns.indexColumn);
-            EXPECT_LE(row.shownIndex.rect.x2, frame);
+            EXPECT_LE(row.shownIndex.rect.x2, frameX);
             if (!row.shownNote.text.empty()) {
                 ++notes;
                 EXPECT_GE(row.shownNote.rect.x1, row.shownIndex.rect.x1);
-                EXPECT_LE(row.shownNote.rect.x2, frame - uiMargin + 1e-3f) << row.shownNote.text;
+                EXPECT_LE(row.shownNote.rect.x2, frameX - uiMargin + 1e-3f) << row.shownNote.text;
             }
         }
         EXPECT_GT(cutNames, 0) << "the fixture's names are longer than the column";
