@@ -61,14 +61,18 @@ for ((run = 1; run <= runs; run++)); do
 done
 echo 0 >"$hunt/next"
 lane_pids=()
-finish() {
-  # shellcheck disable=SC2046 # one process id a word
+lane_pids_stop() {
   [ "${#lane_pids[@]}" -eq 0 ] || kill -TERM "${lane_pids[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
+  lane_pids=()
+}
+finish() {
+  lane_pids_stop
   rm -rf "$hunt"
 }
 trap finish EXIT
-trap 'exit 130' INT TERM
+# An interrupted hunt still prints what it found.
+trap 'lane_pids_stop; print_table; exit 130' INT TERM
 
 # take_next: the queue's next index, or nothing once it is empty (one lane at a time).
 take_next() {
@@ -83,17 +87,21 @@ take_next() {
 # lane CORE: stress-ng's two hogs on CORE, and the queue's runs one after another on the same
 # core, each with a limit of 40 minutes (its process group killed then), until the queue is empty.
 lane() {
-  local core=$1 n suite run started status hogs
+  local core=$1 n suite run started status hogs suite_pid=
   stress-ng --cpu 2 --taskset "$core" --timeout 0 >/dev/null 2>&1 &
   hogs=$!
-  trap 'kill "$hogs" 2>/dev/null; wait "$hogs" 2>/dev/null; exit 0' TERM
+  # timeout leads a process group of its own: the run and all it started go with it.
+  trap '[ -z "$suite_pid" ] || kill -TERM -- "-$suite_pid" 2>/dev/null; kill "$hogs" 2>/dev/null; wait 2>/dev/null; exit 0' TERM
   while n=$(take_next) && [ -n "$n" ]; do
     read -r suite run <<<"${queue[$n]}"
     started=$SECONDS
     status=0
     taskset -c "$core" timeout --kill-after=10 2400 env LAPIZOR_PREBUILT=1 LAPIZOR_BUILD="$build" \
       LP_NUM_THREADS=1 LAPIZOR_FAILED_DIR="$kept/$suite-$run" bash "$here/scripts/test-extra-$suite.sh" \
-      >"$hunt/$suite-$run.log" 2>&1 </dev/null || status=$?
+      >"$hunt/$suite-$run.log" 2>&1 </dev/null &
+    suite_pid=$!
+    wait "$suite_pid" || status=$?
+    suite_pid=
     echo "$status $((SECONDS - started)) $core" >"$hunt/$suite-$run.done"
     if [ "$status" -ne 0 ]; then
       mkdir -p "$kept/$suite-$run"
@@ -103,6 +111,46 @@ lane() {
   done
   kill "$hogs" 2>/dev/null || true
   wait "$hogs" 2>/dev/null || true
+}
+
+# print_table: the table of suite x run, then each failed run's first failures and its folder;
+# failed counts the runs that failed or never ran.
+print_table() {
+  echo "== race hunt: $((SECONDS - hunt_started)) s"
+  failed=0
+  header=$(printf '%-14s' suite)
+  for ((run = 1; run <= runs; run++)); do header+=$(printf ' %10s' "run $run"); done
+  echo "$header   passed"
+  for suite in "${suites[@]}"; do
+    row=$(printf '%-14s' "$suite")
+    passed=0
+    for ((run = 1; run <= runs; run++)); do
+      if [ -f "$hunt/$suite-$run.done" ]; then
+        read -r status took _ <"$hunt/$suite-$run.done"
+        if [ "$status" -eq 0 ]; then
+          cell="ok $took"
+          passed=$((passed + 1))
+        else
+          cell="FAIL $took"
+          failed=$((failed + 1))
+        fi
+      else
+        cell="-"
+        failed=$((failed + 1))
+      fi
+      row+=$(printf ' %10s' "$cell")
+    done
+    echo "$row   $passed/$runs"
+  done
+  for suite in "${suites[@]}"; do
+    for ((run = 1; run <= runs; run++)); do
+      [ -f "$hunt/$suite-$run.done" ] || continue
+      read -r status _ <"$hunt/$suite-$run.done"
+      [ "$status" -eq 0 ] && continue
+      echo "== $suite run $run failed (status $status): $(grep -m3 '^FAIL' "$hunt/$suite-$run.log" | tr '\n' '|')"
+      echo "   kept in $kept/$suite-$run"
+    done
+  done
 }
 
 cores=$(nproc)
@@ -116,40 +164,6 @@ done
 wait "${lane_pids[@]}" || true
 lane_pids=()
 
-echo "== race hunt: $((SECONDS - hunt_started)) s"
-failed=0
-header=$(printf '%-14s' suite)
-for ((run = 1; run <= runs; run++)); do header+=$(printf ' %10s' "run $run"); done
-echo "$header   passed"
-for suite in "${suites[@]}"; do
-  row=$(printf '%-14s' "$suite")
-  passed=0
-  for ((run = 1; run <= runs; run++)); do
-    if [ -f "$hunt/$suite-$run.done" ]; then
-      read -r status took _ <"$hunt/$suite-$run.done"
-      if [ "$status" -eq 0 ]; then
-        cell="ok $took"
-        passed=$((passed + 1))
-      else
-        cell="FAIL $took"
-        failed=$((failed + 1))
-      fi
-    else
-      cell="-"
-      failed=$((failed + 1))
-    fi
-    row+=$(printf ' %10s' "$cell")
-  done
-  echo "$row   $passed/$runs"
-done
-for suite in "${suites[@]}"; do
-  for ((run = 1; run <= runs; run++)); do
-    [ -f "$hunt/$suite-$run.done" ] || continue
-    read -r status _ <"$hunt/$suite-$run.done"
-    [ "$status" -eq 0 ] && continue
-    echo "== $suite run $run failed (status $status): $(grep -m3 '^FAIL' "$hunt/$suite-$run.log" | tr '\n' '|')"
-    echo "   kept in $kept/$suite-$run"
-  done
-done
+print_table
 [ "$failed" -eq 0 ] && rm -rf "$kept"
 [ "$failed" -eq 0 ]

@@ -133,8 +133,17 @@ else
         dialog_ticks=$(($(cpu_ticks) - ticks_before)) dialog_swaps=$(($(swaps) - swaps_before))
         same "zenity $how: frames shown in 5 s with the dialog open" "$dialog_swaps" 0
         # Twice the idle figure and a tick a second: what a program that waits takes, far from the
-        # cores a drawing loop fills.
-        check "zenity $how: CPU over 5 s with the dialog open ($dialog_ticks ticks) against 5 s idle ($idle_ticks)" \
+        # cores a drawing loop fills. The dialog's first moments (its start, the focus it takes, the
+        # last of the drag's work) can fall in the first 5 s on a loaded machine: over the figure,
+        # 5 s more are measured and judged, which a loop that keeps polling fills as well.
+        ticks_text=$dialog_ticks
+        if [ "$dialog_ticks" -gt $((idle_ticks * 2 + 5)) ]; then
+          ticks_before=$(cpu_ticks)
+          sleep 5
+          dialog_ticks=$(($(cpu_ticks) - ticks_before))
+          ticks_text+=", then $dialog_ticks"
+        fi
+        check "zenity $how: CPU over 5 s with the dialog open ($ticks_text ticks) against 5 s idle ($idle_ticks)" \
           [ "$dialog_ticks" -le $((idle_ticks * 2 + 5)) ]
         closes=$(events_taken close)
         kill -TERM "$pid"
