@@ -6,20 +6,31 @@
 // exist, the frame loop has not started); removeSeams runs first in destroyApplicationObjects,
 // so that nothing deleted after it can be called through a seam. UI thread.
 
-// Installs, in this order:
-//   TextureBindingSeam       ui's cached bind (`CachedTextureBinding`)
-//   LapPlaneDrawingSeam      core/draw's GL rectangles (`GlLapPlaneDrawing`)
-//   DocumentStateSeam        the program's `DocumentStateRecord`: a new design without changes
-//   CutEditSeam              the main view's tier re-cut (`MainScreenCutEdit`)
-//   NewerVersionWarningSeam  the main view's warning (`MainScreenVersionWarning`)
-//   IndexWheelSeam           the index wheel's link, when the main screen has one
-//   RenderRequestSeam        the render panel's link, when the main screen has one
-//   DesignWriteSettingsSeam  the index wheel's settings (`MainScreenWriteSettings`) and, with a
-//                            render panel, its material values (`RenderView::WriteSettings`)
-//   RenderPanelErrorSeam     the main view's error dialog (`MainScreenRenderPanelError`)
-//   MastPanelSeam            the mast panel's link, when the main screen has one
-//   MainViewParts            the main screen's `MainScreenParts` (every part above the screens the
-//                            main view calls, app/MainScreenParts.h); none without a main screen
+// The seams of the program, in the order installSeams installs them: where each is declared,
+// and what it installs (each interface's own comment says who calls it).
+//   TextureBindingSeam       core/draw/DrawSeams.h          ui's cached bind (`CachedTextureBinding`)
+//   LapPlaneDrawingSeam      core/geometry/GeometrySeams.h  core/draw's GL rectangles (`GlLapPlaneDrawing`)
+//   DocumentStateSeam        ui/DocumentState.h             the program's `DocumentStateRecord`: a new
+//                                                           design without changes
+//   CutEditSeam              core/geometry/GeometrySeams.h  the main view's tier re-cut (`MainScreenCutEdit`)
+//   NewerVersionWarningSeam  core/files/DesignFileSeams.h   the main view's warning
+//                                                           (`MainScreenVersionWarning`)
+//   IndexWheelSeam           core/geometry/GeometrySeams.h  the index wheel's link, when the main screen
+//                                                           has one
+//   RenderRequestSeam        core/geometry/GeometrySeams.h  the render panel's link, when the main screen
+//                                                           has one
+//   DesignWriteSettingsSeam  core/files/DesignFileSeams.h   the index wheel's settings
+//                                                           (`MainScreenWriteSettings`) and, with a render
+//                                                           panel, its material values
+//                                                           (`RenderView::WriteSettings`)
+//   RenderPanelErrorSeam     render/RenderViewSeams.h       the main view's error dialog
+//                                                           (`MainScreenRenderPanelError`)
+//   MastPanelSeam            core/geometry/GeometrySeams.h  the mast panel's link, when the main screen has
+//                                                           one
+//   MainViewParts            screens/MainViewParts.h        the main screen's `MainScreenParts` (every part
+//                                                           above the screens the main view calls,
+//                                                           app/MainScreenParts.h); none without a main
+//                                                           screen
 // A seam left out keeps its default. The views reach each other, and the main view's dialogs the
 // render panel, through the record their main view hands them (screens/ScreenViews.h), not
 // through seams.

@@ -20,6 +20,15 @@
 //
 // Scripted runs: LAPIZOR_FRAME_LOG's lines (frameLogWord below, "swap" per frame shown) are listed
 // in scripts/README.md, "The frame-log protocol"; keep that table in step with them.
+// The exit's account: in a scripted run (LAPIZOR_UNATTENDED) the debug log, on standard error,
+// gets once the objects are gone
+//   Exit: the update check left running   the version check's thread still ran (exit never
+//                                         waits for it)
+//   Exit: ended in N ms                   always: the exit's time on the program's own clock
+// and, while they go, in any run that quits during a GIF export (render/RenderView.cpp),
+//   Exit: the recording's export stopped after N of M frames, in T ms
+// scripts/test-extra-window.sh, -recording.sh and -quit.sh judge the end after SIGTERM by these
+// lines, rather than by their own timing.
 #include <cstdint>
 #include <string>
 

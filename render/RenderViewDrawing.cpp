@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/draw/Draw2D.h"
 #include "core/model/Design.h"
@@ -373,9 +374,11 @@ void RenderView::addTestRects()
     addTestRect(e.cx - e.halfWidth, e.cy - e.halfHeight, e.cx + e.halfWidth, e.cy + e.halfHeight, "Render:expand");
     if (!fullLayout)
         return;
-    for (UIImageSelector* button : {saveImageButton, recordButton})
+    for (const auto& [button, label] :
+         {std::pair<const UIImageSelector*, const char*> {saveImageButton, "Render:Save Image"},
+          {recordButton, "Render:Record Animation"}})
         addTestRect(button->cx - button->halfWidth, button->cy - button->halfHeight, button->cx + button->halfWidth,
-                    button->cy + button->halfHeight, "Render:" + button->caption);
+                    button->cy + button->halfHeight, label);
     for (const std::vector<UIStackableControl*>* rows : {&optionRows, &rotationRows})
         for (UIStackableControl* row : *rows) {
             const char* label = rowLabel(row);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #include "core/draw/Draw2D.h"
 #include "core/model/AtomicFile.h"
@@ -374,9 +375,13 @@ void UITiltPerformanceDialog::addTestRects()
     addButtonRect(*closeButton, "Tilt:close");
     addButtonRect(*exportButton, "Tilt:export");
     addButtonRect(*saveButton, "Tilt:save");
-    for (UIPropertyCheckbox* box : {showIso, showCos, showWindow, showHeadShadow, showTable})
+    for (const auto& [box, label] : {std::pair<const UIPropertyCheckbox*, const char*> {showIso, "Tilt:ISO Brightness"},
+                                     {showCos, "Tilt:COS Brightness"},
+                                     {showWindow, "Tilt:Window"},
+                                     {showHeadShadow, "Tilt:Head Shadow"},
+                                     {showTable, "Tilt:Table Values"}})
         if (box->visible)
-            addRect(box->boxRect, std::string("Tilt:") + box->labelText);
+            addRect(box->boxRect, label);
 }
 
 // ---- 4. The sweep ----

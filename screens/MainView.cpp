@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/files/DesignFileSeams.h"
 #include "core/geometry/CutCalculator.h"
@@ -98,11 +99,24 @@ const MenuEntry VIEW_ITEMS[] = {{"All", VIEW_SHOW_ALL, 0},
                                 {"Design", VIEW_SHOW_DESIGN, 0},
                                 {"Render", VIEW_SHOW_RENDER, 0},
                                 {"Fullscreen", VIEW_FULLSCREEN, 0}};
-const MenuEntry TOOLS_ITEMS[] = {{"Tilt Performance", TOOLS_TILT_PERFORMANCE, 0},
-                                 {"Manual Optimizer", TOOLS_MANUAL_OPTIMIZER, 0},
-                                 {"Size / Yield Calculator", TOOLS_YIELD_CALCULATOR, 0},
-                                 {"Light Path Viewer", TOOLS_LIGHT_PATH_VIEWER, 0},
-                                 {"Cutting Assistant", TOOLS_CUTTING_ASSISTANT, 0}};
+// The Tools menu in its order. A row names what its item opens: a tool above screens/ (MainTool,
+// shown through MainViewParts) or, with none, the main view's own cutting assistant. An item's
+// command is its row's number, so that a new tool is one row here.
+struct ToolsEntry {
+    const char* text;
+    std::optional<MainTool> tool;
+};
+constexpr ToolsEntry TOOLS_ITEMS[] = {{"Tilt Performance", MainTool::TiltPerformance},
+                                      {"Manual Optimizer", MainTool::ManualOptimizer},
+                                      {"Size / Yield Calculator", MainTool::YieldCalculator},
+                                      {"Light Path Viewer", MainTool::LightPathViewer},
+                                      {"Cutting Assistant", std::nullopt}};
+// The commands MainView.h names are the rows they name.
+static_assert(TOOLS_ITEMS[TOOLS_TILT_PERFORMANCE].tool == MainTool::TiltPerformance);
+static_assert(TOOLS_ITEMS[TOOLS_MANUAL_OPTIMIZER].tool == MainTool::ManualOptimizer);
+static_assert(TOOLS_ITEMS[TOOLS_YIELD_CALCULATOR].tool == MainTool::YieldCalculator);
+static_assert(TOOLS_ITEMS[TOOLS_LIGHT_PATH_VIEWER].tool == MainTool::LightPathViewer);
+static_assert(!TOOLS_ITEMS[TOOLS_CUTTING_ASSISTANT].tool);
 const MenuEntry HELP_ITEMS[] = {{"User's Manual", HELP_USERS_MANUAL, 0}, {"Tutorials", HELP_TUTORIALS, 0}};
 
 bool settingOn(const char* key) { return appConfig && appConfig->getBool(key, false); }
@@ -216,26 +230,25 @@ void editCommand(MainView& view, int command)
     }
 }
 
+// The tool of the Tools menu's row `command`.
 void toolsCommand(MainView& view, int command)
 {
-    // The tools above screens/, by menu entry (the cutting assistant is the main view's own).
-    static const MainTool TOOLS[] = {MainTool::TiltPerformance, MainTool::ManualOptimizer, MainTool::YieldCalculator,
-                                     MainTool::LightPathViewer};
-    if (command < 0 || command > TOOLS_CUTTING_ASSISTANT)
+    if (command < 0 || command >= int(std::size(TOOLS_ITEMS)))
         return;
+    const std::optional<MainTool> tool = TOOLS_ITEMS[command].tool;
     // The cutting assistant closes too, so that it always reopens.
     closeTools();
-    if (command == TOOLS_MANUAL_OPTIMIZER && !currentDesign->prepareTangentScale()) {
+    if (tool == MainTool::ManualOptimizer && !currentDesign->prepareTangentScale()) {
         view.showError("Cannot launch Manual Optimizer", "Tangent ratio operations like Manual Optimizer",
                        "require a continuous girdle");
         return;
     }
-    if (command == TOOLS_CUTTING_ASSISTANT) {
+    if (!tool) {
         if (view.cuttingAssistant)
             view.cuttingAssistant->show();
         return;
     }
-    view.showTool(TOOLS[command]);
+    view.showTool(*tool);
 }
 
 } // namespace
@@ -369,7 +382,7 @@ void MainView::createMenus()
     const Table tables[MENU_COUNT] = {{FILE_ITEMS, std::size(FILE_ITEMS)},
                                       {EDIT_ITEMS, std::size(EDIT_ITEMS)},
                                       {VIEW_ITEMS, std::size(VIEW_ITEMS)},
-                                      {TOOLS_ITEMS, std::size(TOOLS_ITEMS)},
+                                      {nullptr, 0}, // the Tools rows carry their tools: added below
                                       {HELP_ITEMS, std::size(HELP_ITEMS)}};
     for (int m = 0; m < MENU_COUNT; ++m) {
         menuTitles[m] = new UIClickRect(this);
@@ -386,6 +399,8 @@ void MainView::createMenus()
             menus[m]->addItem(e.text, e.id);
         }
     }
+    for (std::size_t i = 0; i < std::size(TOOLS_ITEMS); ++i)
+        menus[MENU_TOOLS]->addItem(TOOLS_ITEMS[i].text, int(i));
 }
 
 void MainView::createMessageDialogs()

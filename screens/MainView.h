@@ -72,6 +72,7 @@ enum MenuCommand : int {
     VIEW_SHOW_RENDER = 3,
     VIEW_FULLSCREEN = 4,
 
+    // The Tools menu's commands are its rows' numbers (TOOLS_ITEMS, screens/MainView.cpp).
     TOOLS_TILT_PERFORMANCE = 0,
     TOOLS_MANUAL_OPTIMIZER = 1,
     TOOLS_YIELD_CALCULATOR = 2,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "core/draw/Draw2D.h"
 #include "core/geometry/CutCalculator.h"
@@ -95,6 +96,10 @@ void placeField(UINumericEdit* field, float centreX, float top)
     field->rect.set(centreX - uiRowUnit, top, centreX + uiRowUnit, top + uiRowUnit);
     field->textSize = uiSmallTextSize;
 }
+
+// The reset button's caption: RESET in the cut mode, CANCEL while a tier is re-cut and in a tool
+// mode.
+const char* resetCaption(int mode, bool recutting) { return mode == MAST_MODE_CUT && !recutting ? "RESET" : "CANCEL"; }
 
 void setLook(UIImageSelector* b, const ButtonLook& look, const char* caption)
 {
@@ -806,13 +811,9 @@ void MastView::styleButtons()
     setLook(meetButton, jumpPointHeld ? LOOK_ENABLED : LOOK_DISABLED, "+meet");
     setLook(pavilionTangentFineButton, pavilionTangentSlider->fineMode ? LOOK_ON : LOOK_OFF, "fine");
     setLook(crownTangentFineButton, crownTangentSlider->fineMode ? LOOK_ON : LOOK_OFF, "fine");
-    if (cut) {
-        const bool recut = session_.recutting();
-        const bool enabled = recut || depthSlider->getValue() != depthSlider->defaultValue;
-        setLook(resetButton, enabled ? LOOK_ENABLED : LOOK_DISABLED, recut ? "CANCEL" : "RESET");
-    } else {
-        setLook(resetButton, LOOK_ENABLED, "CANCEL");
-    }
+    const bool recut = session_.recutting();
+    const bool resetEnabled = !cut || recut || depthSlider->getValue() != depthSlider->defaultValue;
+    setLook(resetButton, resetEnabled ? LOOK_ENABLED : LOOK_DISABLED, resetCaption(mode, recut));
 }
 
 void MastView::draw()
@@ -949,12 +950,14 @@ void MastView::addRectsForTests()
     add(depthFineButton, "depth fine");
     add(jumpButton, "jump");
     add(meetButton, "+meet");
-    add(resetButton, resetButton->caption.c_str());
+    add(resetButton, resetCaption(mode, session_.recutting()));
     add(pavilionTangentFineButton, "pavilion fine");
     add(crownTangentFineButton, "crown fine");
-    for (const UIPropertyCheckbox* c : {splitCheckbox, lockSymmetryCheckbox, nearestIndexCheckbox})
+    for (const auto& [c, label] : {std::pair<const UIPropertyCheckbox*, const char*> {splitCheckbox, "Split P - C"},
+                                   {lockSymmetryCheckbox, "Lock sym."},
+                                   {nearestIndexCheckbox, "Nearest index"}})
         if (c->visible)
-            addTestRect(c->rowRect.x1, c->rowRect.y1, c->rowRect.x2, c->rowRect.y2, c->labelText);
+            addTestRect(c->rowRect.x1, c->rowRect.y1, c->rowRect.x2, c->rowRect.y2, label);
     if (angleField->visible) {
         const UIRect& r = angleField->rect;
         addTestRect(r.x1, r.y1, r.x2, r.y2, "angle field");

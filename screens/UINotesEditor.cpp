@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/model/Design.h"
 #include "core/model/StringUtil.h"
@@ -377,7 +378,7 @@ void UINotesEditor::writeTestRects() const
     for (const auto& f : fields)
         if (f.field->visible)
             add(f.field->rect, f.label);
-    for (const UIImageSelector* b : {setButton, cancelButton})
-        addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight,
-                    b->caption);
+    for (const auto& [b, label] :
+         {std::pair<const UIImageSelector*, const char*> {setButton, "Set"}, {cancelButton, "Cancel"}})
+        addTestRect(b->cx - b->halfWidth, b->cy - b->halfHeight, b->cx + b->halfWidth, b->cy + b->halfHeight, label);
 }

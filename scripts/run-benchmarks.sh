@@ -1,12 +1,53 @@
 #!/usr/bin/env bash
 # run-benchmarks.sh [BUILD]: runs every benchmark of BUILD/bench (default build/, configured with
 # -DLAPIZOR_BENCH=ON), each named below, once, with a tiny minimum time: a check that each still
-# runs and finds what it measures, not a measurement. Then bench/trace_count's pixel hashes, which
-# a change for speed leaves as they are (CONTRIBUTING.md, Benchmarks). Fails when a listed
-# benchmark is missing or one in bench/ is not listed, when a binary fails or runs no benchmark,
-# when a benchmark reports an error (SkipWithError: Google Benchmark still exits 0) and when a
-# hash differs. The render panel's benchmarks draw: a private display when there is
-# none.
+# runs and finds what it measures, not a measurement. Then bench/trace_count's pixel hashes (the
+# pinned hashes below), which a change for speed leaves as they are. Fails when a listed
+# benchmark is missing or one in bench/ is not listed (a new benchmark gets its name in the list
+# below), when a binary fails or runs no benchmark, when a benchmark reports an error
+# (SkipWithError: Google Benchmark still exits 0) and when a hash differs. scripts/test.sh runs
+# it; benchmarks of a fixed count of iterations take one each (LAPIZOR_BENCH_ONCE=1,
+# bench/BenchCounts.h). The render panel's benchmarks draw: a private display when there is none.
+#
+# The benchmarks measure speed (Google Benchmark), one binary per bench/bench_*.cpp:
+#   bench_geometry       the cut engine on a stone of about 200 facets: one tier's live preview, a
+#                        whole rebuild
+#   bench_calculators    a cut calculator's update on every slider move, the transform previews
+#   bench_files          the GemCad readers, the dearest design a reader accepts, a damaged binary
+#                        file
+#   bench_instructions   the instruction list's rebuild of every frame, unchanged and with a moved
+#                        preview
+#   bench_raytrace       the tracer: the 73- and 201-facet stones at 720 x 720, with and without
+#                        dispersion (TraceAlone), and every usable core tracing at once
+#                        (AllCoresBusy)
+#   bench_tilt           the tilt tools' jobs on the engine, as the tilt dialog drives it
+#   bench_render_panel   the render panel in a GL context: a change to its low and refined
+#                        images, the panel's own work, the tracer alone, the optimizer's grids;
+#                        BM_LoopChangeToImage runs the program's own frame loop from a change to
+#                        the frame that shows its image, BM_TracerAlone the same job on the engine
+#                        alone
+#   bench_gif            the animation writer: 400 x 400 frames encoded per second
+#   bench_gem_browser    the design file browser: a large folder, the thumbnail reads, a frame's
+#                        row walk
+#   bench_datavue        the first show of the DataVue browser over a generated database of 5,000
+#                        designs
+#   trace_count          one image on the calling thread, for instruction counts and pixel hashes
+#                        (its arguments and hash: below; "sse2": the hit search and shading built
+#                        for the baseline processor)
+#
+# To measure:
+#   cmake --build build --target bench_geometry bench_raytrace
+#   build/bench/bench_geometry --benchmark_repetitions=5
+# - A change of the engine or the tracer keeps them within 5 % of what they were.
+# - Every wait in a benchmark has a deadline and ends with SkipWithError naming what did not come.
+# - Instruction counts repeat exactly:
+#     valgrind --tool=callgrind --toggle-collect='*renderJobPixel*' build/bench/trace_count 0 1 360
+# - Fewer instructions is not always less time: compare two builds by running their TraceAlone
+#   benchmarks in turn, a few times each, and take the fastest images.
+# - Every pixel of the tracer equals the plain walk over the triangles of
+#   tests/raytrace/ReferenceTracer.cpp; where the hit search takes a shortcut (the facet planes of
+#   HitSearch.inl), tests/raytrace/PlaneExitTest.cpp tests it at edges, vertices and grazing
+#   angles.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}

@@ -3,22 +3,12 @@
 // where their clickable things are (menu titles, dialog buttons, each screen's own labels) and
 // the file holds one line "x1 y1 x2 y2 label" (canvas units) per rectangle of the last frame,
 // rewritten only when a line changes. Without the variable every call does nothing. UI thread.
-// Every label the screens write is listed in scripts/README.md, "The rectangles protocol": a new
-// or changed label gets its row there.
-//
-// A control that eases (glides, slides, fades) reports its rest with a label "NAME:still" over its
-// rectangle, drawn only on a frame where nothing of it moves by itself, so that a script reads or
-// clicks it once the label is there instead of comparing screenshots:
-//   Browser List:still     the browsers' list has glided to its scroll (browse/BrowserList.cpp)
-//   Drop-Down List:still   an open drop-down window has eased to its scroll (ui/UIPropertyList.cpp)
-//   Design View:still      the design view's rectangle has arrived, its lap plane and marker
-//                          fade is over or held (screens/DesignViewDrawing.cpp)
-//   Instructions:still     the list's rectangle and its button panel have arrived
-//                          (screens/InstructionsView.cpp)
-//   Render:still           the render panel's rectangle has arrived; the image inside is told by
-//                          "Render:refined ..." (render/RenderViewDrawing.cpp)
-//   Light Path:still       the light path viewer's view has eased to its target
-//                          (render/UILightrayViewer.cpp)
+// Every label the screens write is listed in scripts/README.md, "The rectangles protocol", with the
+// rest labels ("NAME:still": a control that eases reports its rest over its rectangle, only on a
+// frame where nothing of it moves by itself). A new or changed label gets its row there; the test
+// RectLabelTable (tests/window/rect-labels.py) reads the labels from the code and fails on one
+// missing from the table or listed there and written nowhere. So a label is written from literals
+// (and numbers or texts the table names as <...>) where it is added, not taken from a caption.
 #include <string>
 
 constexpr const char* TEST_RECTS_ENV_NAME = "LAPIZOR_TEST_RECTS";

@@ -16,14 +16,8 @@
 // `removeSeams`) and the tests' `SeamScope` (tests/support/SeamScope.h). Every seam is
 // installed and used on the UI thread, before and after the threads that could call it run.
 //
-// The seams and where they are declared (who implements each: app/AppSeams.h):
-//   core/geometry/GeometrySeams.h   MastPanelSeam, IndexWheelSeam, CutEditSeam,
-//                                   RenderRequestSeam, LapPlaneDrawingSeam
-//   core/files/DesignFileSeams.h    DesignWriteSettingsSeam, NewerVersionWarningSeam
-//   core/draw/DrawSeams.h           TextureBindingSeam
-//   ui/DocumentState.h              DocumentStateSeam
-//   render/RenderViewSeams.h        RenderPanelErrorSeam
-//   screens/MainViewParts.h         MainViewParts
+// The seams, in the order the program installs them, with where each is declared and what
+// answers it: app/AppSeams.h. Each interface's own comment says who implements and who calls it.
 
 #include "core/model/UiThread.h"
 

@@ -732,6 +732,35 @@ TEST_F(MainViewTest, ViewModesTickOneItemAndMenuPicksRoute)
     EXPECT_EQ(parts.toolsShown[MainTool::FallingGemGame], 1);
 }
 
+// Each Tools item opens a tool of its own, the parts' or the main view's cutting assistant: a row
+// added to the menu opens what it names, never nothing.
+TEST_F(MainViewTest, EveryToolsItemOpensItsOwnTool)
+{
+    build();
+    currentDesign->resetToCube(1.0); // a continuous girdle, which the optimizer needs
+    const std::vector<MenuItem>& items = view->menus[MENU_TOOLS]->items;
+    ASSERT_FALSE(items.empty());
+    int assistants = 0;
+    for (const MenuItem& item : items) {
+        SCOPED_TRACE(item.text);
+        std::map<MainTool, int> before = parts.toolsShown;
+        handleMenuCommand(MENU_TOOLS, item.id);
+        EXPECT_FALSE(view->errorDialog->open);
+        const bool assistant = view->cuttingAssistant && view->cuttingAssistant->open;
+        int shown = 0;
+        for (const auto& [tool, count] : parts.toolsShown)
+            shown += count - before[tool];
+        EXPECT_EQ(shown + (assistant ? 1 : 0), 1) << "the item opens one thing";
+        assistants += assistant ? 1 : 0;
+        if (view->cuttingAssistant)
+            view->cuttingAssistant->close();
+    }
+    EXPECT_EQ(assistants, 1);
+    EXPECT_EQ(parts.toolsShown.size() + 1, items.size()) << "no two items open the same tool";
+    for (const auto& [tool, count] : parts.toolsShown)
+        EXPECT_EQ(count, 1);
+}
+
 TEST_F(MainViewTest, TheTestRectanglesNameTheMenuTitlesAndTheDialogButtons)
 {
     testing_support::GlTestContext gl(testing_support::SCREEN_TEST_WIDTH, testing_support::SCREEN_TEST_HEIGHT);
