@@ -336,23 +336,23 @@ events_taken() {
 # events_shown WORD N [WORD N...]: the program has taken N events of each WORD given and shown a
 # frame after the last of them. Sets events_seen to how many events of those words it has taken.
 events_shown() {
-  local -A wanted=() taken=()
-  local word _ short
+  # still: how many of each WORD are yet to come; short: how many WORDs still wait for some.
+  local -A still=()
+  local word _ short=0
   events_seen=0
   [ -e "$work/frames" ] || return 1
   while [ "$#" -ge 2 ]; do
-    wanted[$1]=$2
-    taken[$1]=0
+    still[$1]=$2
+    [ "$2" -le 0 ] || short=$((short + 1))
     shift 2
   done
   while read -r word _; do
     if [ "$word" = swap ]; then
-      short=
-      for word in "${!wanted[@]}"; do [ "${taken[$word]}" -ge "${wanted[$word]}" ] || { short=1; break; }; done
-      [ -n "$short" ] || return 0
-    elif [ -n "${wanted[$word]+set}" ]; then
-      taken[$word]=$((taken[$word] + 1))
+      [ "$short" -ne 0 ] || return 0
+    elif [ -n "${still[$word]+set}" ]; then
       events_seen=$((events_seen + 1))
+      still[$word]=$((still[$word] - 1))
+      [ "${still[$word]}" -ne 0 ] || short=$((short - 1))
     fi
   done <"$work/frames"
   return 1
