@@ -206,10 +206,10 @@ bool runFramePass(GlWindow& window)
     // event taken asks for the settling pass after this one, and for nothing more: what it starts
     // that moves asks for its own frames as it draws.
     const bool eventTaken = state.event && event.kind != PlatformEventKind::Wake;
-    if (eventTaken) {
+    if (state.event)
         logFrameEvent(event.kind);
+    if (eventTaken)
         handleWindowMessage(event);
-    }
     settlePassDue = eventTaken;
 
     // A pass after one that did not draw counts as one paced pass: an animation that starts now
@@ -236,6 +236,10 @@ bool runFramePass(GlWindow& window)
 
         if (inputManager && inputManager->inputRoot)
             inputManager->inputRoot->draw();
+        // Scripted runs: the loop's own rest, over the whole canvas, on a frame after which nothing
+        // has asked for another (the start's frames are over; only an event brings the next one).
+        if (framesRequestedUntil() <= lastDrawStart && frameDueAt() < 0)
+            addTestRect(0, 0, CANVAS_WIDTH, virtualHeight, "Loop:still");
         // The frame's labelled rectangles for scripted runs, whichever root drew them.
         flushTestRects();
 

@@ -14,15 +14,30 @@ bool frameLogOpened = false;
 const char* frameLogWord(PlatformEventKind kind)
 {
     switch (kind) {
+    case PlatformEventKind::None: return "other";
+    case PlatformEventKind::Close: return "close";
+    case PlatformEventKind::Resized: return "resize";
+    case PlatformEventKind::FocusLost: return "focusout";
+    case PlatformEventKind::MouseDown: return "down";
+    case PlatformEventKind::MouseUp: return "up";
+    case PlatformEventKind::MouseMove: return "move";
+    case PlatformEventKind::Wheel: return "wheel";
+    case PlatformEventKind::TouchDown: return "touchdown";
+    case PlatformEventKind::TouchMove: return "touchmove";
+    case PlatformEventKind::TouchUp: return "touchup";
     case PlatformEventKind::KeyDown: return "key";
     case PlatformEventKind::KeyUp: return "keyup";
     case PlatformEventKind::Text: return "text";
-    case PlatformEventKind::MouseDown: return "down";
-    case PlatformEventKind::MouseUp: return "up";
-    case PlatformEventKind::Wheel: return "wheel";
-    case PlatformEventKind::Close: return "close";
-    default: return nullptr;
+    case PlatformEventKind::Wake: return "wake";
+    case PlatformEventKind::PointerEntered: return "enter";
+    case PlatformEventKind::PointerLeft: return "leave";
+    case PlatformEventKind::FocusGained: return "focusin";
+    case PlatformEventKind::Exposed: return "expose";
+    case PlatformEventKind::Shown: return "shown";
+    case PlatformEventKind::Hidden: return "hidden";
+    case PlatformEventKind::WindowChanged: return "window";
     }
+    return "other";
 }
 
 void logFrameLine(const char* what)
@@ -40,8 +55,4 @@ void logFrameLine(const char* what)
     std::fflush(frameLog);
 }
 
-void logFrameEvent(PlatformEventKind kind)
-{
-    if (const char* word = frameLogWord(kind))
-        logFrameLine(word);
-}
+void logFrameEvent(PlatformEventKind kind) { logFrameLine(frameLogWord(kind)); }

@@ -98,7 +98,13 @@ PlatformEvent windowEvent(const SDL_WindowEvent& w)
         e.kind = PlatformEventKind::Resized; // an empty client area: changes nothing
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = PlatformEventKind::FocusLost; break;
-    default: break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = PlatformEventKind::FocusGained; break;
+    case SDL_WINDOWEVENT_ENTER: e.kind = PlatformEventKind::PointerEntered; break;
+    case SDL_WINDOWEVENT_LEAVE: e.kind = PlatformEventKind::PointerLeft; break;
+    case SDL_WINDOWEVENT_EXPOSED: e.kind = PlatformEventKind::Exposed; break;
+    case SDL_WINDOWEVENT_SHOWN: e.kind = PlatformEventKind::Shown; break;
+    case SDL_WINDOWEVENT_HIDDEN: e.kind = PlatformEventKind::Hidden; break;
+    default: e.kind = PlatformEventKind::WindowChanged; break;
     }
     return e;
 }

@@ -9,7 +9,8 @@
 union SDL_Event;
 
 enum class PlatformEventKind {
-    None,      // nothing for the shell (or a mouse event that SDL made from touch)
+    None,      // nothing for the shell: a mouse event SDL made from touch, another button, an
+               // event of a kind the shell has no use for
     Close,     // the window's close button, the quit event, SIGTERM or SIGINT
     Resized,   // width, height: the drawable size in pixels
     FocusLost, // the window lost the keyboard focus
@@ -24,6 +25,17 @@ enum class PlatformEventKind {
     KeyUp,   // virtualKey, scancode
     Text,    // character: the first code point of typed text; alt
     Wake,    // another thread's work is done (wakeFrameLoop, platform/FrameWake.h): draw, no input
+    // What the window system tells of the window, which the shell draws a frame for and does
+    // nothing else with: the pointer crossing its edge (another window mapped over the pointer
+    // makes it leave too), the focus coming, part of it to draw again, mapped or unmapped, and any
+    // other change (moved, maximised, restored).
+    PointerEntered,
+    PointerLeft,
+    FocusGained,
+    Exposed,
+    Shown,
+    Hidden,
+    WindowChanged,
 };
 
 // The desktop virtual-key numbers that `PlatformEvent::virtualKey` carries. Letters are their

@@ -5,6 +5,10 @@
 #include "app/Application.h"
 #include "platform/FrameLog.h"
 
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace {
 
 TEST(FramePassDecision, APassDrawsOnlyWhenTheScreenMayHaveChanged)
@@ -58,26 +62,36 @@ TEST(FramePassDecision, AnIdlePassWaitsNoLongerThanTheFrameAskedForLater)
     }
 }
 
-// The frame log names the input a script counts and nothing else: a move comes in numbers xdotool
-// does not promise, and a wake or a resize is no input.
-TEST(FramePassDecision, TheFrameLogNamesKeysTypedTextTheLeftButtonTheWheelAndTheClose)
+// The frame log names every event the loop takes, each kind by a word of its own, so that a
+// script can match every frame with what asked for it: the input it sent, what the window system
+// told (a pointer crossing the window's edge, the focus, an exposure), a thread's wake.
+TEST(FramePassDecision, TheFrameLogNamesEveryKindOfEventByAWordOfItsOwn)
 {
     const struct {
         PlatformEventKind kind;
         const char* word;
     } cases[] = {
-        {PlatformEventKind::KeyDown, "key"},    {PlatformEventKind::Text, "text"},
-        {PlatformEventKind::MouseDown, "down"}, {PlatformEventKind::MouseUp, "up"},
-        {PlatformEventKind::KeyUp, "keyup"},    {PlatformEventKind::MouseMove, nullptr},
-        {PlatformEventKind::Wheel, "wheel"},    {PlatformEventKind::Wake, nullptr},
-        {PlatformEventKind::Resized, nullptr},  {PlatformEventKind::TouchDown, nullptr},
-        {PlatformEventKind::Close, "close"},
+        {PlatformEventKind::None, "other"},          {PlatformEventKind::Close, "close"},
+        {PlatformEventKind::Resized, "resize"},      {PlatformEventKind::FocusLost, "focusout"},
+        {PlatformEventKind::MouseDown, "down"},      {PlatformEventKind::MouseUp, "up"},
+        {PlatformEventKind::MouseMove, "move"},      {PlatformEventKind::Wheel, "wheel"},
+        {PlatformEventKind::TouchDown, "touchdown"}, {PlatformEventKind::TouchMove, "touchmove"},
+        {PlatformEventKind::TouchUp, "touchup"},     {PlatformEventKind::KeyDown, "key"},
+        {PlatformEventKind::KeyUp, "keyup"},         {PlatformEventKind::Text, "text"},
+        {PlatformEventKind::Wake, "wake"},           {PlatformEventKind::PointerEntered, "enter"},
+        {PlatformEventKind::PointerLeft, "leave"},   {PlatformEventKind::FocusGained, "focusin"},
+        {PlatformEventKind::Exposed, "expose"},      {PlatformEventKind::Shown, "shown"},
+        {PlatformEventKind::Hidden, "hidden"},       {PlatformEventKind::WindowChanged, "window"},
     };
+    // The table holds every kind: the last one is the last of the enumeration.
+    ASSERT_EQ(int(std::size(cases)), int(PlatformEventKind::WindowChanged) + 1);
+    std::set<std::string> words;
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.kind));
-        const char* word = frameLogWord(c.kind);
-        EXPECT_STREQ(word ? word : "(none)", c.word ? c.word : "(none)");
+        SCOPED_TRACE(c.word);
+        EXPECT_STREQ(frameLogWord(c.kind), c.word);
+        EXPECT_TRUE(words.insert(frameLogWord(c.kind)).second) << "a word two kinds share";
     }
+    EXPECT_EQ(words.count("swap"), 0u) << "the frame's own word";
 }
 
 } // namespace

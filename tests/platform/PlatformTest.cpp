@@ -130,6 +130,33 @@ TEST(EventTranslation, WindowCloseAndQuitTakeTheOneClosePath)
     EXPECT_EQ(m.width, 0);
 }
 
+// Every window event has a kind, so that the loop's frame log names what asked for each frame.
+TEST(EventTranslation, EachWindowEventOfTheWindowSystemHasItsKind)
+{
+    const struct {
+        SDL_WindowEventID event;
+        PlatformEventKind kind;
+    } cases[] = {
+        {SDL_WINDOWEVENT_ENTER, PlatformEventKind::PointerEntered},
+        {SDL_WINDOWEVENT_LEAVE, PlatformEventKind::PointerLeft},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, PlatformEventKind::FocusGained},
+        {SDL_WINDOWEVENT_FOCUS_LOST, PlatformEventKind::FocusLost},
+        {SDL_WINDOWEVENT_EXPOSED, PlatformEventKind::Exposed},
+        {SDL_WINDOWEVENT_SHOWN, PlatformEventKind::Shown},
+        {SDL_WINDOWEVENT_HIDDEN, PlatformEventKind::Hidden},
+        {SDL_WINDOWEVENT_MOVED, PlatformEventKind::WindowChanged},
+        {SDL_WINDOWEVENT_RESTORED, PlatformEventKind::WindowChanged},
+        {SDL_WINDOWEVENT_TAKE_FOCUS, PlatformEventKind::WindowChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.event));
+        SDL_Event ev {};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = Uint8(c.event);
+        EXPECT_EQ(translateSdlEvent(ev).kind, c.kind);
+    }
+}
+
 TEST(EventTranslation, WheelDeltaIs120PerStepAwayFromTheUser)
 {
     SDL_Event wheel {};
