@@ -6,8 +6,10 @@
 # request during "Saving animation..."). Each time the one question "You will lose any unsaved
 # changes, continue?" shows once nothing covers it, "No" keeps the program running and a second
 # request asks again, "Yes" ends it with status 0. While zenity's dialog is open the program draws
-# no frame and takes no more CPU than when idle. Screenshots in $LAPIZOR_SHOTS (default a
-# temporary folder).
+# no frame that no event asked for and takes no more CPU than when idle; moved aside, the dialog
+# uncovers a part of the window that the program draws again, and the pointer crossing into that
+# part, out and back asks for frames and for nothing more. Screenshots in $LAPIZOR_SHOTS (default
+# a temporary folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -23,11 +25,11 @@ cancel_label="Render:Saving animation... Cancel"
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # render_rests [LABEL]: the render panel has arrived and shows the last image of its last request
 # (its "Render:refined N ..." label, other than LABEL when given: the image of a request made since
-# LABEL was read), and a frame has shown that.
+# LABEL was read), nothing asks the loop for more frames, and a frame has shown that.
 render_rests() {
   local refined
   refined=$(rect_label '^Render:refined ')
-  [ -n "$refined" ] && [ "$refined" != "${1:-}" ] && has_rect Render:still && drawn
+  [ -n "$refined" ] && [ "$refined" != "${1:-}" ] && has_rects Render:still Loop:still && drawn
 }
 # wait_end: end_status becomes the program's exit status once it has ended (30 s at most: the
 # exit stops the render threads, each within a limit of its own, and logs what it stopped), or
@@ -96,6 +98,50 @@ gif_saved() { compgen -G "$home/Documents/Lapizor/Animations/*.gif" >/dev/null; 
 # zenity_window: the id of zenity's visible window, or nothing.
 zid=
 zenity_window() { zid=$(xdotool search --onlyvisible --class '[Zz]enity' 2>/dev/null | head -n1 || true); [ -n "$zid" ]; }
+# geometry_of WINDOW PREFIX: PREFIX_x, PREFIX_y, PREFIX_w and PREFIX_h: the window's place and
+# size on the screen.
+geometry_of() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  printf -v "$2_x" %d "$X"
+  printf -v "$2_y" %d "$Y"
+  printf -v "$2_w" %d "$WIDTH"
+  printf -v "$2_h" %d "$HEIGHT"
+}
+# pointer_taken WORD N: the program has taken N events WORD (the pointer entering or leaving its
+# window) and shown a frame after them.
+pointer_taken() { wait_events "$1" "$2" "the pointer's $1 number $2"; }
+# pointer_crossing: zenity's dialog, which opens over the whole window, moved aside (its top left
+# corner to the window's centre) with the pointer out of both windows, so that the window's top
+# left quarter shows: the program draws that part again. Then the pointer into the uncovered part, out of it and back, each crossing taken:
+# the frames that the exposure and the crossings ask for are right, any other frame is drawn by
+# itself. A measure of its own: its frames cost CPU that the quiet measure must not see.
+pointer_crossing() {
+  local mark exposures enters leaves in_x in_y out_x covered exposed
+  # In: a point of the quarter the dialog uncovers; out: right of the window, above the dialog.
+  in_x=$((app_x + app_w / 8)) in_y=$((app_y + app_h / 8)) out_x=$((app_x + app_w + 40))
+  mark=$(frame_log_length) exposures=$(events_taken expose)
+  xdotool mousemove "$out_x" "$in_y"
+  covered=$(pixel_at "$in_x" "$in_y" root)
+  xdotool windowmove "$zid" $((app_x + app_w / 2)) $((app_y + app_h / 2))
+  wait_events expose $((exposures + 1)) "the exposure of the uncovered part"
+  exposed=$(pixel_at "$in_x" "$in_y" root)
+  # A leave of the dialog's mapping still queued is taken before the first enter.
+  enters=$(events_taken enter)
+  xdotool mousemove "$in_x" "$in_y" && pointer_taken enter $((enters + 1))
+  leaves=$(events_taken leave)
+  xdotool mousemove "$out_x" "$in_y" && pointer_taken leave $((leaves + 1))
+  xdotool mousemove "$in_x" "$in_y" && pointer_taken enter $((enters + 2))
+  # The frame of an exposure shows what every later frame shows there, not what was over it.
+  same "zenity cancel: the exposed part drawn again (under the dialog: $covered)" "$exposed" \
+    "$(pixel_at "$in_x" "$in_y" root)"
+  # What the crossings ask for ends with the settling pass of the last one, a pass or two after
+  # its frame; a program that draws by itself does so in the seconds after.
+  sleep 5
+  unasked_swaps "$mark"
+  same "zenity cancel: frames the pointer's crossings did not ask for ($log_since)" "$unasked" 0
+}
+
 # zenity_key KEY: the key to zenity's window once it has the focus.
 zenity_key() {
   xdotool windowfocus "$zid" 2>/dev/null || true
@@ -124,14 +170,18 @@ else
       ticks_before=$(cpu_ticks)
       sleep 5
       idle_ticks=$(($(cpu_ticks) - ticks_before))
+      geometry_of "$wid" app
       record
       if wait_until 60 zenity_window; then
-        # The renders the drag started end, then nothing more is drawn until zenity ends.
+        # The renders the drag started end; then, until zenity ends, the program draws only what
+        # the window system's events ask for (the pointer leaves the window as the dialog maps over
+        # it, seconds later on a loaded machine).
         check "zenity $how: the program comes to rest with the dialog open" wait_until 60 render_rests "$refined_before"
-        swaps_before=$(swaps) ticks_before=$(cpu_ticks)
+        mark=$(frame_log_length) ticks_before=$(cpu_ticks)
         sleep 5
-        dialog_ticks=$(($(cpu_ticks) - ticks_before)) dialog_swaps=$(($(swaps) - swaps_before))
-        same "zenity $how: frames shown in 5 s with the dialog open" "$dialog_swaps" 0
+        dialog_ticks=$(($(cpu_ticks) - ticks_before))
+        unasked_swaps "$mark"
+        same "zenity $how: frames in 5 s with the dialog open that no event asked for ($log_since)" "$unasked" 0
         # Twice the idle figure and a tick a second: what a program that waits takes, far from the
         # cores a drawing loop fills. The dialog's first moments (its start, the focus it takes, the
         # last of the drag's work) can fall in the first 5 s on a loaded machine: over the figure,
@@ -145,6 +195,7 @@ else
         fi
         check "zenity $how: CPU over 5 s with the dialog open ($ticks_text ticks) against 5 s idle ($idle_ticks)" \
           [ "$dialog_ticks" -le $((idle_ticks * 2 + 5)) ]
+        [ "$how" != cancel ] || pointer_crossing
         closes=$(events_taken close)
         kill -TERM "$pid"
         check "zenity $how: the request is taken" wait_until 30 events_shown close $((closes + 1))

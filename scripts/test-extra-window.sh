@@ -60,11 +60,11 @@ geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 # own, whose time says nothing about whether the frame loop sleeps.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat"; }
 
-# main_rests: the list, the design view and the render panel report their rest, and the program has
-# shown a frame since it wrote that.
+# main_rests: the list, the design view, the render panel and the frame loop (its start's frames
+# over) report their rest, and the program has shown a frame since it wrote that.
 main_rests() {
   local label written shown
-  for label in Instructions:still "Design View:still" Render:still; do
+  for label in Instructions:still "Design View:still" Render:still Loop:still; do
     grep -q " $label\$" "$home/rects" 2>/dev/null || return 1
   done
   written=$(stat -c %.6Y "$home/rects")
@@ -98,17 +98,20 @@ if wid=$(wait_window); then
     || fail "pixel 530,500 is $(pixel_at 530 500)"
   grep -q "^S AppLocation $program\$" "$home/.config/Morvantic/Lapizor/registry" && pass "AppLocation" || fail "AppLocation not written"
 
-  # Idle passes: 100 per second, each far below its 10 ms on the UI thread (a busy loop would use a
-  # whole core).
-  # Measured once the list, the design view and the render panel report their rest and a frame
-  # has shown it: the start's own frames are over.
+  # Idle passes: each far below its 10 ms on the UI thread (a busy loop would use a whole core).
+  # Measured once the list, the design view, the render panel and the loop report their rest and a
+  # frame has shown it: the start's own frames are over.
   wait_until 60 main_rests || fail "the main screen never came to rest ($(tr '\n' '|' <"$home/rects"))"
   ticks_per_s=$(getconf CLK_TCK)
-  frames_before=$(grep -c '^swap ' "$home/frames")
+  mark=$(frame_log_length "$home/frames")
   before=$(cpu_ticks); sleep 2; after=$(cpu_ticks)
   cpu_ms=$(( (after - before) * 1000 / ticks_per_s ))
-  echo "idle: ${cpu_ms} ms of CPU in 2 s (about $((cpu_ms * 10 / 200))/10 ms per pass), $(($(grep -c '^swap ' "$home/frames") - frames_before)) frames shown"
+  unasked_swaps "$mark" "$home/frames"
+  echo "idle: ${cpu_ms} ms of CPU in 2 s (about $((cpu_ms * 10 / 200))/10 ms per pass), the frame log: ${log_since:-nothing}"
   [ "$cpu_ms" -lt 1000 ] && pass "idle passes sleep" || fail "idle loop used ${cpu_ms} ms of CPU in 2 s"
+  # The screen at rest draws only what the window system's events ask for (the pointer crossing
+  # the window's edge, the focus, an exposure).
+  same "idle: frames no event asked for" "$unasked" 0
 
   xdotool windowsize "$wid" 1000 700
   wait_until 10 eval '[ "$(geometry "$wid")" = "1000x700" ] && [ "$(pixel_at 995 695)" = "14,14,14" ]' || true

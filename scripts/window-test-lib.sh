@@ -228,7 +228,7 @@ new_home() {
 
 # launch_app HOME [ARG...]: runs the program in the background with that home folder (pid), the
 # logging xdg-open, the dialogs' answers, the rectangles file and the frame log (work/frames: a
-# line "key US" per key taken, "swap US" per frame shown); app_launcher (an array, empty by
+# line "WORD US" per event taken, "swap US" per frame shown); app_launcher (an array, empty by
 # default) goes before the program, e.g. a timer.
 app_launcher=()
 launch_app() {
@@ -321,10 +321,11 @@ swaps_above() { [ "$(swaps)" -gt "$1" ]; }
 # rectangles said before the call is then on the screen.
 wait_next_frame() { wait_until 30 swaps_above "$(swaps)"; }
 
-# events_taken WORD: how many input events of a kind the program has taken since it started, by
-# its frame log's word for them: key and keyup (a key pressed and let go, a modifier too), text (a
-# character typed), down and up (the left button), wheel (a notch of the wheel), close (a quit
-# request).
+# events_taken WORD: how many events of a kind the program has taken since it started, by its
+# frame log's word for them (scripts/README.md, "The frame-log protocol"): key and keyup (a key
+# pressed and let go, a modifier too), text (a character typed), down and up (the left button),
+# wheel (a notch of the wheel), close (a quit request), enter and leave (the pointer crossing the
+# window's edge), ...
 # (These and the waits on them read the log in the shell itself: they run many times a second.)
 events_taken() {
   local n=0 word _
@@ -356,6 +357,44 @@ events_shown() {
     fi
   done <"$work/frames"
   return 1
+}
+# frame_log_length [LOG]: how many lines the frame log (work/frames, or LOG) holds now: the mark
+# a quiet time is read from.
+frame_log_length() {
+  local n=0 log=${1:-$work/frames} _
+  if [ -e "$log" ]; then
+    while read -r _; do n=$((n + 1)); done <"$log"
+  fi
+  echo "$n"
+}
+# unasked_swaps MARK [LOG]: sets unasked to how many frames the program has shown after line MARK
+# of its frame log (work/frames, or LOG) that no event asked for: what it drew by itself. A pass that takes an event (any
+# word but swap and wake) draws, and the pass after it settles what it laid out, so the first two
+# frames after an event's line answer the event, whether the event is input or the window system's
+# own news (the pointer crossing the window's edge as another window maps over it, the focus, an
+# exposure). A wake (a thread's work done) is the program's own doing and asks for nothing. Sets
+# log_since to what the log holds after the mark: its words with their counts, in the order they
+# first came ("leave 1, swap 2"). (Variables, not output: a check names both.)
+unasked_swaps() {
+  local mark=$1 log=${2:-$work/frames} owed=0 line=0 word _
+  local -A seen=()
+  local order=()
+  unasked=0
+  log_since=
+  if [ -e "$log" ]; then
+    while read -r word _; do
+      line=$((line + 1))
+      case $word in
+        swap) if [ "$owed" -gt 0 ]; then owed=$((owed - 1)); elif [ "$line" -gt "$mark" ]; then unasked=$((unasked + 1)); fi ;;
+        wake) ;;
+        *) owed=2 ;;
+      esac
+      [ "$line" -gt "$mark" ] || continue
+      [ -n "${seen[$word]+set}" ] || order+=("$word")
+      seen[$word]=$((${seen[$word]:-0} + 1))
+    done <"$log"
+  fi
+  for word in "${order[@]}"; do log_since+="${log_since:+, }$word ${seen[$word]}"; done
 }
 # shown_or_ended WORD N...: events_shown, or the program has ended (nothing more will be taken).
 shown_or_ended() { events_shown "$@" || ! kill -0 "$pid" 2>/dev/null; }

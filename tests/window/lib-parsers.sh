@@ -37,6 +37,25 @@ key 1797000000420000
 swap 1797000000500123
 text 1797000000600000
 EOF
+# A quiet time's frame log: the frames of an event's pass and of the settling pass after it, and
+# frames the program drew by itself, one after a wake.
+cat >"$work/frames.quiet" <<'EOF'
+down 1797000000100000
+up 1797000000110000
+swap 1797000000120000
+swap 1797000000130000
+swap 1797000000140000
+leave 1797000000150000
+swap 1797000000160000
+swap 1797000000170000
+swap 1797000000180000
+wake 1797000000190000
+swap 1797000000200000
+move 1797000000210000
+wake 1797000000220000
+swap 1797000000230000
+swap 1797000000240000
+EOF
 
 # rects_at SECONDS: the canned rectangles written at that time (the file's stamp), the canned log.
 rects_at() {
@@ -45,6 +64,9 @@ rects_at() {
   touch -d "@$1" "$work/rects"
 }
 no_files() { rm -f "$work/rects" "$work/frames"; }
+quiet_log() { cp "$work/frames.quiet" "$work/frames"; }
+# unasked_after MARK: what unasked_swaps finds after line MARK ("UNASKED: LOG").
+unasked_after() { unasked_swaps "$1"; echo "$unasked: $log_since"; }
 yes_no() { if "$@"; then echo yes; else echo no; fi; }
 
 # What the case does (a command line, eval'd after its setup) => what it prints.
@@ -81,6 +103,16 @@ cases=(
   "no_files; echo \$(swaps) \$(events_taken up) => 0 0"
   "no_files; yes_no events_shown up 1 => no"
   "no_files; yes_no drawn => no"
+  "quiet_log; frame_log_length => 15"
+  "quiet_log; unasked_after 0 => 3: down 1, up 1, swap 9, leave 1, wake 2, move 1"
+  "quiet_log; unasked_after 5 => 2: leave 1, swap 6, wake 2, move 1"
+  "quiet_log; unasked_after 6 => 2: swap 6, wake 2, move 1"
+  "quiet_log; unasked_after 9 => 1: wake 2, swap 3, move 1"
+  "quiet_log; unasked_after 11 => 0: move 1, wake 1, swap 2"
+  "quiet_log; unasked_after 15 => 0: "
+  "rects_at 1797000000.4; unasked_after 0 => 0: key 2, down 2, up 2, swap 2, text 1"
+  "no_files; unasked_after 0 => 0: "
+  "no_files; frame_log_length => 0"
   "no_files; canvas 100 50 => 128 64"
   "no_files; canvas_crop 10 20 110 70 => 128x64+13+26"
   "no_files; canvas_crop 10 20 110 70 2 => 124x60+15+28"
