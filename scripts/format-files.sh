@@ -9,9 +9,12 @@ if [ "$major" != 14 ]; then
   echo "warning: .clang-format is written for clang-format 14; $clang_format is version $major" >&2
 fi
 
-# Every tracked C or C++ source of the project, NUL-separated, with its full path.
+# Every C or C++ source of the project, NUL-separated, with its full path: the tracked ones and
+# the new ones not yet added (a file git ignores is not ours), so that a file is formatted and
+# checked before its `git add`; a tracked file deleted from the tree is left out.
 own_sources() {
-  git -C "$here" ls-files -z -- '*.c' '*.cpp' '*.h' '*.inl' | while IFS= read -r -d '' f; do
-    printf '%s\0' "$here/$f"
-  done
+  git -C "$here" ls-files -z --cached --others --exclude-standard -- '*.c' '*.cpp' '*.h' '*.inl' | sort -zu |
+    while IFS= read -r -d '' f; do
+      [ ! -e "$here/$f" ] || printf '%s\0' "$here/$f"
+    done
 }
