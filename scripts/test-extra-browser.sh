@@ -230,7 +230,7 @@ list_below_drives() {
 }
 # 8. The drive selector in both themes: the box ends before [parent], its list opens over the
 #    header band with "/" and the home folder readable (screenshots drives-Dark, drives-Light).
-for theme in Dark Light; do
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   theme_home=$(new_home "S HOME_FOLDER $designs" "S THEME $theme")
   start_app "$theme_home"
   click_px 400 400
@@ -272,7 +272,7 @@ rename_held() {
   wait_rect Rename || { fail "no Rename for $1"; return 1; }
   click_rect Rename
 }
-for theme in Dark Light; do
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   top="$work/double-$theme"
   mkdir -p "$top/Bad/x.asc"
   cp "$samples/example.asc" "$top/Bad/example-v2.asc"

@@ -50,7 +50,7 @@ save() {
   lpz_tiers "$1/current.lpz" '{angle:.0f}:{instructions}'
 }
 
-for theme in Dark Light; do
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   home=$(new_home "S THEME $theme")
   start_app "$home" "$fixture" || continue
   check "$theme: the tiers listed" wait_rect TierRow3

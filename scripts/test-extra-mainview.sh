@@ -118,7 +118,7 @@ else
 fi
 
 # 7. Every menu in both themes, with and without the optional items.
-for theme in Dark Light; do
+for theme in ${LAPIZOR_THEMES:-Dark Light}; do
   for options in off on; do
     lines=("S THEME $theme")
     if [ "$options" = on ]; then lines+=("B ENABLE_SIZER_CHART TRUE" "B ENABLE_SPLIT_STRETCH TRUE"); fi

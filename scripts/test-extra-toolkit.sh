@@ -102,7 +102,9 @@ wait_said() { wait_until 30 said "$1"; }
 # last_line PREFIX: the program's last line that starts with PREFIX.
 last_line() { awk -v p="$1" 'index($0, p) == 1 { l = $0 } END { print l }' "$out"; }
 
-for theme in dark light; do
+# The themes as the other suites name them (LAPIZOR_THEMES), in the toolkit program's words.
+themes=${LAPIZOR_THEMES:-Dark Light}
+for theme in ${themes,,}; do
   # Kind 1: "Yes" prints 1 and the dialog is gone (the frame after the report no longer draws it).
   if start message-yes-no "$theme"; then
     bar=$(pixel_at 512 395)
