@@ -3,8 +3,9 @@
 # canvas unit is 1.28 pixels), driven by xdotool: save, save as, export and the flip with undo
 # and redo checked in the saved files; a damaged file; New; the help pages through a logging
 # xdg-open; the close question; screenshots of every menu in both themes, with and without the
-# optional menu items. File dialogs answer through LAPIZOR_TEST_DIALOG_ANSWER; the program
-# reports where its menu titles and dialog buttons are through LAPIZOR_TEST_RECTS.
+# optional menu items; a menu's row pressed by its label at 800 x 600 and at 1024 x 768. File
+# dialogs answer through LAPIZOR_TEST_DIALOG_ANSWER; the program reports where its menu titles,
+# menu rows and dialog buttons are through LAPIZOR_TEST_RECTS.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LAPIZOR_BUILD:-$here/build}
@@ -131,6 +132,44 @@ for theme in ${LAPIZOR_THEMES:-Dark Light}; do
     done
     stop_app
   done
+done
+
+# 8. A menu's row pressed by its label, at the program's first window size (a pixel a canvas unit)
+#    and at the scripts' own (1.28 pixels a unit): the open Edit menu reports each of its ten rows
+#    at the window's scale; a press beside the menu closes it with nothing opened; Edit >
+#    "Preferences...", its last row, opens the preferences.
+window_size() { xdotool getwindowgeometry --shell "$wid" | awk -F= '$1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w "x" h }'; }
+# row_pitch: the canvas units from the top of "Menu row 0" to that of "Menu row 9", over 9.
+row_pitch() {
+  awk '$5 " " $6 " " $7 == "Menu row 0" { a = $2 } $5 " " $6 " " $7 == "Menu row 9" { b = $2 } END { printf "%.2f\n", (b - a) / 9 }' "$work/rects"
+}
+edit_rows=("Menu row 0" "Menu row 1" "Menu row 2" "Menu row 3" "Menu row 4" "Menu row 5" "Menu row 6" "Menu row 7" "Menu row 8" "Menu row 9")
+for size in "800 600 1 35.84" "1024 768 1.28 28.00"; do
+  read -r width height scale pitch <<<"$size"
+  home=$(new_home "I WINDOW_WIDTH $width" "I WINDOW_HEIGHT $height")
+  start_app "$home" "$fixture"
+  same "${width}x$height: the window's size" "$(window_size)" "${width}x$height"
+  same "${width}x$height: pixels per canvas unit" "$px_per_unit" "$scale"
+  click_rect Edit
+  check "${width}x$height: the open Edit menu reports its ten rows" has_rects "${edit_rows[@]}"
+  check "${width}x$height: and no more" eval '! has_rect "Menu row 10"'
+  same "${width}x$height: its rows' pitch in canvas units" "$(row_pitch)" "$pitch"
+  # The pointer over the last row highlights it: the shot shows where a press by its label lands.
+  moves=$(events_taken move)
+  # shellcheck disable=SC2046 # the centre's two numbers are two arguments
+  xdotool mousemove --window "$wid" $(rect_px "Menu row 9")
+  wait_events move $((moves + 1)) "the pointer over the Edit menu's last row"
+  shot "menu-Edit-row-9-${width}x$height"
+  click_at 790 590
+  wait_input_taken
+  check "${width}x$height: a press beside the menu closes it" eval '! has_rect "Menu row 0"'
+  check "${width}x$height: and opens nothing" eval '! has_rect Theme'
+  menu_item Edit 9
+  check "${width}x$height: Edit > Preferences... by its row's label opens the preferences" wait_rect Theme
+  shot "preferences-${width}x$height"
+  click_rect Close
+  check "${width}x$height: the preferences close" wait_until 30 eval '! has_rect Theme'
+  stop_app
 done
 ls "$shots" | sed 's/^/screenshot: /'
 

@@ -180,19 +180,15 @@ stop_app
 
 # The program's first window, 800 x 600 pixels (one pixel a canvas unit), in both themes: too
 # short for preview and graph together, so tabs show one of them in the preview's square and the
-# three rows stay below it. The menu's rows there are 35.84 units apart from y 30.72.
+# three rows stay below it.
 for theme in ${LAPIZOR_THEMES:-Dark Light}; do
-  home=$(new_home "S THEME $theme")
-  sed -i 's/^I WINDOW_WIDTH .*/I WINDOW_WIDTH 800/; s/^I WINDOW_HEIGHT .*/I WINDOW_HEIGHT 600/' "$home/Documents/Lapizor/config"
+  home=$(new_home "S THEME $theme" "I WINDOW_WIDTH 800" "I WINDOW_HEIGHT 600")
   start_app "$home" "$fixture"
-  read -r mx1 my1 mx2 my2 < <(rect_of Tools)
-  click_px "$(awk -v a="$mx1" -v c="$mx2" 'BEGIN { printf "%d", (a + c) / 2 }')" "$(awk -v b="$my1" -v d="$my2" 'BEGIN { printf "%d", (b + d) / 2 }')"
-  click_px "$(awk -v a="$mx1" 'BEGIN { printf "%d", a + 20 }')" "$(awk 'BEGIN { printf "%d", 30.72 + 35.84 * 1.5 }')"
+  menu_item Tools 1
   check "$theme 800 x 600: the optimizer opens with its tabs" wait_rect "Optimizer:Graph tab"
   check "$theme 800 x 600: the preview's rows below it" rows_below_preview
   shot "$theme-optimizer-800-preview"
-  read -r gx1 gy1 gx2 gy2 < <(rect_of "Optimizer:Graph tab")
-  click_px "$(awk -v a="$gx1" -v c="$gx2" 'BEGIN { printf "%d", (a + c) / 2 }')" "$(awk -v b="$gy1" -v d="$gy2" 'BEGIN { printf "%d", (b + d) / 2 }')"
+  click_rect "Optimizer:Graph tab"
   check "$theme 800 x 600: the graph in the preview's square" wait_until 30 same_rect OptimizerGraph OptimizerPreview
   check "$theme 800 x 600: the graph's rows below it" rows_below_preview
   shot "$theme-optimizer-800-graph"

@@ -17,16 +17,9 @@ config_of() { cat "$1/Documents/Lapizor/config"; }
 written() { grep -E '^[A-Z] (PRINT_LAYOUT|THEME|THEME_HL_HUE|INSTRUCTION_ANGLE_PRECISION|USE_VIRTUAL_KEYBOARDS|USE_SYSTEM_OPEN_DIALOG|UI_SCALE|HOME_FOLDER) ' "$1/Documents/Lapizor/config" | tr '\n' '|'; }
 # rect LABEL: "x1 y1 x2 y2" in canvas units as the program reported it.
 rect() { awk -v l="$1" '$5 == l { printf "%g %g %g %g\n", $1, $2, $3, $4; exit }' "$work/rects"; }
-# open_preferences [PITCH]: Edit, then its tenth item (menu rows PITCH canvas units apart at the
-# UI scale, 28 at 1).
+# open_preferences: Edit, then its tenth item (by its row's label, at any UI scale).
 open_preferences() {
-  if [ -n "${1:-}" ]; then
-    click_rect Edit
-    # shellcheck disable=SC2046
-    click_px $(awk -v p="$1" '$5 == "Edit" { printf "%d %d\n", ($1 + 20) * 1.28, ($4 + p * 9.5) * 1.28; exit }' "$work/rects")
-  else
-    menu_item Edit 9
-  fi
+  menu_item Edit 9
   wait_rect Restore || { fail "no Preferences"; return 1; }
   wait_drawn || true
 }
@@ -143,7 +136,7 @@ home=$(new_home)
 sed -i 's/^F UI_SCALE 1$/F UI_SCALE 2/' "$home/Documents/Lapizor/config"
 start_app "$home"
 click_px 400 400
-open_preferences 56
+open_preferences
 shot scale-2
 close_and_wait "$home"
 same "UI_SCALE 2 stays 2" "$(grep '^F UI_SCALE' "$home/Documents/Lapizor/config")" "F UI_SCALE 2.000000"

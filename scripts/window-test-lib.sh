@@ -1,8 +1,10 @@
 # Helpers for the scripts that drive the real program under Xvfb with xdotool, sourced first
 # thing (after here and build are set); sourcing only defines functions and clears the counts and
-# pid. A 1024 x 768 window at UI scale 1 puts canvas unit u at pixel 1.28 u. The program reports
-# its clickable rectangles through LAPIZOR_TEST_RECTS (lines "x1 y1 x2 y2 label", canvas units)
-# and takes its file dialogs' answers from LAPIZOR_TEST_DIALOG_ANSWER.
+# pid. The canvas is 800 units wide at any window size, so canvas unit u is at pixel
+# u * px_per_unit, which start_app sets from the window it starts (1.28 for new_home's 1024 x 768
+# window). The program reports its clickable rectangles through LAPIZOR_TEST_RECTS (lines
+# "x1 y1 x2 y2 label", canvas units) and takes its file dialogs' answers from
+# LAPIZOR_TEST_DIALOG_ANSWER.
 #
 # Every window script opens and ends the same way:
 #   set -euo pipefail
@@ -20,6 +22,9 @@ failures=0
 passes=0
 pid=
 wid=
+# Window pixels per canvas unit: the window's width over the canvas's 800 units. Every helper that
+# turns canvas units into pixels reads it; start_app sets it for the window it starts.
+px_per_unit=1.28
 # nap SECONDS: a pause without a process of its own (a read that times out on a pipe nothing
 # writes to): the waits below poll often, and on a loaded machine every process started costs.
 exec {nap_fd}<> <(:)
@@ -215,15 +220,30 @@ EOF
   test_answers="$work/answer"
 }
 
-# new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1.
+# new_home [CONFIG LINES...]: a home folder with RootPath, a 1024 x 768 window and UI scale 1,
+# then the lines given. A given line of a key new_home writes itself takes the place of new_home's
+# own: the program reads the first entry of a key and ignores a later one, so an appended
+# "I WINDOW_WIDTH 800" alone would change nothing.
 new_home() {
-  local home
+  local home config own line
   home=$(mktemp -d -p "$work")
   mkdir -p "$home/.config/Morvantic/Lapizor" "$home/Documents/Lapizor"
   printf 'S RootPath %s/Documents\n' "$home" >"$home/.config/Morvantic/Lapizor/registry"
-  printf 'I WINDOW_WIDTH 1024\nI WINDOW_HEIGHT 768\nF UI_SCALE 1\n' >"$home/Documents/Lapizor/config"
-  for line in "$@"; do printf '%s\n' "$line" >>"$home/Documents/Lapizor/config"; done
+  config="$home/Documents/Lapizor/config"
+  : >"$config"
+  for own in "I WINDOW_WIDTH 1024" "I WINDOW_HEIGHT 768" "F UI_SCALE 1"; do
+    for line in "$@"; do [ "$(config_key "$line")" != "$(config_key "$own")" ] || continue 2; done
+    printf '%s\n' "$own" >>"$config"
+  done
+  for line in "$@"; do printf '%s\n' "$line" >>"$config"; done
   echo "$home"
+}
+# config_key LINE: the key of a settings line ("I WINDOW_WIDTH 800": WINDOW_WIDTH), in capitals,
+# as the settings compare keys without regard to case.
+config_key() {
+  local _type key _value
+  read -r _type key _value <<<"$1"
+  echo "${key^^}"
 }
 
 # launch_app HOME [ARG...]: runs the program in the background with that home folder (pid), the
@@ -244,18 +264,30 @@ launch_app() {
 }
 
 # start_app HOME [ARG...]: launch_app, then waits for the window (wid), the first frame (the
-# program writes its rectangles from its second frame pass on) and the focus. A start that shows
-# no window is a failure at once, with the program's last lines; false then.
+# program writes its rectangles from its second frame pass on) and the focus, and sets px_per_unit
+# from the window's width. A start that shows no window is a failure at once, with the program's
+# last lines; false then.
 start_app() {
+  local width
   launch_app "$@"
   if ! wid=$(wait_window); then
     fail "no window ($(no_window_report "$1/stderr"))"
     return 1
   fi
+  width=$(window_width "$wid")
+  if [ -n "$width" ]; then
+    px_per_unit=$(px_per_unit_for "$width")
+  else
+    fail "the window's width is unknown (xdotool getwindowgeometry $wid); canvas units taken at $px_per_unit pixels"
+  fi
   wait_until 30 eval '[ -s "$work/rects" ] || ! kill -0 "$pid" 2>/dev/null' || true
   xdotool windowfocus "$wid" 2>/dev/null || true
   wait_until 30 focused || fail "the window never had the focus"
 }
+# window_width WINDOW: the window's width in pixels, as the X server has it (nothing when unknown).
+window_width() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^WIDTH=//p'; }
+# px_per_unit_for WIDTH: the pixels per canvas unit of a window WIDTH pixels wide.
+px_per_unit_for() { awk -v w="$1" 'BEGIN { print w / 800 }'; }
 # focused: the program's window has the keyboard focus (the keys of xdotool key go there).
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 
@@ -525,7 +557,8 @@ releases_of_text() {
 
 # rect_px LABEL: the pixel centre of a labelled rectangle of the program ("x y"), or nothing.
 rect_px() {
-  awk -v l="$1" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i } s == l { printf "%d %d\n", ($1 + $3) / 2 * 1.28, ($2 + $4) / 2 * 1.28; exit }' "$work/rects"
+  awk -v l="$1" -v f="$px_per_unit" '{ s = $5; for (i = 6; i <= NF; i++) s = s " " $i }
+    s == l { printf "%d %d\n", ($1 + $3) / 2 * f, ($2 + $4) / 2 * f; exit }' "$work/rects"
 }
 # rect_of LABEL: the canvas rectangle "x1 y1 x2 y2" of a labelled rectangle, or nothing.
 rect_of() {
@@ -567,23 +600,22 @@ double_click_rect() {
   wait_events down $((downs + 2)) up $((ups + 2)) "the double click on '$1'"
 }
 
-# menu_item TITLE I: opens the menu and presses item I (row centres 28 canvas units apart from
-# y 38, the menu 8 units right of its title's left edge).
+# menu_item TITLE I: opens the menu by its title and presses its item I (from 0) by the row's own
+# label, "Menu row I" (ui/UIMenu.cpp), wherever the window's size and the UI scale put the row.
 menu_item() {
-  click_rect "$1"
-  # shellcheck disable=SC2046
-  click_px $(awk -v l="$1" -v i="$2" '$5 == l { printf "%d %d\n", ($1 + 20) * 1.28, (38 + 28 * i) * 1.28; exit }' "$work/rects")
+  click_rect "$1" || return 1
+  click_rect "Menu row $2"
 }
 
 # canvas X Y: the pixel of a canvas point.
-canvas() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d\n", x * 1.28 + 0.5, y * 1.28 + 0.5 }'; }
+canvas() { awk -v x="$1" -v y="$2" -v f="$px_per_unit" 'BEGIN { printf "%d %d\n", x * f + 0.5, y * f + 0.5 }'; }
 # canvas_crop X1 Y1 X2 Y2 [INSET]: ImageMagick's crop geometry ("WxH+L+T") of a canvas rectangle
 # in a picture of the window, each edge at its nearest pixel, then INSET (0) pixels further in on
 # every side: convert FILE -crop "$(canvas_crop ...)" +repage OUT.
 canvas_crop() {
-  awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v i="${5:-0}" 'BEGIN {
-    l = int(a * 1.28 + 0.5) + i; t = int(b * 1.28 + 0.5) + i
-    r = int(c * 1.28 + 0.5) - i; u = int(d * 1.28 + 0.5) - i
+  awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v i="${5:-0}" -v f="$px_per_unit" 'BEGIN {
+    l = int(a * f + 0.5) + i; t = int(b * f + 0.5) + i
+    r = int(c * f + 0.5) - i; u = int(d * f + 0.5) - i
     printf "%dx%d+%d+%d\n", r - l, u - t, l, t
   }'
 }

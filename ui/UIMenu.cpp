@@ -5,6 +5,7 @@
 #include "core/draw/Draw2D.h"
 #include "ui/AtlasLayout.h"
 #include "ui/BitmapFont.h"
+#include "ui/TestRects.h"
 #include "ui/ThemePalette.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIMetrics.h"
@@ -138,4 +139,18 @@ void UIMenu::draw()
         drawItem(i, width);
     resetFontColour();
     UIDialog::draw();
+    addTestRects();
+}
+
+void UIMenu::addTestRects() const
+{
+    if (!testRectsEnabled())
+        return;
+    // By the row's number, not its caption: a script picks "the tenth row" wherever the window's
+    // size and the UI scale put it, and the label stays one row of the label table whatever the
+    // menu holds.
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UIRect& r = items[i].rect->rect;
+        addTestRect(r.x1, r.y1, r.x2, r.y2, "Menu row " + std::to_string(i));
+    }
 }

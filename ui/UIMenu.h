@@ -57,4 +57,6 @@ public:
 private:
     float checkColumn() const;
     void drawItem(int i, float width);
+    // For scripted runs: "Menu row <i>" over each row's click rectangle (ui/TestRects.h).
+    void addTestRects() const;
 };

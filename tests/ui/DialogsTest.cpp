@@ -1,9 +1,14 @@
 // Menus, message dialogs and the progress dialog at u = 1 (1024 x 768 client, canvas 800 x 600).
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestPaths.h"
 #include "tests/ui/WidgetTestSupport.h"
+#include "ui/TestRects.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UILatch.h"
 #include "ui/UIMenu.h"
@@ -67,6 +72,32 @@ TEST_F(DialogsTest, MenuPicksAtThePress)
         release(c.x, c.y);
         EXPECT_EQ(r.count(EVENT_CLOSED), 1);
     }
+}
+
+// Scripts press a row by its label wherever the window's size puts it, so each row reports its own
+// click rectangle, named by its number and never by its caption.
+TEST_F(DialogsTest, OpenMenuReportsOneRowLabelPerItemOverItsRectangle)
+{
+    testing_support::TempDir folder;
+    testing_support::ScopedEnv rects(TEST_RECTS_ENV_NAME, folder.file("rects").c_str());
+    FileMenu menu(&listener);
+    menu.items[2].rect->enabled = 0; // a row that takes no press is still a row
+    menu.showAt(100, 50);
+    menu.draw();
+    flushTestRects(); // as the frame pass does after each draw
+    const std::string& text = lastTestRectsText();
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        SCOPED_TRACE(menu.items[i].text);
+        const UIRect& r = menu.items[i].rect->rect;
+        expectRect(r, 100, 50 + 28.0f * float(i), 201.4f, 78 + 28.0f * float(i));
+        char line[96];
+        std::snprintf(line, sizeof line, "%.1f %.1f %.1f %.1f Menu row %zu\n", double(r.x1), double(r.y1), double(r.x2),
+                      double(r.y2), i);
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find(" " + menu.items[i].text + "\n"), std::string::npos) << "no label from the caption";
+    }
+    EXPECT_EQ(text.find("Menu row 3"), std::string::npos) << "three items, three rows: " << text;
+    menu.close();
 }
 
 TEST_F(DialogsTest, MenuHoverAndDisabledRect)

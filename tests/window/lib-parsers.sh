@@ -23,6 +23,7 @@ cat >"$work/rects.canned" <<'EOF'
 400.0 300.0 500.0 400.0 Render:refined 3 0.0 -20.0
 -10.5 0.0 10.5 20.0 Light Path:still
 100.0 200.0 300.0 250.0 Save As...
+100.0 135.7 201.4 171.5 Menu row 3
 EOF
 # A frame log (app/Application.cpp): one line per input event taken, "swap US" per frame shown,
 # with microsecond stamps of the wall clock (past 2^31, as every real one is).
@@ -65,6 +66,8 @@ rects_at() {
 }
 no_files() { rm -f "$work/rects" "$work/frames"; }
 quiet_log() { cp "$work/frames.quiet" "$work/frames"; }
+# config_of HOME: its settings file's lines, joined by commas.
+config_of() { tr '\n' , <"$1/Documents/Lapizor/config"; }
 # unasked_after MARK: what unasked_swaps finds after line MARK ("UNASKED: LOG").
 unasked_after() { unasked_swaps "$1"; echo "$unasked: $log_since"; }
 yes_no() { if "$@"; then echo yes; else echo no; fi; }
@@ -117,6 +120,18 @@ cases=(
   "no_files; canvas_crop 10 20 110 70 => 128x64+13+26"
   "no_files; canvas_crop 10 20 110 70 2 => 124x60+15+28"
   "no_files; presses_of ctrl+s Return ctrl+shift+z => 6"
+  "rects_at 1797000000.4; rect_px 'Menu row 3' => 192 196"
+  "rects_at 1797000000.4; px_per_unit=1; rect_px 'Menu row 3' => 150 153"
+  "rects_at 1797000000.4; px_per_unit=1; rect_px Row0 => 204 104"
+  "rects_at 1797000000.4; px_per_unit=1.6; rect_px Row0 => 327 166"
+  "no_files; px_per_unit=1; canvas 100 50 => 100 50"
+  "no_files; px_per_unit=1.6; canvas 100 50 => 160 80"
+  "no_files; px_per_unit=1; canvas_crop 10 20 110 70 2 => 96x46+12+22"
+  "no_files; px_per_unit=1.6; canvas_crop 10 20 110 70 => 160x80+16+32"
+  "no_files; echo \$(px_per_unit_for 800) \$(px_per_unit_for 1024) \$(px_per_unit_for 1280) => 1 1.28 1.6"
+  "no_files; config_of \"\$(new_home)\" => I WINDOW_WIDTH 1024,I WINDOW_HEIGHT 768,F UI_SCALE 1,"
+  "no_files; config_of \"\$(new_home 'S THEME Dark')\" => I WINDOW_WIDTH 1024,I WINDOW_HEIGHT 768,F UI_SCALE 1,S THEME Dark,"
+  "no_files; config_of \"\$(new_home 'I WINDOW_WIDTH 800' 'I Window_Height 600')\" => F UI_SCALE 1,I WINDOW_WIDTH 800,I Window_Height 600,"
 )
 
 awks=()
