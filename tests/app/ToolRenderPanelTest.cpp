@@ -12,6 +12,7 @@
 
 #include "app/MainScreenParts.h"
 #include "games/FallingGemEasterEgg.h"
+#include "platform/DocumentsRoot.h"
 #include "print/DesignSheets.h"
 #include "render/UILightrayViewer.h"
 #include "render/UIManualOptimizer.h"
@@ -51,6 +52,9 @@ class ToolRenderPanel : public app_test::ProgramScreenTest {
 protected:
     void SetUp() override
     {
+        // The print's folder is the documents root now: the program's folders in it, as start-up
+        // makes them (an opened design's recents file goes in one).
+        ASSERT_TRUE(createDocumentsFolders());
         view = &screen_.build([this](UIControl& listener, const DesignView&) {
             auto made = std::make_unique<FakeRenderPanel>(&listener);
             fake = made.get();
