@@ -108,6 +108,7 @@ TEST(FrameWake, AWokenLoopDrawsTheFinishedImageInTheNextPassAndNothingWhileTheJo
     ASSERT_TRUE(setDocumentsRoot(home.path() + "/Documents"));
     ASSERT_TRUE(createDocumentsFolders());
     appConfig = new ConfigFile();
+    appConfig->load(documentsPath("config")); // as start-up reads it, so that a change is written
     createInputManagers();
 
     GlWindow window;

@@ -12,6 +12,7 @@
 
 #include "app/MainScreenParts.h"
 #include "games/FallingGemEasterEgg.h"
+#include "platform/DocumentsRoot.h"
 #include "print/DesignSheets.h"
 #include "render/UILightrayViewer.h"
 #include "render/UIManualOptimizer.h"
@@ -25,6 +26,7 @@
 #include "tests/support/PdfTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "ui/ThemePalette.h"
+#include "ui/UIDialog.h"
 #include "ui/UIFocusManager.h"
 #include "ui/UIImageSelector.h"
 #include "ui/UIInputManager.h"
@@ -50,6 +52,9 @@ class ToolRenderPanel : public app_test::ProgramScreenTest {
 protected:
     void SetUp() override
     {
+        // The print's folder is the documents root now: the program's folders in it, as start-up
+        // makes them (an opened design's recents file goes in one).
+        ASSERT_TRUE(createDocumentsFolders());
         view = &screen_.build([this](UIControl& listener, const DesignView&) {
             auto made = std::make_unique<FakeRenderPanel>(&listener);
             fake = made.get();
@@ -75,48 +80,53 @@ TEST_F(ToolRenderPanel, EveryToolAsksTheScreensPanelWhenItOpensAndCloses)
         const char* tool;
         std::function<void(MainView&, MainScreenParts&)> open;
         Heard onOpen;
-        // Closes the tool (none: a command that does not stay open).
-        std::function<void(MainScreenParts&)> close;
+        // The tool's dialog, null while it was never made; the loop closes it (none: a command
+        // that does not stay open).
+        std::function<UIDialog*(MainView&, MainScreenParts&)> dialog;
         Heard onClose;
     };
     const Case cases[] = {
         {"tilt performance",
          [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_TILT_PERFORMANCE); },
          {"texture side"},
-         [](MainScreenParts& p) { p.tiltDialog()->close(); },
+         [](MainView&, MainScreenParts& p) -> UIDialog* { return p.tiltDialog(); },
          {"render"}},
         {"manual optimizer",
          [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_MANUAL_OPTIMIZER); },
          {"texture side", "engine", "index"},
-         [](MainScreenParts& p) { p.manualOptimizer()->close(); },
+         [](MainView&, MainScreenParts& p) -> UIDialog* { return p.manualOptimizer(); },
          {"engine", "render"}},
         {"light path viewer, a ray fired",
          [](MainView&, MainScreenParts& p) {
              handleMenuCommand(MENU_TOOLS, TOOLS_LIGHT_PATH_VIEWER);
+             // A viewer never made is the loop's failure to report.
+             UILightrayViewer* viewer = p.lightPathViewer();
+             if (!viewer)
+                 return;
              focusManager->markKey(KEY_CTRL); // a Ctrl-click at the model point (0.5, 0) fires
-             p.lightPathViewer()->onTouchDown(0, 400 + 0.5f * 532 / 3, 316);
-             p.lightPathViewer()->onTouchUp(0, 400 + 0.5f * 532 / 3, 316);
+             viewer->onTouchDown(0, 400 + 0.5f * 532 / 3, 316);
+             viewer->onTouchUp(0, 400 + 0.5f * 532 / 3, 316);
              focusManager->clearAllKeyMarks();
          },
          {"index", "bounces"},
-         [](MainScreenParts& p) { p.lightPathViewer()->close(); },
+         [](MainView&, MainScreenParts& p) -> UIDialog* { return p.lightPathViewer(); },
          {}},
         {"yield calculator",
          [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_TOOLS, TOOLS_YIELD_CALCULATOR); },
          {"index"},
-         [](MainScreenParts& p) { p.yieldCalculator()->close(); },
+         [](MainView&, MainScreenParts& p) -> UIDialog* { return p.yieldCalculator(); },
          {}},
         {"falling-gem game",
          [](MainView& v, MainScreenParts&) { v.showTool(MainTool::FallingGemGame); },
          {"settings"},
-         [](MainScreenParts& p) { p.fallingGemGame()->close(); },
+         [](MainView&, MainScreenParts& p) -> UIDialog* { return p.fallingGemGame(); },
          {"render"}},
         {"print", [](MainView&, MainScreenParts& p) { p.printDesignSheet(true); }, {"index"}, nullptr, {}},
         // A design without an index range shows the panel's index.
         {"notes editor",
          [](MainView&, MainScreenParts&) { handleMenuCommand(MENU_EDIT, EDIT_INFO_COMMENTS); },
          {"index"},
-         [](MainScreenParts&) { uiRoot->notesEditor->close(); },
+         [](MainView& v, MainScreenParts&) -> UIDialog* { return v.notesEditor; },
          {}},
         // The theme's panel colour becomes the render's background (the theme stays Dark).
         {"preferences, defaults restored",
@@ -125,7 +135,7 @@ TEST_F(ToolRenderPanel, EveryToolAsksTheScreensPanelWhenItOpensAndCloses)
              v.preferencesDialog->onEvent(v.preferencesDialog->restoreButton, EVENT_CHANGED);
          },
          {"background"},
-         [](MainScreenParts&) { uiRoot->preferencesDialog->close(); },
+         [](MainView& v, MainScreenParts&) -> UIDialog* { return v.preferencesDialog; },
          {}},
     };
     for (const Case& c : cases) {
@@ -134,10 +144,17 @@ TEST_F(ToolRenderPanel, EveryToolAsksTheScreensPanelWhenItOpensAndCloses)
         fake->heard.clear();
         c.open(*view, parts);
         EXPECT_EQ(fake->heard, c.onOpen);
-        if (c.close) {
-            EXPECT_NE(inputManager->inputRoot, view) << "the tool is open over the screen";
+        if (c.dialog) {
+            // Compared, never followed while null: a tool its command failed to make fails here
+            // and the other tools are still judged.
+            UIDialog* dialog = c.dialog(*view, parts);
+            if (!dialog) {
+                ADD_FAILURE() << c.tool << ": its dialog was never made";
+                continue;
+            }
+            EXPECT_EQ(inputManager->inputRoot, dialog) << "the tool is open over the screen";
             fake->heard.clear();
-            c.close(parts);
+            dialog->close();
             EXPECT_EQ(fake->heard, c.onClose);
         }
         EXPECT_EQ(inputManager->inputRoot, view);

@@ -59,9 +59,16 @@ public:
 MainScreenScope::MainScreenScope(int clientWidth, int clientHeight)
     : partsOfTheView_(std::make_unique<PartsOfTheView>()), renderOfTheView_(std::make_unique<RenderOfTheView>())
 {
+    // A store without a file fails each write (and logs it), which the program's never does.
     appConfig = new ConfigFile();
-    if (documentsRoot[0] == 0)
+    appConfig->load(settings_.file("config"));
+    // The program's folders in its own documents root, as start-up makes them (the recents file
+    // goes in one).
+    if (documentsRoot[0] == 0) {
         ownDocumentsRoot_ = setDocumentsRoot(documents_.path());
+        if (ownDocumentsRoot_)
+            createDocumentsFolders();
+    }
     createInputManagers();
     if (clientWidth > 0 && clientHeight > 0)
         setClientSize(clientWidth, clientHeight);

@@ -1,10 +1,10 @@
 #pragma once
 // The main screen as the program wires it, for the tests of the screens and the shell: RAII like
-// SeamScope. The scope makes what the main view needs around it (an empty settings store, the
-// focus and input managers, the client size) and installs the program's own implementations of
-// the screen's seams: the document state (`DocumentStateRecord`, so `designModified` and
-// `currentDesignPath` follow the edits), the screen's `MainScreenParts`, and the render requests
-// (`RenderRequestSeam`) to the screen's render panel.
+// SeamScope. The scope makes what the main view needs around it (an empty settings store written
+// to a file of its own, the focus and input managers, the client size) and installs the
+// program's own implementations of the screen's seams: the document state (`DocumentStateRecord`,
+// so `designModified` and `currentDesignPath` follow the edits), the screen's `MainScreenParts`,
+// and the render requests (`RenderRequestSeam`) to the screen's render panel.
 // As in the program, each main view gets parts of its own, made after it and freed before it. A
 // test installs its fakes over them through `seams`. When the scope ends, by a failed assertion or an
 // exception as much as by a normal return, the main view is deleted, then the managers and the
@@ -61,6 +61,8 @@ private:
     std::unique_ptr<RenderOfTheView> renderOfTheView_;
     std::unique_ptr<MainView> view_;
     std::unique_ptr<MainScreenParts> parts_;
+    // The settings file of the scope's store.
+    TempDir settings_;
     // The documents root while none is set (the recents file goes there): never the user's.
     TempDir documents_;
     bool ownDocumentsRoot_ = false;
