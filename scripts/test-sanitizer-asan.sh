@@ -76,7 +76,13 @@ printf '\0\0\3\0\0\0\0\0\0\0\0\0\2\0\2\0\10\0\1\2\3\4' >"$corpus-tga/grey.tga"
 
 [ "${1:-}" = --build-only ] && exit 0
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+# intercept_tls_get_addr=0: the leak check's tracer takes a dynamic TLS block that lies 16 bytes
+# into a page for the layout of an old glibc and reads its bounds from a header before it, which
+# this glibc does not write; the wild range it then scans kills the tracer ("Tracer caught signal
+# 11", after every test has passed) whenever the heap's layout puts a block there. Without the
+# interception those blocks are no roots of their own: a root less can only report more, never
+# hide a leak.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 # Leaks: what system libraries keep for the process's life, by module alone (the file says which).
 export LSAN_OPTIONS=suppressions=$here/tests/sanitizers/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
