@@ -138,7 +138,7 @@ done
 #    and at the scripts' own (1.28 pixels a unit): the open Edit menu reports each of its ten rows
 #    at the window's scale; a press beside the menu closes it with nothing opened; Edit >
 #    "Preferences...", its last row, opens the preferences.
-window_size() { xdotool getwindowgeometry --shell "$wid" | awk -F= '$1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w "x" h }'; }
+window_size() { window_geometry "$wid" shown && echo "${shown_w}x$shown_h"; }
 # row_pitch: the canvas units from the top of "Menu row 0" to that of "Menu row 9", over 9.
 row_pitch() {
   awk '$5 " " $6 " " $7 == "Menu row 0" { a = $2 } $5 " " $6 " " $7 == "Menu row 9" { b = $2 } END { printf "%.2f\n", (b - a) / 9 }' "$work/rects"

@@ -98,16 +98,6 @@ gif_saved() { compgen -G "$home/Documents/Lapizor/Animations/*.gif" >/dev/null; 
 # zenity_window: the id of zenity's visible window, or nothing.
 zid=
 zenity_window() { zid=$(xdotool search --onlyvisible --class '[Zz]enity' 2>/dev/null | head -n1 || true); [ -n "$zid" ]; }
-# geometry_of WINDOW PREFIX: PREFIX_x, PREFIX_y, PREFIX_w and PREFIX_h: the window's place and
-# size on the screen.
-geometry_of() {
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  printf -v "$2_x" %d "$X"
-  printf -v "$2_y" %d "$Y"
-  printf -v "$2_w" %d "$WIDTH"
-  printf -v "$2_h" %d "$HEIGHT"
-}
 # pointer_taken WORD N: the program has taken N events WORD (the pointer entering or leaving its
 # window) and shown a frame after them.
 pointer_taken() { wait_events "$1" "$2" "the pointer's $1 number $2"; }
@@ -170,7 +160,7 @@ else
       ticks_before=$(cpu_ticks)
       sleep 5
       idle_ticks=$(($(cpu_ticks) - ticks_before))
-      geometry_of "$wid" app
+      window_geometry "$wid" app
       record
       if wait_until 60 zenity_window; then
         # The renders the drag started end; then, until zenity ends, the program draws only what

@@ -268,15 +268,13 @@ launch_app() {
 # from the window's width. A start that shows no window is a failure at once, with the program's
 # last lines; false then.
 start_app() {
-  local width
   launch_app "$@"
   if ! wid=$(wait_window); then
     fail "no window ($(no_window_report "$1/stderr"))"
     return 1
   fi
-  width=$(window_width "$wid")
-  if [ -n "$width" ]; then
-    px_per_unit=$(px_per_unit_for "$width")
+  if window_geometry "$wid" started; then
+    px_per_unit=$(px_per_unit_for "$started_w")
   else
     fail "the window's width is unknown (xdotool getwindowgeometry $wid); canvas units taken at $px_per_unit pixels"
   fi
@@ -284,8 +282,17 @@ start_app() {
   xdotool windowfocus "$wid" 2>/dev/null || true
   wait_until 30 focused || fail "the window never had the focus"
 }
-# window_width WINDOW: the window's width in pixels, as the X server has it (nothing when unknown).
-window_width() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^WIDTH=//p'; }
+# window_geometry WINDOW PREFIX: sets PREFIX_x, PREFIX_y, PREFIX_w and PREFIX_h to the window's
+# place and size on the screen in pixels, as the X server has them; false when it has none.
+window_geometry() {
+  local X= Y= WIDTH= HEIGHT= WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ -n "$WIDTH" ] || return 1
+  printf -v "$2_x" %d "$X"
+  printf -v "$2_y" %d "$Y"
+  printf -v "$2_w" %d "$WIDTH"
+  printf -v "$2_h" %d "$HEIGHT"
+}
 # px_per_unit_for WIDTH: the pixels per canvas unit of a window WIDTH pixels wide.
 px_per_unit_for() { awk -v w="$1" 'BEGIN { print w / 800 }'; }
 # focused: the program's window has the keyboard focus (the keys of xdotool key go there).
@@ -400,11 +407,11 @@ frame_log_length() {
   echo "$n"
 }
 # unasked_swaps MARK [LOG]: sets unasked to how many frames the program has shown after line MARK
-# of its frame log (work/frames, or LOG) that no event asked for: what it drew by itself. A pass that takes an event (any
-# word but swap and wake) draws, and the pass after it settles what it laid out, so the first two
-# frames after an event's line answer the event, whether the event is input or the window system's
-# own news (the pointer crossing the window's edge as another window maps over it, the focus, an
-# exposure). A wake (a thread's work done) is the program's own doing and asks for nothing. Sets
+# of its frame log (work/frames, or LOG) that no event asked for: what it drew by itself. A pass
+# that takes an event (any word but swap and wake) draws, and the pass after it settles what it
+# laid out, so the first two frames after an event's line answer the event, whether the event is
+# input or the window system's own news (the pointer crossing the window's edge as another window
+# maps over it, the focus, an exposure). A wake (a thread's work done) is the program's own doing and asks for nothing. Sets
 # log_since to what the log holds after the mark: its words with their counts, in the order they
 # first came ("leave 1, swap 2"). (Variables, not output: a check names both.)
 unasked_swaps() {
